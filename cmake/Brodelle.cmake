@@ -1,0 +1,20 @@
+# brodelle_add_tests(<prefix> LIBS <libs...>)
+# Each tests/*_test.cpp of the calling folder becomes one GoogleTest executable,
+# so a half-finished test of one area never blocks the tests of another.
+function(brodelle_add_tests prefix)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  foreach(src ${sources})
+    get_filename_component(name ${src} NAME_WE)
+    set(target ${prefix}_${name})
+    add_executable(${target} ${src} ${support})
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${target} PRIVATE
+      BRODELLE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+      BRODELLE_CORPUS="${PROJECT_SOURCE_DIR}/../shared/corpus")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EGL_PLATFORM=surfaceless")
+  endforeach()
+endfunction()

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace rt {
+
+// The root of every exception the runtime raises. Carries a message and an error number;
+// className() names the class for reports.
+class RuntimeException : public std::exception {
+ public:
+  RuntimeException() = default;
+  explicit RuntimeException(std::string message, int errorNumber = 0)
+      : message_(std::move(message)), errorNumber_(errorNumber) {}
+
+  const std::string& Message() const noexcept { return message_; }
+  void setMessage(std::string message) { message_ = std::move(message); }
+  int ErrorNumber() const noexcept { return errorNumber_; }
+  void setErrorNumber(int number) noexcept { errorNumber_ = number; }
+
+  virtual const char* className() const noexcept { return "RuntimeException"; }
+  const char* what() const noexcept override {
+    return message_.empty() ? className() : message_.c_str();
+  }
+
+ private:
+  std::string message_;
+  int errorNumber_ = 0;
+};
+
+#define RT_DECLARE_EXCEPTION(Name, Base)                                     \
+  class Name : public Base {                                                 \
+   public:                                                                   \
+    using Base::Base;                                                        \
+    const char* className() const noexcept override { return #Name; }       \
+  };
+
+RT_DECLARE_EXCEPTION(NilObjectException, RuntimeException)
+RT_DECLARE_EXCEPTION(OutOfBoundsException, RuntimeException)
+RT_DECLARE_EXCEPTION(TypeMismatchException, RuntimeException)
+RT_DECLARE_EXCEPTION(KeyNotFoundException, RuntimeException)
+RT_DECLARE_EXCEPTION(FunctionNotFoundException, RuntimeException)
+RT_DECLARE_EXCEPTION(UnsupportedFormatException, RuntimeException)
+RT_DECLARE_EXCEPTION(IOException, RuntimeException)
+RT_DECLARE_EXCEPTION(InvalidArgumentException, RuntimeException)
+
+#undef RT_DECLARE_EXCEPTION
+
+}  // namespace rt
