@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/DST_Header.h"
+#include "engine/EM_Stitches.h"
+#include "engine/Stitch.h"
+
+// Pixels of a drawn design; defined by the drawing code.
+struct PreviewPicture;
+
+// One embroidery design read from a stitch file. Construction never throws: every outcome is in
+// data.Error (and Header->Error for the formats that carry a DST header).
+class EM_File {
+ public:
+  // An empty design: every field zero, no header, no per-thread counts.
+  EM_File() = default;
+  // Reads the file at the POSIX path `f` with the reader of format code `format` (0 to 14; any
+  // other code leaves the design empty with Error 0).
+  explicit EM_File(const std::string& f, int32_t format = 0);
+
+  // Record `index` as a new Stitch; null when index is outside 0..StitchCount-1.
+  std::unique_ptr<::Stitch> Stitch(int32_t index) const;
+
+  // The design's own per-thread counts array (null when no reader made one).
+  std::shared_ptr<std::vector<int32_t>> GetStitchCountsByThread() const {
+    return data.StitchCountsByThread;
+  }
+
+  // --- Drawing. Defined in the drawing sources (EM_FileDrawing.cpp and its helpers). ---
+  // Colours are 0xRRGGBB; thread numbers in drawColors count from 1.
+  std::unique_ptr<PreviewPicture> PreviewGL(const std::vector<uint32_t>& Colors, int32_t height,
+                                            int32_t width, double lineWeight = 4.5,
+                                            uint32_t backColor = 0xFFFFFF) const;
+  bool PreviewGLA(PreviewPicture& pic, double lineWeight, const std::vector<int32_t>& drawColors,
+                  const std::vector<uint32_t>& Colors, int32_t startStitch = 0,
+                  int32_t endStitch = -1, double scale = 1.0) const;
+  bool PreviewGLAV(int32_t width, int32_t height, const std::vector<int32_t>& drawColors,
+                   const std::vector<uint32_t>& Colors, bool refreshing = false,
+                   double lineWeight = 4.5, int32_t startStitch = 0, int32_t endStitch = -1,
+                   double translateX = 0, double translateY = 0, double scaleX = 1,
+                   double scaleY = 1, int32_t mouseX = -1, int32_t mouseY = -1) const;
+  bool Setup_OpenGL(double lineThickness = 4.5) const;
+  // --- End of drawing. ---
+
+  std::shared_ptr<DST_Header> Header;  // for format codes 0, 3 and 4; null otherwise
+  std::string File;                    // the path given to the constructor
+  EM_Stitches data;
+  int32_t Format = 0;  // the format code the design was read with
+};
