@@ -1,18 +1,26 @@
 #pragma once
 
+#include <compare>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "runtime/TextEncoding.h"
+
 namespace rt {
 
-// The text encodings a String can be tagged with. Binary means "bytes, no encoding known".
-enum class Encoding { UTF8, ASCII, Latin1, MacRoman, UTF16BE, UTF16LE, Binary };
-
 // A binary-safe byte string tagged with its encoding; UTF-8 by default.
+//
+// Comparison rule: `==` and the ordering compare the texts character by character, whatever
+// their encodings, ignoring letter case (Unicode simple case folding, which includes ASCII);
+// `compare(other, false)` is the exact, case-sensitive comparison. Bytes that are not valid in
+// their encoding compare as themselves. std::hash follows `==`.
 class String {
  public:
   String() = default;
-  String(const char* utf8) : bytes_(utf8 ? utf8 : "") {}
+  String(const char* bytes, Encoding encoding = Encoding::UTF8)
+      : bytes_(bytes ? bytes : ""), encoding_(encoding) {}
   String(std::string bytes, Encoding encoding = Encoding::UTF8)
       : bytes_(std::move(bytes)), encoding_(encoding) {}
   String(std::string_view bytes, Encoding encoding = Encoding::UTF8)
@@ -22,8 +30,25 @@ class String {
   Encoding encoding() const noexcept { return encoding_; }
   bool empty() const noexcept { return bytes_.empty(); }
 
-  // The text as UTF-8 bytes, converted from the string's own encoding.
+  // The text as UTF-8 bytes, converted from the string's own encoding (Binary bytes as they are).
   std::string toStdString() const;
+
+  // The same text in another encoding.
+  String converted(Encoding encoding) const;
+
+  // -1, 0 or 1 by character codes; with ignoreCase, after case folding.
+  int compare(const String& other, bool ignoreCase) const;
+
+  std::size_t hash() const;
+
+  // Strings of one encoding join as they are; otherwise both sides join as UTF-8.
+  String& operator+=(const String& other);
+  friend String operator+(String left, const String& right) { return left += right; }
+
+  friend bool operator==(const String& a, const String& b) { return a.compare(b, true) == 0; }
+  friend std::weak_ordering operator<=>(const String& a, const String& b) {
+    return a.compare(b, true) <=> 0;
+  }
 
  private:
   std::string bytes_;
@@ -31,3 +56,8 @@ class String {
 };
 
 }  // namespace rt
+
+template <>
+struct std::hash<rt::String> {
+  std::size_t operator()(const rt::String& s) const { return s.hash(); }
+};
