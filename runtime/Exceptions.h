@@ -43,6 +43,7 @@ RT_DECLARE_EXCEPTION(FunctionNotFoundException, RuntimeException)
 RT_DECLARE_EXCEPTION(UnsupportedFormatException, RuntimeException)
 RT_DECLARE_EXCEPTION(IOException, RuntimeException)
 RT_DECLARE_EXCEPTION(InvalidArgumentException, RuntimeException)
+RT_DECLARE_EXCEPTION(OutOfMemoryException, RuntimeException)
 
 #undef RT_DECLARE_EXCEPTION
 
