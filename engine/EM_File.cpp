@@ -1,0 +1,82 @@
+#include "engine/EM_File.h"
+
+#include <new>
+
+#include "engine/MappedFile.h"
+#include "engine/StitchReaders.h"
+
+namespace {
+
+enum class Reader { DST, EXP, KSM, DSZ, DSB, TENO, TBF, INB, EMD };
+
+struct FormatEntry {
+  Reader reader;
+  uint32_t start;
+  bool header;
+};
+
+// Indexed by format code.
+constexpr FormatEntry kFormats[] = {
+    {Reader::DST, 512, true},    // 0
+    {Reader::EXP, 0, false},     // 1
+    {Reader::KSM, 512, false},   // 2
+    {Reader::DSZ, 512, true},    // 3
+    {Reader::DSB, 512, true},    // 4
+    {Reader::TENO, 0, false},    // 5
+    {Reader::DST, 0, false},     // 6
+    {Reader::DST, 12, false},    // 7
+    {Reader::DSB, 12, false},    // 8
+    {Reader::DSZ, 12, false},    // 9
+    {Reader::DSZ, 12, false},    // 10
+    {Reader::DSB, 256, false},   // 11
+    {Reader::TBF, 1536, false},  // 12
+    {Reader::INB, 8192, false},  // 13
+    {Reader::EMD, 48, false},    // 14
+};
+
+void runReader(const FormatEntry& entry, const MappedFile* stream, EM_Stitches& data) {
+  switch (entry.reader) {
+    case Reader::DST:
+      return DST_FileReader(stream, data, entry.start);
+    case Reader::EXP:
+      return EXP_FileReader(stream, data);
+    case Reader::KSM:
+      return KSM_FileReader(stream, data);
+    case Reader::DSZ:
+      return DSZ_FileReader(stream, data, entry.start);
+    case Reader::DSB:
+      return DSB_FileReader(stream, data, entry.start);
+    case Reader::TENO:
+      return TENO_FileReader(stream, data);
+    case Reader::TBF:
+      return TBF_FileReader(stream, data, entry.start);
+    case Reader::INB:
+      return INB_FileReader(stream, data, entry.start);
+    case Reader::EMD:
+      return EMD_FileReader(stream, data, entry.start);
+  }
+}
+
+}  // namespace
+
+EM_File::EM_File(const std::string& f, int32_t format) : File(f) {
+  if (format < 0 || format >= int32_t(std::size(kFormats))) return;
+  const FormatEntry& entry = kFormats[format];
+  try {
+    if (entry.header) Header = std::make_shared<DST_Header>(File);
+    const auto stream = OpenFILEFromFolderItem(File);
+    runReader(entry, stream.get(), data);
+  } catch (const std::bad_alloc&) {
+    // Only the header or the stream object could fail here, before any record was read.
+    data.Error = 1;
+  }
+  Format = format;
+  data.centreX = (data.posX + data.negX) / 2;
+  data.centreY = (data.posY + data.negY) / 2;
+}
+
+std::unique_ptr<::Stitch> EM_File::Stitch(int32_t index) const {
+  if (index < 0 || index >= data.StitchCount || size_t(index) >= data.StitchList.size())
+    return nullptr;
+  return std::unique_ptr<::Stitch>(new (std::nothrow)::Stitch(data.StitchList[size_t(index)]));
+}

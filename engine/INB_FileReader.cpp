@@ -1,0 +1,33 @@
+#include "engine/ReaderSkeleton.h"
+#include "engine/StitchReaders.h"
+
+using readers::magnitude;
+
+void INB_FileReader(const MappedFile* stream, EM_Stitches& data, uint32_t start) {
+  readers::readDesign(stream, data, start, 3, readers::Span::Unsigned,
+                      [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
+                        if (end - p < 3) return false;
+                        const uint8_t b3 = p[2];
+                        record.dx = magnitude(p[0], (b3 & 0xC0) != 0x80);
+                        record.dy = magnitude(p[1], (b3 & 0x30) == 0x20);
+                        switch (b3 & 0x0F) {
+                          case 0:
+                            record.type = 0;
+                            break;
+                          case 1:
+                            record.type = 2;
+                            record.thread = -1;
+                            break;
+                          case 2:
+                            record.type = 1;
+                            break;
+                          case 4:
+                            record.type = 6;
+                            break;
+                          default:
+                            record.type = 4;
+                        }
+                        p += 3;
+                        return true;
+                      });
+}

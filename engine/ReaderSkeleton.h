@@ -1,0 +1,99 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/EM_Stitches.h"
+#include "engine/MappedFile.h"
+
+namespace readers {
+
+// How the reservation treats a file shorter than its start offset.
+enum class Span {
+  Unsigned,  // any shortfall fails the reservation
+  Signed,    // the shortfall is divided, truncating toward zero; only a negative count fails
+};
+
+// Most records a design may hold: StitchCount is 32-bit, and a list larger than half the
+// machine's memory would only end with the process killed.
+int64_t maxRecordsHeld();
+
+// Turns a format's decoder into a whole read: the running position and extents, the list,
+// the colour-change sections and the totals. The decoder is called as
+//   bool decode(const uint8_t*& p, const uint8_t* end, StitchData& record)
+// and either consumes one or more whole records, filling `record`, and answers true, or
+// answers false when the bytes left cannot make a whole record. `record` keeps its values from
+// one call to the next, so a thread number once set is carried forward.
+template <class Decode>
+void readDesign(const MappedFile* stream, EM_Stitches& data, uint32_t start, int64_t recordSize,
+                Span span, Decode decode) {
+  if (!stream) {
+    data.Error = 2;
+    return;
+  }
+  const uint64_t size = stream->size();
+  int32_t x = 0, y = 0, posX = data.posX, posY = data.posY, negX = data.negX, negY = data.negY;
+  auto keepExtents = [&] {
+    data.posX = posX;
+    data.posY = posY;
+    data.negX = negX;
+    data.negY = negY;
+  };
+  try {
+    data.StitchCountsByThread = std::make_shared<std::vector<int32_t>>();
+    std::vector<int32_t>& sections = *data.StitchCountsByThread;
+    int64_t reserve = -1;
+    if (span == Span::Signed || size >= start)
+      reserve = (static_cast<int64_t>(size) - static_cast<int64_t>(start)) / recordSize + 1;
+    if (reserve < 0 || reserve > maxRecordsHeld() || (size > 0 && !stream->bytes()))
+      throw std::bad_alloc();
+    data.StitchList.reserve(static_cast<size_t>(reserve));
+
+    const uint8_t* end = stream->bytes() + size;
+    const uint8_t* p = stream->bytes() + std::min<uint64_t>(start, size);
+    int32_t records = 0, changes = 0, section = 0;
+    StitchData record{};
+    while (decode(p, end, record)) {
+      x += record.dx;
+      y += record.dy;
+      posX = std::max(posX, x);
+      posY = std::max(posY, y);
+      negX = std::min(negX, x);
+      negY = std::min(negY, y);
+      data.StitchList.push_back(record);
+      if (record.type == 2) [[unlikely]] {
+        sections.push_back(section);
+        section = 1;
+        ++changes;
+      } else {
+        ++section;
+      }
+      ++records;
+    }
+    sections.push_back(section);
+    keepExtents();
+    data.StitchCount = records;
+    data.ColorCount = changes + 1;
+    data.Height = (data.posY - data.negY) / 10.0;
+    data.Width = (data.posX - data.negX) / 10.0;
+  } catch (const std::bad_alloc&) {
+    keepExtents();
+    data.Error = 1;
+  }
+}
+
+// A byte read as an 8-bit two's-complement number.
+inline int32_t signedByte(uint8_t b) {
+  return static_cast<int8_t>(b);
+}
+
+// A byte read as a magnitude whose sign comes from a control bit.
+inline int32_t magnitude(uint8_t b, bool negative) {
+  return negative ? -int32_t(b) : int32_t(b);
+}
+
+}  // namespace readers

@@ -1,0 +1,32 @@
+#include "engine/ReaderSkeleton.h"
+#include "engine/StitchReaders.h"
+
+using readers::signedByte;
+
+void TBF_FileReader(const MappedFile* stream, EM_Stitches& data, uint32_t start) {
+  readers::readDesign(stream, data, start, 3, readers::Span::Unsigned,
+                      [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
+                        if (end - p < 3) return false;
+                        record.dx = signedByte(p[0]);
+                        record.dy = signedByte(p[1]);
+                        switch (p[2]) {
+                          case 0x80:
+                            record.type = 0;
+                            break;
+                          case 0x81:
+                            record.type = 2;
+                            record.thread = -1;
+                            break;
+                          case 0x8F:
+                            record.type = 3;
+                            break;
+                          case 0x90:
+                            record.type = 1;
+                            break;
+                          default:
+                            record.type = 4;
+                        }
+                        p += 3;
+                        return true;
+                      });
+}
