@@ -197,6 +197,15 @@ std::int64_t FolderItem::Length() const {
   return st && S_ISREG(st->st_mode) ? static_cast<std::int64_t>(st->st_size) : 0;
 }
 
+Ref<Date> FolderItem::ModificationDate() const {
+  auto st = linkStatus(path_);
+  if (!st) return nullptr;
+  auto date = New<Date>();
+  date->setTotalSeconds(Date::kSecondsTo1970 + static_cast<double>(st->st_mtim.tv_sec) +
+                        static_cast<double>(st->st_mtim.tv_nsec) / 1e9);
+  return date;
+}
+
 const std::vector<std::string>& FolderItem::entries(bool fresh) const {
   if (entries_ && !fresh) return *entries_;
   std::vector<std::string> names;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/Date.h"
 #include "runtime/Object.h"
 #include "runtime/String.h"
 
@@ -18,7 +19,8 @@ namespace rt {
 // resolve symbolic links: the answer stands for the link's target (nil when the link is
 // broken or loops). TrueItem and TrueChild stand for the entry itself, so a link answers
 // Alias() True and Directory() False. Every query asks about the item's own path without
-// following a link at its end.
+// following a link at its end, except the permission queries: a link has no permissions
+// of its own.
 //
 // The colon form of a path (AbsolutePath, PathMode::Absolute) names the one root volume
 // kVolumeName and then each component, joined by ':'. A ':' inside a POSIX name is written
@@ -51,6 +53,8 @@ class FolderItem : public Object {
   bool IsWriteable() const;
   // The size in bytes of a regular file; 0 for anything else.
   std::int64_t Length() const;
+  // When the item's contents last changed; nil when it does not exist.
+  Ref<Date> ModificationDate() const;
 
   // The number of entries of a folder (0 for anything else). Each call takes a fresh
   // listing, sorted by name bytes, that Item and TrueItem then count in, so a walk

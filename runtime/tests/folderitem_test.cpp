@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -280,8 +281,13 @@ TEST_F(FolderItemTest, TypeComesFromTheRegistryAndFoldersAreSpecial) {
   EXPECT_EQ(item(dir_)->TrueChild("alias")->Type().bytes(), "");
 }
 
-TEST_F(FolderItemTest, LengthAndDisplayName) {
+TEST_F(FolderItemTest, LengthDateAndDisplayName) {
   EXPECT_EQ(item(file("five", "12345"))->Length(), 5);
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 500000000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / "five").c_str(), times, 0), 0);
+  EXPECT_DOUBLE_EQ(item(dir_ / "five")->ModificationDate()->TotalSeconds(),
+                   1700000000.5 + 2082844800.0);
+  EXPECT_TRUE(item(dir_ / "missing")->ModificationDate().isNil());
   EXPECT_EQ(item(folder("dir"))->Length(), 0);
   EXPECT_EQ(item(file("bad \xff"))->DisplayName().bytes(), "bad \xef\xbf\xbd");
   EXPECT_EQ(item(file("caf\xc3\xa9"))->DisplayName().bytes(), "caf\xc3\xa9");
