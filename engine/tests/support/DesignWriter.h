@@ -23,7 +23,8 @@ Bytes dstRecords(std::initializer_list<StitchData> records);
 
 // The texts of a DST header's fields, each written at its column and padded with spaces.
 struct HeaderText {
-  std::string label, stitches, colours, plusX, minusX, plusY, minusY, ax, ay;
+  std::string label = {}, stitches = {}, colours = {}, plusX = {}, minusX = {}, plusY = {},
+              minusY = {}, ax = {}, ay = {};
 };
 
 // A 512-byte DST header with its labels, line ends and the end-of-text byte, as written by
