@@ -1,14 +1,8 @@
 #include "runtime/String.h"
 
-#include <QChar>
-
 namespace rt {
 
 namespace {
-
-char32_t fold(char32_t code) {
-  return isRawByte(code) ? code : QChar::toCaseFolded(code);
-}
 
 // Walks the characters of a string one at a time.
 class CharReader {
@@ -41,7 +35,7 @@ int String::compare(const String& other, bool ignoreCase) const {
   CharReader a(*this), b(other);
   while (!a.atEnd() && !b.atEnd()) {
     char32_t x = a.next(), y = b.next();
-    if (ignoreCase) x = fold(x), y = fold(y);
+    if (ignoreCase) x = foldCase(x), y = foldCase(y);
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.atEnd() && b.atEnd()) return 0;
@@ -52,7 +46,7 @@ std::size_t String::hash() const {
   // FNV-1a over the folded characters, so that strings equal under == hash alike.
   std::size_t h = 14695981039346656037ull;
   for (CharReader r(*this); !r.atEnd();) {
-    h ^= fold(r.next());
+    h ^= foldCase(r.next());
     h *= 1099511628211ull;
   }
   return h;

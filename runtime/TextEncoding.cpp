@@ -1,5 +1,6 @@
 #include "runtime/TextEncoding.h"
 
+#include <QChar>
 #include <array>
 
 namespace rt {
@@ -128,6 +129,8 @@ bool appendMacRoman(char32_t code, std::string& out) {
 }
 
 }  // namespace
+
+char32_t foldCase(char32_t code) { return isRawByte(code) ? code : QChar::toCaseFolded(code); }
 
 DecodedChar decodeChar(std::string_view bytes, std::size_t pos, Encoding encoding) {
   const auto byte = static_cast<unsigned char>(bytes[pos]);

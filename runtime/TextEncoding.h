@@ -34,6 +34,9 @@ inline bool isRawByte(char32_t code) {
   return code >= kRawByte;
 }
 
+// Unicode simple case folding (one character to one); raw bytes stay as they are.
+char32_t foldCase(char32_t code);
+
 // Reads the character that starts at pos (pos < bytes.size()).
 DecodedChar decodeChar(std::string_view bytes, std::size_t pos, Encoding encoding);
 
