@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/FolderItem.h"
 #include "runtime/Graphics.h"
 #include "runtime/Picture.h"
 
@@ -213,6 +214,11 @@ TEST_F(PictureOpen, ReadsAPictureFileWithItsAlpha) {
   EXPECT_TRUE(p->hasAlphaChannel());
   EXPECT_EQ(shown(p, 0, 0), 0xFF0000FFu);
   EXPECT_EQ(qAlpha(shown(p, 2, 1)), 0);
+
+  auto fromItem = rt::Picture::Open(rt::New<rt::FolderItem>(path));
+  ASSERT_TRUE(fromItem);
+  EXPECT_EQ(fromItem->Width(), 3);
+  EXPECT_THROW(rt::Picture::Open(rt::Ref<rt::FolderItem>()), rt::NilObjectException);
 }
 
 TEST_F(PictureOpen, AnswersNilForWhatIsNoPicture) {
