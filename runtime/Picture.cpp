@@ -127,8 +127,10 @@ Ref<Picture> Picture::Mask() {
 
 QImage Picture::toImage() const {
   if (!mask_) return image_;
-  QImage shown(image_.size(), QImage::Format_ARGB32_Premultiplied);
   const QImage& grey = mask_->image_;
+  const std::pair keys{image_.cacheKey(), grey.cacheKey()};
+  if (keys == shownFrom_) return shown_;
+  QImage shown(image_.size(), QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < Height(); ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
     const auto* level = reinterpret_cast<const QRgb*>(grey.constScanLine(y));
@@ -139,6 +141,8 @@ QImage Picture::toImage() const {
           qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), 255 - qGray(level[x])));
     }
   }
+  shown_ = shown;
+  shownFrom_ = keys;
   return shown;
 }
 

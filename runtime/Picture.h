@@ -3,6 +3,7 @@
 #include <QImage>
 #include <cstddef>
 #include <filesystem>
+#include <utility>
 
 #include "runtime/Object.h"
 
@@ -69,6 +70,10 @@ class Picture : public Object {
   int depth_ = 32;
   bool ownAlpha_ = false;
   Ref<Picture> mask_;
+  // The last composite of pixels and mask, with the cache keys of the two images it was made
+  // from (a QImage's key changes whenever its pixels may have changed).
+  mutable QImage shown_;
+  mutable std::pair<qint64, qint64> shownFrom_{0, 0};
   Ref<rt::Graphics> graphics_;
 };
 

@@ -110,6 +110,7 @@ TEST(PictureMask, DecidesOpacityWhateverIsDrawnIntoThePicture) {
   auto p = rt::New<rt::Picture>(3, 1, 32);
   p->Graphics()->setForeColor(rt::Color(0xFF0000));
   auto mg = p->Mask()->Graphics();
+  EXPECT_EQ(shown(p, 0, 0), 0xFFFFFFFFu);  // shown once before the mask and pixels change
   mg->setForeColor(rt::Color(0xFFFFFF));
   mg->FillRect(0, 0, 1, 1);
   mg->setForeColor(rt::Color(0x808080));
