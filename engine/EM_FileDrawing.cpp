@@ -1,0 +1,360 @@
+// The design's drawing methods: every stitch an antialiased line in its thread colour, shaded
+// a little differently from its neighbours and darkened towards both ends.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <bit>
+#include <new>
+
+#include "engine/DrawingTestSeams.h"
+#include "engine/EM_File.h"
+#include "engine/GlAA.h"
+#include "engine/GlAATextures.h"
+#include "engine/OffscreenFramebuffer.h"
+#include "engine/PreviewPicture.h"
+#include "engine/ShadingGenerator.h"
+#include "os/GLFunctions.h"
+#include "os/SystemLog.h"
+
+using namespace glAA;
+
+namespace {
+
+constexpr const char* kFramebufferFailed1 =
+    "Hoopkit:DST_DrawPreviewGL: Failed setting up OpenGL framebuffer. (1)";
+constexpr const char* kFramebufferFailed2 =
+    "Hoopkit:DST_DrawPreviewGL: Failed setting up OpenGL framebuffer. (2)";
+
+struct Rgb {
+  double r = 0, g = 0, b = 0;
+};
+
+// A thread's base colour, darker than the thread so that the shading can lighten it.
+Rgb baseColor(std::uint32_t color) {
+  return {((color >> 16) & 0xFF) / 358.4, ((color >> 8) & 0xFF) / 358.4, (color & 0xFF) / 358.4};
+}
+
+// Colours(index) where the array has it; a design with more colour changes than colours keeps
+// the colour it has.
+Rgb colorOr(const std::vector<uint32_t>& colors, std::size_t index, Rgb current) {
+  return index < colors.size() ? baseColor(colors[index]) : current;
+}
+
+bool tooFewColors(const std::vector<uint32_t>& colors, int32_t colorCount) {
+  return colors.size() < static_cast<std::uint32_t>(colorCount);
+}
+
+// The records a walk may cover: never more than the list holds.
+int32_t recordLimit(const EM_Stitches& d, int32_t endStitch) {
+  const auto listed = static_cast<int64_t>(d.StitchList.size());
+  int64_t n = endStitch == -1 ? d.StitchCount : endStitch;
+  return static_cast<int32_t>(std::clamp<int64_t>(n, 0, std::min<int64_t>(listed, d.StitchCount)));
+}
+
+struct WalkedStitch {
+  int32_t index;
+  int32_t thread;  // from 1, up by one at every colour change
+  double px, py, qx, qy;
+  Rgb base;
+};
+
+// Walks records 0 to n - 1 from the pen start, moves scaled by `scale`, and hands every stitch
+// that is not the first after a jump, an unrecognised code or a type-5 code to `draw`.
+template <class Draw>
+void walkRecords(const EM_Stitches& d, int32_t n, double scale, double px, double py,
+                 const std::vector<uint32_t>& colors, Draw draw) {
+  Rgb base = colorOr(colors, 0, Rgb{});
+  std::size_t nextColor = 1;
+  int32_t thread = 1;
+  bool skip = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const StitchData& record = d.StitchList[static_cast<std::size_t>(i)];
+    const double qx = px + record.dx * scale, qy = py + record.dy * scale;
+    switch (record.type) {
+      case 0:
+        if (!skip) draw(WalkedStitch{i, thread, px, py, qx, qy, base});
+        skip = false;
+        break;
+      case 1:
+      case 4:
+      case 5:
+        skip = true;
+        break;
+      case 2:
+        base = colorOr(colors, nextColor++, base);
+        ++thread;
+        skip = false;
+        break;
+      default:
+        skip = false;
+        break;
+    }
+    px = qx;
+    py = qy;
+  }
+}
+
+// One stitch in its shaded colour, then two black segments fading from its ends to its middle.
+void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha) {
+  glAAColor3f(static_cast<float>(shade * st.base.r), static_cast<float>(shade * st.base.g),
+              static_cast<float>(shade * st.base.b));
+  const auto px = static_cast<float>(st.px), py = static_cast<float>(st.py);
+  const auto qx = static_cast<float>(st.qx), qy = static_cast<float>(st.qy);
+  glAAVertex2f(px, py);
+  glAAVertex2f(qx, qy);
+  const auto mx = static_cast<float>((st.px + st.qx) / 2);
+  const auto my = static_cast<float>((st.py + st.qy) / 2);
+  glAAColor4f(0, 0, 0, shadowAlpha);
+  glAAVertex2f(qx, qy);
+  glAAColor4f(0, 0, 0, 0);
+  glAAVertex2f(mx, my);
+  glAAColor4f(0, 0, 0, 0);
+  glAAVertex2f(mx, my);
+  glAAColor4f(0, 0, 0, shadowAlpha);
+  glAAVertex2f(px, py);
+}
+
+// Stitches of the threads in `drawColors` (all when empty) from `startStitch` on; the shading
+// steps for every stitch alike, so a part looks as it does in the whole.
+bool wanted(const WalkedStitch& st, int32_t startStitch, const std::vector<int32_t>& drawColors) {
+  return st.index >= startStitch &&
+         (drawColors.empty() ||
+          std::find(drawColors.begin(), drawColors.end(), st.thread) != drawColors.end());
+}
+
+void alphaTestAboveOneStep() {
+  glAlphaFunc(GL_GREATER, std::bit_cast<float>(0x3B808081u));
+}
+
+void textureMatrixInTexels() {
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glScalef(1.0f / 128, 1.0f / 128, 1);
+}
+
+void primitivesAndTextures() {
+  glAAInit();
+  glAAEnable(kGLAA_VERTEX_ARRAY);
+  glAAGenerateAATex(0, 0, 0);
+  glAAGenerateAATex(0.5f, 1, 0);
+}
+
+void pixelProjection(int32_t width, int32_t height) {
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, width, height, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+// The offscreen drawing state; `separateBlend` lets alpha accumulate towards opaque.
+void offscreenState(int32_t width, int32_t height, bool separateBlend) {
+  pixelProjection(width, height);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DITHER);
+  glShadeModel(GL_SMOOTH);
+  glEnable(GL_BLEND);
+  if (separateBlend)
+    os::GLFunctions::get().blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                             GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+  else
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_ALPHA_TEST);
+  alphaTestAboveOneStep();
+  glDisable(GL_DEPTH_TEST);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  textureMatrixInTexels();
+  glEnable(GL_TEXTURE_2D);
+}
+
+// The state of a caller's own context (a view), ending with the line width and texture 0 bound.
+void viewState(float lineWidth) {
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DITHER);
+  glShadeModel(GL_SMOOTH);
+  glEnable(GL_BLEND);
+  if (auto blend = os::GLFunctions::get().blendFuncSeparate)
+    blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+  glEnable(GL_ALPHA_TEST);
+  alphaTestAboveOneStep();
+  glDisable(GL_DEPTH_TEST);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  textureMatrixInTexels();
+  glEnable(GL_TEXTURE_2D);
+  primitivesAndTextures();
+  glAALineWidth(lineWidth);
+  glBindTexture(GL_TEXTURE_2D, glAA_texture(0));
+}
+
+bool boundFramebufferComplete() {
+  auto check = os::GLFunctions::get().checkFramebufferStatus;
+  return check != nullptr && check(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+}
+
+// 4 x width x height bytes, or an empty vector when that much memory is not to be had.
+std::vector<std::uint8_t> pixelBuffer(int32_t width, int32_t height) {
+  try {
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(width) *
+                                     static_cast<std::size_t>(height) * 4);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+uint8_t mulDiv255(unsigned value, unsigned factor) {
+  return (value * factor + 127) / 255;
+}
+
+// Source-over of straight-alpha RGBA pixels onto premultiplied BGRA pixels of the same size.
+void compositeOver(const std::vector<std::uint8_t>& rgba, PreviewPicture& pic) {
+  for (int32_t y = 0; y < pic.height; ++y) {
+    const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(y) * pic.width * 4;
+    std::uint8_t* dst = pic.pixels.data() + static_cast<std::size_t>(y) * pic.stride;
+    for (int32_t x = 0; x < pic.width; ++x, src += 4, dst += 4) {
+      const unsigned a = src[3], keep = 255 - a;
+      dst[0] = mulDiv255(src[2], a) + mulDiv255(dst[0], keep);
+      dst[1] = mulDiv255(src[1], a) + mulDiv255(dst[1], keep);
+      dst[2] = mulDiv255(src[0], a) + mulDiv255(dst[2], keep);
+      dst[3] = a + mulDiv255(dst[3], keep);
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& Colors,
+                                                   int32_t height, int32_t width, double lineWeight,
+                                                   uint32_t backColor) const {
+  if (tooFewColors(Colors, data.ColorCount)) return nullptr;
+  const double bw = data.Width * 10 + 20, bh = data.Height * 10 + 20;
+  const double s = std::min(width / bw, height / bh);
+  const double penX = width / 2.0 - data.centreX * s, penY = height / 2.0 - data.centreY * s;
+
+  OffscreenFramebuffer target(width, height, false);
+  if (!target.complete()) {
+    os::SystemLog(kFramebufferFailed1);
+    return nullptr;
+  }
+  auto picture = std::make_unique<PreviewPicture>();
+  picture->pixels = pixelBuffer(width, height);
+  if (picture->pixels.empty()) return nullptr;
+
+  offscreenState(width, height, false);
+  glClearColor(((backColor >> 16) & 0xFF) / 256.0f, ((backColor >> 8) & 0xFF) / 256.0f,
+               (backColor & 0xFF) / 256.0f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  primitivesAndTextures();
+  if (DrawingTestSeams::beforeSecondFramebufferCheck)
+    DrawingTestSeams::beforeSecondFramebufferCheck();
+  if (!target.complete()) {
+    os::SystemLog(kFramebufferFailed2);
+    return nullptr;
+  }
+
+  ShadingGenerator::seed();
+  glAALineWidth(static_cast<float>(s * lineWeight));
+  glBindTexture(GL_TEXTURE_2D, glAA_texture(0));
+  glAABegin(1);
+  walkRecords(data, recordLimit(data, -1), s, penX, penY, Colors,
+              [](const WalkedStitch& st) { drawStitch(st, ShadingGenerator::next(), 0.5f); });
+  glAAEnd();
+  glAAFlush();
+
+  // Rows from the framebuffer's bottom, which holds the design's top: the picture's first row.
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, picture->pixels.data());
+  picture->width = width;
+  picture->height = height;
+  picture->stride = 4 * width;
+  return picture;
+}
+
+bool EM_File::PreviewGLA(PreviewPicture& pic, double lineWeight,
+                         const std::vector<int32_t>& drawColors,
+                         const std::vector<uint32_t>& Colors, int32_t startStitch,
+                         int32_t endStitch, double scale) const {
+  const int32_t w = pic.width, h = pic.height;
+  if (tooFewColors(Colors, data.ColorCount)) return false;
+  if (pic.stride < 4 * w || pic.pixels.size() < static_cast<std::size_t>(pic.stride) * h)
+    return false;
+  const double penX = w / 2.0 - data.centreX * scale, penY = h / 2.0 - data.centreY * scale;
+
+  OffscreenFramebuffer target(w, h, true);
+  if (!target.complete()) return false;
+  std::vector<std::uint8_t> rgba = pixelBuffer(w, h);
+  if (rgba.empty()) return false;
+
+  offscreenState(w, h, true);
+  glClearColor(1, 1, 1, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  primitivesAndTextures();
+  if (!target.complete()) return false;
+
+  ShadingGenerator::seed();
+  glAALineWidth(static_cast<float>(scale * lineWeight));
+  glBindTexture(GL_TEXTURE_2D, glAA_texture(0));
+  // Records that draw nothing make empty batches, which change nothing; only stitches get one.
+  walkRecords(data, recordLimit(data, endStitch), scale, penX, penY, Colors,
+              [&](const WalkedStitch& st) {
+                const float shade = ShadingGenerator::next();
+                if (!wanted(st, startStitch, drawColors)) return;
+                glAABegin(1);
+                drawStitch(st, shade, 0.45f);
+                glAAEnd();
+                glAAFlush();
+              });
+
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, rgba.data());
+  compositeOver(rgba, pic);
+  return true;
+}
+
+bool EM_File::PreviewGLAV(int32_t width, int32_t height, const std::vector<int32_t>& drawColors,
+                          const std::vector<uint32_t>& Colors, bool refreshing, double lineWeight,
+                          int32_t startStitch, int32_t endStitch, double translateX,
+                          double translateY, double scaleX, double scaleY, int32_t mouseX,
+                          int32_t mouseY) const {
+  if (tooFewColors(Colors, data.ColorCount)) return false;
+  if (refreshing) {
+    glDrawBuffer(GL_FRONT);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawBuffer(GL_BACK);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  viewState(static_cast<float>(lineWeight));
+  if (!boundFramebufferComplete()) return false;
+  ShadingGenerator::seed();
+
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  if (mouseX != -1)
+    glTranslated(-(2 * (mouseX + 0.5) / width - 1), -(2 * (mouseY + 0.5) / height - 1), 0);
+  glOrtho(0, width, 0, height, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslated(width / 2.0, height / 2.0, 0);
+  glTranslated(translateX, translateY, 0);
+  glScaled(scaleX, scaleY, 1);
+
+  walkRecords(data, recordLimit(data, endStitch), 1, -data.centreX, -data.centreY, Colors,
+              [&](const WalkedStitch& st) {
+                const float shade = ShadingGenerator::next();
+                if (!wanted(st, startStitch, drawColors)) return;
+                glAABegin(1);
+                drawStitch(st, shade, 0.4f);
+                glAAEnd();
+              });
+  glAAFlush();
+  glAAExit();
+  return true;
+}
+
+bool EM_File::Setup_OpenGL(double lineThickness) const {
+  viewState(static_cast<float>(lineThickness));
+  return boundFramebufferComplete();
+}

@@ -1,0 +1,498 @@
+#include "engine/GlAA.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "engine/GlAAState.h"
+#include "engine/GlAATextures.h"
+
+namespace glAA {
+
+State& state() {
+  static State s;
+  return s;
+}
+
+const std::array<float, 128>& logtbl() {
+  static const std::array<float, 128> table = [] {
+    std::array<float, 128> t{};
+    for (int i = 0; i < 128; ++i) t[i] = std::log((i + 1) * 0.0078125f);
+    return t;
+  }();
+  return table;
+}
+
+namespace {
+
+constexpr float kTexelEdgeLow(float border) {
+  return 64 - border;
+}
+constexpr float kTexelEdgeHigh(float border) {
+  return 128 + border;
+}
+// Just past the disc's centre row, so the end cap's interpolation never reaches back across it.
+const float kCentreRowPast = [] {
+  const std::uint32_t bits = 0x42C0000D;
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}();
+
+struct Point {
+  float x, y;
+};
+
+bool isLineMode(int32_t mode) {
+  return mode >= 1 && mode <= 3;
+}
+
+// trunc(255 v) as one colour byte; values outside 0..1 keep only the channel's own 8 bits, so
+// they never spill into the neighbouring channel.
+std::uint32_t channel(float v) {
+  const float scaled = 255 * v;
+  if (!(scaled > -2147483648.0f && scaled < 2147483648.0f)) return 0;
+  return static_cast<std::uint32_t>(static_cast<int32_t>(scaled)) & 0xFF;
+}
+
+std::uint32_t scaleAlpha(std::uint32_t color, float alpha) {
+  const std::uint32_t factor = channel(alpha);
+  return (color & 0xFFFFFF00u) | (((color & 0xFF) * factor) >> 8);
+}
+
+void setColor(std::uint32_t word) {
+  State& s = state();
+  s.v[s.vi].color = word;
+  s.vc[s.vi] = true;
+  s.vcl = s.vi;
+}
+
+// The colour at weight w (0 to 256) between c0 and c1, channel by channel.
+std::uint32_t blend(std::uint32_t c0, std::uint32_t c1, int w) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = static_cast<int>((c0 >> shift) & 0xFF);
+    const int b = static_cast<int>((c1 >> shift) & 0xFF);
+    out |= static_cast<std::uint32_t>(a + (((b - a) * w) >> 8)) << shift;
+  }
+  return out;
+}
+
+Vertex vertex(std::uint32_t color, Point p, float s, float t) {
+  return {static_cast<std::uint8_t>(color >> 24),
+          static_cast<std::uint8_t>(color >> 16),
+          static_cast<std::uint8_t>(color >> 8),
+          static_cast<std::uint8_t>(color),
+          p.x,
+          p.y,
+          s,
+          t};
+}
+
+void immediate(const Vertex& v, bool withColor) {
+  const GlAAFunctions& gl = *state().gl;
+  if (withColor) gl.color4ub(v.r, v.g, v.b, v.a);
+  gl.texCoord2f(v.s, v.t);
+  gl.vertex2f(v.x, v.y);
+}
+
+// Appends `count` records to the ring; when the sub-buffer cannot take another group of the
+// same size, the rest of it is stepped over and the ring flushed.
+void toRing(const Vertex* records, int count) {
+  State& s = state();
+  std::copy(records, records + count, s.ring.get() + s.ringI);
+  s.ringI += count;
+  const int room = kglAA_VAR_size * (s.fence + 1) - s.ringI;
+  if (room < count) {
+    s.ringSkip = room;
+    glAAFlush();
+  }
+}
+
+void pointVertex(float x, float y) {
+  State& s = state();
+  std::uint32_t c = s.v[s.vcl].color;
+  if (s.alphaFix < 1) c = scaleAlpha(c, s.alphaFix);
+  const float half = (s.point.maxr + 1) / 2;
+  const float lo = kTexelEdgeLow(s.point.border), hi = kTexelEdgeHigh(s.point.border);
+  const Vertex corners[4] = {
+      vertex(c, {x - half, y - half}, lo, lo), vertex(c, {x + half, y - half}, hi, lo),
+      vertex(c, {x + half, y + half}, hi, hi), vertex(c, {x - half, y + half}, lo, hi)};
+  if (s.useVAR) {
+    toRing(corners, 4);
+    return;
+  }
+  for (const Vertex& v : corners) immediate(v, true);
+}
+
+struct Weights {
+  int a, b, c, d;
+};
+
+int weight(float w, bool capAtOne) {
+  if (capAtOne && w > 1) w = 1;
+  w *= 256;
+  return w < 0 ? 0 : static_cast<int>(w);
+}
+
+void emitPiece(Point S, Point E, Point D, std::uint32_t c0, std::uint32_t c1, Weights w) {
+  State& s = state();
+  const float h = (s.line.maxr + 1) / 2;
+  const float lo = kTexelEdgeLow(s.line.border), hi = kTexelEdgeHigh(s.line.border);
+  const Point N{D.x * h, D.y * h};
+  const Point Q{-N.y, N.x};
+  const std::uint32_t cA = blend(c0, c1, w.a), cB = blend(c0, c1, w.b);
+  const std::uint32_t cC = blend(c0, c1, w.c), cD = blend(c0, c1, w.d);
+  const Vertex piece[8] = {vertex(cA, {S.x + Q.x - N.x, S.y + Q.y - N.y}, hi, lo),
+                           vertex(cA, {S.x - Q.x - N.x, S.y - Q.y - N.y}, lo, lo),
+                           vertex(cB, {S.x + Q.x, S.y + Q.y}, hi, 96),
+                           vertex(cB, {S.x - Q.x, S.y - Q.y}, lo, 96),
+                           vertex(cC, {E.x + Q.x, E.y + Q.y}, hi, kCentreRowPast),
+                           vertex(cC, {E.x - Q.x, E.y - Q.y}, lo, kCentreRowPast),
+                           vertex(cD, {E.x + Q.x + N.x, E.y + Q.y + N.y}, hi, lo),
+                           vertex(cD, {E.x - Q.x + N.x, E.y - Q.y + N.y}, lo, lo)};
+  if (s.useVAR) {
+    toRing(piece, 8);
+    return;
+  }
+  const GlAAFunctions& gl = *s.gl;
+  gl.begin(GL_QUAD_STRIP);
+  for (int i = 0; i < 8; ++i) immediate(piece[i], i % 2 == 0);
+  gl.end();
+}
+
+float run(int32_t j) {
+  const StippleState& st = state().stipple;
+  return st.runs[static_cast<std::size_t>(j % st.count)];
+}
+
+void drawSegment(Point P0, Point P1) {
+  State& s = state();
+  const float dx = P1.x - P0.x, dy = P1.y - P0.y;
+  const float len2 = dx * dx + dy * dy;
+  const float len = std::sqrt(len2);
+  Point D{0, 1}, S = P0;
+  float Lm = 1, m = 1, alpha = s.alphaFix;
+  if (len2 != 0) {
+    D = {dx / len, dy / len};
+    Lm = std::max(1.0f, len);
+    m = std::min(1.0f, 1 / len);
+    S = {P0.x + D.x / 2, P0.y + D.y / 2};
+    alpha = s.alphaFix * std::min(1.0f, len);
+  }
+  std::uint32_t c0 = s.vc[s.vp] ? s.v[s.vp].color : s.v[s.vcl].color;
+  std::uint32_t c1 = s.vc[s.vi] ? s.v[s.vi].color : s.v[s.vcl].color;
+  if (alpha < 1) {
+    c0 = scaleAlpha(c0, alpha);
+    c1 = scaleAlpha(c1, alpha);
+  }
+  const float h = (s.line.maxr + 1) / 2;
+  const float phase = s.stipple.phase;
+  float t = 0, r = FLT_MAX, g = 0;
+  int32_t k = s.stippleIdx;
+  for (;;) {
+    if (s.enableStipple && t == 0) {
+      if (run(k) > 0) {
+        r = run(k) - phase;
+        g = -run(k + 1);
+        k += 2;
+      } else {
+        const float u = run(k) + phase;
+        t = -u;
+        S = {S.x - D.x * u, S.y - D.y * u};
+        r = run(k + 1);
+        g = -run(k + 2);
+        k += 3;
+      }
+    } else if (s.enableStipple) {
+      S = {S.x + D.x * (r + g), S.y + D.y * (r + g)};
+      r = std::fabs(run(k));
+      g = std::fabs(run(k + 1));
+      k += 2;
+    }
+    k %= s.stipple.count;
+    if (!(t < Lm - r)) {
+      r = Lm - t;
+      if (r < 1) r = 1;
+    }
+    const Point E{S.x + D.x * (r - 1), S.y + D.y * (r - 1)};
+    emitPiece(S, E, D, c0, c1,
+              {weight((t - h) * m, false), weight((t + 0.5f) * m, true),
+               weight((t - 0.5f + r) * m, true), weight((t + r + h) * m, true)});
+    const float next = t + r + g;
+    // A phase or pattern that does not move the position on would never reach the end.
+    if (!(next > t)) break;
+    t = next;
+    if (t > Lm - 1) break;
+  }
+  s.stippleIdx = k;
+}
+
+void lineVertex(float x, float y) {
+  State& s = state();
+  if (s.vi == 0) {
+    s.v[0].x = x;
+    s.v[0].y = y;
+    if (s.mode == 2) {
+      s.v[3] = s.v[0];
+      s.vc[3] = s.vc[0];
+    }
+    s.vi = 1;
+    return;
+  }
+  const Point P0{s.v[s.vp].x, s.v[s.vp].y};
+  if (s.mode != 1) {
+    s.v[s.vi].x = x;
+    s.v[s.vi].y = y;
+  }
+  drawSegment(P0, {x, y});
+  if (s.mode == 1) {
+    s.vc[0] = s.vc[1] = false;
+    s.vi = 0;
+    return;
+  }
+  s.vc[s.vp] = false;
+  s.vp = s.vi;
+  s.vi = s.vi + 1 == 3 ? 1 : s.vi + 1;
+}
+
+constexpr int kRingPieces = kRingVertices / 8;
+
+// Allocates the ring once and points the context's client arrays at it.
+void prepareRing() {
+  State& s = state();
+  if (!s.ring) s.ring.reset(new (std::nothrow) Vertex[kRingVertices]);
+  if (!s.pieceFirst || !s.pieceCount) {
+    s.pieceFirst.reset(new (std::nothrow) GLint[kRingPieces]);
+    s.pieceCount.reset(new (std::nothrow) GLsizei[kRingPieces]);
+    if (s.pieceFirst && s.pieceCount)
+      for (int i = 0; i < kRingPieces; ++i) {
+        s.pieceFirst[i] = 8 * i;
+        s.pieceCount[i] = 8;
+      }
+  }
+  s.hasRing = s.ring && s.pieceFirst && s.pieceCount;
+  if (!s.hasRing) return;
+  s.fence = 0;
+  s.ringI = 0;
+  const GlAAFunctions& gl = *s.gl;
+  const Vertex* base = s.ring.get();
+  gl.enableClientState(GL_COLOR_ARRAY);
+  gl.colorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &base->r);
+  gl.enableClientState(GL_TEXTURE_COORD_ARRAY);
+  gl.texCoordPointer(2, GL_FLOAT, sizeof(Vertex), &base->s);
+  gl.enableClientState(GL_VERTEX_ARRAY);
+  gl.vertexPointer(2, GL_FLOAT, sizeof(Vertex), &base->x);
+}
+
+void releaseRing() {
+  State& s = state();
+  if (s.hasRing) {
+    // The context must not keep pointers into memory about to be freed.
+    const GlAAFunctions& gl = *s.gl;
+    gl.disableClientState(GL_COLOR_ARRAY);
+    gl.colorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+    gl.disableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl.texCoordPointer(2, GL_FLOAT, 0, nullptr);
+    gl.disableClientState(GL_VERTEX_ARRAY);
+    gl.vertexPointer(2, GL_FLOAT, 0, nullptr);
+  }
+  s.ring.reset();
+  s.pieceFirst.reset();
+  s.pieceCount.reset();
+  s.hasRing = false;
+  s.useVAR = false;
+  s.ringI = s.ringIp = s.ringSkip = s.fence = 0;
+}
+
+bool contains(const char* extensions, const char* name) {
+  return extensions != nullptr && std::strstr(extensions, name) != nullptr;
+}
+
+}  // namespace
+
+SizeState sizeFor(float w) {
+  if (!(w > 0)) w = 1;
+  const float b = std::max(w, 1.0f);
+  const float c = std::floor(b), d = std::ceil(b);
+  return {w, d, 32 / d + (48 / c - 32 / d) * (d - b)};
+}
+
+StippleState compileStipple(float factor, int32_t pattern, float phase) {
+  const float f = std::max(1.0f, factor);
+  StippleState st;
+  int n = 0;
+  for (int bit = 0; bit < 16;) {
+    const int value = (pattern >> bit) & 1;
+    int length = 0;
+    while (bit < 16 && ((pattern >> bit) & 1) == value) ++bit, ++length;
+    st.runs[n++] = value ? f * length : -f * length;
+  }
+  st.phase = phase;
+  if (n == 1) {
+    st.runs[0] = FLT_MAX;
+    st.count = 1;
+  } else if (n % 2 == 1) {
+    st.count = n - 1;
+    st.runs[0] += st.runs[n - 1];
+    st.phase = phase + std::fabs(st.runs[n - 1]);
+  } else {
+    st.count = n;
+  }
+  return st;
+}
+
+void glAAInit() {
+  State& s = state();
+  s.gl = GlAAFunctions::installed();
+  const char* extensions = reinterpret_cast<const char*>(s.gl->getString(GL_EXTENSIONS));
+  s.hasVAR = contains(extensions, "GL_APPLE_vertex_array_range");
+  s.hasMIPGEN = contains(extensions, "GL_SGIS_generate_mipmap");
+  s.hasCLIENTTEX = contains(extensions, "GL_APPLE_client_storage");
+  s.useVAR = false;
+  s.useMIPGEN = introspectMIPGEN();
+  prepareRing();
+  s.oldMode = -1;
+  if (s.point.size != 1) s.point = SizeState{};
+  if (s.mode == 0) s.alphaFix = std::min(1.0f, s.point.size);
+  if (s.line.size != 1) s.line = SizeState{};
+  if (isLineMode(s.mode)) s.alphaFix = 1;
+  s.stipple = compileStipple(1, 0xFFFF, 0);
+  s.enableStipple = false;
+  setColor(0xFFFFFFFF);
+}
+
+void glAAExit() {
+  State& s = state();
+  s.gl = GlAAFunctions::installed();
+  releaseRing();
+  for (int id = 0; id < kTextureSlots; ++id) {
+    if (s.texture[id] != 0) s.gl->deleteTextures(1, &s.texture[id]);
+    s.texture[id] = 0;
+    s.aaTex[id].reset();
+  }
+}
+
+void glAAEnable(int32_t cap) {
+  State& s = state();
+  if (cap == kGLAA_LINE_STIPPLE)
+    s.enableStipple = true;
+  else if (cap == kGLAA_VERTEX_ARRAY)
+    s.useVAR = s.hasRing;
+  else
+    s.gl->enable(static_cast<GLenum>(cap));
+}
+
+void glAADisable(int32_t cap) {
+  State& s = state();
+  if (cap == kGLAA_LINE_STIPPLE)
+    s.enableStipple = false;
+  else if (cap == kGLAA_VERTEX_ARRAY)
+    s.useVAR = false;
+  else
+    s.gl->disable(static_cast<GLenum>(cap));
+}
+
+void glAAPointSize(float size) {
+  State& s = state();
+  if (!(size > 0)) size = 1;
+  if (size != s.point.size) s.point = sizeFor(size);
+  if (s.mode == 0) s.alphaFix = std::min(1.0f, size);
+}
+
+void glAALineWidth(float width) {
+  State& s = state();
+  if (!(width > 0)) width = 1;
+  if (width != s.line.size) s.line = sizeFor(width);
+  if (isLineMode(s.mode)) s.alphaFix = std::min(1.0f, width);
+}
+
+void glAALineStipple(int32_t factor, int32_t pattern) {
+  glAALineStipplePhase(static_cast<float>(factor), pattern, 0);
+}
+
+void glAALineStipplePhase(float factor, int32_t pattern, float phase) {
+  state().stipple = compileStipple(factor, pattern, phase);
+}
+
+void glAAColor3f(float r, float g, float b) {
+  glAAColor4f(r, g, b, 1);
+}
+
+void glAAColor4f(float r, float g, float b, float a) {
+  setColor(channel(r) << 24 | channel(g) << 16 | channel(b) << 8 | channel(a));
+}
+
+void glAAColor1ui(int32_t c) {
+  setColor(static_cast<std::uint32_t>(c));
+}
+
+void glAABegin(int32_t mode) {
+  State& s = state();
+  s.vp = s.vi = 0;
+  if (mode != s.oldMode) {
+    if (mode == 0) {
+      s.alphaFix = std::min(1.0f, s.point.size);
+    } else if (isLineMode(mode)) {
+      s.alphaFix = std::min(1.0f, s.line.size);
+      s.ringSkip = s.ringI & 4;  // keeps line groups aligned with the index pattern
+    }
+    glAAFlush();
+  }
+  s.mode = mode;
+  if (mode == 0 && !s.useVAR) s.gl->begin(GL_QUADS);
+}
+
+void glAAEnd() {
+  State& s = state();
+  if (s.mode == 2) {
+    if (s.vc[3]) {
+      s.v[s.vi].color = s.v[3].color;
+      s.vc[s.vi] = true;
+    }
+    lineVertex(s.v[3].x, s.v[3].y);
+  }
+  if (s.mode == 2 || s.mode == 3) s.vc[s.vp] = false;
+  s.oldMode = s.mode;
+  s.vp = s.vi = 0;
+  s.stippleIdx = 0;
+  if (s.mode == 0 && !s.useVAR) s.gl->end();
+}
+
+void glAAVertex2f(float x, float y) {
+  const int32_t mode = state().mode;
+  if (mode == 0)
+    pointVertex(x, y);
+  else if (isLineMode(mode))
+    lineVertex(x, y);
+}
+
+void glAAFlush() {
+  State& s = state();
+  if (!s.useVAR) return;
+  const int n = s.ringI - s.ringIp;
+  if (n > 0) {
+    if (s.mode == 0)
+      s.gl->drawArrays(GL_QUADS, s.ringIp, n);
+    else if (isLineMode(s.mode))
+      s.gl->multiDrawArrays(GL_QUAD_STRIP, s.pieceFirst.get() + s.ringIp / 8, s.pieceCount.get(),
+                            n / 8);
+  }
+  if (s.ringSkip != 0) {
+    s.ringIp += s.ringSkip;
+    s.ringI += s.ringSkip;
+    s.ringSkip = 0;
+  }
+  if (s.ringI == 0 || s.ringI % kglAA_VAR_size != 0) {
+    s.ringIp = s.ringI;
+    return;
+  }
+  // The sub-buffer is full: go on in the next one. The draw calls above copied the client
+  // arrays, so nothing waits for the driver.
+  s.fence = (s.fence + 1) % kglAA_VAR_bufs;
+  s.ringI = s.ringIp = kglAA_VAR_size * s.fence;
+}
+
+}  // namespace glAA

@@ -1,0 +1,26 @@
+#define GL_GLEXT_PROTOTYPES
+#include "engine/GlAAFunctions.h"
+
+#include <GL/glext.h>
+
+#include <GL/glu.h>
+
+namespace glAA {
+
+const GlAAFunctions& GlAAFunctions::opengl() {
+  static const GlAAFunctions table{
+      glGetString,          glEnable,          glDisable,         glEnableClientState,
+      glDisableClientState, glColorPointer,    glTexCoordPointer, glVertexPointer,
+      glDrawArrays,         glMultiDrawArrays, glBegin,           glEnd,
+      glColor4ub,           glTexCoord2f,      glVertex2f,        glPixelStorei,
+      glGenTextures,        glDeleteTextures,  glBindTexture,     glTexParameteri,
+      glTexSubImage2D,      gluBuild2DMipmaps};
+  return table;
+}
+
+const GlAAFunctions*& GlAAFunctions::installed() {
+  static const GlAAFunctions* table = &opengl();
+  return table;
+}
+
+}  // namespace glAA

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <GL/gl.h>
+
+namespace glAA {
+
+// The GL calls of the antialiased primitives and their textures. The module captures the
+// installed table when a context is taken over (glAAInit, glAAExit, glAAGenerateAATex) and
+// makes every call through it, so a test can install a recording table in place of the GL.
+struct GlAAFunctions {
+  const GLubyte* (*getString)(GLenum name);
+  void (*enable)(GLenum cap);
+  void (*disable)(GLenum cap);
+  void (*enableClientState)(GLenum array);
+  void (*disableClientState)(GLenum array);
+  void (*colorPointer)(GLint size, GLenum type, GLsizei stride, const void* pointer);
+  void (*texCoordPointer)(GLint size, GLenum type, GLsizei stride, const void* pointer);
+  void (*vertexPointer)(GLint size, GLenum type, GLsizei stride, const void* pointer);
+  void (*drawArrays)(GLenum mode, GLint first, GLsizei count);
+  void (*multiDrawArrays)(GLenum mode, const GLint* first, const GLsizei* count, GLsizei n);
+  void (*begin)(GLenum mode);
+  void (*end)();
+  void (*color4ub)(GLubyte r, GLubyte g, GLubyte b, GLubyte a);
+  void (*texCoord2f)(GLfloat s, GLfloat t);
+  void (*vertex2f)(GLfloat x, GLfloat y);
+  void (*pixelStorei)(GLenum name, GLint value);
+  void (*genTextures)(GLsizei n, GLuint* textures);
+  void (*deleteTextures)(GLsizei n, const GLuint* textures);
+  void (*bindTexture)(GLenum target, GLuint texture);
+  void (*texParameteri)(GLenum target, GLenum name, GLint value);
+  void (*texSubImage2D)(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                        GLenum format, GLenum type, const void* pixels);
+  GLint (*build2DMipmaps)(GLenum target, GLint internalFormat, GLsizei width, GLsizei height,
+                          GLenum format, GLenum type, const void* data);
+
+  // The table of the real GL and GLU.
+  static const GlAAFunctions& opengl();
+  // The table the module takes at its next capture; the real GL unless a test installed one.
+  static const GlAAFunctions*& installed();
+};
+
+}  // namespace glAA

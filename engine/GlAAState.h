@@ -1,0 +1,76 @@
+#pragma once
+
+#include <GL/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/GlAA.h"
+#include "engine/GlAAFunctions.h"
+
+namespace glAA {
+
+// One vertex as the ring holds it: colour bytes red, green, blue, alpha, then position and
+// texture coordinate in texels.
+struct Vertex {
+  std::uint8_t r, g, b, a;
+  float x, y, s, t;
+};
+static_assert(sizeof(Vertex) == 20);
+
+// A vertex slot of a batch: the colour word 0xRRGGBBAA and the position.
+struct Slot {
+  std::uint32_t color = 0;
+  float x = 0, y = 0;
+};
+
+inline constexpr int kRingVertices = kglAA_VAR_size * kglAA_VAR_bufs;
+inline constexpr int kTextureSlots = 8;
+inline constexpr int kTextureSize = 128;
+
+// The module's process-wide state; it serves one context and one caller at a time.
+struct State {
+  const GlAAFunctions* gl = &GlAAFunctions::opengl();  // the captured context's calls
+
+  int32_t mode = 0;
+  int32_t oldMode = -1;
+  std::array<Slot, 4> v{};
+  int vi = 0;
+  int vp = 0;
+  std::array<bool, 4> vc{};
+  int vcl = 0;
+  float alphaFix = 1;
+  SizeState point;
+  SizeState line;
+
+  bool enableStipple = false;
+  StippleState stipple;
+  int32_t stippleIdx = 0;
+
+  bool hasVAR = false;
+  bool hasMIPGEN = false;
+  bool hasCLIENTTEX = false;
+  bool useMIPGEN = false;
+  // The ring is batched through client arrays, one quad strip per line piece as the immediate
+  // path draws it; the draw call copies the vertices, so it needs no driver extension.
+  bool hasRing = false;
+  bool useVAR = false;
+  std::unique_ptr<Vertex[]> ring;
+  std::unique_ptr<GLint[]> pieceFirst;  // ring index of each 8-vertex line piece
+  std::unique_ptr<GLsizei[]> pieceCount;
+  int ringI = 0;
+  int ringIp = 0;
+  int ringSkip = 0;
+  int fence = 0;
+
+  std::array<std::unique_ptr<std::uint8_t[]>, kTextureSlots> aaTex;
+  std::array<GLuint, kTextureSlots> texture{};
+};
+
+State& state();
+
+// ln((i + 1) / 128) for i = 0 to 127.
+const std::array<float, 128>& logtbl();
+
+}  // namespace glAA

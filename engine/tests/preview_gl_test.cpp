@@ -1,0 +1,246 @@
+// The offscreen renderer against expectations from the geometry.
+#include <gtest/gtest.h>
+
+#include <EGL/egl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/DrawingTestSeams.h"
+#include "engine/EM_File.h"
+#include "engine/GlAA.h"
+#include "engine/PreviewPicture.h"
+#include "os/GLFunctions.h"
+#include "os/NSOpenGLContext.h"
+#include "os/NSOpenGLPixelFormat.h"
+
+namespace {
+
+// A design of the given records with counts and extents as a reader leaves them.
+EM_File design(const std::vector<StitchData>& records) {
+  EM_File f;
+  EM_Stitches& d = f.data;
+  int32_t x = 0, y = 0, changes = 0;
+  for (const StitchData& r : records) {
+    x += r.dx;
+    y += r.dy;
+    d.posX = std::max(d.posX, x);
+    d.posY = std::max(d.posY, y);
+    d.negX = std::min(d.negX, x);
+    d.negY = std::min(d.negY, y);
+    if (r.type == 2) ++changes;
+  }
+  d.StitchList = records;
+  d.StitchCount = static_cast<int32_t>(records.size());
+  d.ColorCount = changes + 1;
+  d.Width = (d.posX - d.negX) / 10.0;
+  d.Height = (d.posY - d.negY) / 10.0;
+  d.centreX = (d.posX + d.negX) / 2;
+  d.centreY = (d.posY + d.negY) / 2;
+  return f;
+}
+
+StitchData stitch(int dx, int dy) {
+  return {dx, dy, 0, 0};
+}
+StitchData jump(int dx, int dy) {
+  return {dx, dy, 1, 0};
+}
+StitchData change() {
+  return {0, 0, 2, 0};
+}
+
+struct Pixel {
+  int b, g, r, a;
+  bool operator==(const Pixel&) const = default;
+};
+
+Pixel pixel(const PreviewPicture& p, int x, int y) {
+  const std::uint8_t* q = p.pixels.data() + y * p.stride + x * 4;
+  return {q[0], q[1], q[2], q[3]};
+}
+
+constexpr Pixel kWhiteBackground{254, 254, 254, 255};
+
+// Rows (top first) where some pixel differs from the background.
+std::vector<int> inkedRows(const PreviewPicture& p) {
+  std::vector<int> rows;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (!(pixel(p, x, y) == kWhiteBackground)) {
+        rows.push_back(y);
+        break;
+      }
+  return rows;
+}
+
+// Sum of red minus blue over the picture: which thread colour dominates.
+long redOverBlue(const PreviewPicture& p, int x0, int x1) {
+  long sum = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = x0; x < x1; ++x) sum += pixel(p, x, y).r - pixel(p, x, y).b;
+  return sum;
+}
+
+const std::vector<uint32_t> kRedBlue{0xFF0000, 0x0000FF};
+
+TEST(PreviewGL, EmptyDesignIsTheBackground) {
+  const EM_File f = design({});
+  const auto p = f.PreviewGL({0x123456}, 20, 30);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->width, 30);
+  EXPECT_EQ(p->height, 20);
+  EXPECT_EQ(p->stride, 120);
+  ASSERT_EQ(p->pixels.size(), 30u * 20 * 4);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) ASSERT_EQ(pixel(*p, x, y), kWhiteBackground) << x << "," << y;
+
+  const auto dark = f.PreviewGL({0}, 4, 4, 4.5, 0x804000);
+  ASSERT_TRUE(dark);
+  EXPECT_EQ(pixel(*dark, 2, 2), (Pixel{0, 64, 128, 255}));
+}
+
+TEST(PreviewGL, UpwardStitchesAppearInTheUpperHalf) {
+  // A short stitch right, then a long climb: the climb's top is at the picture's top rows.
+  const EM_File f = design({stitch(0, 0), stitch(0, 100), stitch(0, 100), stitch(100, 0)});
+  const auto p = f.PreviewGL({0xFF0000}, 64, 64);
+  ASSERT_TRUE(p);
+  const std::vector<int> rows = inkedRows(*p);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LT(rows.front(), 12);
+  EXPECT_GT(rows.back(), 52);
+  // The horizontal stitch at the design's top runs to the right of the climb: ink at the top
+  // right, none at the bottom right.
+  long topRight = 0, bottomRight = 0;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 36; x < 64; ++x) {
+      topRight += 254 - pixel(*p, x, y).g;
+      bottomRight += 254 - pixel(*p, x, 63 - y).g;
+    }
+  EXPECT_GT(topRight, 0);
+  EXPECT_EQ(bottomRight, 0);
+}
+
+TEST(PreviewGL, FirstStitchAfterAJumpIsNotDrawn) {
+  // Jump to the left edge, then a stitch up that must not draw, then one to the right that does.
+  const EM_File f = design({jump(-100, 0), stitch(0, 100), stitch(200, 0)});
+  const auto p = f.PreviewGL({0xFF0000}, 100, 100);
+  ASSERT_TRUE(p);
+  // The design spans 200 x 100 (bw 220, bh 120): s = 100/220, so the vertical stitch lies at
+  // x = 50 - 100 s, about 4.5, from the bottom row of ink to the top one.
+  const int left = 5;
+  const int topRow = inkedRows(*p).front();
+  EXPECT_EQ(pixel(*p, left, 50), kWhiteBackground);
+  EXPECT_NE(pixel(*p, 50, topRow + 1), kWhiteBackground);
+
+  // With a plain stitch in place of the jump the vertical stitch is there.
+  const EM_File drawn = design({stitch(-100, 0), stitch(0, 100), stitch(200, 0)});
+  const auto q = drawn.PreviewGL({0xFF0000}, 100, 100);
+  ASSERT_TRUE(q);
+  EXPECT_NE(pixel(*q, left, 50), kWhiteBackground);
+}
+
+TEST(PreviewGL, ColourChangesWalkTheColours) {
+  // Left half in the first thread, right half after a change in the second.
+  const EM_File f = design({stitch(0, 100), stitch(100, 0), stitch(0, -100), change(),
+                            stitch(100, 0), stitch(0, 100), stitch(100, 0), stitch(0, -100)});
+  const auto p = f.PreviewGL(kRedBlue, 64, 64);
+  ASSERT_TRUE(p);
+  EXPECT_GT(redOverBlue(*p, 0, 24), 0);
+  EXPECT_LT(redOverBlue(*p, 40, 64), 0);
+
+  const auto swapped = f.PreviewGL({0x0000FF, 0xFF0000}, 64, 64);
+  EXPECT_LT(redOverBlue(*swapped, 0, 24), 0);
+}
+
+TEST(PreviewGL, RepeatedCallsGiveIdenticalPictures) {
+  std::vector<StitchData> records;
+  for (int i = 0; i < 300; ++i) records.push_back(stitch((i * 37) % 61 - 30, (i * 53) % 47 - 23));
+  const EM_File f = design(records);
+  const auto a = f.PreviewGL({0x3366CC}, 50, 70);
+  const auto b = f.PreviewGL({0x3366CC}, 50, 70);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->pixels, b->pixels);
+  EXPECT_NE(inkedRows(*a).size(), 0u);
+}
+
+TEST(PreviewGL, TooFewColoursAnswerNilWithoutMessage) {
+  const EM_File f = design({stitch(10, 10), change(), stitch(10, 10)});
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(f.PreviewGL({0xFF0000}, 10, 10));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EM_File negative = design({});
+  negative.data.ColorCount = -1;  // compared unsigned: more than any array holds
+  EXPECT_FALSE(negative.PreviewGL({1, 2, 3}, 10, 10));
+}
+
+TEST(PreviewGL, UnusableSizesAnswerNilWithTheFirstMessage) {
+  const EM_File f = design({stitch(10, 10)});
+  for (auto [h, w] : {std::pair{0, 10}, {10, 0}, {-5, 10}, {10, 1 << 20}}) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(f.PreviewGL({0}, h, w)) << h << "x" << w;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "Hoopkit:DST_DrawPreviewGL: Failed setting up OpenGL framebuffer. (1)"),
+              std::string::npos);
+  }
+}
+
+TEST(PreviewGL, FramebufferLostAfterSetUpAnswersNilWithTheSecondMessage) {
+  DrawingTestSeams::beforeSecondFramebufferCheck = [] {
+    os::GLFunctions::get().framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                                   GL_RENDERBUFFER_EXT, 0);
+  };
+  testing::internal::CaptureStderr();
+  const auto p = design({stitch(10, 10)}).PreviewGL({0}, 10, 10);
+  const std::string log = testing::internal::GetCapturedStderr();
+  DrawingTestSeams::beforeSecondFramebufferCheck = nullptr;
+  EXPECT_FALSE(p);
+  EXPECT_NE(log.find("Hoopkit:DST_DrawPreviewGL: Failed setting up OpenGL framebuffer. (2)"),
+            std::string::npos);
+}
+
+TEST(PreviewGL, CallersContextIsCurrentAgainOnEveryWayOut) {
+  const os::NSOpenGLPixelFormatAttribute attributes[] = {0};
+  auto format = os::NSOpenGLPixelFormat::initWithAttributes(attributes);
+  ASSERT_TRUE(format);
+  auto mine = os::NSOpenGLContext::initWithFormat(*format, nullptr);
+  ASSERT_TRUE(mine && mine->makeCurrentContext());
+  const EM_File f = design({stitch(10, 10)});
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(f.PreviewGL({0}, 10, 10));
+  EXPECT_EQ(eglGetCurrentContext(), mine->eglContext());
+  EXPECT_FALSE(f.PreviewGL({0}, 0, 10));
+  EXPECT_EQ(eglGetCurrentContext(), mine->eglContext());
+  testing::internal::GetCapturedStderr();
+}
+
+TEST(PreviewGL, CountsBeyondTheListNeverReadPastIt) {
+  // A stitch count larger than the list, and more colour changes than colours (a design whose
+  // read stopped half-way keeps ColorCount 0 while its list holds changes).
+  EM_File f = design({stitch(50, 0), change(), stitch(0, 50), change(), stitch(-50, 0)});
+  f.data.StitchCount = 1000;
+  f.data.ColorCount = 0;
+  const auto p = f.PreviewGL({}, 32, 32);
+  ASSERT_TRUE(p);
+  EXPECT_FALSE(inkedRows(*p).empty());
+  const auto q = f.PreviewGL({0xFF0000}, 32, 32);
+  ASSERT_TRUE(q);
+  EXPECT_GT(redOverBlue(*q, 0, 32), 0);  // later threads keep the only colour there is
+}
+
+TEST(PreviewGL, ImmediateAndBatchedDrawingGiveTheSamePixels) {
+  // Two thousand stitches cross several ring sub-buffers.
+  std::vector<StitchData> records;
+  for (int i = 0; i < 2000; ++i) records.push_back(stitch((i * 29) % 41 - 20, (i * 31) % 37 - 18));
+  const EM_File f = design(records);
+  const auto batched = f.PreviewGL({0xCC8844}, 80, 80);
+  DrawingTestSeams::beforeSecondFramebufferCheck = [] {
+    glAA::glAADisable(glAA::kGLAA_VERTEX_ARRAY);
+  };
+  const auto immediate = f.PreviewGL({0xCC8844}, 80, 80);
+  DrawingTestSeams::beforeSecondFramebufferCheck = nullptr;
+  ASSERT_TRUE(batched && immediate);
+  EXPECT_EQ(batched->pixels, immediate->pixels);
+}
+
+}  // namespace
