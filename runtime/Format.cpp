@@ -100,9 +100,10 @@ std::string formatMagnitude(double magnitude, const Pattern& p, bool& isZero) {
   isZero = whole.empty() && fraction.find_first_not_of('0') == std::string::npos;
   if (static_cast<int>(whole.size()) < p.wholeZeros)
     whole.insert(0, p.wholeZeros - whole.size(), '0');
-  if (whole.empty() && fraction.empty()) whole = "0";
+  if (whole.empty() && fraction.empty()) whole.push_back('0');
   if (p.grouping) whole = groupThousands(whole);
-  return fraction.empty() ? whole : whole + "." + fraction;
+  if (!fraction.empty()) whole.append(".").append(fraction);
+  return whole;
 }
 
 // Puts the sign where the pattern's "-" stands, or at the front; other values drop the "-".
