@@ -130,7 +130,9 @@ bool appendMacRoman(char32_t code, std::string& out) {
 
 }  // namespace
 
-char32_t foldCase(char32_t code) { return isRawByte(code) ? code : QChar::toCaseFolded(code); }
+char32_t foldCase(char32_t code) {
+  return isRawByte(code) ? code : QChar::toCaseFolded(code);
+}
 
 DecodedChar decodeChar(std::string_view bytes, std::size_t pos, Encoding encoding) {
   const auto byte = static_cast<unsigned char>(bytes[pos]);
