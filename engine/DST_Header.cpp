@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 #include "engine/MappedFile.h"
 
@@ -39,6 +40,14 @@ int32_t parseField(const char* field, size_t width) {
 }  // namespace
 
 DST_Header::DST_Header(const std::string& f) {
+  try {
+    read(f);
+  } catch (const std::bad_alloc&) {
+    Error = 1;
+  }
+}
+
+void DST_Header::read(const std::string& f) {
   const auto stream = OpenFILEFromFolderItem(f);
   if (!stream) {
     Error = 2;

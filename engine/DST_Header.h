@@ -24,4 +24,7 @@ class DST_Header {
   int32_t Error = 0;  // 0 read, 1 reading failed, 2 the file did not open
   int32_t AX = 0;
   int32_t AY = 0;
+
+ private:
+  void read(const std::string& f);
 };

@@ -59,17 +59,20 @@ void runReader(const FormatEntry& entry, const MappedFile* stream, EM_Stitches& 
 
 }  // namespace
 
-EM_File::EM_File(const std::string& f, int32_t format) : File(f) {
-  if (format < 0 || format >= int32_t(std::size(kFormats))) return;
-  const FormatEntry& entry = kFormats[format];
+EM_File::EM_File(const std::string& f, int32_t format) {
+  const bool known = format >= 0 && format < int32_t(std::size(kFormats));
   try {
+    File = f;
+    if (!known) return;
+    const FormatEntry& entry = kFormats[format];
     if (entry.header) Header = std::make_shared<DST_Header>(File);
     const auto stream = OpenFILEFromFolderItem(File);
     runReader(entry, stream.get(), data);
   } catch (const std::bad_alloc&) {
-    // Only the header or the stream object could fail here, before any record was read.
+    // Only the path, the header or the stream object could fail here: nothing was read yet.
     data.Error = 1;
   }
+  if (!known) return;
   Format = format;
   data.centreX = (data.posX + data.negX) / 2;
   data.centreY = (data.posY + data.negY) / 2;
