@@ -207,6 +207,20 @@ TEST_F(ThreadTest, ThreadIsFreedWhenItsBodyReturnsAndNoReferenceIsLeft) {
   EXPECT_TRUE(freed);
 }
 
+TEST_F(ThreadTest, StackHasRoomForDeepLibraryCode) {
+  // Shader compilation in a software OpenGL driver runs deep; a thread must hold a few MiB.
+  constexpr std::size_t kUse = 4u << 20;
+  static_assert(kUse < rt::Scheduler::StackSize);
+  unsigned sum = 0;
+  rt::Ref<Body> thread = spawn([&] {
+    volatile unsigned char frame[kUse];
+    for (std::size_t i = 0; i < kUse; i += 4096) frame[i] = static_cast<unsigned char>(i >> 12);
+    for (std::size_t i = 0; i < kUse; i += 4096) sum += frame[i];
+  });
+  scheduler.runUntilIdle();
+  EXPECT_EQ(sum, 4u * (255u * 256u / 2u));  // 1024 pages marked 0..255 four times over
+}
+
 TEST(Scheduler, DestroyingItUnwindsParkedThreads) {
   struct Guard {
     explicit Guard(int* count) : count(count) {}
