@@ -258,22 +258,28 @@ void lineVertex(float x, float y) {
   s.vi = s.vi + 1 == 3 ? 1 : s.vi + 1;
 }
 
-constexpr int kRingPieces = kRingVertices / 8;
+// Indices per 8-vertex line piece: three quads as two triangles each.
+constexpr int kPieceIndices = 18;
+
+// Each piece's three quads as the triangles a quad strip of a0 to a7 makes, with the same
+// diagonals and vertex order, so batched pieces rasterise exactly like immediate ones.
+void fillLineIndex(std::uint16_t* index) {
+  for (int i = 0, j = 0; i < kRingVertices; i += 8)
+    for (int b = i; b < i + 6; b += 2) {
+      const int triangles[6] = {b, b + 1, b + 3, b + 2, b, b + 3};
+      for (int v : triangles) index[j++] = static_cast<std::uint16_t>(v);
+    }
+}
 
 // Allocates the ring once and points the context's client arrays at it.
 void prepareRing() {
   State& s = state();
   if (!s.ring) s.ring.reset(new (std::nothrow) Vertex[kRingVertices]);
-  if (!s.pieceFirst || !s.pieceCount) {
-    s.pieceFirst.reset(new (std::nothrow) GLint[kRingPieces]);
-    s.pieceCount.reset(new (std::nothrow) GLsizei[kRingPieces]);
-    if (s.pieceFirst && s.pieceCount)
-      for (int i = 0; i < kRingPieces; ++i) {
-        s.pieceFirst[i] = 8 * i;
-        s.pieceCount[i] = 8;
-      }
+  if (!s.lineIndex) {
+    s.lineIndex.reset(new (std::nothrow) std::uint16_t[kRingVertices / 8 * kPieceIndices]);
+    if (s.lineIndex) fillLineIndex(s.lineIndex.get());
   }
-  s.hasRing = s.ring && s.pieceFirst && s.pieceCount;
+  s.hasRing = s.ring && s.lineIndex;
   if (!s.hasRing) return;
   s.fence = 0;
   s.ringI = 0;
@@ -300,8 +306,7 @@ void releaseRing() {
     gl.vertexPointer(2, GL_FLOAT, 0, nullptr);
   }
   s.ring.reset();
-  s.pieceFirst.reset();
-  s.pieceCount.reset();
+  s.lineIndex.reset();
   s.hasRing = false;
   s.useVAR = false;
   s.ringI = s.ringIp = s.ringSkip = s.fence = 0;
@@ -477,8 +482,8 @@ void glAAFlush() {
     if (s.mode == 0)
       s.gl->drawArrays(GL_QUADS, s.ringIp, n);
     else if (isLineMode(s.mode))
-      s.gl->multiDrawArrays(GL_QUAD_STRIP, s.pieceFirst.get() + s.ringIp / 8, s.pieceCount.get(),
-                            n / 8);
+      s.gl->drawElements(GL_TRIANGLES, n / 8 * kPieceIndices, GL_UNSIGNED_SHORT,
+                         s.lineIndex.get() + s.ringIp / 8 * kPieceIndices);
   }
   if (s.ringSkip != 0) {
     s.ringIp += s.ringSkip;

@@ -1,7 +1,4 @@
-#define GL_GLEXT_PROTOTYPES
 #include "engine/GlAAFunctions.h"
-
-#include <GL/glext.h>
 
 #include <GL/glu.h>
 
@@ -9,11 +6,11 @@ namespace glAA {
 
 const GlAAFunctions& GlAAFunctions::opengl() {
   static const GlAAFunctions table{
-      glGetString,          glEnable,          glDisable,         glEnableClientState,
-      glDisableClientState, glColorPointer,    glTexCoordPointer, glVertexPointer,
-      glDrawArrays,         glMultiDrawArrays, glBegin,           glEnd,
-      glColor4ub,           glTexCoord2f,      glVertex2f,        glPixelStorei,
-      glGenTextures,        glDeleteTextures,  glBindTexture,     glTexParameteri,
+      glGetString,          glEnable,         glDisable,         glEnableClientState,
+      glDisableClientState, glColorPointer,   glTexCoordPointer, glVertexPointer,
+      glDrawArrays,         glDrawElements,   glBegin,           glEnd,
+      glColor4ub,           glTexCoord2f,     glVertex2f,        glPixelStorei,
+      glGenTextures,        glDeleteTextures, glBindTexture,     glTexParameteri,
       glTexSubImage2D,      gluBuild2DMipmaps};
   return table;
 }

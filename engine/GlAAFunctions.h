@@ -17,7 +17,7 @@ struct GlAAFunctions {
   void (*texCoordPointer)(GLint size, GLenum type, GLsizei stride, const void* pointer);
   void (*vertexPointer)(GLint size, GLenum type, GLsizei stride, const void* pointer);
   void (*drawArrays)(GLenum mode, GLint first, GLsizei count);
-  void (*multiDrawArrays)(GLenum mode, const GLint* first, const GLsizei* count, GLsizei n);
+  void (*drawElements)(GLenum mode, GLsizei count, GLenum type, const void* indices);
   void (*begin)(GLenum mode);
   void (*end)();
   void (*color4ub)(GLubyte r, GLubyte g, GLubyte b, GLubyte a);

@@ -52,13 +52,12 @@ struct State {
   bool hasMIPGEN = false;
   bool hasCLIENTTEX = false;
   bool useMIPGEN = false;
-  // The ring is batched through client arrays, one quad strip per line piece as the immediate
-  // path draws it; the draw call copies the vertices, so it needs no driver extension.
+  // The ring is batched through client arrays and glDrawElements, which copies the vertices at
+  // the call, so it needs no driver extension.
   bool hasRing = false;
   bool useVAR = false;
   std::unique_ptr<Vertex[]> ring;
-  std::unique_ptr<GLint[]> pieceFirst;  // ring index of each 8-vertex line piece
-  std::unique_ptr<GLsizei[]> pieceCount;
+  std::unique_ptr<std::uint16_t[]> lineIndex;
   int ringI = 0;
   int ringIp = 0;
   int ringSkip = 0;
