@@ -32,7 +32,7 @@ int32_t dsbType(uint8_t control) {
 
 }  // namespace
 
-void DSB_FileReader(const MappedFile* stream, EM_Stitches& data, uint32_t start) {
+void DSB_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start) {
   readers::readDesign(stream, data, start, 3, readers::Span::Unsigned,
                       [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 3) return false;

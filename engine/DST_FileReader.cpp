@@ -2,7 +2,7 @@
 #include "engine/ReaderSkeleton.h"
 #include "engine/StitchReaders.h"
 
-void DST_FileReader(const MappedFile* stream, EM_Stitches& data, uint32_t start) {
+void DST_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start) {
   readers::readDesign(stream, data, start, 3, readers::Span::Unsigned,
                       [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 3) return false;

@@ -1,11 +1,10 @@
 #include "engine/DST_Header.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
 
-#include "engine/MappedFile.h"
+#include "engine/FileStream.h"
 
 namespace {
 
@@ -55,12 +54,7 @@ void DST_Header::read(const std::string& f) {
   }
   // A short file leaves the rest of the header as zero bytes.
   std::array<char, kHeaderSize> header{};
-  const uint64_t available = std::min<uint64_t>(stream->size(), kHeaderSize);
-  if (available > 0 && !stream->bytes()) {
-    Error = 1;
-    return;
-  }
-  if (available > 0) std::memcpy(header.data(), stream->bytes(), available);
+  stream->read(0, reinterpret_cast<uint8_t*>(header.data()), kHeaderSize);
 
   const char* h = header.data();
   Name = trim(h + 3, 16);

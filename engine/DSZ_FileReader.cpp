@@ -14,7 +14,7 @@ int32_t needleOf(uint8_t control) {
 
 }  // namespace
 
-void DSZ_FileReader(const MappedFile* stream, EM_Stitches& data, uint32_t start) {
+void DSZ_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start) {
   readers::readDesign(stream, data, start, 3, readers::Span::Unsigned,
                       [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 3) return false;

@@ -4,7 +4,7 @@
 using readers::signedByte;
 
 // Two bytes a stitch; 0x80 escapes a control. Only the jump escape carries a move.
-void EMD_FileReader(const MappedFile* stream, EM_Stitches& data, uint32_t start) {
+void EMD_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start) {
   readers::readDesign(stream, data, start, 2, readers::Span::Unsigned,
                       [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 2) return false;

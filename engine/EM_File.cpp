@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/MappedFile.h"
+#include "engine/FileStream.h"
 #include "engine/StitchReaders.h"
 
 namespace {
@@ -34,7 +34,7 @@ constexpr FormatEntry kFormats[] = {
     {Reader::EMD, 48, false},    // 14
 };
 
-void runReader(const FormatEntry& entry, const MappedFile* stream, EM_Stitches& data) {
+void runReader(const FormatEntry& entry, const FileStream* stream, EM_Stitches& data) {
   switch (entry.reader) {
     case Reader::DST:
       return DST_FileReader(stream, data, entry.start);

@@ -4,7 +4,7 @@
 using readers::signedByte;
 
 // Two bytes a stitch; 0x80 escapes a control, whose move (if any) is in the next two bytes.
-void EXP_FileReader(const MappedFile* stream, EM_Stitches& data) {
+void EXP_FileReader(const FileStream* stream, EM_Stitches& data) {
   readers::readDesign(stream, data, 0, 2, readers::Span::Unsigned,
                       [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 2) return false;

@@ -1,17 +1,28 @@
-#include "engine/MappedFile.h"
+#include "engine/FileStream.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <new>
 
-MappedFile::~MappedFile() {
-  if (bytes_) munmap(const_cast<uint8_t*>(bytes_), size_);
+FileStream::~FileStream() {
+  ::close(fd_);
 }
 
-std::unique_ptr<MappedFile> OpenFILEFromFolderItem(const std::string& path) {
+uint64_t FileStream::read(uint64_t offset, uint8_t* buffer, uint64_t count) const {
+  uint64_t done = 0;
+  while (done < count) {
+    const ssize_t n = pread(fd_, buffer + done, count - done, off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += uint64_t(n);
+  }
+  return done;
+}
+
+std::unique_ptr<FileStream> OpenFILEFromFolderItem(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st {};
@@ -19,17 +30,8 @@ std::unique_ptr<MappedFile> OpenFILEFromFolderItem(const std::string& path) {
     ::close(fd);
     return nullptr;
   }
-  const uint64_t size = static_cast<uint64_t>(st.st_size);
-  const uint8_t* bytes = nullptr;
-  if (size > 0) {
-    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map != MAP_FAILED) {
-      madvise(map, size, MADV_SEQUENTIAL);
-      bytes = static_cast<const uint8_t*>(map);
-    }
-  }
-  ::close(fd);
-  std::unique_ptr<MappedFile> file(new (std::nothrow) MappedFile(bytes, size));
-  if (!file && bytes) munmap(const_cast<uint8_t*>(bytes), size);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  std::unique_ptr<FileStream> file(new (std::nothrow) FileStream(fd, uint64_t(st.st_size)));
+  if (!file) ::close(fd);
   return file;
 }

@@ -4,27 +4,30 @@
 #include <memory>
 #include <string>
 
-// The bytes of one regular file, mapped read-only so a design is read in one pass without a
-// system call per record and without copying. A file too large to map still opens: it reports
-// its size with no bytes, and the reader decides that its records cannot be held.
-class MappedFile {
+// An opened regular file, read in one piece: a reader learns the size first, so that it can
+// refuse a file whose records it cannot hold before reading anything, then takes the bytes
+// with one system call rather than one a record. The bytes are copied, not mapped, so a file
+// cut short by another program while it is read gives a short read, never a fault.
+class FileStream {
  public:
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  ~MappedFile();
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+  ~FileStream();
 
   uint64_t size() const { return size_; }
-  // Null when the file is empty or could not be mapped.
-  const uint8_t* bytes() const { return bytes_; }
+
+  // Reads up to `count` bytes from `offset` into `buffer`; answers how many were read (fewer
+  // at the end of the file or on a read error).
+  uint64_t read(uint64_t offset, uint8_t* buffer, uint64_t count) const;
 
  private:
-  friend std::unique_ptr<MappedFile> OpenFILEFromFolderItem(const std::string& path);
-  MappedFile(const uint8_t* bytes, uint64_t size) : bytes_(bytes), size_(size) {}
+  friend std::unique_ptr<FileStream> OpenFILEFromFolderItem(const std::string& path);
+  FileStream(int fd, uint64_t size) : fd_(fd), size_(size) {}
 
-  const uint8_t* bytes_;
+  int fd_;
   uint64_t size_;
 };
 
 // Opens the regular file at a POSIX path for reading; null when it does not open (missing,
-// unreadable, or not a regular file: a folder or a device has no design bytes).
-std::unique_ptr<MappedFile> OpenFILEFromFolderItem(const std::string& path);
+// unreadable, or not a regular file: a folder or a device holds no design).
+std::unique_ptr<FileStream> OpenFILEFromFolderItem(const std::string& path);

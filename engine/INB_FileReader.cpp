@@ -3,7 +3,7 @@
 
 using readers::magnitude;
 
-void INB_FileReader(const MappedFile* stream, EM_Stitches& data, uint32_t start) {
+void INB_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start) {
   readers::readDesign(stream, data, start, 3, readers::Span::Unsigned,
                       [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 3) return false;

@@ -49,7 +49,7 @@ int32_t ksmType(uint8_t control, bool& sewing, bool& jump, bool& seenColour, int
 
 }  // namespace
 
-void KSM_FileReader(const MappedFile* stream, EM_Stitches& data) {
+void KSM_FileReader(const FileStream* stream, EM_Stitches& data) {
   bool sewing = false, jump = false, seenColour = false;
   readers::readDesign(stream, data, 512, 3, readers::Span::Signed,
                       [&](const uint8_t*& p, const uint8_t* end, StitchData& record) {

@@ -6,16 +6,24 @@
 
 namespace readers {
 
-int64_t maxRecordsHeld() {
-  static const int64_t limit = [] {
+namespace {
+
+uint64_t memoryBudget() {
+  static const uint64_t budget = [] {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
-    int64_t records = std::numeric_limits<int32_t>::max();
-    if (pages > 0 && pageSize > 0)
-      records = std::min<int64_t>(records, int64_t(pages) * pageSize / 2 / sizeof(StitchData));
-    return records;
+    if (pages <= 0 || pageSize <= 0) return std::numeric_limits<uint64_t>::max();
+    return uint64_t(pages) * uint64_t(pageSize) / 2;
   }();
-  return limit;
+  return budget;
+}
+
+}  // namespace
+
+bool canHold(int64_t records, uint64_t bytes) {
+  if (records > std::numeric_limits<int32_t>::max()) return false;
+  const uint64_t listBytes = uint64_t(records) * sizeof(StitchData);
+  return bytes <= memoryBudget() && listBytes <= memoryBudget() - bytes;
 }
 
 }  // namespace readers

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/EM_Stitches.h"
-#include "engine/MappedFile.h"
+#include "engine/FileStream.h"
 
 namespace readers {
 
@@ -18,9 +18,10 @@ enum class Span {
   Signed,    // the shortfall is divided, truncating toward zero; only a negative count fails
 };
 
-// Most records a design may hold: StitchCount is 32-bit, and a list larger than half the
-// machine's memory would only end with the process killed.
-int64_t maxRecordsHeld();
+// Whether a design of `records` records read from `bytes` bytes can be held: StitchCount is
+// 32-bit, and a read needing more than half the machine's memory would only end with the
+// process killed.
+bool canHold(int64_t records, uint64_t bytes);
 
 // Turns a format's decoder into a whole read: the running position and extents, the list,
 // the colour-change sections and the totals. The decoder is called as
@@ -29,7 +30,7 @@ int64_t maxRecordsHeld();
 // answers false when the bytes left cannot make a whole record. `record` keeps its values from
 // one call to the next, so a thread number once set is carried forward.
 template <class Decode>
-void readDesign(const MappedFile* stream, EM_Stitches& data, uint32_t start, int64_t recordSize,
+void readDesign(const FileStream* stream, EM_Stitches& data, uint32_t start, int64_t recordSize,
                 Span span, Decode decode) {
   if (!stream) {
     data.Error = 2;
@@ -49,12 +50,12 @@ void readDesign(const MappedFile* stream, EM_Stitches& data, uint32_t start, int
     int64_t reserve = -1;
     if (span == Span::Signed || size >= start)
       reserve = (static_cast<int64_t>(size) - static_cast<int64_t>(start)) / recordSize + 1;
-    if (reserve < 0 || reserve > maxRecordsHeld() || (size > 0 && !stream->bytes()))
-      throw std::bad_alloc();
+    const uint64_t from = std::min<uint64_t>(start, size);
+    if (reserve < 0 || !canHold(reserve, size - from)) throw std::bad_alloc();
     data.StitchList.reserve(static_cast<size_t>(reserve));
-
-    const uint8_t* end = stream->bytes() + size;
-    const uint8_t* p = stream->bytes() + std::min<uint64_t>(start, size);
+    const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size - from);
+    const uint8_t* p = bytes.get();
+    const uint8_t* end = p + stream->read(from, bytes.get(), size - from);
     int32_t records = 0, changes = 0, section = 0;
     StitchData record{};
     while (decode(p, end, record)) {

@@ -3,7 +3,7 @@
 
 using readers::magnitude;
 
-void TENO_FileReader(const MappedFile* stream, EM_Stitches& data) {
+void TENO_FileReader(const FileStream* stream, EM_Stitches& data) {
   readers::readDesign(stream, data, 0, 3, readers::Span::Unsigned,
                       [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 3) return false;
