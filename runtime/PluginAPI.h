@@ -124,8 +124,8 @@ typedef struct PluginImage {
   const uint8_t* pixels;
 } PluginImage;
 
-/* Pixel kinds of "PictureFromPixels": 32-bit words, blue first in memory, alpha last, first row
- * at the top. */
+/* Pixel kinds of "PictureFromPixels": 32-bit words, blue first in memory, first row at the top;
+ * the fourth byte is not read, the picture is opaque. */
 #define PLUGIN_PIXELS_BGRA 4
 
 /* Text encodings of "StringFromBytesWithEncoding". */
@@ -151,6 +151,7 @@ typedef void (*PluginArrayGetProc)(PluginArrayRef array, int32_t index, void* va
  * "PluginNewInstance"            PluginObjectRef (const char* className): runs the initializer
  * "PluginClassData"              void* (PluginObjectRef, const PluginClassDefinition*): the
  *                                object's data, NULL when it is not an instance of that class
+ * "ObjectRetain"                 void (PluginObjectRef): one more reference, for an object kept
  * "ObjectRelease"                void (PluginObjectRef)
  * "StringFromBytes"              PluginStringRef (const char* bytes, int32_t length)
  * "StringFromBytesWithEncoding"  PluginStringRef (const char*, int32_t, uint32_t encoding)

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "runtime/PluginAPI.h"
+
+// Makes the picture the custom icon of the file at posixPath, the icon file managers show for
+// it. Nothing happens when no file exists there; nothing is reported either way.
+void Iconize(PluginPictureRef pic, PluginStringRef posixPath);

@@ -1,0 +1,126 @@
+#include "engine/PluginServices.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace {
+
+PluginResolver resolverOfRuntime = nullptr;
+
+std::map<std::string, void*, std::less<>>& remembered() {
+  static std::map<std::string, void*, std::less<>> services;
+  return services;
+}
+
+// Room for any path the file system can name.
+constexpr int32_t kPathBufferSize = 16384;
+
+}  // namespace
+
+void PluginServices::setResolver(PluginResolver resolver) {
+  resolverOfRuntime = resolver;
+  remembered().clear();
+}
+
+void* PluginServices::lookup(const char* name) {
+  auto& services = remembered();
+  const auto found = services.find(std::string_view(name));
+  if (found != services.end()) return found->second;
+  void* address = resolverOfRuntime ? resolverOfRuntime(name) : nullptr;
+  services.emplace(name, address);
+  return address;
+}
+
+std::optional<double> PluginServices::runtimeVersion() {
+  auto* version = function<double()>("RuntimeVersion");
+  if (!version) return std::nullopt;
+  return version();
+}
+
+PluginObjectRef PluginServices::newInstance(const char* className) {
+  auto* service = function<PluginObjectRef(const char*)>("PluginNewInstance");
+  return service ? service(className) : nullptr;
+}
+
+void* PluginServices::classData(PluginObjectRef object, const PluginClassDefinition& definition) {
+  auto* service = function<void*(PluginObjectRef, const PluginClassDefinition*)>("PluginClassData");
+  return service && object ? service(object, &definition) : nullptr;
+}
+
+void PluginServices::retain(PluginObjectRef object) {
+  auto* service = function<void(PluginObjectRef)>("ObjectRetain");
+  if (service && object) service(object);
+}
+
+void PluginServices::release(PluginObjectRef object) {
+  auto* service = function<void(PluginObjectRef)>("ObjectRelease");
+  if (service && object) service(object);
+}
+
+PluginStringRef PluginServices::stringFromBytes(std::string_view bytes) {
+  auto* service = function<PluginStringRef(const char*, int32_t)>("StringFromBytes");
+  return service ? service(bytes.data(), static_cast<int32_t>(bytes.size())) : nullptr;
+}
+
+PluginStringRef PluginServices::stringFromBytes(std::string_view bytes, uint32_t encoding) {
+  auto* service =
+      function<PluginStringRef(const char*, int32_t, uint32_t)>("StringFromBytesWithEncoding");
+  return service ? service(bytes.data(), static_cast<int32_t>(bytes.size()), encoding) : nullptr;
+}
+
+std::string PluginServices::stringBytes(PluginStringRef string) {
+  auto* service = function<const char*(PluginStringRef, int32_t*)>("StringBytes");
+  int32_t length = 0;
+  const char* bytes = service && string ? service(string, &length) : nullptr;
+  return bytes ? std::string(bytes, static_cast<std::size_t>(length)) : std::string();
+}
+
+void PluginServices::release(PluginStringRef string) {
+  auto* service = function<void(PluginStringRef)>("StringRelease");
+  if (service && string) service(string);
+}
+
+std::optional<std::string> PluginServices::posixPath(PluginObjectRef folderItem) {
+  auto* service = function<bool(PluginObjectRef, char*, int32_t)>("FolderItemPosixPath");
+  if (!service || !folderItem) return std::nullopt;
+  std::string buffer(kPathBufferSize, '\0');
+  if (!service(folderItem, buffer.data(), kPathBufferSize)) return std::nullopt;
+  buffer.resize(buffer.find('\0'));
+  return buffer;
+}
+
+PluginPictureRef PluginServices::pictureFromPixels(int32_t width, int32_t height,
+                                                   const void* pixels, int32_t rowBytes) {
+  auto* service = function<PluginPictureRef(int32_t, int32_t, int32_t, const void*, int32_t)>(
+      "PictureFromPixels");
+  return service ? service(width, height, PLUGIN_PIXELS_BGRA, pixels, rowBytes) : nullptr;
+}
+
+PluginArrayRef PluginServices::newIntegerArray(const std::vector<int32_t>& values) {
+  auto* create =
+      function<PluginArrayRef(int32_t, int32_t)>("RuntimeArrayCreateSingleDimBoundedArray");
+  auto* insertProc =
+      function<PluginArrayInsertProc(PluginArrayRef)>("RuntimeArrayDirectGetInsertProc");
+  if (!create || !insertProc) return nullptr;
+  PluginArrayRef array = create(PLUGIN_ARRAY_INTEGER, -1);
+  PluginArrayInsertProc insert = array ? insertProc(array) : nullptr;
+  if (!insert) {
+    release(array);
+    return nullptr;
+  }
+  for (std::size_t i = 0; i < values.size(); ++i)
+    insert(array, static_cast<int32_t>(i), &values[i]);
+  return array;
+}
+
+std::vector<uint32_t> PluginServices::arrayElements(PluginArrayRef array) {
+  auto* ubound = function<int32_t(PluginArrayRef)>("RuntimeUBound");
+  auto* getProc = function<PluginArrayGetProc(PluginArrayRef)>("RuntimeArrayDirectGetGetProc");
+  PluginArrayGetProc get = array && getProc ? getProc(array) : nullptr;
+  if (!ubound || !get) return {};
+  std::vector<uint32_t> elements(static_cast<std::size_t>(std::max(ubound(array) + 1, 0)));
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    get(array, static_cast<int32_t>(i), &elements[i]);
+  return elements;
+}

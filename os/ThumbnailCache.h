@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "os/NSBitmapImageRep.h"
+
+namespace os {
+
+// The freedesktop thumbnail cache, where file managers look for a file's picture: one PNG per
+// file and size, named after the MD5 of the file's URI, carrying that URI and the file's
+// modification time so that a stale thumbnail is recognised.
+class ThumbnailCache {
+ public:
+  struct Size {
+    const char* folder;
+    int pixels;
+  };
+  static constexpr std::array<Size, 3> kSizes{{{"normal", 128}, {"large", 256}, {"x-large", 512}}};
+
+  // $XDG_CACHE_HOME/thumbnails, or ~/.cache/thumbnails when XDG_CACHE_HOME is unset, empty or
+  // not absolute.
+  static std::string root();
+  // The file:// URI file managers know the path by (made absolute and lexically normal, links
+  // not resolved); none when the path cannot be one.
+  static std::optional<std::string> fileUri(const std::string& path);
+  // The thumbnail's file name for a URI: the MD5 of the URI in hexadecimal, then ".png".
+  static std::string thumbnailName(const std::string& uri);
+
+  // Writes the thumbnail of size for the file with that URI and modification time: into a
+  // temporary file (mode 0600) beside its final name, then renamed over it, so that no reader
+  // ever sees half a thumbnail. Missing folders are made with mode 0700.
+  static bool write(const NSBitmapImageRep& rep, const Size& size, const std::string& uri,
+                    std::time_t modified);
+};
+
+}  // namespace os
