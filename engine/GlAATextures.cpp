@@ -44,10 +44,12 @@ float distance(int a, int b) {
 }
 
 void setFilters(const GlAAFunctions& gl, float alias) {
+  // The thresholds are single-precision like the argument, so an alias of exactly 0.33 or 0.66
+  // stays in the lower band.
   GLint mag = GL_LINEAR, min = GL_LINEAR_MIPMAP_LINEAR;
-  if (static_cast<double>(alias) > 0.66) {
+  if (alias > 0.66f) {
     mag = min = GL_NEAREST;
-  } else if (static_cast<double>(alias) > 0.33) {
+  } else if (alias > 0.33f) {
     min = GL_LINEAR_MIPMAP_NEAREST;
   }
   gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
