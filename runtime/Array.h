@@ -26,7 +26,8 @@ class Array : public Object {
   using Index = std::int64_t;
 
   Array() = default;
-  // Ubound + 1 default elements; a bound of -1 makes an empty array.
+  // Ubound + 1 default elements; a bound of -1 makes an empty array. (Braces list elements:
+  // Array<int>{5} holds one 5, Array<int>(5) six zeros.)
   explicit Array(Index ubound) { Redim(ubound); }
   Array(std::initializer_list<T> items) : items_(items) {}
 

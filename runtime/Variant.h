@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <variant>
 
 #include "runtime/Color.h"
@@ -11,6 +12,9 @@
 #include "runtime/String.h"
 
 namespace rt {
+
+template <class I>
+concept WholeNumber = std::integral<I> && !std::same_as<I, bool>;
 
 // A value of any runtime kind: nil, Boolean, Integer (32 or 64 bits), Single, Double, String,
 // Color, a pointer, or an object reference (a Date, an array or any other object).
@@ -46,15 +50,8 @@ class Variant {
   Variant(std::nullptr_t) noexcept {}
   Variant(bool v) noexcept : value_(v) {}
   // Integers of up to 32 signed bits are Integer; wider ones, and unsigned 32-bit ones, Int64.
-  template <std::integral I>
-  requires(!std::same_as<I, bool>) Variant(I v)
-  noexcept {
-    if constexpr (sizeof(I) < 4 || (sizeof(I) == 4 && std::is_signed_v<I>)) {
-      value_ = static_cast<std::int32_t>(v);
-    } else {
-      value_ = static_cast<std::int64_t>(v);
-    }
-  }
+  template <WholeNumber I>
+  Variant(I v) noexcept : value_(static_cast<IntegerKind<I>>(v)) {}
   Variant(float v) noexcept : value_(v) {}
   Variant(double v) noexcept : value_(v) {}
   Variant(String v) : value_(std::move(v)) {}
@@ -63,9 +60,8 @@ class Variant {
   Variant(void* p) noexcept : value_(p) {}
   // A nil reference makes a nil Variant.
   template <class T>
-  Variant(const Ref<T>& object) noexcept {
-    if (object) value_ = Ref<Object>(object);
-  }
+  Variant(const Ref<T>& object) noexcept
+      : value_(object ? Storage(Ref<Object>(object)) : Storage()) {}
 
   Type VarType() const noexcept;
   bool IsNull() const noexcept { return value_.index() == 0; }
@@ -84,12 +80,16 @@ class Variant {
   std::size_t hash() const;
 
  private:
+  using Storage = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double,
+                               String, Color, void*, Ref<Object>>;
+  template <class I>
+  using IntegerKind = std::conditional_t<(sizeof(I) < 4 || (sizeof(I) == 4 && std::is_signed_v<I>)),
+                                         std::int32_t, std::int64_t>;
+
   bool isNumber() const noexcept;
   bool isWholeNumber() const noexcept;
 
-  std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, String, Color,
-               void*, Ref<Object>>
-      value_;
+  Storage value_;
 };
 
 }  // namespace rt

@@ -76,7 +76,7 @@ TEST(MemoryBlock, TypedAccessBoundsAtTheEdges) {
     EXPECT_THROW(c.access(b.Size() - c.width + 1), rt::OutOfBoundsException) << c.name;
     EXPECT_THROW(c.access(-1), rt::OutOfBoundsException) << c.name;
     EXPECT_THROW(c.access(huge), rt::OutOfBoundsException) << c.name;
-    EXPECT_THROW(c.access(huge - c.width + 2), rt::OutOfBoundsException) << c.name;
+    EXPECT_THROW(c.access(huge - c.width / 2), rt::OutOfBoundsException) << c.name;
   }
   EXPECT_THROW(b.StringValue(0, -1), rt::OutOfBoundsException);
   EXPECT_THROW(b.StringValue(1, huge), rt::OutOfBoundsException);
