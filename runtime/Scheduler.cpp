@@ -5,6 +5,11 @@
 #include <boost/context/protected_fixedsize_stack.hpp>
 #include <stdexcept>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include "runtime/Application.h"
 #include "runtime/Exceptions.h"
 #include "runtime/ManualClock.h"
@@ -36,6 +41,33 @@ Clock::Time sliceOf(int priority) {
   return Scheduler::SliceUnit * std::max(priority, 1);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fiber stacks for a sanitizer build: a fresh stack may sit where an earlier one left stale
+// poisoning, and the sanitizer must learn its bounds for the switch annotations.
+class AnnotatedStack {
+ public:
+  AnnotatedStack(const void*& bottom, std::size_t& size) : bottom_(bottom), size_(size) {}
+  boost::context::stack_context allocate() {
+    boost::context::stack_context stack = inner_.allocate();
+    bottom_ = static_cast<char*>(stack.sp) - stack.size;
+    size_ = stack.size;
+    ASAN_UNPOISON_MEMORY_REGION(bottom_, size_);
+    return stack;
+  }
+  void deallocate(boost::context::stack_context& stack) noexcept { inner_.deallocate(stack); }
+
+ private:
+  boost::context::protected_fixedsize_stack inner_{Scheduler::StackSize};
+  const void*& bottom_;
+  std::size_t& size_;
+};
+#define RT_START_SWITCH(fake, bottom, size) __sanitizer_start_switch_fiber(fake, bottom, size)
+#define RT_FINISH_SWITCH(fake, bottom, size) __sanitizer_finish_switch_fiber(fake, bottom, size)
+#else
+#define RT_START_SWITCH(fake, bottom, size) (void)(fake)
+#define RT_FINISH_SWITCH(fake, bottom, size) (void)(fake)
+#endif
+
 }  // namespace
 
 Scheduler::Scheduler()
@@ -65,7 +97,7 @@ Scheduler::~Scheduler() {
   std::vector<Ref<Thread>> live = std::move(live_);
   for (Ref<Thread>& thread : live) {
     current_ = thread.get();
-    thread->fiber_ = boost::context::fiber();
+    destroyFiber(*thread);
     current_ = nullptr;
     thread->state_ = Thread::NotRunning;
     thread->scheduler_ = nullptr;
@@ -136,13 +168,25 @@ void Scheduler::advance(Clock::Time by) {
 }
 
 void Scheduler::start(Thread& thread) {
-  thread.fiber_ = boost::context::fiber(std::allocator_arg,
-                                        boost::context::protected_fixedsize_stack(StackSize),
-                                        [this, &thread](boost::context::fiber&& main) {
-                                          main_ = std::move(main);
-                                          runBody(thread);
-                                          return std::move(main_);
-                                        });
+#if defined(__SANITIZE_ADDRESS__)
+  AnnotatedStack stack(thread.stackBottom_, thread.stackSize_);
+  thread.entered_ = false;
+#else
+  boost::context::protected_fixedsize_stack stack(StackSize);
+#endif
+  thread.fiber_ = boost::context::fiber(
+      std::allocator_arg, std::move(stack), [this, &thread](boost::context::fiber&& main) {
+        enterFiber(thread);
+        main_ = std::move(main);
+        try {
+          runBody(thread);
+        } catch (const boost::context::detail::forced_unwind&) {
+          RT_START_SWITCH(nullptr, mainStackBottom_, mainStackSize_);
+          throw;
+        }
+        RT_START_SWITCH(nullptr, mainStackBottom_, mainStackSize_);
+        return std::move(main_);
+      });
   thread.scheduler_ = this;
   thread.state_ = Thread::Running;
   live_.emplace_back(&thread);
@@ -229,7 +273,10 @@ void Scheduler::wakeDueSleepers() {
 void Scheduler::resume(Thread& thread) {
   current_ = &thread;
   sliceStart_ = clock_.now();
+  [[maybe_unused]] void* fake = nullptr;
+  RT_START_SWITCH(&fake, thread.stackBottom_, thread.stackSize_);
   thread.fiber_ = std::move(thread.fiber_).resume();
+  RT_FINISH_SWITCH(fake, nullptr, nullptr);
   current_ = nullptr;
   if (!thread.fiber_) finish(thread);
 }
@@ -256,8 +303,37 @@ void Scheduler::finish(Thread& thread) {
   if (failure) Application::reportUnhandled(failure);
 }
 
+void Scheduler::enterFiber([[maybe_unused]] Thread& thread) {
+#if defined(__SANITIZE_ADDRESS__)
+  RT_FINISH_SWITCH(nullptr, &mainStackBottom_, &mainStackSize_);
+  thread.entered_ = true;
+#endif
+}
+
+void Scheduler::destroyFiber(Thread& thread) {
+#if defined(__SANITIZE_ADDRESS__)
+  // A fiber that never ran unwinds inside the fiber library alone, with no switch to annotate.
+  if (!thread.entered_) {
+    thread.fiber_ = boost::context::fiber();
+    return;
+  }
+#endif
+  [[maybe_unused]] void* fake = nullptr;
+  RT_START_SWITCH(&fake, thread.stackBottom_, thread.stackSize_);
+  thread.fiber_ = boost::context::fiber();
+  RT_FINISH_SWITCH(fake, nullptr, nullptr);
+}
+
 void Scheduler::switchToMain() {
-  main_ = std::move(main_).resume();
+  [[maybe_unused]] void* fake = nullptr;
+  RT_START_SWITCH(&fake, mainStackBottom_, mainStackSize_);
+  try {
+    main_ = std::move(main_).resume();
+  } catch (const boost::context::detail::forced_unwind&) {
+    RT_FINISH_SWITCH(fake, &mainStackBottom_, &mainStackSize_);  // unwinding, back on this stack
+    throw;
+  }
+  RT_FINISH_SWITCH(fake, &mainStackBottom_, &mainStackSize_);
 }
 
 void Scheduler::park(Thread& thread, Clock::Time wakeAt) {

@@ -91,6 +91,8 @@ class Scheduler {
   void runBody(Thread& thread);
   void finish(Thread& thread);
   void switchToMain();
+  void enterFiber(Thread& thread);
+  void destroyFiber(Thread& thread);
   void park(Thread& thread, Clock::Time wakeAt);
   bool hasDueWork() const;
   std::optional<Clock::Time> nextDeadline() const;
@@ -113,6 +115,10 @@ class Scheduler {
   Clock::Time mainSliceStart_{0};
   int depth_ = 0;  // passes and rounds under way on the main context
   bool unwinding_ = false;
+#if defined(__SANITIZE_ADDRESS__)
+  const void* mainStackBottom_ = nullptr;
+  std::size_t mainStackSize_ = 0;
+#endif
 };
 
 // A yield point of a loop: switches only when the running context's time slice is spent.

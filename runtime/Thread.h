@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/context/fiber.hpp>
+#include <cstddef>
 #include <exception>
 
 #include "runtime/Clock.h"
@@ -67,6 +68,12 @@ class Thread : public Object {
   Clock::Time wakeAt_{0};
   unsigned long long sleepSeq_ = 0;
   std::exception_ptr failure_;
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer must be told of every switch between stacks.
+  const void* stackBottom_ = nullptr;
+  std::size_t stackSize_ = 0;
+  bool entered_ = false;
+#endif
 };
 
 }  // namespace rt
