@@ -9,28 +9,19 @@
 #include "runtime/Graphics.h"
 #include "runtime/Group2D.h"
 #include "runtime/Picture.h"
+#include "support/PictureTesting.h"
 
 namespace {
 
-class GuiEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { app_ = std::make_unique<QGuiApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[14] = "graphics_test";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QGuiApplication> app_;
-};
+using testing_support::GuiEnvironment;
+using testing_support::shown;
 [[maybe_unused]] const auto* const gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kBlack = 0xFF000000;
 
-// The pixel as 0xAARRGGBB, not premultiplied.
 QRgb at(const rt::Ref<rt::Picture>& p, int x, int y) {
-  return qUnpremultiply(p->toImage().pixel(x, y));
+  return shown(p, x, y);
 }
 
 rt::Ref<rt::Picture> white(int w, int h) {

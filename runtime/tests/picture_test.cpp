@@ -13,29 +13,14 @@
 #include "runtime/FolderItem.h"
 #include "runtime/Graphics.h"
 #include "runtime/Picture.h"
+#include "support/PictureTesting.h"
 
 namespace {
 
-class GuiEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { app_ = std::make_unique<QGuiApplication>(argc_, argv_); }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[13] = "picture_test";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QGuiApplication> app_;
-};
+using testing_support::GuiEnvironment;
+using testing_support::pixel;
+using testing_support::shown;
 [[maybe_unused]] const auto* const gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-// The pixel as 0xAARRGGBB, not premultiplied.
-QRgb pixel(const QImage& image, int x, int y) {
-  return qUnpremultiply(image.pixel(x, y));
-}
-QRgb shown(const rt::Ref<rt::Picture>& p, int x, int y) {
-  return pixel(p->toImage(), x, y);
-}
 
 class TempDir : public ::testing::Test {
  protected:
