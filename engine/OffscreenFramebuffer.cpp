@@ -5,17 +5,19 @@
 
 namespace {
 
-std::unique_ptr<os::NSOpenGLContext> newCurrentContext(bool accelerated) {
+std::unique_ptr<os::NSOpenGLContext> newContext(bool accelerated,
+                                                const os::NSOpenGLContext* share) {
   const os::NSOpenGLPixelFormatAttribute plain[] = {os::NSOpenGLPFADepthSize, 24,
                                                     os::NSOpenGLPFAStencilSize, 8, 0};
   const os::NSOpenGLPixelFormatAttribute fast[] = {
       os::NSOpenGLPFAAccelerated, os::NSOpenGLPFADepthSize, 24, os::NSOpenGLPFAStencilSize, 8, 0};
   auto format = os::NSOpenGLPixelFormat::initWithAttributes(accelerated ? fast : plain);
   if (!format) return nullptr;
-  auto context = os::NSOpenGLContext::initWithFormat(*format, nullptr);
-  if (!context || !context->makeCurrentContext()) return nullptr;
-  if (!os::GLFunctions::get().complete()) return nullptr;
-  return context;
+  return os::NSOpenGLContext::initWithFormat(*format, share);
+}
+
+bool makeCurrent(os::NSOpenGLContext* context) {
+  return context != nullptr && context->makeCurrentContext() && os::GLFunctions::get().complete();
 }
 
 bool storable(int32_t width, int32_t height) {
@@ -27,7 +29,18 @@ bool storable(int32_t width, int32_t height) {
 }  // namespace
 
 OffscreenFramebuffer::OffscreenFramebuffer(int32_t width, int32_t height, bool accelerated)
-    : context_(newCurrentContext(accelerated)) {
+    : owned_(newContext(accelerated, nullptr)) {
+  if (makeCurrent(owned_.get())) context_ = owned_.get();
+  attach(width, height);
+}
+
+OffscreenFramebuffer::OffscreenFramebuffer(int32_t width, int32_t height,
+                                           os::NSOpenGLContext* context) {
+  if (makeCurrent(context)) context_ = context;
+  attach(width, height);
+}
+
+void OffscreenFramebuffer::attach(int32_t width, int32_t height) {
   if (!context_) return;
   const os::GLFunctions& gl = os::GLFunctions::get();
   gl.genFramebuffers(1, &framebuffer_);
@@ -45,6 +58,10 @@ OffscreenFramebuffer::~OffscreenFramebuffer() {
   gl.deleteRenderbuffers(1, &renderbuffer_);
   gl.deleteFramebuffers(1, &framebuffer_);
   gl.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
+}
+
+std::unique_ptr<os::NSOpenGLContext> offscreenContext(const os::NSOpenGLContext* share) {
+  return newContext(false, share);
 }
 
 bool OffscreenFramebuffer::complete() const {
