@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <new>
 #include <thread>
 
@@ -240,56 +239,13 @@ PreviewContexts& previewContexts() {
   return *contexts;
 }
 
-// No more bands than threads can run at once, each at least a few pixels across.
+// Bands of at least this many rows, and no more bands than threads can run at once.
+constexpr int32_t kMinBandRows = 32;
 constexpr int32_t kMaxBands = 8;
-constexpr int32_t kMinBandPixels = 8;
 
-// A part of the framebuffer: columns x0 to x1 - 1 and rows y0 to y1 - 1 (from the bottom).
-struct Band {
-  int32_t x0, y0, x1, y1;
-};
-
-float pieceCentre(const Vertex* piece, bool alongX) {
-  float lo = alongX ? piece->x : piece->y, hi = lo;
-  for (int j = 1; j < 8; ++j) {
-    lo = std::min(lo, alongX ? piece[j].x : piece[j].y);
-    hi = std::max(hi, alongX ? piece[j].x : piece[j].y);
-  }
-  return (lo + hi) / 2;
-}
-
-// Bands across the axis along which the pieces spread further, cut where each holds about as
-// many pieces as the next, so a long thin design keeps every thread busy as well.
-std::vector<Band> bandsFor(const std::vector<Vertex>& pieces, int32_t width, int32_t height,
-                           int32_t most) {
-  const int32_t count = static_cast<int32_t>(pieces.size() / 8);
-  std::vector<float> xs, ys;
-  xs.reserve(static_cast<std::size_t>(count));
-  ys.reserve(static_cast<std::size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const float x = pieceCentre(&pieces[static_cast<std::size_t>(i) * 8], true);
-    const float y =
-        static_cast<float>(height) - pieceCentre(&pieces[static_cast<std::size_t>(i) * 8], false);
-    if (std::isfinite(x) && std::isfinite(y)) xs.push_back(x), ys.push_back(y);
-  }
-  std::sort(xs.begin(), xs.end());
-  std::sort(ys.begin(), ys.end());
-  const bool alongX = !xs.empty() && xs.back() - xs.front() > ys.back() - ys.front();
-  const std::vector<float>& centres = alongX ? xs : ys;
-  const int32_t size = alongX ? width : height;
-  std::vector<int32_t> cuts{0};
-  for (int32_t k = 1; k < most && !centres.empty(); ++k) {
-    const float q =
-        centres[centres.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(most)];
-    const auto cut = static_cast<int32_t>(std::clamp(q, 0.0f, static_cast<float>(size)));
-    if (cut - cuts.back() >= kMinBandPixels && size - cut >= kMinBandPixels) cuts.push_back(cut);
-  }
-  cuts.push_back(size);
-  std::vector<Band> bands;
-  for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
-    bands.push_back(alongX ? Band{cuts[k], 0, cuts[k + 1], height}
-                           : Band{0, cuts[k], width, cuts[k + 1]});
-  return bands;
+int32_t bandCount(int32_t height) {
+  const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
+  return std::clamp(std::min({cores, kMaxBands, height / kMinBandRows}), 1, kMaxBands);
 }
 
 // Band contexts for `bands` bands (the first band is the main context's); fewer when the
@@ -313,22 +269,20 @@ void capturePieces(const Vertex* records, int count) {
   capturedPieces().insert(capturedPieces().end(), records, records + count);
 }
 
-// The pieces that may touch the band (positions have y running down from the top row,
-// `height`); the test is loose by a pixel, as the scissor cuts exactly.
-std::vector<Vertex> piecesNear(const std::vector<Vertex>& pieces, int32_t height, Band band) {
-  const auto left = static_cast<float>(band.x0 - 1), right = static_cast<float>(band.x1 + 1);
-  const auto top = static_cast<float>(height - band.y1 - 1);
-  const auto bottom = static_cast<float>(height - band.y0 + 1);
+// The pieces that may touch framebuffer rows y0 to y1 - 1 (positions have y running down from
+// the top row, `height`); the test is loose by a row, as the scissor cuts exactly.
+std::vector<Vertex> piecesNearRows(const std::vector<Vertex>& pieces, int32_t height, int32_t y0,
+                                   int32_t y1) {
+  const float top = static_cast<float>(height - y1 - 1),
+              bottom = static_cast<float>(height - y0 + 1);
   std::vector<Vertex> near;
   for (std::size_t i = 0; i + 8 <= pieces.size(); i += 8) {
-    float xlo = pieces[i].x, xhi = xlo, ylo = pieces[i].y, yhi = ylo;
+    float lo = pieces[i].y, hi = pieces[i].y;
     for (std::size_t j = i + 1; j < i + 8; ++j) {
-      xlo = std::min(xlo, pieces[j].x);
-      xhi = std::max(xhi, pieces[j].x);
-      ylo = std::min(ylo, pieces[j].y);
-      yhi = std::max(yhi, pieces[j].y);
+      lo = std::min(lo, pieces[j].y);
+      hi = std::max(hi, pieces[j].y);
     }
-    if (!(xhi < left) && !(xlo > right) && !(yhi < top) && !(ylo > bottom))
+    if (!(hi < top) && !(lo > bottom))
       near.insert(near.end(), pieces.begin() + static_cast<std::ptrdiff_t>(i),
                   pieces.begin() + static_cast<std::ptrdiff_t>(i + 8));
   }
@@ -366,51 +320,45 @@ void clearTo(std::uint32_t backColor) {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-// The band's pixels into their places in the picture, whose rows are `width` pixels long.
-void readBand(int32_t width, Band band, std::uint8_t* picture) {
+void readRows(int32_t width, int32_t y0, int32_t y1, std::uint8_t* picture) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glPixelStorei(GL_PACK_ROW_LENGTH, width);
-  glReadPixels(band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0, GL_BGRA,
-               GL_UNSIGNED_INT_8_8_8_8_REV,
-               picture + (static_cast<std::size_t>(band.y0) * static_cast<std::size_t>(width) +
-                          static_cast<std::size_t>(band.x0)) *
-                             4);
-  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glReadPixels(0, y0, width, y1 - y0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+               picture + static_cast<std::size_t>(y0) * 4 * static_cast<std::size_t>(width));
 }
 
 // One band of the picture, drawn in the current context with its framebuffer bound: the whole
 // drawing state, then the pieces near the band, clipped to it.
-void drawBand(const std::vector<Vertex>& pieces, int32_t width, int32_t height, Band band,
-              std::uint32_t backColor, std::uint8_t* picture) {
+void drawBand(const std::vector<Vertex>& pieces, int32_t width, int32_t height, int32_t y0,
+              int32_t y1, std::uint32_t backColor, std::uint8_t* picture) {
   offscreenState(width, height, false);
   clearTo(backColor);
   glBindTexture(GL_TEXTURE_2D, glAA_texture(0));
   glEnable(GL_SCISSOR_TEST);
-  glScissor(band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0);
-  drawPieces(piecesNear(pieces, height, band));
+  glScissor(0, y0, width, y1 - y0);
+  drawPieces(piecesNearRows(pieces, height, y0, y1));
   glDisable(GL_SCISSOR_TEST);
-  readBand(width, band, picture);
+  readRows(width, y0, y1, picture);
 }
 
 // The captured pieces drawn band by band, the first in the current (main) context and the
 // others on threads in the band contexts; every band reads its rows into the picture.
 void drawInBands(PreviewContexts& contexts, const std::vector<Vertex>& pieces, int32_t width,
                  int32_t height, std::uint32_t backColor, std::uint8_t* picture) {
-  const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
-  const int32_t most = availableBands(contexts, std::clamp(cores, 1, kMaxBands));
-  const std::vector<Band> bands =
-      most > 1 ? bandsFor(pieces, width, height, most) : std::vector<Band>{{0, 0, width, height}};
-  if (bands.size() == 1) {
+  const int32_t bands = availableBands(contexts, bandCount(height));
+  if (bands == 1) {
     drawPieces(pieces);
-    readBand(width, bands[0], picture);
+    readRows(width, 0, height, picture);
     return;
   }
   glFinish();  // the falloff textures are complete before other contexts sample them
+  auto rows = [&](int32_t k) { return static_cast<int32_t>(int64_t{height} * k / bands); };
   std::vector<std::thread> threads;
-  for (std::size_t k = 1; k < bands.size(); ++k) {
+  for (int32_t k = 1; k < bands; ++k) {
     auto band = [&, k] {
-      OffscreenFramebuffer target(width, height, contexts.bands[k - 1].get());
-      if (target.complete()) drawBand(pieces, width, height, bands[k], backColor, picture);
+      OffscreenFramebuffer target(width, height,
+                                  contexts.bands[static_cast<std::size_t>(k - 1)].get());
+      if (target.complete())
+        drawBand(pieces, width, height, rows(k), rows(k + 1), backColor, picture);
     };
     try {
       threads.emplace_back(band);
@@ -418,7 +366,7 @@ void drawInBands(PreviewContexts& contexts, const std::vector<Vertex>& pieces, i
       band();
     }
   }
-  drawBand(pieces, width, height, bands[0], backColor, picture);
+  drawBand(pieces, width, height, rows(0), rows(1), backColor, picture);
   for (std::thread& t : threads) t.join();
 }
 
@@ -470,7 +418,7 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
 
   // Rows from the framebuffer's bottom, which holds the design's top: the picture's first row.
   if (pieces.empty())
-    readBand(width, {0, 0, width, height}, picture->pixels.data());
+    readRows(width, 0, height, picture->pixels.data());
   else
     drawInBands(contexts, pieces, width, height, backColor, picture->pixels.data());
   picture->width = width;
