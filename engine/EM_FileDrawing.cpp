@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <bit>
 #include <new>
-#include <thread>
 
 #include "engine/DrawingTestSeams.h"
 #include "engine/EM_File.h"
 #include "engine/GlAA.h"
-#include "engine/GlAAState.h"
 #include "engine/GlAATextures.h"
 #include "engine/OffscreenFramebuffer.h"
 #include "engine/PreviewPicture.h"
@@ -225,151 +223,6 @@ void compositeOver(const std::vector<std::uint8_t>& rgba, PreviewPicture& pic) {
   }
 }
 
-// Contexts kept from call to call: making a context and compiling its shaders costs more than
-// a small preview takes to draw. The first draws on the calling thread and owns the falloff
-// textures; the others share them and draw horizontal bands of the picture on threads of
-// their own, since the driver's geometry work runs on the thread that draws.
-struct PreviewContexts {
-  std::unique_ptr<os::NSOpenGLContext> main;
-  std::vector<std::unique_ptr<os::NSOpenGLContext>> bands;
-};
-
-PreviewContexts& previewContexts() {
-  static auto* contexts = new PreviewContexts;  // never destroyed: the driver may be gone by then
-  return *contexts;
-}
-
-// Bands of at least this many rows, and no more bands than threads can run at once.
-constexpr int32_t kMinBandRows = 32;
-constexpr int32_t kMaxBands = 8;
-
-int32_t bandCount(int32_t height) {
-  const auto cores = static_cast<int32_t>(std::thread::hardware_concurrency());
-  return std::clamp(std::min({cores, kMaxBands, height / kMinBandRows}), 1, kMaxBands);
-}
-
-// Band contexts for `bands` bands (the first band is the main context's); fewer when the
-// driver refuses more.
-int32_t availableBands(PreviewContexts& contexts, int32_t bands) {
-  while (static_cast<int32_t>(contexts.bands.size()) < bands - 1) {
-    auto context = offscreenContext(contexts.main.get());
-    if (!context) break;
-    contexts.bands.push_back(std::move(context));
-  }
-  return std::min(bands, static_cast<int32_t>(contexts.bands.size()) + 1);
-}
-
-// The line pieces of one drawing, in drawing order, as the primitives batched them.
-std::vector<Vertex>& capturedPieces() {
-  static std::vector<Vertex> pieces;
-  return pieces;
-}
-
-void capturePieces(const Vertex* records, int count) {
-  capturedPieces().insert(capturedPieces().end(), records, records + count);
-}
-
-// The pieces that may touch framebuffer rows y0 to y1 - 1 (positions have y running down from
-// the top row, `height`); the test is loose by a row, as the scissor cuts exactly.
-std::vector<Vertex> piecesNearRows(const std::vector<Vertex>& pieces, int32_t height, int32_t y0,
-                                   int32_t y1) {
-  const float top = static_cast<float>(height - y1 - 1),
-              bottom = static_cast<float>(height - y0 + 1);
-  std::vector<Vertex> near;
-  for (std::size_t i = 0; i + 8 <= pieces.size(); i += 8) {
-    float lo = pieces[i].y, hi = pieces[i].y;
-    for (std::size_t j = i + 1; j < i + 8; ++j) {
-      lo = std::min(lo, pieces[j].y);
-      hi = std::max(hi, pieces[j].y);
-    }
-    if (!(hi < top) && !(lo > bottom))
-      near.insert(near.end(), pieces.begin() + static_cast<std::ptrdiff_t>(i),
-                  pieces.begin() + static_cast<std::ptrdiff_t>(i + 8));
-  }
-  return near;
-}
-
-// Draws line pieces through client arrays with the primitives' index pattern, the same
-// triangles in the same order as the primitives' own flushes.
-void drawPieces(const std::vector<Vertex>& pieces) {
-  if (pieces.empty()) return;
-  const Vertex* base = pieces.data();
-  glEnableClientState(GL_COLOR_ARRAY);
-  glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &base->r);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &base->s);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &base->x);
-  const std::uint16_t* index = state().lineIndex.get();
-  const auto total = static_cast<int32_t>(pieces.size());
-  for (int32_t first = 0; first < total; first += kRingVertices) {
-    const int32_t n = std::min(kRingVertices, total - first);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &base[first].r);
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &base[first].s);
-    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &base[first].x);
-    glDrawElements(GL_TRIANGLES, n / 8 * kPieceIndices, GL_UNSIGNED_SHORT, index);
-  }
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
-}
-
-void clearTo(std::uint32_t backColor) {
-  glClearColor(((backColor >> 16) & 0xFF) / 256.0f, ((backColor >> 8) & 0xFF) / 256.0f,
-               (backColor & 0xFF) / 256.0f, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-}
-
-void readRows(int32_t width, int32_t y0, int32_t y1, std::uint8_t* picture) {
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, y0, width, y1 - y0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               picture + static_cast<std::size_t>(y0) * 4 * static_cast<std::size_t>(width));
-}
-
-// One band of the picture, drawn in the current context with its framebuffer bound: the whole
-// drawing state, then the pieces near the band, clipped to it.
-void drawBand(const std::vector<Vertex>& pieces, int32_t width, int32_t height, int32_t y0,
-              int32_t y1, std::uint32_t backColor, std::uint8_t* picture) {
-  offscreenState(width, height, false);
-  clearTo(backColor);
-  glBindTexture(GL_TEXTURE_2D, glAA_texture(0));
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, y0, width, y1 - y0);
-  drawPieces(piecesNearRows(pieces, height, y0, y1));
-  glDisable(GL_SCISSOR_TEST);
-  readRows(width, y0, y1, picture);
-}
-
-// The captured pieces drawn band by band, the first in the current (main) context and the
-// others on threads in the band contexts; every band reads its rows into the picture.
-void drawInBands(PreviewContexts& contexts, const std::vector<Vertex>& pieces, int32_t width,
-                 int32_t height, std::uint32_t backColor, std::uint8_t* picture) {
-  const int32_t bands = availableBands(contexts, bandCount(height));
-  if (bands == 1) {
-    drawPieces(pieces);
-    readRows(width, 0, height, picture);
-    return;
-  }
-  glFinish();  // the falloff textures are complete before other contexts sample them
-  auto rows = [&](int32_t k) { return static_cast<int32_t>(int64_t{height} * k / bands); };
-  std::vector<std::thread> threads;
-  for (int32_t k = 1; k < bands; ++k) {
-    auto band = [&, k] {
-      OffscreenFramebuffer target(width, height,
-                                  contexts.bands[static_cast<std::size_t>(k - 1)].get());
-      if (target.complete())
-        drawBand(pieces, width, height, rows(k), rows(k + 1), backColor, picture);
-    };
-    try {
-      threads.emplace_back(band);
-    } catch (const std::system_error&) {
-      band();
-    }
-  }
-  drawBand(pieces, width, height, rows(0), rows(1), backColor, picture);
-  for (std::thread& t : threads) t.join();
-}
-
 }  // namespace
 
 std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& Colors,
@@ -380,9 +233,7 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
   const double s = std::min(width / bw, height / bh);
   const double penX = width / 2.0 - data.centreX * s, penY = height / 2.0 - data.centreY * s;
 
-  PreviewContexts& contexts = previewContexts();
-  if (!contexts.main) contexts.main = offscreenContext(nullptr);
-  OffscreenFramebuffer target(width, height, contexts.main.get());
+  OffscreenFramebuffer target(width, height, false);
   if (!target.complete()) {
     os::SystemLog(kFramebufferFailed1);
     return nullptr;
@@ -392,7 +243,9 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
   if (picture->pixels.empty()) return nullptr;
 
   offscreenState(width, height, false);
-  clearTo(backColor);
+  glClearColor(((backColor >> 16) & 0xFF) / 256.0f, ((backColor >> 8) & 0xFF) / 256.0f,
+               (backColor & 0xFF) / 256.0f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
   primitivesAndTextures();
   if (DrawingTestSeams::beforeSecondFramebufferCheck)
     DrawingTestSeams::beforeSecondFramebufferCheck();
@@ -401,11 +254,6 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
     return nullptr;
   }
 
-  // Batched pieces are collected and drawn afterwards; immediate-mode drawing goes straight
-  // into the main context's framebuffer.
-  std::vector<Vertex>& pieces = capturedPieces();
-  pieces.clear();
-  state().lineSink = capturePieces;
   ShadingGenerator::seed();
   glAALineWidth(static_cast<float>(s * lineWeight));
   glBindTexture(GL_TEXTURE_2D, glAA_texture(0));
@@ -414,13 +262,10 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
               [](const WalkedStitch& st) { drawStitch(st, ShadingGenerator::next(), 0.5f); });
   glAAEnd();
   glAAFlush();
-  state().lineSink = nullptr;
 
   // Rows from the framebuffer's bottom, which holds the design's top: the picture's first row.
-  if (pieces.empty())
-    readRows(width, 0, height, picture->pixels.data());
-  else
-    drawInBands(contexts, pieces, width, height, backColor, picture->pixels.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, picture->pixels.data());
   picture->width = width;
   picture->height = height;
   picture->stride = 4 * width;

@@ -258,6 +258,9 @@ void lineVertex(float x, float y) {
   s.vi = s.vi + 1 == 3 ? 1 : s.vi + 1;
 }
 
+// Indices per 8-vertex line piece: three quads as two triangles each.
+constexpr int kPieceIndices = 18;
+
 // Each piece's three quads as the triangles a quad strip of a0 to a7 makes, with the same
 // diagonals and vertex order, so batched pieces rasterise exactly like immediate ones.
 void fillLineIndex(std::uint16_t* index) {
@@ -478,8 +481,6 @@ void glAAFlush() {
   if (n > 0) {
     if (s.mode == 0)
       s.gl->drawArrays(GL_QUADS, s.ringIp, n);
-    else if (isLineMode(s.mode) && s.lineSink)
-      s.lineSink(s.ring.get() + s.ringIp, n / 8 * 8);
     else if (isLineMode(s.mode))
       s.gl->drawElements(GL_TRIANGLES, n / 8 * kPieceIndices, GL_UNSIGNED_SHORT,
                          s.lineIndex.get() + s.ringIp / 8 * kPieceIndices);

@@ -26,8 +26,6 @@ struct Slot {
 };
 
 inline constexpr int kRingVertices = kglAA_VAR_size * kglAA_VAR_bufs;
-// Indices per 8-vertex line piece: three quads as two triangles each.
-inline constexpr int kPieceIndices = 18;
 inline constexpr int kTextureSlots = 8;
 inline constexpr int kTextureSize = 128;
 
@@ -64,9 +62,6 @@ struct State {
   int ringIp = 0;
   int ringSkip = 0;
   int fence = 0;
-  // When set, line batches go to this function in drawing order instead of to the GL; the
-  // offscreen renderer draws them itself, split across several contexts.
-  void (*lineSink)(const Vertex* records, int count) = nullptr;
 
   std::array<std::unique_ptr<std::uint8_t[]>, kTextureSlots> aaTex;
   std::array<GLuint, kTextureSlots> texture{};

@@ -5,19 +5,17 @@
 
 namespace {
 
-std::unique_ptr<os::NSOpenGLContext> newContext(bool accelerated,
-                                                const os::NSOpenGLContext* share) {
+std::unique_ptr<os::NSOpenGLContext> newCurrentContext(bool accelerated) {
   const os::NSOpenGLPixelFormatAttribute plain[] = {os::NSOpenGLPFADepthSize, 24,
                                                     os::NSOpenGLPFAStencilSize, 8, 0};
   const os::NSOpenGLPixelFormatAttribute fast[] = {
       os::NSOpenGLPFAAccelerated, os::NSOpenGLPFADepthSize, 24, os::NSOpenGLPFAStencilSize, 8, 0};
   auto format = os::NSOpenGLPixelFormat::initWithAttributes(accelerated ? fast : plain);
   if (!format) return nullptr;
-  return os::NSOpenGLContext::initWithFormat(*format, share);
-}
-
-bool makeCurrent(os::NSOpenGLContext* context) {
-  return context != nullptr && context->makeCurrentContext() && os::GLFunctions::get().complete();
+  auto context = os::NSOpenGLContext::initWithFormat(*format, nullptr);
+  if (!context || !context->makeCurrentContext()) return nullptr;
+  if (!os::GLFunctions::get().complete()) return nullptr;
+  return context;
 }
 
 bool storable(int32_t width, int32_t height) {
@@ -29,18 +27,7 @@ bool storable(int32_t width, int32_t height) {
 }  // namespace
 
 OffscreenFramebuffer::OffscreenFramebuffer(int32_t width, int32_t height, bool accelerated)
-    : owned_(newContext(accelerated, nullptr)) {
-  if (makeCurrent(owned_.get())) context_ = owned_.get();
-  attach(width, height);
-}
-
-OffscreenFramebuffer::OffscreenFramebuffer(int32_t width, int32_t height,
-                                           os::NSOpenGLContext* context) {
-  if (makeCurrent(context)) context_ = context;
-  attach(width, height);
-}
-
-void OffscreenFramebuffer::attach(int32_t width, int32_t height) {
+    : context_(newCurrentContext(accelerated)) {
   if (!context_) return;
   const os::GLFunctions& gl = os::GLFunctions::get();
   gl.genFramebuffers(1, &framebuffer_);
@@ -58,10 +45,6 @@ OffscreenFramebuffer::~OffscreenFramebuffer() {
   gl.deleteRenderbuffers(1, &renderbuffer_);
   gl.deleteFramebuffers(1, &framebuffer_);
   gl.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
-}
-
-std::unique_ptr<os::NSOpenGLContext> offscreenContext(const os::NSOpenGLContext* share) {
-  return newContext(false, share);
 }
 
 bool OffscreenFramebuffer::complete() const {

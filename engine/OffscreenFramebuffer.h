@@ -14,9 +14,6 @@
 class OffscreenFramebuffer {
  public:
   OffscreenFramebuffer(int32_t width, int32_t height, bool accelerated);
-  // The same in a context the caller keeps (see offscreenContext); it is made current here and
-  // released, not destroyed, at the end.
-  OffscreenFramebuffer(int32_t width, int32_t height, os::NSOpenGLContext* context);
   ~OffscreenFramebuffer();
   OffscreenFramebuffer(const OffscreenFramebuffer&) = delete;
   OffscreenFramebuffer& operator=(const OffscreenFramebuffer&) = delete;
@@ -26,15 +23,8 @@ class OffscreenFramebuffer {
   bool complete() const;
 
  private:
-  void attach(int32_t width, int32_t height);
-
   os::CurrentGLContextScope previous_;
-  std::unique_ptr<os::NSOpenGLContext> owned_;
-  os::NSOpenGLContext* context_ = nullptr;
+  std::unique_ptr<os::NSOpenGLContext> context_;
   GLuint framebuffer_ = 0;
   GLuint renderbuffer_ = 0;
 };
-
-// A context of the offscreen renderer's pixel format, not made current; it shares objects
-// with `share` (may be null). Null on failure.
-std::unique_ptr<os::NSOpenGLContext> offscreenContext(const os::NSOpenGLContext* share);
