@@ -9,7 +9,8 @@
 
 namespace {
 
-// A fill-like design: rows of satin stitches, ten threads, a jump at every change.
+// A fill-like design about 100 by 90 mm: serpentine rows of 3.5 mm stitches, layered, ten
+// threads, a jump at every change.
 EM_File design20000() {
   EM_File f;
   EM_Stitches& d = f.data;
@@ -24,15 +25,18 @@ EM_File design20000() {
     d.negY = std::min(d.negY, y);
   };
   uint32_t seed = 12345;
+  int32_t direction = 1;
   for (int i = 0; i < 20000; ++i) {
     seed = seed * 1103515245 + 12345;
     if (i % 2000 == 1999) {
       add(0, 0, 2);
-      add(static_cast<int32_t>(seed >> 24) % 100 - 50, -30, 1);
+      add(static_cast<int32_t>(seed >> 24) % 100 - 50 - x / 10, -y / 2, 1);
       continue;
     }
     const int32_t wiggle = static_cast<int32_t>((seed >> 16) % 7) - 3;
-    add((i % 2 == 0 ? 40 : -38) + wiggle, (i % 50 == 0 ? 6 : 1), 0);
+    const bool rowEnds = (direction > 0 && x > 1000) || (direction < 0 && x < 0);
+    if (rowEnds) direction = -direction;
+    add(rowEnds ? 0 : direction * 35 + wiggle, rowEnds ? 4 : wiggle, 0);
     if (y > 900) add(0, -900, 1);
   }
   d.StitchCount = static_cast<int32_t>(d.StitchList.size());
