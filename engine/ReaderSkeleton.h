@@ -59,8 +59,10 @@ void readDesign(const FileStream* stream, EM_Stitches& data, uint32_t start, int
     int32_t records = 0, changes = 0, section = 0;
     StitchData record{};
     while (decode(p, end, record)) {
-      x += record.dx;
-      y += record.dy;
+      // Positions are 32-bit and wrap like the model's integers: millions of long moves in a
+      // file that is no design must not overflow into undefined behaviour.
+      x = static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(record.dx));
+      y = static_cast<int32_t>(static_cast<uint32_t>(y) + static_cast<uint32_t>(record.dy));
       posX = std::max(posX, x);
       posY = std::max(posY, y);
       negX = std::min(negX, x);
@@ -79,8 +81,9 @@ void readDesign(const FileStream* stream, EM_Stitches& data, uint32_t start, int
     keepExtents();
     data.StitchCount = records;
     data.ColorCount = changes + 1;
-    data.Height = (data.posY - data.negY) / 10.0;
-    data.Width = (data.posX - data.negX) / 10.0;
+    // The spans can exceed 32 bits when the positions wrapped.
+    data.Height = (double(data.posY) - data.negY) / 10.0;
+    data.Width = (double(data.posX) - data.negX) / 10.0;
   } catch (const std::bad_alloc&) {
     keepExtents();
     data.Error = 1;

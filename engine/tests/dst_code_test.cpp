@@ -90,7 +90,13 @@ TEST(DstCode, MovesBeyondRangeSaturateAndOtherTypesBecomeStitches) {
   struct Case {
     int in, out;
   };
-  for (const Case c : {Case{122, 121}, {200, 121}, {1000, 121}, {-200, -121}, {-122, -121}}) {
+  for (const Case c : {Case{122, 121},
+                       {200, 121},
+                       {1000, 121},
+                       {-200, -121},
+                       {-122, -121},
+                       {INT32_MAX, 121},
+                       {INT32_MIN, -121}}) {
     const auto [b1, b2, b3] = DST_Encode_Stitch(c.in, c.in, 0);
     EXPECT_EQ(DST_Decode_DX(b1, b2, b3), c.out) << c.in;
     EXPECT_EQ(DST_Decode_DY(b1, b2, b3), c.out) << c.in;

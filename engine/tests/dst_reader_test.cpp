@@ -108,6 +108,8 @@ TEST_F(DstReader, ShortEmptyMissingAndUnknownFiles) {
     EXPECT_TRUE(d.StitchList.empty());
     EXPECT_EQ(d.Height, 0);
     EXPECT_EQ(d.Width, 0);
+    EXPECT_EQ((std::array{d.posX, d.posY, d.negX, d.negY, d.centreX, d.centreY}),
+              (std::array{0, 0, 0, 0, 0, 0}));
     ASSERT_EQ(bool(d.StitchCountsByThread), c.hasCounts);
     if (c.hasCounts) {
       EXPECT_EQ(*d.StitchCountsByThread, c.error == 0 ? Counts{0} : Counts{});

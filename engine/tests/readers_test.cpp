@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "engine/EM_File.h"
 #include "support/DesignWriter.h"
 
@@ -48,6 +50,12 @@ class Readers : public testing::Test {
       int changes = 0;
       for (const Rec& r : c.records) changes += r.type == 2;
       EXPECT_EQ(f.data.ColorCount, changes + 1);
+      // One section per colour change plus the first; records consumed by a change (escape
+      // bytes, needle extensions) belong to no section.
+      ASSERT_TRUE(f.data.StitchCountsByThread);
+      const auto& sections = *f.data.StitchCountsByThread;
+      EXPECT_EQ(int(sections.size()), changes + 1);
+      EXPECT_EQ(std::accumulate(sections.begin(), sections.end(), 0), f.data.StitchCount);
     }
   }
 
@@ -235,6 +243,21 @@ TEST_F(Readers, EMD) {
                         {"jump without its move", {0x01, 0x01, 0x80, 0x80, 0x03}, {{1, 1, 0, 0}}},
                         {"skip without its bytes", {0x01, 0x01, 0x80, 0x7D}, {{1, 1, 0, 0}}},
                     });
+}
+
+// Millions of the longest moves carry the running position past 32 bits: it wraps, and the
+// size still spans the extents rather than going negative.
+TEST_F(Readers, PositionsPastThirtyTwoBitsKeepTheSizeWithinTheExtents) {
+  constexpr size_t kRecords = size_t(INT32_MAX) / 255 + 2;
+  Bytes bytes(kRecords * 3, 0);
+  for (size_t i = 2; i < bytes.size(); i += 3) bytes[i] = 0xFF;  // TENO: stitch 255 to the right
+  const EM_File f = read(kTENO, bytes);
+  const auto& d = f.data;
+  EXPECT_EQ(d.Error, 0);
+  EXPECT_EQ(d.StitchCount, int(kRecords));
+  EXPECT_GT(d.Width, 0);
+  EXPECT_DOUBLE_EQ(d.Width, (double(d.posX) - d.negX) / 10.0);
+  EXPECT_EQ(d.Height, 0);
 }
 
 // Around each start offset: shorter fails the read, exactly the start reads an empty design.
