@@ -2,16 +2,18 @@
 
 #include <exception>
 #include <string>
+#include <vector>
+
+#include "runtime/String.h"
 
 namespace rt {
 
-// The root of every exception the runtime raises. Carries a message and an error number;
-// className() names the class for reports.
+// The root of every exception the runtime raises. Carries a message, an error number and the
+// call stack where it was made; className() names the class for reports.
 class RuntimeException : public std::exception {
  public:
-  RuntimeException() = default;
-  explicit RuntimeException(std::string message, int errorNumber = 0)
-      : message_(std::move(message)), errorNumber_(errorNumber) {}
+  RuntimeException();
+  explicit RuntimeException(std::string message, int errorNumber = 0);
 
   const std::string& Message() const noexcept { return message_; }
   void setMessage(std::string message) { message_ = std::move(message); }
@@ -23,16 +25,23 @@ class RuntimeException : public std::exception {
     return message_.empty() ? className() : message_.c_str();
   }
 
+  // One entry per caller, innermost first, where the exception was made: the function and
+  // offset when the module exports a name for it, else the module and offset.
+  std::vector<String> Stack() const;
+
  private:
   std::string message_;
   int errorNumber_ = 0;
+  // Only the return addresses are taken when the exception is made; naming them is left to
+  // Stack, which a report calls at most once, so raising stays cheap.
+  std::vector<void*> frames_;
 };
 
-#define RT_DECLARE_EXCEPTION(Name, Base)                                     \
-  class Name : public Base {                                                 \
-   public:                                                                   \
-    using Base::Base;                                                        \
-    const char* className() const noexcept override { return #Name; }       \
+#define RT_DECLARE_EXCEPTION(Name, Base)                              \
+  class Name : public Base {                                          \
+   public:                                                            \
+    using Base::Base;                                                 \
+    const char* className() const noexcept override { return #Name; } \
   };
 
 RT_DECLARE_EXCEPTION(NilObjectException, RuntimeException)
