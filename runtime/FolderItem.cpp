@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "runtime/FileTypes.h"
+#include "runtime/Picture.h"
 
 namespace fs = std::filesystem;
 
@@ -258,6 +259,10 @@ Ref<FolderItem> FolderItem::Parent() const {
 String FolderItem::Type() const {
   if (Directory()) return String(kFolderType);
   return FileTypes::nameFor(Name().bytes());
+}
+
+Ref<Picture> FolderItem::OpenAsPicture() const {
+  return Picture::Open(path_);
 }
 
 String FolderItem::AbsolutePath() const {

@@ -13,6 +13,8 @@
 
 namespace rt {
 
+class Picture;
+
 // A file or folder, named by an absolute POSIX path. The item need not exist.
 //
 // Two kinds of item come from the members below. Item, Child, Parent and GetFolderItem
@@ -79,6 +81,9 @@ class FolderItem : public Object {
   // A file:// URL, each byte outside the URL path characters percent-encoded; a folder's
   // URL ends with '/'.
   String URLPath() const;
+
+  // The picture the file holds, nil when it does not open as one (include Picture.h to use it).
+  Ref<Picture> OpenAsPicture() const;
 
   const std::filesystem::path& path() const noexcept { return path_; }
 

@@ -266,6 +266,10 @@ int StrComp(const String& a, const String& b, int mode) {
   return a.compare(b, mode != 0);
 }
 
+String EndOfLine() {
+  return "\n";
+}
+
 String ConvertEncoding(const String& s, Encoding encoding) {
   return s.converted(encoding);
 }

@@ -81,6 +81,10 @@ std::uint32_t Asc(const String& s);
 // does. Answers -1, 0 or 1.
 int StrComp(const String& a, const String& b, int mode);
 
+// The line ending of the text the program writes line by line: "\n", as everywhere on this
+// system.
+String EndOfLine();
+
 // The same text in another encoding / the same bytes declared to be in an encoding.
 String ConvertEncoding(const String& s, Encoding encoding);
 String DefineEncoding(const String& s, Encoding encoding);
