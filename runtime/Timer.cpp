@@ -18,13 +18,13 @@ void Timer::setMode(int mode) {
   if (mode < Off || mode > Multiple)
     throw InvalidArgumentException("Timer mode must be 0, 1 or 2.");
   if (mode == mode_) return;
-  const bool wasOff = mode_ == Off;
-  mode_ = mode;
-  if (mode == Off) {
+  // Started before the mode changes, so a timer that cannot start (no scheduler) stays off
+  // and a later attempt is not taken for a repeat of the mode it already has.
+  if (mode == Off)
     stop();
-  } else if (wasOff) {
+  else if (mode_ == Off)
     start();
-  }
+  mode_ = mode;
 }
 
 void Timer::setPeriod(int ms) {

@@ -144,4 +144,17 @@ TEST_F(TimerTest, ModeOutsideTheScaleIsRefused) {
   EXPECT_EQ(timer.Mode(), rt::Timer::Off);
 }
 
+TEST(TimerWithoutScheduler, AFailedStartLeavesTheTimerOff) {
+  auto timer = rt::New<rt::Timer>();
+  EXPECT_THROW(timer->setMode(rt::Timer::Single), rt::RuntimeException);
+  EXPECT_EQ(timer->Mode(), rt::Timer::Off);
+  rt::ManualClock clock;
+  rt::Scheduler scheduler(clock);
+  int fired = 0;
+  timer->Action.attach([&fired] { ++fired; });
+  timer->setMode(rt::Timer::Single);
+  scheduler.advance(std::chrono::milliseconds(timer->Period()));
+  EXPECT_EQ(fired, 1);
+}
+
 }  // namespace
