@@ -17,7 +17,18 @@ namespace rt {
 
 namespace {
 
-PluginHost* currentHost = nullptr;
+// Every host that exists, oldest first; the newest is current. A host being loaded into is
+// current while its plug-in registers.
+std::vector<PluginHost*>& liveHosts() {
+  static std::vector<PluginHost*> hosts;
+  return hosts;
+}
+PluginHost* loadingHost = nullptr;
+
+PluginHost* currentHost() noexcept {
+  if (loadingHost) return loadingHost;
+  return liveHosts().empty() ? nullptr : liveHosts().back();
+}
 
 template <class T>
 T* objectAs(PluginObjectRef handle) noexcept {
@@ -35,11 +46,12 @@ std::string cString(const char* text) {
 // --- The services. Each is a C entry: nothing may escape from it. ---
 
 void registerPluginVersion(std::int32_t version) noexcept {
-  PluginHost::current().setPluginVersion(version);
+  if (PluginHost* host = currentHost()) host->setPluginVersion(version);
 }
 
 double runtimeVersion() noexcept {
-  return PluginHost::current().version();
+  PluginHost* host = currentHost();
+  return host ? host->version() : 0;
 }
 
 void pluginRegisterMethod(const PluginMethodDefinition* definition) noexcept {
@@ -281,9 +293,10 @@ const std::map<std::string, void*>& services() {
 }
 
 void* resolve(const char* name) noexcept {
-  if (!name || !currentHost) return nullptr;
+  PluginHost* host = currentHost();
+  if (!name || !host) return nullptr;
   try {
-    return currentHost->service(name);
+    return host->service(name);
   } catch (...) {
     return nullptr;
   }
@@ -302,17 +315,18 @@ std::vector<PluginProperty> readProperties(const PluginPropertyDefinition* table
 
 }  // namespace
 
-PluginHost::PluginHost() : previous_(currentHost) {
-  currentHost = this;
+PluginHost::PluginHost() {
+  liveHosts().push_back(this);
 }
 
 PluginHost::~PluginHost() {
-  if (currentHost == this) currentHost = previous_;
+  std::erase(liveHosts(), this);
 }
 
 PluginHost& PluginHost::current() {
-  if (!currentHost) throw NilObjectException("no plug-in host");
-  return *currentHost;
+  PluginHost* host = currentHost();
+  if (!host) throw NilObjectException("no plug-in host");
+  return *host;
 }
 
 PluginResolver PluginHost::resolver() noexcept {
@@ -324,10 +338,10 @@ std::int32_t PluginHost::load(const std::string& path) {
   if (!module) throw IOException(cString(dlerror()));
   auto entry = reinterpret_cast<PluginEntryPoint>(dlsym(module, PLUGIN_ENTRY_POINT_NAME));
   if (!entry) throw FunctionNotFoundException(PLUGIN_ENTRY_POINT_NAME " in " + path);
-  PluginHost* const before = currentHost;
-  currentHost = this;
+  PluginHost* const before = loadingHost;
+  loadingHost = this;
   const std::int32_t result = entry(resolver());
-  currentHost = before;
+  loadingHost = before;
   return result;
 }
 

@@ -88,7 +88,6 @@ class PluginHost {
   std::map<std::string, std::shared_ptr<const PluginClass>> classes_;
   std::map<std::string, PluginModule> modules_;
   std::map<std::string, PluginFunction> entries_;
-  PluginHost* previous_ = nullptr;
 };
 
 }  // namespace rt

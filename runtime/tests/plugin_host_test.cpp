@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "runtime/Array.h"
 #include "runtime/Color.h"
@@ -27,6 +28,22 @@ TEST(PluginHostTest, AMissingDeclarationIsAStartUpErrorThatNamesIt) {
               std::string::npos);
   }
   EXPECT_EQ(rt::pluginEntrypoint(rt::PluginEntrypoint::Iconize), nullptr);
+}
+
+TEST(PluginHostTest, TheCurrentHostIsTheNewestThatStillExistsInAnyOrderOfGoing) {
+  auto first = std::make_unique<rt::PluginHost>();
+  auto second = std::make_unique<rt::PluginHost>();
+  first->setVersion(5.8);
+  EXPECT_EQ(&rt::PluginHost::current(), second.get());
+  second.reset();
+  EXPECT_EQ(service<double()>("RuntimeVersion")(), 5.8);
+
+  auto third = std::make_unique<rt::PluginHost>();
+  first.reset();
+  EXPECT_EQ(&rt::PluginHost::current(), third.get());
+  third.reset();
+  EXPECT_EQ(rt::PluginHost::resolver()("RuntimeVersion"), nullptr);
+  EXPECT_THROW(rt::PluginHost::current(), rt::NilObjectException);
 }
 
 TEST(PluginHostTest, ArraysCrossAsIntegerAndColorWords) {
