@@ -23,12 +23,17 @@ void PluginServices::setResolver(PluginResolver resolver) {
   remembered().clear();
 }
 
-void* PluginServices::lookup(const char* name) {
+void* PluginServices::lookup(const char* name) noexcept {
   auto& services = remembered();
   const auto found = services.find(std::string_view(name));
   if (found != services.end()) return found->second;
   void* address = resolverOfRuntime ? resolverOfRuntime(name) : nullptr;
-  services.emplace(name, address);
+  // Every plug-in entry looks services up, so running out of memory here must not escape
+  // into the runtime; the service is then simply looked up again next time.
+  try {
+    services.emplace(name, address);
+  } catch (...) {
+  }
   return address;
 }
 

@@ -17,7 +17,7 @@ class PluginServices {
   static void setResolver(PluginResolver resolver);
 
   // The service's address, null when the runtime does not offer it.
-  static void* lookup(const char* name);
+  static void* lookup(const char* name) noexcept;
   template <class F>
   static F* function(const char* name) {
     return reinterpret_cast<F*>(lookup(name));

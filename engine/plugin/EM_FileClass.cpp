@@ -115,17 +115,18 @@ bool EM_File_PreviewGLA(PluginObjectRef self, PluginPictureRef* pic, double line
   bool drawn = false;
   try {
     PreviewPicture picture{d.width, d.height, d.width * 4, {}};
-    picture.pixels.resize(static_cast<std::size_t>(picture.stride) * std::size_t(d.height));
+    // Row offsets in size_t: a large picture's bytes exceed what 32 bits can count.
+    const auto row = std::size_t(picture.stride);
+    const auto rowBytes = std::size_t(d.rowBytes);
+    picture.pixels.resize(row * std::size_t(d.height));
     auto* pixels = static_cast<uint8_t*>(d.pixels);
     for (int32_t y = 0; y < d.height; ++y)
-      std::memcpy(&picture.pixels[std::size_t(y * picture.stride)], pixels + y * d.rowBytes,
-                  std::size_t(picture.stride));
+      std::memcpy(&picture.pixels[std::size_t(y) * row], pixels + std::size_t(y) * rowBytes, row);
     drawn = designOf(*fields).PreviewGLA(picture, lineWeight, integers(drawColors),
                                          PluginServices::arrayElements(Colors), startStitch,
                                          endStitch, scale);
     for (int32_t y = 0; drawn && y < d.height; ++y)
-      std::memcpy(pixels + y * d.rowBytes, &picture.pixels[std::size_t(y * picture.stride)],
-                  std::size_t(picture.stride));
+      std::memcpy(pixels + std::size_t(y) * rowBytes, &picture.pixels[std::size_t(y) * row], row);
   } catch (...) {
     drawn = false;
   }
