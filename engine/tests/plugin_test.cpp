@@ -229,6 +229,40 @@ TEST_F(PluginTest, PreviewGlAnswersAPictureTheCallerOwns) {
   EXPECT_EQ(rt::Object::liveObjects(), liveAtStart_);
 }
 
+TEST_F(PluginTest, PreviewGlaDrawsOntoTheCallersPictureInPlace) {
+  load();
+  {
+    auto design = designOf(folder_.write("star.dst", starDesign()));
+    auto colors = rt::New<rt::Array<rt::Color>>(
+        std::initializer_list<rt::Color>{rt::Color(0xFF0000), rt::Color(0x0000FF)});
+    auto drawColors = rt::New<rt::Array<int32_t>>(-1);
+    auto picture = rt::New<rt::Picture>(90, 70, 32);
+    using PreviewGLA = bool(PluginObjectRef, PluginPictureRef*, double, PluginArrayRef,
+                            PluginArrayRef, int32_t, int32_t, double);
+    auto* previewGLA = bound<PreviewGLA>(PluginEntrypoint::EM_File_PreviewGLA);
+    PluginPictureRef pic = pluginHandle(picture.get());
+    ASSERT_TRUE(previewGLA(pluginHandle(design.get()), &pic, 4.5, pluginHandle(drawColors.get()),
+                           pluginHandle(colors.get()), 0, -1, 1.0));
+    EXPECT_EQ(pic, pluginHandle(picture.get())) << "drawn onto, not replaced";
+    const QImage image = picture->toImage();
+    EXPECT_EQ(image.size(), QSize(90, 70));
+    int red = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        red += qRed(c) > 2 * qBlue(c) + 40;
+        blue += qBlue(c) > 2 * qRed(c) + 40;
+      }
+    EXPECT_GT(red, 0) << "the first thread";
+    EXPECT_GT(blue, 0) << "the second thread";
+
+    PluginPictureRef nil = nullptr;
+    EXPECT_FALSE(previewGLA(pluginHandle(design.get()), &nil, 4.5, pluginHandle(drawColors.get()),
+                            pluginHandle(colors.get()), 0, -1, 1.0));
+  }
+  EXPECT_EQ(rt::Object::liveObjects(), liveAtStart_);
+}
+
 TEST_F(PluginTest, WithoutNewInstanceTheDesignHasNoHeaderAndNoStitchObjects) {
   host_.hideService("PluginNewInstance");
   load();
