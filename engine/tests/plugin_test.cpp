@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/DstCode.h"
@@ -129,6 +130,16 @@ TEST_F(PluginTest, RegistersEverythingWithTheTextsTypesFlagsAndOrder) {
     EXPECT_EQ(properties, e.properties) << e.name;
     ASSERT_EQ(cls->methods.size(), e.methods);
     for (const rt::PluginMethod& m : cls->methods) EXPECT_EQ(m.flags, 4u) << m.declaration;
+    // The application's class records hold the methods in registration order, which is the
+    // order in which it looks the members up.
+    std::vector<std::string> registered, looked;
+    for (const rt::PluginMethod& m : cls->methods)
+      registered.push_back(std::string(e.name) + "." + m.declaration);
+    for (std::string_view text : rt::kPluginEntrypointDeclarations)
+      if (text.starts_with(std::string(e.name) + ".") && !text.ends_with(".__init") &&
+          !text.ends_with(".__exit"))
+        looked.emplace_back(text);
+    EXPECT_EQ(registered, looked);
   }
 
   const rt::PluginModule* module = host_.findModule("Hoopkit");
@@ -137,6 +148,23 @@ TEST_F(PluginTest, RegistersEverythingWithTheTextsTypesFlagsAndOrder) {
   ASSERT_EQ(module->methods.size(), 16u);
   EXPECT_EQ(module->methods.front().declaration, "glAAInit()");
   EXPECT_EQ(module->methods.back().declaration, "glAAVertex2f(x as Single, y as Single)");
+  std::vector<std::string> functions;
+  for (const rt::PluginMethod& m : module->methods) {
+    functions.push_back(m.declaration);
+    EXPECT_EQ(m.flags, 4u) << m.declaration;
+  }
+  EXPECT_EQ(functions,
+            (std::vector<std::string>{
+                "glAAInit()", "glAAExit()",
+                "glAAGenerateAATex(falloff as Single, id as Integer, alias as Single)",
+                "glAABegin(mode as Integer)", "glAAEnd()", "glAAFlush()",
+                "glAAEnable(cap as Integer)", "glAADisable(cap as Integer)",
+                "glAAPointSize(size as Single)", "glAALineWidth(width as Single)",
+                "glAALineStipple(factor as Integer, pattern as Integer)",
+                "glAALineStipplePhase(factor as Single, pattern as Integer, phase as Single)",
+                "glAAColor3f(R as Single, G as Single, B as Single)",
+                "glAAColor4f(R as Single, G as Single, B as Single, A as Single)",
+                "glAAColor1ui(c as Integer)", "glAAVertex2f(x as Single, y as Single)"}));
   EXPECT_EQ(module->constants,
             (std::vector<std::string>{"kglAA_phf = 32", "kglAA_VAR_size = 4096",
                                       "kglAA_VAR_bufs = 16", "kGLAA_VERTEX_ARRAY = &h851D"}));
