@@ -233,8 +233,9 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
   const double s = std::min(width / bw, height / bh);
   const double penX = width / 2.0 - data.centreX * s, penY = height / 2.0 - data.centreY * s;
 
-  OffscreenFramebuffer target(width, height, false);
+  OffscreenFramebuffer target(width, height, false, OffscreenFramebuffer::Lifetime::kept);
   if (!target.complete()) {
+    target.discard();
     os::SystemLog(kFramebufferFailed1);
     return nullptr;
   }
@@ -250,6 +251,7 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
   if (DrawingTestSeams::beforeSecondFramebufferCheck)
     DrawingTestSeams::beforeSecondFramebufferCheck();
   if (!target.complete()) {
+    target.discard();
     os::SystemLog(kFramebufferFailed2);
     return nullptr;
   }

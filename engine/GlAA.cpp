@@ -495,8 +495,11 @@ void glAAFlush() {
     return;
   }
   // The sub-buffer is full: go on in the next one. The draw calls above copied the client
-  // arrays, so nothing waits for the driver.
+  // arrays, so nothing waits for the driver. Where the ring starts over, its draws go to the GL,
+  // so that a software rasteriser works on them while the next ones are made and its memory for
+  // pending draws stays small.
   s.fence = (s.fence + 1) % kglAA_VAR_bufs;
+  if (s.fence == 0) s.gl->flush();
   s.ringI = s.ringIp = kglAA_VAR_size * s.fence;
 }
 

@@ -5,13 +5,29 @@
 namespace glAA {
 
 const GlAAFunctions& GlAAFunctions::opengl() {
-  static const GlAAFunctions table{
-      glGetString,          glEnable,         glDisable,         glEnableClientState,
-      glDisableClientState, glColorPointer,   glTexCoordPointer, glVertexPointer,
-      glDrawArrays,         glDrawElements,   glBegin,           glEnd,
-      glColor4ub,           glTexCoord2f,     glVertex2f,        glPixelStorei,
-      glGenTextures,        glDeleteTextures, glBindTexture,     glTexParameteri,
-      glTexSubImage2D,      gluBuild2DMipmaps};
+  static const GlAAFunctions table{glGetString,
+                                   glEnable,
+                                   glDisable,
+                                   glEnableClientState,
+                                   glDisableClientState,
+                                   glColorPointer,
+                                   glTexCoordPointer,
+                                   glVertexPointer,
+                                   glDrawArrays,
+                                   glDrawElements,
+                                   glFlush,
+                                   glBegin,
+                                   glEnd,
+                                   glColor4ub,
+                                   glTexCoord2f,
+                                   glVertex2f,
+                                   glPixelStorei,
+                                   glGenTextures,
+                                   glDeleteTextures,
+                                   glBindTexture,
+                                   glTexParameteri,
+                                   glTexSubImage2D,
+                                   gluBuild2DMipmaps};
   return table;
 }
 

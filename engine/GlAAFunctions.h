@@ -18,6 +18,7 @@ struct GlAAFunctions {
   void (*vertexPointer)(GLint size, GLenum type, GLsizei stride, const void* pointer);
   void (*drawArrays)(GLenum mode, GLint first, GLsizei count);
   void (*drawElements)(GLenum mode, GLsizei count, GLenum type, const void* indices);
+  void (*flush)();
   void (*begin)(GLenum mode);
   void (*end)();
   void (*color4ub)(GLubyte r, GLubyte g, GLubyte b, GLubyte a);

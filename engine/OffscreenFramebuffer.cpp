@@ -24,30 +24,63 @@ bool storable(int32_t width, int32_t height) {
   return width > 0 && height > 0 && width <= limit && height <= limit;
 }
 
+// Makes the target's context current, creating it and its framebuffer when it has none, and
+// gives the renderbuffer storage of the size unless it has that size already.
+void prepare(OffscreenFramebuffer::Target& t, int32_t width, int32_t height, bool accelerated) {
+  const os::GLFunctions& gl = os::GLFunctions::get();
+  if (t.context) {
+    if (!t.context->makeCurrentContext()) {
+      t = {};
+      return;
+    }
+  } else {
+    t.context = newCurrentContext(accelerated);
+    if (!t.context) return;
+    gl.genFramebuffers(1, &t.framebuffer);
+    gl.bindFramebuffer(GL_FRAMEBUFFER_EXT, t.framebuffer);
+    gl.genRenderbuffers(1, &t.renderbuffer);
+    gl.bindRenderbuffer(GL_RENDERBUFFER_EXT, t.renderbuffer);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                               t.renderbuffer);
+  }
+  if (t.width == width && t.height == height) return;
+  t.width = t.height = 0;
+  if (!storable(width, height)) return;
+  gl.renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGBA8, width, height);
+  t.width = width;
+  t.height = height;
+}
+
+OffscreenFramebuffer::Target& keptTarget(bool accelerated) {
+  // Never destroyed: contexts are not to be ended while the process exits.
+  static auto* const targets = new OffscreenFramebuffer::Target[2];
+  return targets[accelerated ? 1 : 0];
+}
+
 }  // namespace
 
-OffscreenFramebuffer::OffscreenFramebuffer(int32_t width, int32_t height, bool accelerated)
-    : context_(newCurrentContext(accelerated)) {
-  if (!context_) return;
-  const os::GLFunctions& gl = os::GLFunctions::get();
-  gl.genFramebuffers(1, &framebuffer_);
-  gl.bindFramebuffer(GL_FRAMEBUFFER_EXT, framebuffer_);
-  gl.genRenderbuffers(1, &renderbuffer_);
-  gl.bindRenderbuffer(GL_RENDERBUFFER_EXT, renderbuffer_);
-  if (storable(width, height)) gl.renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGBA8, width, height);
-  gl.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
-                             renderbuffer_);
+OffscreenFramebuffer::OffscreenFramebuffer(int32_t width, int32_t height, bool accelerated,
+                                           Lifetime lifetime)
+    : target_(lifetime == Lifetime::kept ? &keptTarget(accelerated) : &own_) {
+  prepare(*target_, width, height, accelerated);
 }
 
 OffscreenFramebuffer::~OffscreenFramebuffer() {
-  if (!context_) return;
-  const os::GLFunctions& gl = os::GLFunctions::get();
-  gl.deleteRenderbuffers(1, &renderbuffer_);
-  gl.deleteFramebuffers(1, &framebuffer_);
-  gl.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
+  if (target_ == &own_) discard();
+}
+
+void OffscreenFramebuffer::discard() {
+  Target& t = *target_;
+  if (t.context && t.context->makeCurrentContext()) {
+    const os::GLFunctions& gl = os::GLFunctions::get();
+    gl.deleteRenderbuffers(1, &t.renderbuffer);
+    gl.deleteFramebuffers(1, &t.framebuffer);
+    gl.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
+  }
+  t = {};
 }
 
 bool OffscreenFramebuffer::complete() const {
-  return context_ && os::GLFunctions::get().checkFramebufferStatus(GL_FRAMEBUFFER_EXT) ==
-                         GL_FRAMEBUFFER_COMPLETE_EXT;
+  return target_->context && os::GLFunctions::get().checkFramebufferStatus(GL_FRAMEBUFFER_EXT) ==
+                                 GL_FRAMEBUFFER_COMPLETE_EXT;
 }

@@ -8,12 +8,21 @@
 #include "os/CurrentGLContextScope.h"
 #include "os/NSOpenGLContext.h"
 
-// A new OpenGL context of its own, made current, drawing into a framebuffer object with one
-// RGBA8 colour renderbuffer. The destructor deletes the renderbuffer and framebuffer, releases
-// the context and makes the caller's previous context current again, on every way out.
+// An OpenGL context of its own, made current, drawing into a framebuffer object with one RGBA8
+// colour renderbuffer of the requested size. The caller's previous context is current again
+// when the object ends, on every way out.
+//
+// A call's own target is made new and deleted with its context at the end. The kept target is
+// made once per pixel format and reused by later calls while they succeed: making and
+// destroying a context per picture costs more than drawing a small one. Its renderbuffer gets
+// new storage only when the size changes; discard() drops it, so a framebuffer that went wrong
+// never serves another call.
 class OffscreenFramebuffer {
  public:
-  OffscreenFramebuffer(int32_t width, int32_t height, bool accelerated);
+  enum class Lifetime { thisCall, kept };
+
+  OffscreenFramebuffer(int32_t width, int32_t height, bool accelerated,
+                       Lifetime lifetime = Lifetime::thisCall);
   ~OffscreenFramebuffer();
   OffscreenFramebuffer(const OffscreenFramebuffer&) = delete;
   OffscreenFramebuffer& operator=(const OffscreenFramebuffer&) = delete;
@@ -22,9 +31,19 @@ class OffscreenFramebuffer {
   // beyond the GL's renderbuffer limit, leaves the colour buffer without storage.
   bool complete() const;
 
+  // Ends the context and its framebuffer now, kept or not.
+  void discard();
+
+  struct Target {
+    std::unique_ptr<os::NSOpenGLContext> context;
+    GLuint framebuffer = 0;
+    GLuint renderbuffer = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+
  private:
   os::CurrentGLContextScope previous_;
-  std::unique_ptr<os::NSOpenGLContext> context_;
-  GLuint framebuffer_ = 0;
-  GLuint renderbuffer_ = 0;
+  Target own_;
+  Target* target_;
 };

@@ -41,6 +41,7 @@ struct Recorder {
   int generatedTextures = 0;
   int deletedTextures = 0;
   int enabledArrays = 0;
+  int flushes = 0;
 };
 
 Recorder rec;
@@ -73,6 +74,7 @@ GlAAFunctions recordingTable() {
     }
     rec.draws.push_back(d);
   };
+  f.flush = [] { ++rec.flushes; };
   f.begin = [](GLenum mode) {
     rec.openMode = mode;
     rec.draws.push_back({mode, {}});
@@ -260,6 +262,7 @@ TEST_F(GlAAPrimitives, RingMovesThroughItsSubBuffersAndWraps) {
   }
   EXPECT_EQ(state().fence, 0);
   EXPECT_EQ(state().ringI, 0);
+  EXPECT_EQ(rec.flushes, 1);  // once, as the ring starts over
   glAAEnd();
 }
 

@@ -4,6 +4,8 @@
 #include <EGL/egl.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/DrawingTestSeams.h"
@@ -162,6 +164,52 @@ TEST(PreviewGL, RepeatedCallsGiveIdenticalPictures) {
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->pixels, b->pixels);
   EXPECT_NE(inkedRows(*a).size(), 0u);
+}
+
+TEST(PreviewGL, PictureAfterOtherDrawingsEqualsTheFirst) {
+  std::vector<StitchData> records;
+  for (int i = 0; i < 300; ++i) {
+    records.push_back(stitch((i * 37) % 61 - 30, (i * 53) % 47 - 23));
+    if (i == 150) records.push_back(change());
+  }
+  const EM_File f = design(records);
+  const auto draw = [&] { return f.PreviewGL(kRedBlue, 50, 70); };
+  const auto first = draw();
+  ASSERT_TRUE(first);
+  const auto breakFramebuffer = [] {
+    os::GLFunctions::get().framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                                   GL_RENDERBUFFER_EXT, 0);
+  };
+  const auto disableBatching = [] { glAA::glAADisable(glAA::kGLAA_VERTEX_ARRAY); };
+  const std::vector<std::pair<const char*, std::function<void()>>> interludes{
+      {"other size, weight and background", [&] { f.PreviewGL(kRedBlue, 90, 30, 9, 0x102030); }},
+      {"composite",
+       [&] {
+         PreviewPicture pic{70, 50, 280, std::vector<std::uint8_t>(280 * 50, 90)};
+         f.PreviewGLA(pic, 2, {2}, kRedBlue, 10, 200, 0.5);
+       }},
+      {"unusable size", [&] { f.PreviewGL(kRedBlue, 0, 70); }},
+      {"framebuffer lost",
+       [&] {
+         DrawingTestSeams::beforeSecondFramebufferCheck = breakFramebuffer;
+         f.PreviewGL(kRedBlue, 50, 70);
+         DrawingTestSeams::beforeSecondFramebufferCheck = nullptr;
+       }},
+      {"immediate drawing",
+       [&] {
+         DrawingTestSeams::beforeSecondFramebufferCheck = disableBatching;
+         f.PreviewGL(kRedBlue, 50, 70);
+         DrawingTestSeams::beforeSecondFramebufferCheck = nullptr;
+       }},
+  };
+  testing::internal::CaptureStderr();
+  for (const auto& [name, interlude] : interludes) {
+    interlude();
+    const auto again = draw();
+    ASSERT_TRUE(again) << name;
+    EXPECT_EQ(again->pixels, first->pixels) << name;
+  }
+  testing::internal::GetCapturedStderr();
 }
 
 TEST(PreviewGL, TooFewColoursAnswerNilWithoutMessage) {
