@@ -16,6 +16,7 @@
 #include "runtime/Picture.h"
 #include "runtime/PluginEntrypoints.h"
 #include "runtime/PluginHost.h"
+#include "runtime/PluginPropertyAccess.h"
 #include "runtime/PluginString.h"
 #include "support/DesignWriter.h"
 
@@ -227,6 +228,39 @@ TEST_F(PluginTest, EmFileReadsThroughInitAndConstructorIntoItsRegisteredFields) 
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(std::vector<int32_t>(array->begin(), array->end()), (std::vector<int32_t>{3, 3}));
     array->release();
+  }
+  EXPECT_EQ(rt::Object::liveObjects(), liveAtStart_);
+}
+
+TEST_F(PluginTest, StandardAccessorsReadAndWriteFieldsByTypeAndKeepTheirReferences) {
+  load();
+  const std::string path = folder_.write("star.dst", starDesign());
+  {
+    auto design = designOf(path);
+    const rt::PluginClass& cls = design->pluginClass();
+    EXPECT_EQ(rt::PluginPropertyValue(*design, *cls.property("StitchCount")).IntegerValue(),
+              field<int32_t>(*design, "StitchCount"));
+    EXPECT_EQ(rt::PluginPropertyValue(*design, *cls.property("Width")).DoubleValue(),
+              field<double>(*design, "Width"));
+
+    auto header = rt::PluginPropertyValue(*design, *cls.property("Header"))
+                      .ObjectValue()
+                      .as<rt::PluginInstance>();
+    ASSERT_FALSE(header.isNil());
+    const rt::PluginProperty& name = *header->pluginClass().property("Name");
+    EXPECT_EQ(rt::PluginPropertyValue(*header, name).StringValue().bytes(), "STAR");
+
+    // Writing a string or an object keeps the new value and lets the old one go; writing a
+    // field's own value back changes nothing.
+    rt::setPluginPropertyValue(*header, name, rt::String("MOON"));
+    rt::setPluginPropertyValue(*header, name, rt::PluginPropertyValue(*header, name));
+    EXPECT_EQ(rt::PluginPropertyValue(*header, name).StringValue().bytes(), "MOON");
+    auto other = rt::New<rt::FolderItem>(folder_.path("other.dst"));
+    rt::setPluginPropertyValue(*design, *cls.property("File"), other);
+    EXPECT_EQ(other->refCount(), 2);
+    EXPECT_TRUE(rt::PluginPropertyValue(*design, *cls.property("File")).ObjectValue() == other);
+    rt::setPluginPropertyValue(*design, *cls.property("Header"), nullptr);
+    EXPECT_EQ(header->refCount(), 1);  // only ours is left
   }
   EXPECT_EQ(rt::Object::liveObjects(), liveAtStart_);
 }
