@@ -6,11 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
   libboost-context-dev
-  libegl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev libgles-dev
-  libcairo2-dev libglib2.0-dev libpng-dev
-  fonts-dejavu-core xauth dbus
+  libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
+  libpng-dev libglib2.0-dev
 )
 
 missing=()
