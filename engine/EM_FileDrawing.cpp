@@ -248,6 +248,7 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
                (backColor & 0xFF) / 256.0f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   primitivesAndTextures();
+  target.useTextures({glAA_texture(0), glAA_texture(1)});
   if (DrawingTestSeams::beforeSecondFramebufferCheck)
     DrawingTestSeams::beforeSecondFramebufferCheck();
   if (!target.complete()) {

@@ -1,5 +1,7 @@
 #include "engine/OffscreenFramebuffer.h"
 
+#include <algorithm>
+
 #include "os/GLFunctions.h"
 #include "os/NSOpenGLPixelFormat.h"
 
@@ -28,12 +30,8 @@ bool storable(int32_t width, int32_t height) {
 // gives the renderbuffer storage of the size unless it has that size already.
 void prepare(OffscreenFramebuffer::Target& t, int32_t width, int32_t height, bool accelerated) {
   const os::GLFunctions& gl = os::GLFunctions::get();
-  if (t.context) {
-    if (!t.context->makeCurrentContext()) {
-      t = {};
-      return;
-    }
-  } else {
+  if (t.context && !t.context->makeCurrentContext()) t = {};
+  if (!t.context) {
     t.context = newCurrentContext(accelerated);
     if (!t.context) return;
     gl.genFramebuffers(1, &t.framebuffer);
@@ -44,8 +42,11 @@ void prepare(OffscreenFramebuffer::Target& t, int32_t width, int32_t height, boo
                                t.renderbuffer);
   }
   if (t.width == width && t.height == height) return;
-  t.width = t.height = 0;
-  if (!storable(width, height)) return;
+  if (!storable(width, height)) {
+    // Storage of another size must not make the framebuffer look complete.
+    t = {};
+    return;
+  }
   gl.renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGBA8, width, height);
   t.width = width;
   t.height = height;
@@ -78,6 +79,14 @@ void OffscreenFramebuffer::discard() {
     gl.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
   }
   t = {};
+}
+
+void OffscreenFramebuffer::useTextures(std::initializer_list<GLuint> names) {
+  std::vector<GLuint>& held = target_->textures;
+  for (GLuint name : held)
+    if (name != 0 && std::find(names.begin(), names.end(), name) == names.end())
+      glDeleteTextures(1, &name);
+  held.assign(names);
 }
 
 bool OffscreenFramebuffer::complete() const {

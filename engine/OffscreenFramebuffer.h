@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "os/CurrentGLContextScope.h"
 #include "os/NSOpenGLContext.h"
@@ -34,12 +36,18 @@ class OffscreenFramebuffer {
   // Ends the context and its framebuffer now, kept or not.
   void discard();
 
+  // The texture names the caller draws with in this context. A kept context deletes the ones
+  // it was given before and that are no longer among them, so names dropped elsewhere (the
+  // primitives forget theirs when they leave another context) do not pile up in it.
+  void useTextures(std::initializer_list<GLuint> names);
+
   struct Target {
     std::unique_ptr<os::NSOpenGLContext> context;
     GLuint framebuffer = 0;
     GLuint renderbuffer = 0;
     int32_t width = 0;
     int32_t height = 0;
+    std::vector<GLuint> textures;
   };
 
  private:

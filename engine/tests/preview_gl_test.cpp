@@ -11,6 +11,7 @@
 #include "engine/DrawingTestSeams.h"
 #include "engine/EM_File.h"
 #include "engine/GlAA.h"
+#include "engine/GlAATextures.h"
 #include "engine/PreviewPicture.h"
 #include "os/GLFunctions.h"
 #include "os/NSOpenGLContext.h"
@@ -210,6 +211,27 @@ TEST(PreviewGL, PictureAfterOtherDrawingsEqualsTheFirst) {
     EXPECT_EQ(again->pixels, first->pixels) << name;
   }
   testing::internal::GetCapturedStderr();
+}
+
+std::vector<GLuint> forgottenTextures;
+int forgottenStillThere = 0;
+
+TEST(PreviewGL, TexturesForgottenElsewhereDoNotPileUp) {
+  // Leaving a context makes the primitives forget their texture names, and the next picture
+  // makes new ones; the old ones must not stay behind in a context that lives on.
+  const EM_File f = design({stitch(10, 10)});
+  ASSERT_TRUE(f.PreviewGL({0}, 8, 8));
+  forgottenTextures = {glAA::glAA_texture(0), glAA::glAA_texture(1)};
+  glAA::glAAExit();
+  DrawingTestSeams::beforeSecondFramebufferCheck = [] {
+    for (GLuint name : forgottenTextures)
+      if (name != glAA::glAA_texture(0) && name != glAA::glAA_texture(1))
+        forgottenStillThere += glIsTexture(name);
+  };
+  const auto p = f.PreviewGL({0}, 8, 8);
+  DrawingTestSeams::beforeSecondFramebufferCheck = nullptr;
+  ASSERT_TRUE(p);
+  EXPECT_EQ(forgottenStillThere, 0);
 }
 
 TEST(PreviewGL, TooFewColoursAnswerNilWithoutMessage) {
