@@ -98,11 +98,26 @@ void immediate(const Vertex& v, bool withColor) {
   gl.vertex2f(v.x, v.y);
 }
 
+const std::array<float, 256>& unitBytes() {
+  static const std::array<float, 256> table = [] {
+    std::array<float, 256> t{};
+    for (int u = 0; u < 256; ++u) t[u] = static_cast<float>(u) / 255.0f;
+    return t;
+  }();
+  return table;
+}
+
 // Appends `count` records to the ring; when the sub-buffer cannot take another group of the
 // same size, the rest of it is stepped over and the ring flushed.
 void toRing(const Vertex* records, int count) {
   State& s = state();
   std::copy(records, records + count, s.ring.get() + s.ringI);
+  const std::array<float, 256>& unit = unitBytes();
+  UnitColor* colors = s.ringColors.get() + s.ringI;
+  for (int i = 0; i < count; ++i) {
+    const Vertex& v = records[i];
+    colors[i] = {unit[v.r], unit[v.g], unit[v.b], unit[v.a]};
+  }
   s.ringI += count;
   const int room = kglAA_VAR_size * (s.fence + 1) - s.ringI;
   if (room < count) {
@@ -275,18 +290,19 @@ void fillLineIndex(std::uint16_t* index) {
 void prepareRing() {
   State& s = state();
   if (!s.ring) s.ring.reset(new (std::nothrow) Vertex[kRingVertices]);
+  if (!s.ringColors) s.ringColors.reset(new (std::nothrow) UnitColor[kRingVertices]);
   if (!s.lineIndex) {
     s.lineIndex.reset(new (std::nothrow) std::uint16_t[kRingVertices / 8 * kPieceIndices]);
     if (s.lineIndex) fillLineIndex(s.lineIndex.get());
   }
-  s.hasRing = s.ring && s.lineIndex;
+  s.hasRing = s.ring && s.ringColors && s.lineIndex;
   if (!s.hasRing) return;
   s.fence = 0;
   s.ringI = 0;
   const GlAAFunctions& gl = *s.gl;
   const Vertex* base = s.ring.get();
   gl.enableClientState(GL_COLOR_ARRAY);
-  gl.colorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &base->r);
+  gl.colorPointer(4, GL_FLOAT, sizeof(UnitColor), s.ringColors.get());
   gl.enableClientState(GL_TEXTURE_COORD_ARRAY);
   gl.texCoordPointer(2, GL_FLOAT, sizeof(Vertex), &base->s);
   gl.enableClientState(GL_VERTEX_ARRAY);
@@ -299,13 +315,14 @@ void releaseRing() {
     // The context must not keep pointers into memory about to be freed.
     const GlAAFunctions& gl = *s.gl;
     gl.disableClientState(GL_COLOR_ARRAY);
-    gl.colorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+    gl.colorPointer(4, GL_FLOAT, 0, nullptr);
     gl.disableClientState(GL_TEXTURE_COORD_ARRAY);
     gl.texCoordPointer(2, GL_FLOAT, 0, nullptr);
     gl.disableClientState(GL_VERTEX_ARRAY);
     gl.vertexPointer(2, GL_FLOAT, 0, nullptr);
   }
   s.ring.reset();
+  s.ringColors.reset();
   s.lineIndex.reset();
   s.hasRing = false;
   s.useVAR = false;

@@ -19,6 +19,13 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 20);
 
+// A ring vertex's colour as the GL takes it from the batched path: each byte u as u / 255.0f,
+// which is what an immediate glColor4ub gives. Normalised byte arrays may be converted with a
+// rounding one unit off, and the two paths must draw the same pixels.
+struct UnitColor {
+  float r, g, b, a;
+};
+
 // A vertex slot of a batch: the colour word 0xRRGGBBAA and the position.
 struct Slot {
   std::uint32_t color = 0;
@@ -57,6 +64,7 @@ struct State {
   bool hasRing = false;
   bool useVAR = false;
   std::unique_ptr<Vertex[]> ring;
+  std::unique_ptr<UnitColor[]> ringColors;  // parallel to `ring`
   std::unique_ptr<std::uint16_t[]> lineIndex;
   int ringI = 0;
   int ringIp = 0;

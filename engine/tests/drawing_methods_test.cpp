@@ -10,29 +10,11 @@
 #include "os/GLFunctions.h"
 #include "os/NSOpenGLContext.h"
 #include "os/NSOpenGLPixelFormat.h"
+#include "support/Designs.h"
 
 namespace {
 
-EM_File design(const std::vector<StitchData>& records) {
-  EM_File f;
-  EM_Stitches& d = f.data;
-  int32_t x = 0, y = 0, changes = 0;
-  for (const StitchData& r : records) {
-    x += r.dx;
-    y += r.dy;
-    d.posX = std::max(d.posX, x), d.posY = std::max(d.posY, y);
-    d.negX = std::min(d.negX, x), d.negY = std::min(d.negY, y);
-    changes += r.type == 2;
-  }
-  d.StitchList = records;
-  d.StitchCount = static_cast<int32_t>(records.size());
-  d.ColorCount = changes + 1;
-  d.Width = (d.posX - d.negX) / 10.0;
-  d.Height = (d.posY - d.negY) / 10.0;
-  d.centreX = (d.posX + d.negX) / 2;
-  d.centreY = (d.posY + d.negY) / 2;
-  return f;
-}
+using designs::design;
 
 // Two threads side by side: thread 1 a vertical bar on the left, thread 2 one on the right.
 const EM_File kTwoBars = design({{0, 0, 0, 0},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <tuple>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct Recorder {
   std::uint8_t color[4] = {};
   float s = 0, t = 0;
   const Vertex* ring = nullptr;
+  const UnitColor* ringColors = nullptr;
+  int inexactColors = 0;  // batched colours that are not byte / 255.0f
   std::vector<TexParameter> texParameters;
   std::vector<GLint> subImageLevels;
   std::uint8_t mipfix = 0;
@@ -46,6 +49,19 @@ struct Recorder {
 
 Recorder rec;
 
+// Ring vertex i with the colour the GL is given for it, as bytes.
+Recorded fromRing(int i) {
+  const Vertex& v = rec.ring[i];
+  const UnitColor& c = rec.ringColors[i];
+  std::uint8_t bytes[4];
+  const float unit[4] = {c.r, c.g, c.b, c.a};
+  for (int k = 0; k < 4; ++k) {
+    bytes[k] = static_cast<std::uint8_t>(std::lround(unit[k] * 255));
+    rec.inexactColors += unit[k] != bytes[k] / 255.0f;
+  }
+  return {bytes[0], bytes[1], bytes[2], bytes[3], v.x, v.y, v.s, v.t};
+}
+
 GlAAFunctions recordingTable() {
   GlAAFunctions f = GlAAFunctions::opengl();
   f.getString = [](GLenum) -> const GLubyte* { return reinterpret_cast<const GLubyte*>(""); };
@@ -53,25 +69,24 @@ GlAAFunctions recordingTable() {
   f.disable = [](GLenum) {};
   f.enableClientState = [](GLenum) { ++rec.enabledArrays; };
   f.disableClientState = [](GLenum) { --rec.enabledArrays; };
-  f.colorPointer = [](GLint, GLenum, GLsizei, const void* p) {
-    rec.ring = static_cast<const Vertex*>(p);
+  f.colorPointer = [](GLint, GLenum type, GLsizei, const void* p) {
+    rec.ringColors = type == GL_FLOAT ? static_cast<const UnitColor*>(p) : nullptr;
   };
   f.texCoordPointer = [](GLint, GLenum, GLsizei, const void*) {};
-  f.vertexPointer = [](GLint, GLenum, GLsizei, const void*) {};
+  f.vertexPointer = [](GLint, GLenum, GLsizei, const void* p) {
+    rec.ring =
+        p ? reinterpret_cast<const Vertex*>(static_cast<const char*>(p) - offsetof(Vertex, x))
+          : nullptr;
+  };
   f.drawArrays = [](GLenum mode, GLint first, GLsizei count) {
     Draw d{mode, {}};
-    for (int i = first; i < first + count; ++i) {
-      const Vertex& v = rec.ring[i];
-      d.vertices.push_back({v.r, v.g, v.b, v.a, v.x, v.y, v.s, v.t});
-    }
+    for (int i = first; i < first + count; ++i) d.vertices.push_back(fromRing(i));
     rec.draws.push_back(d);
   };
   f.drawElements = [](GLenum mode, GLsizei count, GLenum, const void* indices) {
     Draw d{mode, {}};
-    for (int i = 0; i < count; ++i) {
-      const Vertex& v = rec.ring[static_cast<const std::uint16_t*>(indices)[i]];
-      d.vertices.push_back({v.r, v.g, v.b, v.a, v.x, v.y, v.s, v.t});
-    }
+    for (int i = 0; i < count; ++i)
+      d.vertices.push_back(fromRing(static_cast<const std::uint16_t*>(indices)[i]));
     rec.draws.push_back(d);
   };
   f.flush = [] { ++rec.flushes; };
@@ -180,6 +195,24 @@ TEST_F(GlAAPrimitives, SegmentIsCapBodyCapAlongTheLine) {
   ASSERT_EQ(rec.draws.size(), 1u);
   EXPECT_EQ(rec.draws[0].mode, GLenum(GL_TRIANGLES));
   expectSame(rec.draws[0].vertices, asTriangles(immediate));
+  EXPECT_EQ(rec.inexactColors, 0);
+}
+
+TEST_F(GlAAPrimitives, BatchedColoursAreWhatImmediateBytesBecome) {
+  // The GL turns an immediate colour byte u into u / 255.0f; the batched path must hand over
+  // exactly that float for every byte value, or the two paths blend to different pixels.
+  glAAEnable(kGLAA_VERTEX_ARRAY);
+  for (std::uint32_t u = 0; u < 256; ++u) {
+    glAAColor1ui(static_cast<int32_t>(u << 24 | (255 - u) << 16 | u << 8 | (u ^ 0x5A)));
+    segment(0, 0, 10, 0);
+  }
+  ASSERT_EQ(rec.draws.size(), 256u);
+  EXPECT_EQ(rec.inexactColors, 0);
+  for (std::uint32_t u = 0; u < 256; ++u) {
+    const Recorded& v = rec.draws[u].vertices.at(0);
+    EXPECT_EQ(std::tie(v.r, v.g, v.b, v.a), std::tuple(std::uint8_t(u), std::uint8_t(255 - u),
+                                                       std::uint8_t(u), std::uint8_t(u ^ 0x5A)));
+  }
 }
 
 TEST_F(GlAAPrimitives, ColoursInterpolateAlongTheSegment) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,42 +17,14 @@
 #include "os/GLFunctions.h"
 #include "os/NSOpenGLContext.h"
 #include "os/NSOpenGLPixelFormat.h"
+#include "support/Designs.h"
 
 namespace {
 
-// A design of the given records with counts and extents as a reader leaves them.
-EM_File design(const std::vector<StitchData>& records) {
-  EM_File f;
-  EM_Stitches& d = f.data;
-  int32_t x = 0, y = 0, changes = 0;
-  for (const StitchData& r : records) {
-    x += r.dx;
-    y += r.dy;
-    d.posX = std::max(d.posX, x);
-    d.posY = std::max(d.posY, y);
-    d.negX = std::min(d.negX, x);
-    d.negY = std::min(d.negY, y);
-    if (r.type == 2) ++changes;
-  }
-  d.StitchList = records;
-  d.StitchCount = static_cast<int32_t>(records.size());
-  d.ColorCount = changes + 1;
-  d.Width = (d.posX - d.negX) / 10.0;
-  d.Height = (d.posY - d.negY) / 10.0;
-  d.centreX = (d.posX + d.negX) / 2;
-  d.centreY = (d.posY + d.negY) / 2;
-  return f;
-}
-
-StitchData stitch(int dx, int dy) {
-  return {dx, dy, 0, 0};
-}
-StitchData jump(int dx, int dy) {
-  return {dx, dy, 1, 0};
-}
-StitchData change() {
-  return {0, 0, 2, 0};
-}
+using designs::change;
+using designs::design;
+using designs::jump;
+using designs::stitch;
 
 struct Pixel {
   int b, g, r, a;
@@ -311,6 +284,33 @@ TEST(PreviewGL, ImmediateAndBatchedDrawingGiveTheSamePixels) {
   DrawingTestSeams::beforeSecondFramebufferCheck = nullptr;
   ASSERT_TRUE(batched && immediate);
   EXPECT_EQ(batched->pixels, immediate->pixels);
+}
+
+TEST(PreviewGL, BatchedDrawingOfARealDesignEqualsImmediateByteForByte) {
+  // Colour bytes that a normalised byte array and an immediate colour call convert differently
+  // show up as single-unit differences where many stitches blend over each other.
+  const EM_File star(std::string(BRODELLE_TEST_DATA) + "/Star.DST", 0);
+  ASSERT_EQ(star.data.Error, 0);
+  ASSERT_GT(star.data.StitchCount, 1000);
+  const auto palette = [&](std::uint32_t first, std::uint32_t step) {
+    std::vector<uint32_t> colors;
+    for (int i = 0; i < std::max(1, star.data.ColorCount); ++i)
+      colors.push_back((first + step * static_cast<std::uint32_t>(i)) & 0xFFFFFF);
+    return colors;
+  };
+  const std::vector<std::vector<uint32_t>> palettes{
+      palette(0x2E7D32, 0x1F3B57), palette(0xFFD54F, 0x0B1C2D), palette(0x123456, 0x0A0B0C)};
+  for (int size : {176, 512})
+    for (const auto& colors : palettes) {
+      const auto batched = star.PreviewGL(colors, size, size);
+      DrawingTestSeams::beforeSecondFramebufferCheck = [] {
+        glAA::glAADisable(glAA::kGLAA_VERTEX_ARRAY);
+      };
+      const auto immediate = star.PreviewGL(colors, size, size);
+      DrawingTestSeams::beforeSecondFramebufferCheck = nullptr;
+      ASSERT_TRUE(batched && immediate);
+      EXPECT_TRUE(batched->pixels == immediate->pixels) << size << " " << std::hex << colors[0];
+    }
 }
 
 }  // namespace
