@@ -518,6 +518,10 @@ void glAAFlush() {
   s.fence = (s.fence + 1) % kglAA_VAR_bufs;
   if (s.fence == 0) s.gl->flush();
   s.ringI = s.ringIp = kglAA_VAR_size * s.fence;
+  // Errors the drawing raised are dropped here. The GL holds one flag per kind of error, so a
+  // few calls clear them all; the bound keeps a driver that always answers from holding us.
+  for (int i = 0; i < 32 && s.gl->getError() != GL_NO_ERROR; ++i) {
+  }
 }
 
 }  // namespace glAA

@@ -16,6 +16,7 @@ const GlAAFunctions& GlAAFunctions::opengl() {
                                    glDrawArrays,
                                    glDrawElements,
                                    glFlush,
+                                   glGetError,
                                    glBegin,
                                    glEnd,
                                    glColor4ub,

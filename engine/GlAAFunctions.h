@@ -19,6 +19,7 @@ struct GlAAFunctions {
   void (*drawArrays)(GLenum mode, GLint first, GLsizei count);
   void (*drawElements)(GLenum mode, GLsizei count, GLenum type, const void* indices);
   void (*flush)();
+  GLenum (*getError)();
   void (*begin)(GLenum mode);
   void (*end)();
   void (*color4ub)(GLubyte r, GLubyte g, GLubyte b, GLubyte a);

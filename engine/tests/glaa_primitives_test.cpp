@@ -45,6 +45,8 @@ struct Recorder {
   int deletedTextures = 0;
   int enabledArrays = 0;
   int flushes = 0;
+  int pendingErrors = 0;
+  int errorQueries = 0;
 };
 
 Recorder rec;
@@ -90,6 +92,12 @@ GlAAFunctions recordingTable() {
     rec.draws.push_back(d);
   };
   f.flush = [] { ++rec.flushes; };
+  f.getError = []() -> GLenum {
+    ++rec.errorQueries;
+    if (rec.pendingErrors == 0) return GLenum(GL_NO_ERROR);
+    --rec.pendingErrors;
+    return GLenum(GL_INVALID_OPERATION);
+  };
   f.begin = [](GLenum mode) {
     rec.openMode = mode;
     rec.draws.push_back({mode, {}});
@@ -281,6 +289,7 @@ TEST_F(GlAAPrimitives, ThinPointsFadeInsteadOfShrinking) {
 TEST_F(GlAAPrimitives, RingMovesThroughItsSubBuffersAndWraps) {
   glAAEnable(kGLAA_VERTEX_ARRAY);
   glAABegin(1);
+  rec.pendingErrors = 3;
   for (int piece = 0; piece < 512; ++piece) {
     glAAVertex2f(0, 0);
     glAAVertex2f(3, 0);
@@ -289,6 +298,9 @@ TEST_F(GlAAPrimitives, RingMovesThroughItsSubBuffersAndWraps) {
   EXPECT_EQ(rec.draws[0].vertices.size(), 512u * 18);
   EXPECT_EQ(state().fence, 1);
   EXPECT_EQ(state().ringI, 4096);
+  // The switch drains the GL's errors until it reports none.
+  EXPECT_EQ(rec.pendingErrors, 0);
+  EXPECT_EQ(rec.errorQueries, 4);
   for (int piece = 0; piece < 512 * 15; ++piece) {
     glAAVertex2f(0, 0);
     glAAVertex2f(3, 0);
@@ -296,6 +308,7 @@ TEST_F(GlAAPrimitives, RingMovesThroughItsSubBuffersAndWraps) {
   EXPECT_EQ(state().fence, 0);
   EXPECT_EQ(state().ringI, 0);
   EXPECT_EQ(rec.flushes, 1);  // once, as the ring starts over
+  EXPECT_EQ(rec.errorQueries, 4 + 15);
   glAAEnd();
 }
 
