@@ -241,7 +241,11 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
   }
   auto picture = std::make_unique<PreviewPicture>();
   picture->pixels = pixelBuffer(width, height);
-  if (picture->pixels.empty()) return nullptr;
+  if (picture->pixels.empty()) {
+    // A size that fits the GL but not memory must not keep its large renderbuffer alive.
+    target.discard();
+    return nullptr;
+  }
 
   offscreenState(width, height, false);
   glClearColor(((backColor >> 16) & 0xFF) / 256.0f, ((backColor >> 8) & 0xFF) / 256.0f,

@@ -58,6 +58,17 @@ OffscreenFramebuffer::Target& keptTarget(bool accelerated) {
   return targets[accelerated ? 1 : 0];
 }
 
+// The kept context waits between calls while the memory its client arrays point into may be
+// freed elsewhere (the primitives drop their ring in whatever context releases them).
+void clientArraysOff() {
+  glDisableClientState(GL_COLOR_ARRAY);
+  glColorPointer(4, GL_FLOAT, 0, nullptr);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(2, GL_FLOAT, 0, nullptr);
+}
+
 }  // namespace
 
 OffscreenFramebuffer::OffscreenFramebuffer(int32_t width, int32_t height, bool accelerated,
@@ -67,7 +78,10 @@ OffscreenFramebuffer::OffscreenFramebuffer(int32_t width, int32_t height, bool a
 }
 
 OffscreenFramebuffer::~OffscreenFramebuffer() {
-  if (target_ == &own_) discard();
+  if (target_ == &own_)
+    discard();
+  else if (target_->context && target_->context->makeCurrentContext())
+    clientArraysOff();
 }
 
 void OffscreenFramebuffer::discard() {

@@ -18,7 +18,8 @@
 // made once per pixel format and reused by later calls while they succeed: making and
 // destroying a context per picture costs more than drawing a small one. Its renderbuffer gets
 // new storage only when the size changes; discard() drops it, so a framebuffer that went wrong
-// never serves another call.
+// never serves another call. Between calls it holds no client arrays, so it never points into
+// memory freed elsewhere.
 class OffscreenFramebuffer {
  public:
   enum class Lifetime { thisCall, kept };

@@ -207,6 +207,33 @@ TEST(PreviewGL, TexturesForgottenElsewhereDoNotPileUp) {
   EXPECT_EQ(forgottenStillThere, 0);
 }
 
+EGLDisplay keptDisplay = EGL_NO_DISPLAY;
+EGLContext keptContext = EGL_NO_CONTEXT;
+
+TEST(PreviewGL, KeptContextHoldsNoClientArraysBetweenCalls) {
+  // The primitives' ring is freed when they leave another context; the renderer's context,
+  // which lives on, must not be left pointing into it.
+  DrawingTestSeams::beforeSecondFramebufferCheck = [] {
+    keptDisplay = eglGetCurrentDisplay();
+    keptContext = eglGetCurrentContext();
+  };
+  const auto p = design({stitch(10, 10)}).PreviewGL({0}, 8, 8);
+  DrawingTestSeams::beforeSecondFramebufferCheck = nullptr;
+  ASSERT_TRUE(p);
+  glAA::glAAExit();
+  ASSERT_NE(keptContext, EGL_NO_CONTEXT);
+  ASSERT_TRUE(eglMakeCurrent(keptDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, keptContext));
+  for (auto [array, pointer] : {std::pair{GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER},
+                                {GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER},
+                                {GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER}}) {
+    void* at = &keptContext;
+    glGetPointerv(pointer, &at);
+    EXPECT_FALSE(glIsEnabled(array)) << array;
+    EXPECT_EQ(at, nullptr) << array;
+  }
+  eglMakeCurrent(keptDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
 TEST(PreviewGL, TooFewColoursAnswerNilWithoutMessage) {
   const EM_File f = design({stitch(10, 10), change(), stitch(10, 10)});
   testing::internal::CaptureStderr();
