@@ -169,15 +169,20 @@ void offscreenState(int32_t width, int32_t height, bool separateBlend) {
   glEnable(GL_TEXTURE_2D);
 }
 
+// Separate blend factors, or null where the driver lacks them.
+PFNGLBLENDFUNCSEPARATEEXTPROC separateBlend() {
+  return DrawingTestSeams::withoutSeparateBlend ? nullptr
+                                                : os::GLFunctions::get().blendFuncSeparate;
+}
+
 // The state of a caller's own context (a view), ending with the line width and texture 0 bound.
-void viewState(float lineWidth) {
+void viewState(PFNGLBLENDFUNCSEPARATEEXTPROC blend, float lineWidth) {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glDisable(GL_LIGHTING);
   glDisable(GL_DITHER);
   glShadeModel(GL_SMOOTH);
   glEnable(GL_BLEND);
-  if (auto blend = os::GLFunctions::get().blendFuncSeparate)
-    blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+  blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
   glEnable(GL_ALPHA_TEST);
   alphaTestAboveOneStep();
   glDisable(GL_DEPTH_TEST);
@@ -326,13 +331,16 @@ bool EM_File::PreviewGLAV(int32_t width, int32_t height, const std::vector<int32
                           double translateY, double scaleX, double scaleY, int32_t mouseX,
                           int32_t mouseY) const {
   if (tooFewColors(Colors, data.ColorCount)) return false;
+  // Without separate blend factors the view's alpha would not accumulate as it must.
+  const auto blend = separateBlend();
+  if (!blend) return false;
   if (refreshing) {
     glDrawBuffer(GL_FRONT);
     glClear(GL_COLOR_BUFFER_BIT);
     glDrawBuffer(GL_BACK);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  viewState(static_cast<float>(lineWeight));
+  viewState(blend, static_cast<float>(lineWeight));
   if (!boundFramebufferComplete()) return false;
   ShadingGenerator::seed();
 
@@ -362,6 +370,8 @@ bool EM_File::PreviewGLAV(int32_t width, int32_t height, const std::vector<int32
 }
 
 bool EM_File::Setup_OpenGL(double lineThickness) const {
-  viewState(static_cast<float>(lineThickness));
+  const auto blend = separateBlend();
+  if (!blend) return false;
+  viewState(blend, static_cast<float>(lineThickness));
   return boundFramebufferComplete();
 }

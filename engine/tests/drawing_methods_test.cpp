@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "engine/DrawingTestSeams.h"
 #include "engine/EM_File.h"
 #include "engine/GlAAState.h"
+#include "engine/GlAATextures.h"
 #include "engine/PreviewPicture.h"
 #include "os/GLFunctions.h"
 #include "os/NSOpenGLContext.h"
@@ -14,7 +17,9 @@
 
 namespace {
 
+using designs::change;
 using designs::design;
+using designs::stitch;
 
 // Two threads side by side: thread 1 a vertical bar on the left, thread 2 one on the right.
 const EM_File kTwoBars = design({{0, 0, 0, 0},
@@ -98,6 +103,17 @@ class ViewDrawing : public testing::Test {
   }
   void TearDown() override { context_.reset(); }
 
+  // The view's pixels, RGBA, rows from the bottom.
+  static std::vector<std::uint8_t> pixels() {
+    std::vector<std::uint8_t> rgba(kSize * kSize * 4);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  }
+  static bool inked(const std::vector<std::uint8_t>& rgba, double x, double y) {
+    const int px = static_cast<int>(std::floor(x)), py = static_cast<int>(std::floor(y));
+    return rgba[(py * kSize + px) * 4 + 1] < 250;
+  }
+
   // Rows (counted from the view's bottom) and columns holding ink.
   void extent(int& minX, int& maxX, int& minY, int& maxY) {
     std::vector<std::uint8_t> rgba(kSize * kSize * 4);
@@ -138,11 +154,137 @@ TEST_F(ViewDrawing, DesignIsUprightAroundTheViewCentreAndPrimitivesAreReleased) 
   EXPECT_NEAR((minX + maxX) / 2.0, 23, 1.5);
 }
 
-TEST_F(ViewDrawing, SetupAnswersTheBoundFramebuffersState) {
-  EXPECT_TRUE(kTwoBars.Setup_OpenGL(4.5));
-  os::GLFunctions::get().bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);  // no surface: undefined
-  EXPECT_FALSE(kTwoBars.Setup_OpenGL(4.5));
-  EXPECT_FALSE(kTwoBars.PreviewGLAV(kSize, kSize, {}, kRedBlue));
+TEST_F(ViewDrawing, DesignPointsLandWhereTheViewTransformPutsThem) {
+  // An L: up the left side, then along the top. Its centre is (15, 20).
+  const EM_File ell = design({stitch(0, 40), stitch(30, 0)});
+  struct Case {
+    double tx, ty, sx, sy;
+    int mouseX, mouseY;
+  };
+  for (Case c :
+       {Case{0, 0, 1, 1, -1, -1}, Case{-8, 4, 1, 1, -1, -1}, Case{0, 0, 0.5, 0.5, -1, -1},
+        Case{3, -2, 1, -1, -1, -1}, Case{0, 0, 1, 1, 40, 28}, Case{2, 1, 0.5, 1, 20, 35}}) {
+    ASSERT_TRUE(ell.PreviewGLAV(kSize, kSize, {}, {0xFF0000}, true, 4.5, 0, -1, c.tx, c.ty, c.sx,
+                                c.sy, c.mouseX, c.mouseY));
+    // Design point (X, Y) at the view's centre plus the translation plus the scaled offset from
+    // the design's centre, y counted upwards; the mouse pixel's centre then moves to the view's.
+    const auto at = [&](double X, double Y) {
+      double x = kSize / 2.0 + c.tx + c.sx * (X - 15), y = kSize / 2.0 + c.ty + c.sy * (Y - 20);
+      if (c.mouseX != -1) x -= c.mouseX + 0.5 - kSize / 2.0, y -= c.mouseY + 0.5 - kSize / 2.0;
+      return std::pair{x, y};
+    };
+    const std::vector<std::uint8_t> rgba = pixels();
+    const auto [barX, barY] = at(24, 40);  // on the top bar
+    const auto [offX, offY] = at(24, 0);   // below the bar's end, where nothing is stitched
+    EXPECT_TRUE(inked(rgba, barX, barY)) << c.tx << " " << c.sy << " " << c.mouseX;
+    EXPECT_FALSE(inked(rgba, offX, offY)) << c.tx << " " << c.sy << " " << c.mouseX;
+  }
+}
+
+TEST_F(ViewDrawing, PartsAreDrawnAsInTheWholeDrawing) {
+  // Thread 1 zigzags on the left for records 0 to 98; record 99 changes thread and moves right;
+  // thread 2 zigzags on the right from record 100 on.
+  std::vector<StitchData> records;
+  for (int i = 0; i < 99; ++i) records.push_back(stitch(i % 2 ? -10 : 10, 1));
+  records.push_back(change(50, -99));
+  for (int i = 0; i < 99; ++i) records.push_back(stitch(i % 2 ? -10 : 10, 1));
+  const EM_File f = design(records);
+  const auto draw = [&](const std::vector<int32_t>& drawColors, int32_t startStitch) {
+    EXPECT_TRUE(f.PreviewGLAV(kSize, kSize, drawColors, kRedBlue, true, 4.5, startStitch, -1, 0, 0,
+                              0.5, 0.5));
+    return pixels();
+  };
+  const std::vector<std::uint8_t> whole = draw({}, 0);
+  const std::vector<std::uint8_t> blank(whole.size(), 255);
+  struct Case {
+    std::vector<int32_t> drawColors;
+    int32_t startStitch;
+    bool left, right;
+  };
+  for (const Case& c : {Case{{2}, 0, false, true}, Case{{}, 100, false, true},
+                        Case{{1}, 0, true, false}, Case{{1}, 100, false, false}}) {
+    const std::vector<std::uint8_t> part = draw(c.drawColors, c.startStitch);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const bool drawn = x < kSize / 2 ? c.left : c.right;
+        const std::size_t i = (y * kSize + x) * 4;
+        ASSERT_TRUE(std::equal(&part[i], &part[i + 4], &(drawn ? whole : blank)[i]))
+            << c.startStitch << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(ViewDrawing, SetupPutsTheContextInTheDrawingStateAndDrawsNothing) {
+  glClear(GL_COLOR_BUFFER_BIT);
+  const std::vector<std::uint8_t> before = pixels();
+  ASSERT_TRUE(kTwoBars.Setup_OpenGL(3));
+  EXPECT_EQ(pixels(), before);
+  for (auto [cap, on] : {std::pair{GL_BLEND, true},
+                         {GL_ALPHA_TEST, true},
+                         {GL_TEXTURE_2D, true},
+                         {GL_LIGHTING, false},
+                         {GL_DITHER, false},
+                         {GL_DEPTH_TEST, false}})
+    EXPECT_EQ(glIsEnabled(cap), on) << cap;
+  for (auto [name, value] : {std::pair{GL_BLEND_SRC_RGB, GL_SRC_ALPHA},
+                             {GL_BLEND_DST_RGB, GL_ONE_MINUS_SRC_ALPHA},
+                             {GL_BLEND_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA},
+                             {GL_BLEND_DST_ALPHA, GL_ONE},
+                             {GL_SHADE_MODEL, GL_SMOOTH},
+                             {GL_UNPACK_ALIGNMENT, 1}}) {
+    GLint got = -1;
+    glGetIntegerv(name, &got);
+    EXPECT_EQ(got, value) << name;
+  }
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), glAA::glAA_texture(0));
+  EXPECT_NE(bound, 0);
+  EXPECT_EQ(glAA::state().line.size, 3);
+  glAA::glAAExit();
+}
+
+TEST_F(ViewDrawing, IncompleteFramebufferOrMissingBlendAnswersFalse) {
+  const os::GLFunctions& gl = os::GLFunctions::get();
+  struct Case {
+    const char* name;
+    void (*breakIt)();
+  };
+  for (Case c :
+       {Case{"no surface", [] { os::GLFunctions::get().bindFramebuffer(GL_FRAMEBUFFER_EXT, 0); }},
+        Case{"no attachment",
+             [] {
+               os::GLFunctions::get().framebufferRenderbuffer(
+                   GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, 0);
+             }},
+        Case{"no storage",
+             [] {
+               os::GLFunctions::get().renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGBA8, 0, 0);
+             }},
+        Case{"no separate blend", [] { DrawingTestSeams::withoutSeparateBlend = true; }}}) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    c.breakIt();
+    EXPECT_FALSE(kTwoBars.Setup_OpenGL(4.5)) << c.name;
+    EXPECT_FALSE(
+        kTwoBars.PreviewGLAV(kSize, kSize, {}, kRedBlue, false, 4.5, 0, -1, 0, 0, 0.5, 0.5))
+        << c.name;
+    DrawingTestSeams::withoutSeparateBlend = false;
+    // Whole again, the view draws.
+    gl.bindFramebuffer(GL_FRAMEBUFFER_EXT, framebuffer_);
+    gl.renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGBA8, kSize, kSize);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                               renderbuffer_);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(kTwoBars.PreviewGLAV(kSize, kSize, {}, kRedBlue, false, 4.5, 0, -1, 0, 0, 0.5, 0.5))
+        << c.name;
+  }
+  // Without separate blending nothing is drawn with whatever blend happens to be set.
+  DrawingTestSeams::withoutSeparateBlend = true;
+  glClear(GL_COLOR_BUFFER_BIT);
+  const std::vector<std::uint8_t> before = pixels();
+  EXPECT_FALSE(kTwoBars.PreviewGLAV(kSize, kSize, {}, kRedBlue, false, 4.5, 0, -1, 0, 0, 0.5, 0.5));
+  DrawingTestSeams::withoutSeparateBlend = false;
+  EXPECT_EQ(pixels(), before);
 }
 
 }  // namespace
