@@ -12,8 +12,7 @@ function(brodelle_add_tests prefix)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${target} PRIVATE
-      BRODELLE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-      BRODELLE_CORPUS="${PROJECT_SOURCE_DIR}/../shared/corpus")
+      BRODELLE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EGL_PLATFORM=surfaceless")
   endforeach()

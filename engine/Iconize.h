@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/PluginAPI.h"
+#include "runtime/plugins/PluginAPI.h"
 
 // Makes the picture the custom icon of the file at posixPath, the icon file managers show for
 // it. Nothing happens when no file exists there; nothing is reported either way.

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/PluginAPI.h"
+#include "runtime/plugins/PluginAPI.h"
 
 // The runtime services the engine calls, reached through the resolver the runtime handed to
 // the plug-in. Each service is looked up on its first use and remembered; one the runtime does

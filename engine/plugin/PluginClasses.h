@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/PluginAPI.h"
+#include "runtime/plugins/PluginAPI.h"
 
 class EM_File;
 

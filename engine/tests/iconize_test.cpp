@@ -13,8 +13,8 @@
 
 #include "engine/Iconize.h"
 #include "engine/PluginServices.h"
-#include "runtime/Picture.h"
-#include "runtime/PluginHost.h"
+#include "runtime/graphics/Picture.h"
+#include "runtime/plugins/PluginHost.h"
 #include "support/DesignWriter.h"
 
 namespace {

@@ -1,0 +1,326 @@
+#include "runtime/core/FolderItem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QString>
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "runtime/core/FileTypes.h"
+
+namespace fs = std::filesystem;
+
+namespace rt {
+
+namespace {
+
+constexpr std::string_view kFolderType = "special/folder";
+
+std::optional<struct stat> linkStatus(const fs::path& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return st;
+}
+
+bool isLink(const fs::path& path) {
+  auto st = linkStatus(path);
+  return st && S_ISLNK(st->st_mode);
+}
+
+bool isSingleName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// "/a/b/" and "/a/b" name the same item; only the root keeps its slash.
+fs::path withoutTrailingSlash(fs::path path) {
+  if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+  return path;
+}
+
+// The item a path leads to once every link on the way is followed; nil when a link is
+// broken or loops. Components that do not exist are kept as written.
+Ref<FolderItem> resolvedItem(const fs::path& path) {
+  std::error_code ec;
+  fs::path target = withoutTrailingSlash(fs::weakly_canonical(path, ec));
+  if (ec || isLink(target)) return nullptr;
+  return New<FolderItem>(std::move(target));
+}
+
+bool isUrlPathByte(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("-._~!$&'()*+,;=:@/").find(static_cast<char>(c)) !=
+         std::string_view::npos;
+}
+
+std::string percentEncoded(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (isUrlPathByte(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> percentDecoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return out;
+}
+
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(),
+                    [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
+}
+
+// The path of a file:// URL on this machine; nullopt for any other URL.
+std::optional<fs::path> urlToPosix(std::string_view url) {
+  constexpr std::string_view kScheme = "file://";
+  if (!startsWithNoCase(url, kScheme)) return std::nullopt;
+  url.remove_prefix(kScheme.size());
+  url = url.substr(0, url.find_first_of("?#"));
+  std::size_t slash = url.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  std::string_view host = url.substr(0, slash);
+  if (!host.empty() && host != "localhost") return std::nullopt;
+  auto path = percentDecoded(url.substr(slash));
+  if (!path || path->find('\0') != std::string::npos) return std::nullopt;
+  return fs::path(*path).lexically_normal();
+}
+
+std::optional<fs::path> shellToPosix(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  std::error_code ec;
+  fs::path path = fs::absolute(fs::path(text), ec);
+  if (ec) return std::nullopt;
+  return path.lexically_normal();
+}
+
+// The Name key of a desktop entry's main group, or nothing when the file is none.
+std::optional<std::string> desktopEntryName(const fs::path& path) {
+  std::ifstream in(path);
+  std::string line;
+  bool inMainGroup = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.front() == '[') {
+      inMainGroup = line == "[Desktop Entry]";
+    } else if (inMainGroup && line.starts_with("Name=")) {
+      return line.substr(5);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+FolderItem::FolderItem(fs::path path) : path_(std::move(path)) {}
+
+String FolderItem::Name() const {
+  if (!path_.has_relative_path()) return String(kVolumeName);
+  return String(path_.filename().native());
+}
+
+String FolderItem::DisplayName() const {
+  std::string name = Name().bytes();
+  // Desktop entries are small; anything larger is not read as one.
+  constexpr off_t kMaxEntrySize = 64 * 1024;
+  auto st = linkStatus(path_);
+  if (name.ends_with(".desktop") && st && S_ISREG(st->st_mode) && st->st_size <= kMaxEntrySize) {
+    if (auto entryName = desktopEntryName(path_); entryName && !entryName->empty()) {
+      name = *entryName;
+    }
+  }
+  return String(
+      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toUtf8().toStdString());
+}
+
+bool FolderItem::Exists() const {
+  return linkStatus(path_).has_value();
+}
+
+bool FolderItem::Directory() const {
+  auto st = linkStatus(path_);
+  return st && S_ISDIR(st->st_mode);
+}
+
+bool FolderItem::Alias() const {
+  return isLink(path_);
+}
+
+bool FolderItem::Visible() const {
+  return !Name().bytes().starts_with('.');
+}
+
+bool FolderItem::IsReadable() const {
+  int mode = Directory() ? R_OK | X_OK : R_OK;
+  return ::faccessat(AT_FDCWD, path_.c_str(), mode, AT_EACCESS) == 0;
+}
+
+bool FolderItem::IsWriteable() const {
+  return ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+std::int64_t FolderItem::Length() const {
+  auto st = linkStatus(path_);
+  return st && S_ISREG(st->st_mode) ? static_cast<std::int64_t>(st->st_size) : 0;
+}
+
+Ref<Date> FolderItem::ModificationDate() const {
+  auto st = linkStatus(path_);
+  if (!st) return nullptr;
+  auto date = New<Date>();
+  date->setTotalSeconds(Date::kSecondsTo1970 + static_cast<double>(st->st_mtim.tv_sec) +
+                        static_cast<double>(st->st_mtim.tv_nsec) / 1e9);
+  return date;
+}
+
+const std::vector<std::string>& FolderItem::entries(bool fresh) const {
+  if (entries_ && !fresh) return *entries_;
+  std::vector<std::string> names;
+  std::error_code ec;
+  if (Directory()) {
+    for (fs::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
+      names.push_back(it->path().filename().native());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  entries_ = std::move(names);
+  return *entries_;
+}
+
+std::int64_t FolderItem::Count() const {
+  return static_cast<std::int64_t>(entries(true).size());
+}
+
+std::optional<fs::path> FolderItem::entryPath(std::int64_t index) const {
+  const auto& names = entries(false);
+  if (index < 1 || index > static_cast<std::int64_t>(names.size())) return std::nullopt;
+  return path_ / names[static_cast<std::size_t>(index - 1)];
+}
+
+Ref<FolderItem> FolderItem::Item(std::int64_t index) const {
+  auto path = entryPath(index);
+  return path ? resolvedItem(*path) : nullptr;
+}
+
+Ref<FolderItem> FolderItem::TrueItem(std::int64_t index) const {
+  auto path = entryPath(index);
+  return path ? New<FolderItem>(std::move(*path)) : nullptr;
+}
+
+Ref<FolderItem> FolderItem::Child(const String& name) const {
+  if (!isSingleName(name.bytes())) return nullptr;
+  return resolvedItem(path_ / name.bytes());
+}
+
+Ref<FolderItem> FolderItem::TrueChild(const String& name) const {
+  if (!isSingleName(name.bytes())) return nullptr;
+  return New<FolderItem>(path_ / name.bytes());
+}
+
+Ref<FolderItem> FolderItem::Parent() const {
+  if (!path_.has_relative_path()) return nullptr;
+  return New<FolderItem>(path_.parent_path());
+}
+
+String FolderItem::Type() const {
+  if (Directory()) return String(kFolderType);
+  return FileTypes::nameFor(Name().bytes());
+}
+
+String FolderItem::AbsolutePath() const {
+  return String(colonPath(path_, Directory()));
+}
+
+String FolderItem::ShellPath() const {
+  return String(path_.native());
+}
+
+String FolderItem::URLPath() const {
+  std::string url = "file://" + percentEncoded(path_.native());
+  if (Directory() && path_.has_relative_path()) url += '/';
+  return String(std::move(url));
+}
+
+std::string FolderItem::colonPath(const fs::path& posix, bool folder) {
+  std::string colon(kVolumeName);
+  colon += ':';
+  for (const fs::path& part : posix.relative_path()) {
+    std::string name = part.native();
+    if (name.empty()) continue;
+    std::replace(name.begin(), name.end(), ':', '/');
+    colon += name;
+    colon += ':';
+  }
+  if (!folder && posix.has_relative_path()) colon.pop_back();
+  return colon;
+}
+
+std::optional<fs::path> FolderItem::posixPath(std::string_view colon) {
+  if (!colon.starts_with(kVolumeName)) return std::nullopt;
+  colon.remove_prefix(kVolumeName.size());
+  if (!colon.empty() && colon.front() != ':') return std::nullopt;
+  fs::path posix = "/";
+  while (!colon.empty()) {
+    colon.remove_prefix(1);
+    std::size_t end = colon.find(':');
+    std::string name(colon.substr(0, end));
+    colon.remove_prefix(end == std::string_view::npos ? colon.size() : end);
+    if (name.empty() && colon.empty()) break;  // the folder's closing ':'
+    std::replace(name.begin(), name.end(), '/', ':');
+    if (!isSingleName(name)) return std::nullopt;
+    posix /= name;
+  }
+  return posix;
+}
+
+Ref<FolderItem> GetFolderItem(const String& path, FolderItem::PathMode mode) {
+  std::string_view text = path.bytes();
+  std::optional<fs::path> posix;
+  if (text.empty()) {
+    std::error_code ec;
+    posix = fs::current_path(ec);
+    if (ec) return nullptr;
+  } else if (mode == FolderItem::PathMode::Absolute) {
+    posix = FolderItem::posixPath(text);
+  } else if (mode == FolderItem::PathMode::Shell) {
+    posix = shellToPosix(text);
+  } else {
+    posix = urlToPosix(text);
+  }
+  return posix ? resolvedItem(*posix) : nullptr;
+}
+
+}  // namespace rt

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <utility>
+
+#include "runtime/core/Exceptions.h"
+
+namespace rt {
+
+// The base of every runtime object: an intrusive reference count. Objects live on the GUI
+// thread (the runtime's threads are fibers on it), so the count needs no atomics.
+class Object {
+ public:
+  Object() noexcept { ++liveObjects_; }
+  Object(const Object&) noexcept : Object() {}
+  Object& operator=(const Object&) noexcept { return *this; }
+  virtual ~Object() { --liveObjects_; }
+
+  void retain() const noexcept { ++count_; }
+  void release() const noexcept {
+    if (--count_ == 0) delete this;
+  }
+  long refCount() const noexcept { return count_; }
+
+  // How many runtime objects exist now (the crash report's object census).
+  static long liveObjects() noexcept { return liveObjects_; }
+
+ private:
+  mutable long count_ = 0;
+  static inline long liveObjects_ = 0;
+};
+
+// A counted reference. Calling a member through a nil reference raises NilObjectException.
+template <class T>
+class Ref {
+ public:
+  Ref() noexcept = default;
+  Ref(std::nullptr_t) noexcept {}
+  Ref(T* p) noexcept : p_(p) {
+    if (p_) p_->retain();
+  }
+  Ref(const Ref& o) noexcept : Ref(o.p_) {}
+  Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  template <class U>
+    requires std::convertible_to<U*, T*>
+  Ref(const Ref<U>& o) noexcept : Ref(o.get()) {}
+  template <class U>
+    requires std::convertible_to<U*, T*>
+  Ref(Ref<U>&& o) noexcept : p_(o.detach()) {}
+  ~Ref() {
+    if (p_) p_->release();
+  }
+
+  Ref& operator=(Ref o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+
+  T* operator->() const {
+    if (!p_) throw NilObjectException();
+    return p_;
+  }
+  T& operator*() const { return *operator->(); }
+  T* get() const noexcept { return p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+  bool isNil() const noexcept { return p_ == nullptr; }
+
+  // Gives up this reference's count without releasing it (for handing an owned count across).
+  T* detach() noexcept { return std::exchange(p_, nullptr); }
+
+  // The same object as another class, nil when it is not one.
+  template <class U>
+  Ref<U> as() const noexcept {
+    return Ref<U>(dynamic_cast<U*>(p_));
+  }
+
+  template <class U>
+  bool operator==(const Ref<U>& o) const noexcept {
+    return static_cast<const void*>(p_) == static_cast<const void*>(o.get());
+  }
+  bool operator==(std::nullptr_t) const noexcept { return p_ == nullptr; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+template <class T, class... Args>
+Ref<T> New(Args&&... args) {
+  return Ref<T>(new T(std::forward<Args>(args)...));
+}
+
+}  // namespace rt

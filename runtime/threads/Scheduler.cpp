@@ -1,0 +1,369 @@
+#include "runtime/threads/Scheduler.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <boost/context/protected_fixedsize_stack.hpp>
+#include <stdexcept>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+#include "runtime/core/Unhandled.h"
+#include "runtime/core/Exceptions.h"
+#include "runtime/threads/ManualClock.h"
+#include "runtime/threads/Thread.h"
+#include "runtime/threads/Timer.h"
+
+namespace rt {
+
+namespace {
+
+Scheduler* currentScheduler = nullptr;
+
+// A test whose threads never go idle would otherwise hang runUntilIdle.
+constexpr int MaxIdlePasses = 1'000'000;
+
+// Marks a pass or round under way, so that the driver is rescheduled once, at its end.
+class Depth {
+ public:
+  explicit Depth(int& depth) : depth_(depth) { ++depth_; }
+  ~Depth() { --depth_; }
+  Depth(const Depth&) = delete;
+  Depth& operator=(const Depth&) = delete;
+
+ private:
+  int& depth_;
+};
+
+Clock::Time sliceOf(int priority) {
+  return Scheduler::SliceUnit * std::max(priority, 1);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fiber stacks for a sanitizer build: a fresh stack may sit where an earlier one left stale
+// poisoning, and the sanitizer must learn its bounds for the switch annotations.
+class AnnotatedStack {
+ public:
+  AnnotatedStack(const void*& bottom, std::size_t& size) : bottom_(bottom), size_(size) {}
+  boost::context::stack_context allocate() {
+    boost::context::stack_context stack = inner_.allocate();
+    bottom_ = static_cast<char*>(stack.sp) - stack.size;
+    size_ = stack.size;
+    ASAN_UNPOISON_MEMORY_REGION(bottom_, size_);
+    return stack;
+  }
+  void deallocate(boost::context::stack_context& stack) noexcept { inner_.deallocate(stack); }
+
+ private:
+  boost::context::protected_fixedsize_stack inner_{Scheduler::StackSize};
+  const void*& bottom_;
+  std::size_t& size_;
+};
+#define RT_START_SWITCH(fake, bottom, size) __sanitizer_start_switch_fiber(fake, bottom, size)
+#define RT_FINISH_SWITCH(fake, bottom, size) __sanitizer_finish_switch_fiber(fake, bottom, size)
+#else
+#define RT_START_SWITCH(fake, bottom, size) (void)(fake)
+#define RT_FINISH_SWITCH(fake, bottom, size) (void)(fake)
+#endif
+
+}  // namespace
+
+Scheduler::Scheduler()
+    : clock_(Clock::steady()), driver_(std::make_unique<QTimer>()), previous_(currentScheduler) {
+  driver_->setSingleShot(true);
+  driver_->setTimerType(Qt::PreciseTimer);
+  QObject::connect(driver_.get(), &QTimer::timeout, [this] { runPass(); });
+  mainSliceStart_ = clock_.now();
+  currentScheduler = this;
+}
+
+Scheduler::Scheduler(ManualClock& clock)
+    : clock_(clock), manual_(&clock), previous_(currentScheduler) {
+  mainSliceStart_ = clock_.now();
+  currentScheduler = this;
+}
+
+Scheduler::~Scheduler() {
+  currentScheduler = previous_;
+  unwinding_ = true;
+  for (auto& [key, timer] : timers_) timer->scheduler_ = nullptr;
+  timers_.clear();
+  ready_.clear();
+  sleepers_.clear();
+  // Destroying a parked fiber throws the library's unwind exception at its switch point, so
+  // every destructor on its stack runs; yields and sleeps do nothing meanwhile.
+  std::vector<Ref<Thread>> live = std::move(live_);
+  for (Ref<Thread>& thread : live) {
+    current_ = thread.get();
+    destroyFiber(*thread);
+    current_ = nullptr;
+    thread->state_ = Thread::NotRunning;
+    thread->scheduler_ = nullptr;
+    thread->failure_ = nullptr;
+  }
+}
+
+Scheduler& Scheduler::current() {
+  if (!currentScheduler) throw RuntimeException("No thread scheduler is running.");
+  return *currentScheduler;
+}
+
+Scheduler* Scheduler::currentOrNull() noexcept {
+  return currentScheduler;
+}
+
+void Scheduler::yieldToNextThread() {
+  if (unwinding_) return;
+  if (current_) {
+    ready_.push_back(current_);
+    switchToMain();
+  } else {
+    runRound();
+  }
+}
+
+void Scheduler::yieldPoint() {
+  if (unwinding_) return;
+  const Clock::Time now = clock_.now();
+  if (current_) {
+    if (now - sliceStart_ >= sliceOf(current_->priority_)) yieldToNextThread();
+  } else if (now - mainSliceStart_ >= sliceOf(Thread::DefaultPriority)) {
+    runRound();
+  }
+}
+
+bool Scheduler::runPass() {
+  if (current_ || unwinding_) return false;  // only the main context schedules
+  bool worked;
+  {
+    Depth depth(depth_);
+    const bool fired = fireDueTimers();
+    const bool ran = runRound();
+    worked = fired || ran;
+  }
+  reschedule();
+  return worked;
+}
+
+void Scheduler::runUntilIdle() {
+  if (current_) throw std::logic_error("only the main context steps the scheduler");
+  for (int pass = 0; !ready_.empty() || hasDueWork(); ++pass) {
+    if (pass == MaxIdlePasses) throw std::logic_error("the threads never went idle");
+    runPass();
+  }
+}
+
+void Scheduler::advance(Clock::Time by) {
+  if (!manual_) throw std::logic_error("advance needs a scheduler over a ManualClock");
+  const Clock::Time target = clock_.now() + by;
+  runUntilIdle();
+  for (auto next = nextDeadline(); next && *next <= target; next = nextDeadline()) {
+    manual_->advance(std::max(*next - clock_.now(), Clock::Time{0}));
+    runUntilIdle();
+  }
+  manual_->advance(std::max(target - clock_.now(), Clock::Time{0}));
+  runUntilIdle();
+}
+
+void Scheduler::start(Thread& thread) {
+#if defined(__SANITIZE_ADDRESS__)
+  AnnotatedStack stack(thread.stackBottom_, thread.stackSize_);
+  thread.entered_ = false;
+#else
+  boost::context::protected_fixedsize_stack stack(StackSize);
+#endif
+  thread.fiber_ = boost::context::fiber(
+      std::allocator_arg, std::move(stack), [this, &thread](boost::context::fiber&& main) {
+        enterFiber(thread);
+        main_ = std::move(main);
+        try {
+          runBody(thread);
+        } catch (const boost::context::detail::forced_unwind&) {
+          RT_START_SWITCH(nullptr, mainStackBottom_, mainStackSize_);
+          throw;
+        }
+        RT_START_SWITCH(nullptr, mainStackBottom_, mainStackSize_);
+        return std::move(main_);
+      });
+  thread.scheduler_ = this;
+  thread.state_ = Thread::Running;
+  live_.emplace_back(&thread);
+  ready_.push_back(&thread);
+  reschedule();
+}
+
+void Scheduler::sleep(Thread& thread, Clock::Time duration) {
+  if (unwinding_) return;
+  if (&thread == current_) {
+    if (duration <= Clock::Time{0}) return yieldToNextThread();
+    park(thread, clock_.now() + duration);
+    switchToMain();
+    return;
+  }
+  if (thread.state_ == Thread::Sleeping) {
+    sleepers_.erase({thread.wakeAt_, thread.sleepSeq_});
+  } else {
+    auto it = std::find(ready_.begin(), ready_.end(), &thread);
+    if (it == ready_.end()) return;
+    ready_.erase(it);
+  }
+  park(thread, clock_.now() + std::max(duration, Clock::Time{0}));
+  reschedule();
+}
+
+void Scheduler::arm(Timer& timer, Clock::Time due) {
+  disarm(timer);
+  timer.scheduler_ = this;
+  timer.due_ = due;
+  timer.sequence_ = ++sequence_;
+  timers_.emplace(Key{due, timer.sequence_}, &timer);
+  reschedule();
+}
+
+void Scheduler::disarm(Timer& timer) {
+  if (!timer.scheduler_) return;
+  // A timer armed on an older scheduler is disarmed there.
+  if (timer.scheduler_ != this) return timer.scheduler_->disarm(timer);
+  timers_.erase({timer.due_, timer.sequence_});
+  timer.scheduler_ = nullptr;
+  reschedule();
+}
+
+bool Scheduler::runRound() {
+  bool ran = false;
+  {
+    Depth depth(depth_);
+    wakeDueSleepers();
+    // Threads that yield during the round queue up behind it: one turn each per round.
+    for (std::size_t turns = ready_.size(); turns > 0 && !ready_.empty(); --turns) {
+      Thread* thread = ready_.front();
+      ready_.pop_front();
+      resume(*thread);
+      ran = true;
+    }
+    mainSliceStart_ = clock_.now();
+  }
+  reschedule();
+  return ran;
+}
+
+bool Scheduler::fireDueTimers() {
+  bool fired = false;
+  while (!timers_.empty() && timers_.begin()->first.first <= clock_.now()) {
+    Timer* timer = timers_.begin()->second;
+    timers_.erase(timers_.begin());
+    timer->scheduler_ = nullptr;
+    timer->fire();
+    fired = true;
+  }
+  return fired;
+}
+
+void Scheduler::wakeDueSleepers() {
+  while (!sleepers_.empty() && sleepers_.begin()->first.first <= clock_.now()) {
+    Thread* thread = sleepers_.begin()->second;
+    sleepers_.erase(sleepers_.begin());
+    thread->state_ = Thread::Running;
+    ready_.push_back(thread);
+  }
+}
+
+void Scheduler::resume(Thread& thread) {
+  current_ = &thread;
+  sliceStart_ = clock_.now();
+  [[maybe_unused]] void* fake = nullptr;
+  RT_START_SWITCH(&fake, thread.stackBottom_, thread.stackSize_);
+  thread.fiber_ = std::move(thread.fiber_).resume();
+  RT_FINISH_SWITCH(fake, nullptr, nullptr);
+  current_ = nullptr;
+  if (!thread.fiber_) finish(thread);
+}
+
+void Scheduler::runBody(Thread& thread) {
+  try {
+    thread.Event_Run();
+  } catch (const boost::context::detail::forced_unwind&) {
+    throw;
+  } catch (...) {
+    thread.failure_ = std::current_exception();
+  }
+}
+
+// On the main context, once the body has returned and its stack is gone.
+void Scheduler::finish(Thread& thread) {
+  thread.state_ = Thread::NotRunning;
+  thread.scheduler_ = nullptr;
+  const std::exception_ptr failure = std::exchange(thread.failure_, nullptr);
+  auto it = std::find_if(live_.begin(), live_.end(),
+                         [&thread](const Ref<Thread>& t) { return t.get() == &thread; });
+  const Ref<Thread> keep = std::move(*it);  // alive until the report is made
+  live_.erase(it);
+  if (failure) reportUnhandled(failure);
+}
+
+void Scheduler::enterFiber([[maybe_unused]] Thread& thread) {
+#if defined(__SANITIZE_ADDRESS__)
+  RT_FINISH_SWITCH(nullptr, &mainStackBottom_, &mainStackSize_);
+  thread.entered_ = true;
+#endif
+}
+
+void Scheduler::destroyFiber(Thread& thread) {
+#if defined(__SANITIZE_ADDRESS__)
+  // A fiber that never ran unwinds inside the fiber library alone, with no switch to annotate.
+  if (!thread.entered_) {
+    thread.fiber_ = boost::context::fiber();
+    return;
+  }
+#endif
+  [[maybe_unused]] void* fake = nullptr;
+  RT_START_SWITCH(&fake, thread.stackBottom_, thread.stackSize_);
+  thread.fiber_ = boost::context::fiber();
+  RT_FINISH_SWITCH(fake, nullptr, nullptr);
+}
+
+void Scheduler::switchToMain() {
+  [[maybe_unused]] void* fake = nullptr;
+  RT_START_SWITCH(&fake, mainStackBottom_, mainStackSize_);
+  try {
+    main_ = std::move(main_).resume();
+  } catch (const boost::context::detail::forced_unwind&) {
+    RT_FINISH_SWITCH(fake, &mainStackBottom_, &mainStackSize_);  // unwinding, back on this stack
+    throw;
+  }
+  RT_FINISH_SWITCH(fake, &mainStackBottom_, &mainStackSize_);
+}
+
+void Scheduler::park(Thread& thread, Clock::Time wakeAt) {
+  thread.state_ = Thread::Sleeping;
+  thread.wakeAt_ = wakeAt;
+  thread.sleepSeq_ = ++sequence_;
+  sleepers_.emplace(Key{wakeAt, thread.sleepSeq_}, &thread);
+}
+
+bool Scheduler::hasDueWork() const {
+  const auto next = nextDeadline();
+  return next && *next <= clock_.now();
+}
+
+std::optional<Clock::Time> Scheduler::nextDeadline() const {
+  std::optional<Clock::Time> next;
+  if (!sleepers_.empty()) next = sleepers_.begin()->first.first;
+  if (!timers_.empty() && (!next || timers_.begin()->first.first < *next)) {
+    next = timers_.begin()->first.first;
+  }
+  return next;
+}
+
+void Scheduler::reschedule() {
+  if (!driver_ || depth_ > 0 || unwinding_) return;
+  if (!ready_.empty()) return driver_->start(0);
+  const auto next = nextDeadline();
+  if (!next) return driver_->stop();
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - clock_.now());
+  driver_->start(std::max(wait, std::chrono::milliseconds{0}));
+}
+
+}  // namespace rt

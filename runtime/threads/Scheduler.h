@@ -1,0 +1,129 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <boost/context/fiber.hpp>
+
+#include "runtime/threads/Clock.h"
+#include "runtime/core/Object.h"
+
+class QTimer;
+
+namespace rt {
+
+class ManualClock;
+class Thread;
+class Timer;
+
+// Runs the cooperative threads and the timers on the GUI thread.
+//
+// A pass fires the timers that are due (on the main context), wakes the sleepers that are due
+// (in wake-up order) and then gives every ready thread one turn, round-robin: a turn lasts
+// until the thread yields, sleeps or returns. Between passes the Qt event loop handles input
+// and painting, so the main context gets a turn after every round. The main context itself
+// may yield too: YieldToNextThread there runs one round of the ready threads and returns.
+//
+// The normal scheduler follows the steady clock and drives itself from the Qt event loop with
+// a single-shot QTimer. A scheduler made over a ManualClock is stepped by its owner instead
+// (runPass, runUntilIdle, advance): the virtual time of tests.
+//
+// The newest scheduler is the current one; schedulers must be destroyed in reverse order of
+// construction, on the main context. Destroying one unwinds its parked threads' stacks.
+class Scheduler {
+ public:
+  // Each unit of a thread's Priority is worth this much of a time slice.
+  static constexpr Clock::Time SliceUnit = std::chrono::milliseconds(1);
+  // Room for deep library code on a thread, OpenGL shader compilation included. Pages are only
+  // committed when touched; a guard page catches an overflow.
+  static constexpr std::size_t StackSize = 8u << 20;
+
+  Scheduler();
+  explicit Scheduler(ManualClock& clock);
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+  ~Scheduler();
+
+  // The current scheduler; raises RuntimeException when there is none.
+  static Scheduler& current();
+  static Scheduler* currentOrNull() noexcept;
+
+  const Clock& clock() const noexcept { return clock_; }
+
+  // The thread now executing, nullptr on the main context.
+  Thread* currentThread() const noexcept { return current_; }
+
+  // On a thread: lets every other ready thread have its turn first. On the main context: gives
+  // every ready thread one turn now.
+  void yieldToNextThread();
+  // Like yieldToNextThread, but only once the running context's time slice is spent.
+  void yieldPoint();
+
+  // One pass (from the main context; a thread's call does nothing). Answers whether any timer
+  // fired or any thread ran.
+  bool runPass();
+  // Passes until no thread is ready and nothing is due. Main context only.
+  void runUntilIdle();
+  // ManualClock only: moves the clock forward by `by`, stopping at each wake-up and timer in
+  // time order to run what is due.
+  void advance(Clock::Time by);
+
+ private:
+  friend class Thread;
+  friend class Timer;
+  using Key = std::pair<Clock::Time, unsigned long long>;
+
+  void start(Thread& thread);
+  void sleep(Thread& thread, Clock::Time duration);
+  void arm(Timer& timer, Clock::Time due);
+  void disarm(Timer& timer);
+
+  bool runRound();
+  bool fireDueTimers();
+  void wakeDueSleepers();
+  void resume(Thread& thread);
+  void runBody(Thread& thread);
+  void finish(Thread& thread);
+  void switchToMain();
+  void enterFiber(Thread& thread);
+  void destroyFiber(Thread& thread);
+  void park(Thread& thread, Clock::Time wakeAt);
+  bool hasDueWork() const;
+  std::optional<Clock::Time> nextDeadline() const;
+  void reschedule();
+
+  Clock& clock_;
+  ManualClock* manual_ = nullptr;
+  std::unique_ptr<QTimer> driver_;
+  Scheduler* previous_ = nullptr;
+
+  std::vector<Ref<Thread>> live_;  // started threads whose bodies have not returned
+  std::deque<Thread*> ready_;
+  std::map<Key, Thread*> sleepers_;
+  std::map<Key, Timer*> timers_;
+  unsigned long long sequence_ = 0;
+
+  Thread* current_ = nullptr;
+  boost::context::fiber main_;  // the main context, while a thread runs
+  Clock::Time sliceStart_{0};
+  Clock::Time mainSliceStart_{0};
+  int depth_ = 0;  // passes and rounds under way on the main context
+  bool unwinding_ = false;
+#if defined(__SANITIZE_ADDRESS__)
+  const void* mainStackBottom_ = nullptr;
+  std::size_t mainStackSize_ = 0;
+#endif
+};
+
+// A yield point of a loop: switches only when the running context's time slice is spent.
+inline void yieldPoint() {
+  if (Scheduler* scheduler = Scheduler::currentOrNull()) scheduler->yieldPoint();
+}
+
+}  // namespace rt

@@ -1,0 +1,19 @@
+#include "runtime/threads/Thread.h"
+
+#include <chrono>
+
+#include "runtime/core/Exceptions.h"
+#include "runtime/threads/Scheduler.h"
+
+namespace rt {
+
+void Thread::Run() {
+  if (state_ != NotRunning) throw RuntimeException("The thread is already running.");
+  Scheduler::current().start(*this);
+}
+
+void Thread::Sleep(int ms) {
+  if (scheduler_) scheduler_->sleep(*this, std::chrono::milliseconds(ms));
+}
+
+}  // namespace rt

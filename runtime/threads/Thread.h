@@ -1,0 +1,79 @@
+#pragma once
+
+#include <boost/context/fiber.hpp>
+#include <cstddef>
+#include <exception>
+
+#include "runtime/threads/Clock.h"
+#include "runtime/core/Object.h"
+
+namespace rt {
+
+class Scheduler;
+
+// A cooperative thread: a fiber with its own stack on the GUI thread. It runs only between
+// yield points (Sleep, YieldToNextThread, yieldPoint()), so its body may call window and grid
+// methods directly and share plain fields with the main context without locks.
+//
+// Subclass it and override Event_Run (the body); Run starts it. Create threads with rt::New:
+// the scheduler holds a reference to a running thread, and the object is freed when its body
+// has returned and the last reference is gone.
+//
+// Two rules for bodies: never run a nested event loop (modal dialogs, QEventLoop), and never
+// yield inside a catch block (the C++ runtime keeps one stack of caught exceptions per OS
+// thread, which fibers share). A catch-all must rethrow the fiber library's unwind exception,
+// boost::context::detail::forced_unwind, which unwinds a parked thread when the scheduler goes.
+class Thread : public Object {
+ public:
+  // The values of State. (2, suspended, and 1, waiting on a lock, have no use here.)
+  static constexpr int Running = 0;
+  static constexpr int Sleeping = 3;
+  static constexpr int NotRunning = 4;
+
+  static constexpr int DefaultPriority = 5;
+
+  Thread() = default;
+  Thread(const Thread&) = delete;
+  Thread& operator=(const Thread&) = delete;
+  ~Thread() override = default;
+
+  // Starts the body on the current scheduler. State is Running when this returns; the body
+  // first runs at the scheduler's next pass. A thread runs again once its body has returned.
+  void Run();
+
+  // Running (started, whether executing or ready), Sleeping, or NotRunning.
+  int State() const noexcept { return state_; }
+
+  // The time slice that yieldPoint() grants: Priority times the scheduler's slice unit (at
+  // least one unit). Every ready thread gets one turn per pass, so priority buys time, not turns.
+  int Priority() const noexcept { return priority_; }
+  void setPriority(int priority) noexcept { priority_ = priority; }
+
+  // Puts the thread to sleep for at least `ms` milliseconds. On the running thread this
+  // switches away at once (a sleep of 0 or less is a plain yield); on a thread that is ready or
+  // already asleep it sets the wake-up time; on a thread that is not running it does nothing.
+  void Sleep(int ms);
+
+ protected:
+  // The body; it runs on the thread's own stack.
+  virtual void Event_Run() {}
+
+ private:
+  friend class Scheduler;
+
+  int state_ = NotRunning;
+  int priority_ = DefaultPriority;
+  Scheduler* scheduler_ = nullptr;
+  boost::context::fiber fiber_;
+  Clock::Time wakeAt_{0};
+  unsigned long long sleepSeq_ = 0;
+  std::exception_ptr failure_;
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer must be told of every switch between stacks.
+  const void* stackBottom_ = nullptr;
+  std::size_t stackSize_ = 0;
+  bool entered_ = false;
+#endif
+};
+
+}  // namespace rt

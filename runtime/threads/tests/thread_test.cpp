@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/threads/ManualClock.h"
+#include "runtime/threads/Scheduler.h"
+#include "runtime/threads/Thread.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Body : rt::Thread {
+  explicit Body(std::function<void()> body) : body(std::move(body)) {}
+  void Event_Run() override { body(); }
+  std::function<void()> body;
+};
+
+rt::Ref<Body> spawn(std::function<void()> body, int priority = rt::Thread::DefaultPriority) {
+  rt::Ref<Body> thread = rt::New<Body>(std::move(body));
+  thread->setPriority(priority);
+  thread->Run();
+  return thread;
+}
+
+void yieldNow() {
+  rt::Scheduler::current().yieldToNextThread();
+}
+
+class ThreadTest : public ::testing::Test {
+ protected:
+  rt::ManualClock clock;
+  rt::Scheduler scheduler{clock};
+};
+
+TEST_F(ThreadTest, ThreadsSwitchOnlyAtYieldsInRoundRobin) {
+  constexpr int kThreads = 8, kTurns = 40;
+  std::vector<int> log;
+  std::vector<rt::Ref<Body>> threads;
+  for (int id = 0; id < kThreads; ++id) {
+    threads.push_back(spawn([&log, id] {
+      for (int turn = 0; turn < kTurns; ++turn) {
+        // The clock stands still, so these yield points never find a slice spent.
+        for (int step = 0; step < 3; ++step) {
+          log.push_back(id);
+          rt::yieldPoint();
+        }
+        yieldNow();
+      }
+    }));
+  }
+  scheduler.runUntilIdle();
+  ASSERT_EQ(log.size(), std::size_t{kThreads * kTurns * 3});
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    ASSERT_EQ(log[i], static_cast<int>(i / 3 % kThreads)) << "at " << i;
+  }
+}
+
+TEST_F(ThreadTest, YieldPointsHonourPriorityTimeSlices) {
+  // Each step costs 1 ms of virtual time; a slice lasts Priority ms.
+  std::string log;
+  auto worker = [&](char name, int steps) {
+    return [&log, this, name, steps] {
+      for (int i = 0; i < steps; ++i) {
+        clock.advance(1ms);
+        log += name;
+        rt::yieldPoint();
+      }
+    };
+  };
+  rt::Ref<Body> a = spawn(worker('a', 12), 5);
+  rt::Ref<Body> b = spawn(worker('b', 3), 1);
+  rt::Ref<Body> c = spawn(worker('c', 12), 10);
+  scheduler.runUntilIdle();
+  EXPECT_EQ(log, "aaaaabccccccccccaaaaabccaab");
+}
+
+TEST_F(ThreadTest, PriorityChangeTakesEffectAtTheNextSlice) {
+  std::string log;
+  rt::Ref<Body> a;
+  a = spawn([&] {
+    for (int i = 0; i < 6; ++i) {
+      clock.advance(1ms);
+      log += 'a';
+      if (i == 1) a->setPriority(1);
+      rt::yieldPoint();
+    }
+  });
+  rt::Ref<Body> b = spawn([&] {
+    for (int i = 0; i < 4; ++i) {
+      log += 'b';
+      yieldNow();
+    }
+  });
+  scheduler.runUntilIdle();
+  EXPECT_EQ(log, "aababababa");
+}
+
+TEST_F(ThreadTest, StateFollowsTheLifeOfTheBody) {
+  int runs = 0;
+  std::vector<int> seen;
+  rt::Ref<Body> thread = rt::New<Body>([&] {
+    ++runs;
+    seen.push_back(rt::Scheduler::current().currentThread()->State());
+    rt::Scheduler::current().currentThread()->Sleep(10);
+  });
+  EXPECT_EQ(thread->State(), rt::Thread::NotRunning);
+  thread->Run();
+  EXPECT_EQ(thread->State(), rt::Thread::Running);  // at once, before the body runs
+  EXPECT_EQ(runs, 0);
+  EXPECT_THROW(thread->Run(), rt::RuntimeException);
+  scheduler.runPass();
+  EXPECT_EQ(thread->State(), rt::Thread::Sleeping);
+  scheduler.advance(10ms);
+  EXPECT_EQ(thread->State(), rt::Thread::NotRunning);
+  thread->Run();  // a thread object runs again once its body has returned
+  scheduler.advance(10ms);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(seen, (std::vector<int>{rt::Thread::Running, rt::Thread::Running}));
+}
+
+TEST_F(ThreadTest, CurrentThreadIsNilOnTheMainContext) {
+  EXPECT_EQ(scheduler.currentThread(), nullptr);
+  rt::Thread* inside = nullptr;
+  rt::Ref<Body> thread = spawn([&] { inside = rt::Scheduler::current().currentThread(); });
+  scheduler.runUntilIdle();
+  EXPECT_EQ(inside, thread.get());
+  EXPECT_EQ(scheduler.currentThread(), nullptr);
+}
+
+TEST_F(ThreadTest, MainContextYieldGivesEachReadyThreadOneTurn) {
+  std::vector<int> turns(2, 0);
+  std::vector<rt::Ref<Body>> threads;
+  for (int id = 0; id < 2; ++id) {
+    threads.push_back(spawn([&turns, id] {
+      for (int i = 0; i < 3; ++i) {
+        ++turns[id];
+        yieldNow();
+      }
+    }));
+  }
+  yieldNow();  // on the main context
+  EXPECT_EQ(turns, (std::vector<int>{1, 1}));
+  // A main-context yield point runs a round only once the main slice is spent.
+  rt::yieldPoint();
+  EXPECT_EQ(turns, (std::vector<int>{1, 1}));
+  clock.advance(rt::Scheduler::SliceUnit * rt::Thread::DefaultPriority);
+  rt::yieldPoint();
+  EXPECT_EQ(turns, (std::vector<int>{2, 2}));
+}
+
+TEST_F(ThreadTest, SleepersWakeInTimeOrderOnTheVirtualClock) {
+  std::vector<std::pair<std::string, rt::Clock::Time>> woke;
+  std::vector<rt::Ref<Body>> threads;
+  struct Sleeper {
+    std::string name;
+    int ms;
+  };
+  for (const Sleeper& s : {Sleeper{"30", 30}, {"10a", 10}, {"20", 20}, {"10b", 10}}) {
+    threads.push_back(spawn([&woke, this, s] {
+      rt::Scheduler::current().currentThread()->Sleep(s.ms);
+      woke.emplace_back(s.name, clock.now());
+    }));
+  }
+  scheduler.advance(9ms);
+  EXPECT_TRUE(woke.empty());
+  EXPECT_EQ(threads[1]->State(), rt::Thread::Sleeping);
+  scheduler.advance(100ms);
+  using W = std::vector<std::pair<std::string, rt::Clock::Time>>;
+  EXPECT_EQ(woke, (W{{"10a", 10ms}, {"10b", 10ms}, {"20", 20ms}, {"30", 30ms}}));
+}
+
+TEST_F(ThreadTest, SleepOfAnotherThreadDelaysIt) {
+  rt::Clock::Time ranAt{-1};
+  rt::Ref<Body> thread = spawn([&] { ranAt = clock.now(); });
+  thread->Sleep(25);  // from the main context, before its first turn
+  EXPECT_EQ(thread->State(), rt::Thread::Sleeping);
+  scheduler.advance(40ms);
+  EXPECT_EQ(ranAt, 25ms);
+}
+
+TEST_F(ThreadTest, SleepOfZeroIsAYield) {
+  std::string log;
+  rt::Ref<Body> a = spawn([&] {
+    log += 'a';
+    rt::Scheduler::current().currentThread()->Sleep(0);
+    log += 'a';
+  });
+  rt::Ref<Body> b = spawn([&] { log += 'b'; });
+  scheduler.runUntilIdle();
+  EXPECT_EQ(log, "aba");
+}
+
+TEST_F(ThreadTest, ThreadIsFreedWhenItsBodyReturnsAndNoReferenceIsLeft) {
+  bool freed = false;
+  struct Probe : Body {
+    Probe(bool* freed) : Body([] {}), freed(freed) {}
+    ~Probe() override { *freed = true; }
+    bool* freed;
+  };
+  rt::New<Probe>(&freed)->Run();  // only the scheduler holds it now
+  EXPECT_FALSE(freed);
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(freed);
+}
+
+TEST_F(ThreadTest, StackHasRoomForDeepLibraryCode) {
+  // Shader compilation in a software OpenGL driver runs deep; a thread must hold a few MiB.
+  constexpr std::size_t kUse = 4u << 20;
+  static_assert(kUse < rt::Scheduler::StackSize);
+  unsigned sum = 0;
+  rt::Ref<Body> thread = spawn([&] {
+    volatile unsigned char frame[kUse];
+    for (std::size_t i = 0; i < kUse; i += 4096) frame[i] = static_cast<unsigned char>(i >> 12);
+    for (std::size_t i = 0; i < kUse; i += 4096) sum += frame[i];
+  });
+  scheduler.runUntilIdle();
+  EXPECT_EQ(sum, 4u * (255u * 256u / 2u));  // 1024 pages marked 0..255 four times over
+}
+
+TEST(Scheduler, DestroyingItUnwindsParkedThreads) {
+  struct Guard {
+    explicit Guard(int* count) : count(count) {}
+    ~Guard() { ++*count; }
+    int* count;
+  };
+  rt::ManualClock clock;
+  auto scheduler = std::make_unique<rt::Scheduler>(clock);
+  int unwound = 0;
+  bool swallowed = false;
+  rt::Ref<Body> ready = spawn([&] {
+    Guard guard(&unwound);
+    for (;;) yieldNow();
+  });
+  rt::Ref<Body> sleeping = spawn([&] {
+    Guard guard(&unwound);
+    try {
+      rt::Scheduler::current().currentThread()->Sleep(1000);
+    } catch (const boost::context::detail::forced_unwind&) {
+      throw;
+    } catch (...) {
+      swallowed = true;
+    }
+  });
+  scheduler->runPass();
+  bool started = false;
+  rt::Ref<Body> neverRan = spawn([&] { started = true; });
+
+  scheduler.reset();
+  EXPECT_EQ(unwound, 2);
+  EXPECT_FALSE(swallowed);
+  EXPECT_FALSE(started);
+  for (const rt::Ref<Body>& t : {ready, sleeping, neverRan}) {
+    EXPECT_EQ(t->State(), rt::Thread::NotRunning);
+  }
+  EXPECT_EQ(ready->refCount(), 1);  // the scheduler let go
+  EXPECT_THROW(rt::Scheduler::current(), rt::RuntimeException);
+}
+
+TEST(Scheduler, RunNeedsAScheduler) {
+  rt::Ref<Body> thread = rt::New<Body>([] {});
+  EXPECT_THROW(thread->Run(), rt::RuntimeException);
+  EXPECT_EQ(thread->State(), rt::Thread::NotRunning);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "runtime/ui/Application.h"
+
+#include <QApplication>
+#include <boost/context/fiber.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include "runtime/core/Unhandled.h"
+#include "runtime/threads/Scheduler.h"
+#include "runtime/threads/Thread.h"
+
+namespace rt {
+
+namespace {
+
+// Qt must never see a C++ exception: one that leaves an event handler is reported here and the
+// event counts as not handled. The unwind exception of a parked thread passes through, since
+// a thread may be parked inside an event it sent.
+class GuardedApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    std::exception_ptr failure;
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const boost::context::detail::forced_unwind&) {
+      throw;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    Application::reportUnhandled(failure);
+    return false;
+  }
+};
+
+// The runtime exception inside `failure`, or a new one carrying the message of any other
+// kind. Found outside the catch block, so that the handler runs with no exception being
+// handled (it may yield to other threads); `failure` keeps the object alive.
+RuntimeException* runtimeExceptionIn(const std::exception_ptr& failure,
+                                     std::optional<RuntimeException>& wrapper) {
+  RuntimeException* found = nullptr;
+  try {
+    std::rethrow_exception(failure);
+  } catch (RuntimeException& e) {
+    found = &e;
+  } catch (const std::exception& e) {
+    wrapper.emplace(e.what());
+  } catch (...) {
+    wrapper.emplace("An unknown exception was not handled.");
+  }
+  return found ? found : &*wrapper;
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) {
+  if (instance_) throw std::logic_error("there is already an application object");
+  qt_ = std::make_unique<GuardedApplication>(argc, argv);
+  scheduler_ = std::make_unique<Scheduler>();
+  instance_ = this;
+  setUnhandledHandler(&Application::reportUnhandled);
+}
+
+Application::~Application() {
+  instance_ = nullptr;
+  setUnhandledHandler(nullptr);
+  scheduler_.reset();  // parked threads unwind while the widgets still exist
+  qt_.reset();
+}
+
+Application* Application::instance() noexcept {
+  return instance_;
+}
+
+int Application::exec() {
+  return QApplication::exec();
+}
+
+void Application::Quit() {
+  QCoreApplication::quit();
+}
+
+Ref<FolderItem> Application::ExecutableFile() const {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return nullptr;
+  return New<FolderItem>(std::move(path));
+}
+
+void Application::YieldToNextThread() {
+  Scheduler::current().yieldToNextThread();
+}
+
+Ref<Thread> Application::CurrentThread() const {
+  Scheduler* scheduler = Scheduler::currentOrNull();
+  return scheduler ? scheduler->currentThread() : nullptr;
+}
+
+bool Application::UnhandledException(RuntimeException&) {
+  return false;
+}
+
+void Application::reportUnhandled(std::exception_ptr failure) {
+  std::optional<RuntimeException> wrapper;
+  RuntimeException& error = *runtimeExceptionIn(failure, wrapper);
+  bool handled = false;
+  std::exception_ptr handlerFailure;
+  if (instance_) {
+    try {
+      handled = instance_->UnhandledException(error);
+    } catch (const boost::context::detail::forced_unwind&) {
+      throw;
+    } catch (...) {
+      handlerFailure = std::current_exception();
+    }
+  }
+  if (handled) return;
+  std::fprintf(stderr, "Unhandled %s: %s\n", error.className(), error.what());
+  if (handlerFailure) {
+    std::optional<RuntimeException> handlerWrapper;
+    std::fprintf(stderr, "  and the handler failed: %s\n",
+                 runtimeExceptionIn(handlerFailure, handlerWrapper)->what());
+  }
+  if (!instance_) std::abort();
+  QCoreApplication::exit(1);
+}
+
+}  // namespace rt

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+
+#include "runtime/core/Exceptions.h"
+#include "runtime/core/FolderItem.h"
+#include "runtime/core/Object.h"
+
+class QApplication;
+
+namespace rt {
+
+class Scheduler;
+class Thread;
+
+// The runtime's application object: the Qt event loop, the scheduler of the cooperative
+// threads and timers, and the route of exceptions that nothing handles. The application
+// derives its own class from it; there is one per process.
+class Application : public Object {
+ public:
+  // argc and argv must outlive the application, as with QApplication.
+  Application(int& argc, char** argv);
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  ~Application() override;
+
+  // The application object, nullptr before it is made and after it is gone.
+  static Application* instance() noexcept;
+
+  // Runs the event loop until Quit; answers the exit code.
+  int exec();
+  void Quit();
+
+  // The program's executable file (from /proc/self/exe); nil when it cannot be read.
+  Ref<FolderItem> ExecutableFile() const;
+
+  // Hands the processor to the next ready thread; on the main context, gives every ready
+  // thread one turn and returns.
+  void YieldToNextThread();
+  // The thread the caller runs on, nil on the main context.
+  Ref<Thread> CurrentThread() const;
+
+  // The platform's automatic busy cursor. The desktop marks an unresponsive window by itself,
+  // so this is only the switch that rendering turns off for its duration (see BusyCursorOff).
+  static bool AutomaticBusyCursor() noexcept { return automaticBusyCursor_; }
+  static void setAutomaticBusyCursor(bool on) noexcept { automaticBusyCursor_ = on; }
+
+  // Hands an exception that escaped an event handler, a timer's action or a thread's body to
+  // the application's UnhandledException on the calling context. When that answers False (or
+  // raises), the exception is written to standard error and the event loop ends with exit
+  // code 1; with no application at all the program aborts. Call it outside any catch block.
+  static void reportUnhandled(std::exception_ptr failure);
+
+ protected:
+  // An exception that nothing handled; answer True when it has been dealt with and the
+  // application should go on. Exceptions other than runtime exceptions arrive as a
+  // RuntimeException carrying their message.
+  virtual bool UnhandledException(RuntimeException& error);
+
+ private:
+  std::unique_ptr<QApplication> qt_;
+  std::unique_ptr<Scheduler> scheduler_;
+  static inline Application* instance_ = nullptr;
+  static inline bool automaticBusyCursor_ = true;
+};
+
+}  // namespace rt

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runtime/ui/Application.h"
+#include "runtime/ui/BusyCursor.h"
+#include "runtime/threads/ManualClock.h"
+#include "runtime/threads/Scheduler.h"
+#include "runtime/threads/Thread.h"
+#include "runtime/threads/Timer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int argc = 1;
+char name[] = "runtime_ui_application_test";
+char* argv[] = {name, nullptr};
+
+struct Report {
+  std::string className, message;
+  bool onMainContext;
+};
+
+class TestApp : public rt::Application {
+ public:
+  TestApp() : rt::Application(argc, argv) {}
+  std::vector<Report> reports;
+  bool answer = true;
+
+ protected:
+  bool UnhandledException(rt::RuntimeException& error) override {
+    reports.push_back({error.className(), error.Message(), CurrentThread().isNil()});
+    return answer;
+  }
+};
+
+struct Body : rt::Thread {
+  explicit Body(std::function<void()> body) : body(std::move(body)) {}
+  void Event_Run() override { body(); }
+  std::function<void()> body;
+};
+
+// An object whose event handler raises, as a widget's might.
+struct Raising : QObject {
+  bool event(QEvent*) override { throw rt::KeyNotFoundException("from an event handler"); }
+};
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  TestApp app;
+};
+
+TEST_F(ApplicationTest, UnhandledExceptionsReachTheHandlerOnTheMainContext) {
+  rt::ManualClock clock;
+  rt::Scheduler scheduler(clock);
+  rt::Ref<Body> failing = rt::New<Body>([] {
+    rt::Scheduler::current().yieldToNextThread();
+    throw rt::IOException("from a thread");
+  });
+  failing->Run();
+  rt::Ref<Body> foreign = rt::New<Body>([] { throw std::runtime_error("not a runtime one"); });
+  foreign->Run();
+  rt::Ref<rt::Timer> timer = rt::New<rt::Timer>();
+  timer->Action.attach([] { throw rt::OutOfBoundsException("from a timer"); });
+  timer->setPeriod(10);
+  timer->setMode(rt::Timer::Single);
+  scheduler.advance(10ms);
+  Raising raising;
+  QEvent event(QEvent::User);
+  EXPECT_FALSE(QCoreApplication::sendEvent(&raising, &event));
+
+  ASSERT_EQ(app.reports.size(), 4u);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"RuntimeException", "not a runtime one"},
+      {"IOException", "from a thread"},
+      {"OutOfBoundsException", "from a timer"},
+      {"KeyNotFoundException", "from an event handler"}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(app.reports[i].className, expected[i].first);
+    EXPECT_EQ(app.reports[i].message, expected[i].second);
+    EXPECT_TRUE(app.reports[i].onMainContext);
+  }
+  EXPECT_EQ(failing->State(), rt::Thread::NotRunning);
+}
+
+TEST_F(ApplicationTest, EventLoopRunsThreadsUntilQuit) {
+  std::vector<int> log;
+  rt::Ref<Body> thread = rt::New<Body>([&] {
+    for (int i = 0; i < 3; ++i) {
+      log.push_back(i);
+      app.YieldToNextThread();
+    }
+    app.Quit();
+  });
+  thread->Run();
+  EXPECT_EQ(app.exec(), 0);
+  EXPECT_EQ(log, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(ApplicationTest, AnExceptionLeftUnhandledEndsTheEventLoop) {
+  app.answer = false;
+  rt::Ref<Body> thread = rt::New<Body>([] { throw rt::NilObjectException(); });
+  thread->Run();
+  EXPECT_EQ(app.exec(), 1);
+  EXPECT_EQ(app.reports.size(), 1u);
+}
+
+TEST_F(ApplicationTest, CurrentThreadAndExecutableFile) {
+  EXPECT_TRUE(app.CurrentThread().isNil());
+  rt::Ref<rt::Thread> seen;
+  rt::Ref<Body> thread = rt::New<Body>([&] {
+    seen = app.CurrentThread();
+    app.Quit();
+  });
+  thread->Run();
+  app.exec();
+  EXPECT_TRUE(seen == thread);
+  rt::Ref<rt::FolderItem> exe = app.ExecutableFile();
+  EXPECT_TRUE(exe->Exists());
+  EXPECT_EQ(exe->Name().toStdString(), "runtime_ui_application_test");
+}
+
+TEST(BusyCursorOff, RestoresTheSettingOnEveryWayOut) {
+  ASSERT_TRUE(rt::Application::AutomaticBusyCursor());
+  {
+    rt::BusyCursorOff outer;
+    {
+      rt::BusyCursorOff inner;
+      EXPECT_FALSE(rt::Application::AutomaticBusyCursor());
+    }
+    EXPECT_FALSE(rt::Application::AutomaticBusyCursor());  // the outer scope still runs
+  }
+  EXPECT_TRUE(rt::Application::AutomaticBusyCursor());
+  try {
+    rt::BusyCursorOff guard;
+    throw rt::IOException("render failed");
+  } catch (const rt::IOException&) {
+  }
+  EXPECT_TRUE(rt::Application::AutomaticBusyCursor());
+}
+
+}  // namespace
