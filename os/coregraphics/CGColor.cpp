@@ -6,8 +6,13 @@
 
 namespace os::cg {
 
+OS_CG_TYPE_ID(CGColor)
+
 CGColor::CGColor(CGColorSpaceRef space, std::vector<CGFloat> components, CGPattern* pattern)
-    : CGObject(kCGKindColor), space_(space), components_(std::move(components)), pattern_(pattern) {
+    : CGObject(CGColorGetTypeID()),
+      space_(space),
+      components_(std::move(components)),
+      pattern_(pattern) {
   if (space_) space_->retain();
   if (pattern_) pattern_->retain();
 }
@@ -45,7 +50,9 @@ CGColorRef CGColorCreateCopyWithAlpha(CGColorRef color, CGFloat alpha) {
   return new CGColor(color->space(), std::move(components), color->pattern());
 }
 
-CGColorSpaceRef CGColorGetColorSpace(CGColorRef color) { return color ? color->space() : nullptr; }
+CGColorSpaceRef CGColorGetColorSpace(CGColorRef color) {
+  return color ? color->space() : nullptr;
+}
 
 const CGFloat* CGColorGetComponents(CGColorRef color) {
   return color && !color->components().empty() ? color->components().data() : nullptr;
@@ -55,7 +62,9 @@ std::size_t CGColorGetNumberOfComponents(CGColorRef color) {
   return color ? color->components().size() : 0;
 }
 
-CGFloat CGColorGetAlpha(CGColorRef color) { return color ? color->alpha() : 0; }
+CGFloat CGColorGetAlpha(CGColorRef color) {
+  return color ? color->alpha() : 0;
+}
 
 bool CGColorEqualToColor(CGColorRef a, CGColorRef b) {
   if (a == b) return true;
@@ -64,6 +73,8 @@ bool CGColorEqualToColor(CGColorRef a, CGColorRef b) {
   return sameModel && a->components() == b->components() && a->pattern() == b->pattern();
 }
 
-CGPattern* CGColorGetPattern(CGColorRef color) { return color ? color->pattern() : nullptr; }
+CGPattern* CGColorGetPattern(CGColorRef color) {
+  return color ? color->pattern() : nullptr;
+}
 
 }  // namespace os::cg

@@ -8,6 +8,8 @@
 
 namespace os::cg {
 
+CFTypeID CGColorGetTypeID();
+
 class CGPattern;
 
 // A colour: its space's components followed by the alpha, or a pattern.

@@ -5,6 +5,8 @@
 
 namespace os::cg {
 
+OS_CG_TYPE_ID(CGColorSpace)
+
 std::size_t CGColorSpace::componentCount() const noexcept {
   switch (model_) {
     case CGColorSpaceModel::Monochrome:
@@ -31,7 +33,9 @@ CGColorSpaceRef CGColorSpaceCreateWithName(std::string_view name) {
   return nullptr;
 }
 
-CGColorSpaceRef CGColorSpaceCreateDeviceRGB() { return new CGColorSpace(CGColorSpaceModel::RGB); }
+CGColorSpaceRef CGColorSpaceCreateDeviceRGB() {
+  return new CGColorSpace(CGColorSpaceModel::RGB);
+}
 
 CGColorSpaceRef CGColorSpaceCreateDeviceGray() {
   return new CGColorSpace(CGColorSpaceModel::Monochrome);

@@ -7,13 +7,15 @@
 
 namespace os::cg {
 
+CFTypeID CGColorSpaceGetTypeID();
+
 enum class CGColorSpaceModel { Monochrome, RGB, Pattern };
 
 // A colour space: grey (one component) or RGB (three), or the space of pattern colours.
 class CGColorSpace : public CGObject {
  public:
   explicit CGColorSpace(CGColorSpaceModel model) noexcept
-      : CGObject(kCGKindColorSpace), model_(model) {}
+      : CGObject(CGColorSpaceGetTypeID()), model_(model) {}
 
   CGColorSpaceModel model() const noexcept { return model_; }
   std::size_t componentCount() const noexcept;

@@ -5,6 +5,8 @@
 
 namespace os::cg {
 
+OS_CG_TYPE_ID(CGDataProvider)
+
 CGDataProviderRef CGDataProviderCreateWithBytes(const void* data, std::size_t size) {
   if (!data && size > 0) return nullptr;
   const auto* bytes = static_cast<const std::uint8_t*>(data);

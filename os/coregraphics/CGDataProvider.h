@@ -9,11 +9,13 @@
 
 namespace os::cg {
 
+CFTypeID CGDataProviderGetTypeID();
+
 // A read-only run of bytes that images and documents read from.
 class CGDataProvider : public CGObject {
  public:
   explicit CGDataProvider(std::vector<std::uint8_t> bytes) noexcept
-      : CGObject(kCGKindDataProvider), bytes_(std::move(bytes)) {}
+      : CGObject(CGDataProviderGetTypeID()), bytes_(std::move(bytes)) {}
 
   const std::vector<std::uint8_t>& bytes() const noexcept { return bytes_; }
 

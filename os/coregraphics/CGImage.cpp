@@ -6,9 +6,13 @@
 #include <limits>
 
 namespace os::cg {
+
+OS_CG_TYPE_ID(CGImage)
 namespace {
 
-std::uint32_t alphaInfo(std::uint32_t bitmapInfo) { return bitmapInfo & kCGBitmapAlphaInfoMask; }
+std::uint32_t alphaInfo(std::uint32_t bitmapInfo) {
+  return bitmapInfo & kCGBitmapAlphaInfoMask;
+}
 
 bool hasAlphaChannel(std::uint32_t info) {
   return info != kCGImageAlphaNone && info != kCGImageAlphaNoneSkipFirst &&
@@ -78,7 +82,7 @@ std::uint32_t argbAt(const CGImageFormat& f, std::size_t colours, const std::uin
 }  // namespace
 
 CGImage::CGImage(const CGImageFormat& format, CGColorSpaceRef space, CGDataProviderRef provider)
-    : CGObject(kCGKindImage), format_(format), space_(space), provider_(provider) {
+    : CGObject(CGImageGetTypeID()), format_(format), space_(space), provider_(provider) {
   if (space_) space_->retain();
   provider_->retain();
 }
@@ -115,8 +119,8 @@ CGImage* CGImage::fromSurface(cairo_surface_t* surface) {
   if (w <= 0 || h <= 0) return nullptr;
   const unsigned char* data = cairo_image_surface_get_data(surface);
   std::vector<std::uint8_t> bytes(data, data + static_cast<std::size_t>(stride) * h);
-  CGImageFormat f{static_cast<std::size_t>(w), static_cast<std::size_t>(h), 8, 32,
-                  static_cast<std::size_t>(stride), kCGBitmapNativeARGB, false};
+  CGImageFormat f{static_cast<std::size_t>(w),      static_cast<std::size_t>(h), 8,    32,
+                  static_cast<std::size_t>(stride), kCGBitmapNativeARGB,         false};
   auto* provider = new CGDataProvider(std::move(bytes));
   auto* space = CGColorSpaceCreateDeviceRGB();
   CGImage* image = make(f, space, provider);
@@ -127,8 +131,8 @@ CGImage* CGImage::fromSurface(cairo_surface_t* surface) {
 
 CGImageRef CGImageCreate(std::size_t width, std::size_t height, std::size_t bitsPerComponent,
                          std::size_t bitsPerPixel, std::size_t bytesPerRow, CGColorSpaceRef space,
-                         std::uint32_t bitmapInfo, CGDataProviderRef provider, const CGFloat*,
-                         bool, std::int32_t) {
+                         std::uint32_t bitmapInfo, CGDataProviderRef provider, const CGFloat*, bool,
+                         std::int32_t) {
   return make({width, height, bitsPerComponent, bitsPerPixel, bytesPerRow, bitmapInfo, false},
               space, provider);
 }
@@ -155,9 +159,9 @@ namespace {
 // A new ARGB image from the image's pixels, each changed by edit(pixel, x, y).
 template <class Edit>
 CGImageRef edited(CGImageRef image, Edit&& edit) {
-  cairo_surface_t* copy = cairo_image_surface_create(
-      CAIRO_FORMAT_ARGB32, static_cast<int>(image->format().width),
-      static_cast<int>(image->format().height));
+  cairo_surface_t* copy =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image->format().width),
+                                 static_cast<int>(image->format().height));
   cairo_t* cr = cairo_create(copy);
   cairo_set_source_surface(cr, image->surface(), 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -217,8 +221,12 @@ CGImageRef CGImageCreateWithMaskingColors(CGImageRef image, const CGFloat* compo
   });
 }
 
-std::size_t CGImageGetWidth(CGImageRef image) { return image ? image->format().width : 0; }
-std::size_t CGImageGetHeight(CGImageRef image) { return image ? image->format().height : 0; }
+std::size_t CGImageGetWidth(CGImageRef image) {
+  return image ? image->format().width : 0;
+}
+std::size_t CGImageGetHeight(CGImageRef image) {
+  return image ? image->format().height : 0;
+}
 std::size_t CGImageGetBitsPerComponent(CGImageRef image) {
   return image ? image->format().bitsPerComponent : 0;
 }
@@ -231,8 +239,12 @@ std::size_t CGImageGetBytesPerRow(CGImageRef image) {
 std::uint32_t CGImageGetBitmapInfo(CGImageRef image) {
   return image ? image->format().bitmapInfo : 0;
 }
-bool CGImageIsMask(CGImageRef image) { return image && image->format().isMask; }
-CGColorSpaceRef CGImageGetColorSpace(CGImageRef image) { return image ? image->space() : nullptr; }
+bool CGImageIsMask(CGImageRef image) {
+  return image && image->format().isMask;
+}
+CGColorSpaceRef CGImageGetColorSpace(CGImageRef image) {
+  return image ? image->space() : nullptr;
+}
 CGDataProviderRef CGImageGetDataProvider(CGImageRef image) {
   return image ? image->provider() : nullptr;
 }
@@ -246,9 +258,8 @@ std::int32_t HICreateTransformedCGImage(CGImageRef image, std::uint32_t transfor
       *out = CGImageCreateCopy(image);
       break;
     case 1:
-      *out = edited(image, [](std::uint32_t argb, std::size_t, std::size_t) {
-        return scaled(argb, 128);
-      });
+      *out = edited(image,
+                    [](std::uint32_t argb, std::size_t, std::size_t) { return scaled(argb, 128); });
       break;
     case 0x4000:
       *out = edited(image, [](std::uint32_t argb, std::size_t, std::size_t) {

@@ -11,6 +11,8 @@
 
 namespace os::cg {
 
+CFTypeID CGImageGetTypeID();
+
 // What the alpha of a pixel is (low five bits of the bitmap info).
 enum CGImageAlphaInfo : std::uint32_t {
   kCGImageAlphaNone = 0,
@@ -26,8 +28,8 @@ constexpr std::uint32_t kCGBitmapAlphaInfoMask = 0x1F;
 constexpr std::uint32_t kCGBitmapByteOrderMask = 0x7000;
 constexpr std::uint32_t kCGBitmapByteOrder32Little = 2 << 12;
 // The layout of a cairo ARGB32 pixel on this machine.
-constexpr std::uint32_t kCGBitmapNativeARGB = kCGImageAlphaPremultipliedFirst |
-                                              kCGBitmapByteOrder32Little;
+constexpr std::uint32_t kCGBitmapNativeARGB =
+    kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little;
 
 struct CGImageFormat {
   std::size_t width = 0, height = 0, bitsPerComponent = 0, bitsPerPixel = 0, bytesPerRow = 0;
@@ -87,7 +89,6 @@ CGDataProviderRef CGImageGetDataProvider(CGImageRef image);
 
 // The icon variants of an image: 0 plain, 1 disabled (faded), 0x4000 selected (darkened).
 // Answers 0 and a new image in out, or a non-zero status.
-std::int32_t HICreateTransformedCGImage(CGImageRef image, std::uint32_t transform,
-                                        CGImageRef* out);
+std::int32_t HICreateTransformedCGImage(CGImageRef image, std::uint32_t transform, CGImageRef* out);
 
 }  // namespace os::cg

@@ -1,46 +1,25 @@
 #pragma once
 
-#include <cstdint>
+#include "os/corefoundation/CFRuntime.h"
 
 namespace os::cg {
 
-using CGTypeID = std::uint32_t;
-
-// The kinds of Core Graphics object, each answering its own type identifier.
-enum CGKind : CGTypeID {
-  kCGKindContext = 101,
-  kCGKindColorSpace,
-  kCGKindColor,
-  kCGKindDataProvider,
-  kCGKindFont,
-  kCGKindFunction,
-  kCGKindImage,
-  kCGKindPath,
-  kCGKindPattern,
-  kCGKindPDFDocument,
-  kCGKindPDFPage,
-  kCGKindShading,
-};
-
-// The counted header of every Core Graphics object: a new object holds one count for its
-// creator; the last release frees it.
-class CGObject {
+// Every Core Graphics object carries the counted header of the Core Foundation objects: a new
+// object holds one count for its creator, and CFRelease of the last count deletes it.
+class CGObject : public CFRuntimeBase {
  public:
-  explicit CGObject(CGTypeID type) noexcept : type_(type) {}
-  CGObject(const CGObject&) = delete;
-  CGObject& operator=(const CGObject&) = delete;
-  virtual ~CGObject() = default;
+  using CFRuntimeBase::CFRuntimeBase;
 
-  CGTypeID typeID() const noexcept { return type_; }
-  long retainCount() const noexcept { return count_; }
-  void retain() noexcept { ++count_; }
-  void release() noexcept {
-    if (--count_ == 0) delete this;
-  }
-
- private:
-  CGTypeID type_;
-  long count_ = 1;
+  void retain() const noexcept { CFRetain(this); }
+  void release() const noexcept { CFRelease(this); }
 };
 
 }  // namespace os::cg
+
+// Answers a Core Graphics type's identifier, registered with the object runtime on first use.
+#define OS_CG_TYPE_ID(Name)                                                     \
+  CFTypeID Name##GetTypeID() {                                                  \
+    static const CFRuntimeClass cls{#Name, nullptr, nullptr, nullptr, nullptr}; \
+    static const CFTypeID id = CFRuntimeRegisterClass(&cls);                    \
+    return id;                                                                  \
+  }

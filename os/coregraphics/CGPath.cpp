@@ -4,6 +4,8 @@
 #include <cstring>
 
 namespace os::cg {
+
+OS_CG_TYPE_ID(CGPath)
 namespace {
 
 void add(CGPathRef path, const CGAffineTransform* m, CGPathElementType type,
@@ -64,7 +66,9 @@ void CGPath::appendTo(cairo_t* cr) const {
   }
 }
 
-CGMutablePathRef CGPathCreateMutable() { return new CGPath(); }
+CGMutablePathRef CGPathCreateMutable() {
+  return new CGPath();
+}
 
 CGPathRef CGPathCreateCopy(CGPathRef path) {
   if (!path) return nullptr;
@@ -77,8 +81,7 @@ void CGPathMoveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloa
   add(path, m, CGPathElementType::MoveTo, {{x, y}});
 }
 
-void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x,
-                          CGFloat y) {
+void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y) {
   add(path, m, CGPathElementType::LineTo, {{x, y}});
 }
 
@@ -102,7 +105,9 @@ void CGPathAddRect(CGMutablePathRef path, const CGAffineTransform* m, CGRect r) 
   CGPathCloseSubpath(path);
 }
 
-void CGPathCloseSubpath(CGMutablePathRef path) { add(path, nullptr, CGPathElementType::Close, {}); }
+void CGPathCloseSubpath(CGMutablePathRef path) {
+  add(path, nullptr, CGPathElementType::Close, {});
+}
 
 CGRect CGPathGetBoundingBox(CGPathRef path) {
   if (!path) return CGRectNull;
@@ -146,7 +151,8 @@ CGPoint CGPathGetCurrentPoint(CGPathRef path) {
       current = start;
       continue;
     }
-    current = e.points[pointCount(e.type) - 1];
+    const std::size_t n = pointCount(e.type);
+    if (n > 0) current = e.points[n - 1];
     if (e.type == CGPathElementType::MoveTo) start = current;
   }
   return current;
@@ -188,6 +194,8 @@ bool CGPathIsRect(CGPathRef path, CGRect* rect) {
   return true;
 }
 
-bool CGPathIsEmpty(CGPathRef path) { return !path || path->elements().empty(); }
+bool CGPathIsEmpty(CGPathRef path) {
+  return !path || path->elements().empty();
+}
 
 }  // namespace os::cg

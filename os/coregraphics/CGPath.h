@@ -9,6 +9,8 @@
 
 namespace os::cg {
 
+CFTypeID CGPathGetTypeID();
+
 enum class CGPathElementType { MoveTo, LineTo, QuadCurveTo, CurveTo, Close };
 
 struct CGPathElement {
@@ -19,7 +21,7 @@ struct CGPathElement {
 // A path: subpaths of lines and curves, kept as their elements.
 class CGPath : public CGObject {
  public:
-  CGPath() noexcept : CGObject(kCGKindPath) {}
+  CGPath() noexcept : CGObject(CGPathGetTypeID()) {}
 
   std::vector<CGPathElement>& elements() noexcept { return elements_; }
   const std::vector<CGPathElement>& elements() const noexcept { return elements_; }

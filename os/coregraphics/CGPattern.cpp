@@ -2,10 +2,12 @@
 
 namespace os::cg {
 
+OS_CG_TYPE_ID(CGPattern)
+
 CGPattern::CGPattern(void* info, CGRect bounds, CGAffineTransform matrix, CGFloat xStep,
                      CGFloat yStep, std::int32_t tiling, bool coloured,
                      const CGPatternCallbacks& callbacks)
-    : CGObject(kCGKindPattern),
+    : CGObject(CGPatternGetTypeID()),
       info_(info),
       bounds_(bounds),
       matrix_(matrix),

@@ -7,6 +7,8 @@
 
 namespace os::cg {
 
+CFTypeID CGPatternGetTypeID();
+
 class CGContext;
 
 // The caller's routines of a pattern: drawing one tile, and letting go of the info.
