@@ -28,9 +28,18 @@ Qt::WindowFlags flagsFor(Window::Frame frame) {
 
 }  // namespace
 
-Window::Window() : widget_(std::make_unique<WindowWidget>(*this)) {}
+Window::Window(int width, int height) : widget_(std::make_unique<WindowWidget>(*this)) {
+  setSize(width, height);
+}
 
-Window::~Window() = default;
+Window::~Window() {
+  for (const auto& control : controls_) control->close();
+}
+
+void Window::addControl(const Ref<Control>& control) {
+  control->embedIn(content());
+  controls_.push_back(control);
+}
 
 String Window::Title() const {
   return String(widget_->windowTitle().toStdString());
@@ -70,6 +79,10 @@ void Window::setHeight(int height) {
   layOut();
   widget_->resize(widget_->width(), widget_->height() - content()->height() + height);
   layOut();
+}
+void Window::setSize(int width, int height) {
+  setWidth(width);
+  setHeight(height);
 }
 
 QSize Window::MinimumSize() const {
@@ -134,6 +147,13 @@ QWidget* Window::content() const noexcept {
 // before that are worked out against the layout as it will be.
 void Window::layOut() const {
   if (!widget_->isVisible()) widget_->layout()->setGeometry(widget_->rect());
+}
+
+void Window::opening() {
+  if (opened_) return;
+  opened_ = true;
+  for (const auto& control : controls_) control->open();
+  Event_Open();
 }
 
 void Window::place() {

@@ -2,10 +2,12 @@
 
 #include <QSize>
 #include <memory>
+#include <vector>
 
 #include "runtime/core/Event.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/String.h"
+#include "runtime/ui/Control.h"
 
 class QMainWindow;
 class QWidget;
@@ -16,7 +18,8 @@ class WindowWidget;
 
 // A top-level window over a QMainWindow. Its content area is the central widget: Left, Top,
 // Width and Height and every control's position are in content coordinates, and the menu bar
-// and toolbar lie outside it.
+// and toolbar lie outside it. Showing it the first time opens its controls, then the window;
+// closing it closes the window, then its controls.
 class Window : public Object {
  public:
   // The window's frame, as the desktop can show it.
@@ -24,10 +27,14 @@ class Window : public Object {
   // Where the window first appears.
   enum class Placement { Default = 0, ParentCentred = 1, MainScreen = 2 };
 
-  Window();
+  // A window whose content area is width x height.
+  Window(int width = 400, int height = 300);
   ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
+
+  // Places the control in the content area; the window keeps it until the window goes.
+  void addControl(const Ref<Control>& control);
 
   String Title() const;
   void setTitle(const String& title);
@@ -41,6 +48,7 @@ class Window : public Object {
   void setWidth(int width);
   int Height() const;
   void setHeight(int height);
+  void setSize(int width, int height);
   QSize MinimumSize() const;
   void setMinimumSize(QSize size);
   QSize MaximumSize() const;
@@ -56,10 +64,10 @@ class Window : public Object {
   // Shows the window and brings it forward; the first Show raises Open.
   void Show();
   void Hide();
-  // Raises Close and takes the window off the screen.
+  // Raises Close once, closes the controls and takes the window off the screen.
   void Close();
 
-  QMainWindow* widget() const noexcept;
+  QMainWindow* mainWindow() const noexcept;
   // The content area, parent of the window's controls.
   QWidget* content() const noexcept;
 
@@ -78,10 +86,12 @@ class Window : public Object {
 
  private:
   friend class WindowWidget;
+  void opening();
   void layOut() const;
   void place();
 
   std::unique_ptr<WindowWidget> widget_;
+  std::vector<Ref<Control>> controls_;
   bool opened_ = false;
   bool closed_ = false;
   bool resizeable_ = true;

@@ -20,16 +20,12 @@ bool WindowWidget::event(QEvent* event) {
 
 void WindowWidget::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (owner_.opened_) return;
-  owner_.opened_ = true;
-  owner_.Event_Open();
+  owner_.opening();
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {
   event->accept();
-  if (owner_.closed_) return;
-  owner_.closed_ = true;
-  owner_.Event_Close();
+  owner_.Close();
 }
 
 void WindowWidget::resizeEvent(QResizeEvent* event) {

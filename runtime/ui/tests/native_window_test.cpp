@@ -19,12 +19,12 @@ class NativeWindowTest : public testing::Test {
   static void SetUpTestSuite() { static QApplication app(argc, argv); }
 
   NativeWindowTest() {
-    window->widget()->setGeometry(100, 80, 300, 200);
+    window->mainWindow()->setGeometry(100, 80, 300, 200);
     window->Show();
   }
 
   rt::Ref<rt::Window> window = new rt::Window;
-  rt::NativeWindow native{window->widget()};
+  rt::NativeWindow native{window->mainWindow()};
 };
 
 TEST_F(NativeWindowTest, FrameReadsAndMovesTheWindow) {
@@ -36,39 +36,39 @@ TEST_F(NativeWindowTest, FrameReadsAndMovesTheWindow) {
 TEST_F(NativeWindowTest, AlphaIsTheWindowOpacity) {
   EXPECT_FLOAT_EQ(native.alphaValue(), 1.0f);
   native.setAlphaValue(0.6f);
-  EXPECT_NEAR(window->widget()->windowOpacity(), 0.6, 0.01);
+  EXPECT_NEAR(window->mainWindow()->windowOpacity(), 0.6, 0.01);
   EXPECT_NEAR(native.alphaValue(), 0.6f, 0.01);
 }
 
 TEST_F(NativeWindowTest, ZoomTogglesTheMaximisedState) {
   EXPECT_FALSE(native.isZoomed());
   native.performZoom();
-  EXPECT_TRUE(window->widget()->windowState().testFlag(Qt::WindowMaximized));
+  EXPECT_TRUE(window->mainWindow()->windowState().testFlag(Qt::WindowMaximized));
   native.performZoom();
-  EXPECT_FALSE(window->widget()->windowState().testFlag(Qt::WindowMaximized));
+  EXPECT_FALSE(window->mainWindow()->windowState().testFlag(Qt::WindowMaximized));
 }
 
 TEST_F(NativeWindowTest, MiniaturizeMinimisesAndDeminiaturizeRestores) {
   native.miniaturize();
-  EXPECT_TRUE(window->widget()->windowState().testFlag(Qt::WindowMinimized));
+  EXPECT_TRUE(window->mainWindow()->windowState().testFlag(Qt::WindowMinimized));
   native.deminiaturize();
-  EXPECT_FALSE(window->widget()->windowState().testFlag(Qt::WindowMinimized));
+  EXPECT_FALSE(window->mainWindow()->windowState().testFlag(Qt::WindowMinimized));
 }
 
 TEST_F(NativeWindowTest, RepresentedFileBecomesTheWindowFilePath) {
   native.setRepresentedURL("file:///tmp/My%20Design.dst");
-  EXPECT_EQ(window->widget()->windowFilePath(), "/tmp/My Design.dst");
+  EXPECT_EQ(window->mainWindow()->windowFilePath(), "/tmp/My Design.dst");
   native.setRepresentedURL("");
-  EXPECT_TRUE(window->widget()->windowFilePath().isEmpty());
+  EXPECT_TRUE(window->mainWindow()->windowFilePath().isEmpty());
 }
 
 TEST_F(NativeWindowTest, EditedShadowAndMouseMapToTheWindow) {
   native.setDocumentEdited(true);
-  EXPECT_TRUE(window->widget()->isWindowModified());
+  EXPECT_TRUE(window->mainWindow()->isWindowModified());
   EXPECT_TRUE(native.hasShadow());
   native.setHasShadow(false);
   EXPECT_FALSE(native.hasShadow());
-  EXPECT_TRUE(window->widget()->isVisible());
+  EXPECT_TRUE(window->mainWindow()->isVisible());
   native.setIgnoresMouseEvents(true);
   EXPECT_TRUE(native.ignoresMouseEvents());
 }

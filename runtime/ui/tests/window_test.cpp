@@ -56,8 +56,8 @@ TEST_F(WindowTest, ActivationNoticesBecomeEvents) {
   window->Show();
   log.clear();
   QEvent activate(QEvent::WindowActivate), deactivate(QEvent::WindowDeactivate);
-  QCoreApplication::sendEvent(window->widget(), &deactivate);
-  QCoreApplication::sendEvent(window->widget(), &activate);
+  QCoreApplication::sendEvent(window->mainWindow(), &deactivate);
+  QCoreApplication::sendEvent(window->mainWindow(), &activate);
   EXPECT_EQ(log, "deactivate;activate;");
 }
 
