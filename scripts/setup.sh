@@ -11,7 +11,7 @@ packages=(
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
   libpng-dev libglib2.0-dev
   libcairo2-dev libpoppler-glib-dev libfontconfig-dev libfreetype-dev adwaita-icon-theme
-  libplist-dev shared-mime-info
+  libplist-dev shared-mime-info dbus
 )
 
 missing=()

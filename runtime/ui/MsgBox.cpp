@@ -1,5 +1,6 @@
 #include "runtime/ui/MsgBox.h"
 
+<<<<<<< HEAD
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -76,6 +77,17 @@ int MsgBox(const String& text, int style, const String& title) {
 
 void setMsgBoxAnswerer(MsgBoxAnswerer answer) {
   answerer() = std::move(answer);
+=======
+#include "runtime/ui/MessageDialog.h"
+
+namespace rt {
+
+int MsgBox(const String& text) {
+  Ref<MessageDialog> box = New<MessageDialog>();
+  box->Message = text;
+  box->ShowModal();
+  return 1;
+>>>>>>> previews
 }
 
 }  // namespace rt
