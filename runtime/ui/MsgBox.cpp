@@ -1,8 +1,10 @@
 #include "runtime/ui/MsgBox.h"
 
-<<<<<<< HEAD
+#include "runtime/ui/ModalScript.h"
+
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -56,16 +58,30 @@ QMessageBox::Icon iconOf(int icon) {
   }
 }
 
+// A script in force answers in place of the user; it sees the default button first.
+int playScript(ModalScript& script, const String& text, const String& title,
+               std::vector<Button> buttons, std::size_t preferred) {
+  if (preferred < buttons.size())
+    std::rotate(buttons.begin(), buttons.begin() + preferred, buttons.begin() + preferred + 1);
+  ModalRecord record{title, text, String(), {}};
+  for (const Button& b : buttons) record.buttons.emplace_back(b.text);
+  const int chosen = script.play(std::move(record));
+  if (chosen < 0) return buttons.back().answer;
+  return buttons[static_cast<std::size_t>(chosen)].answer;
+}
+
 }  // namespace
 
 int MsgBox(const String& text, int style, const String& title) {
   if (answerer()) return answerer()(text, style);
+  const auto buttons = buttonsOf(style & 0x0F);
+  const std::size_t preferred = (style & 0x300) >> 8;
+  if (ModalScript* script = ModalScript::active())
+    return playScript(*script, text, title, buttons, preferred);
   QMessageBox box(iconOf(style & 0x70), QString::fromStdString(title.bytes()),
                   QString::fromStdString(text.bytes()));
-  const auto buttons = buttonsOf(style & 0x0F);
   std::vector<std::pair<QAbstractButton*, int>> made;
   for (const Button& b : buttons) made.emplace_back(box.addButton(b.text, b.role), b.answer);
-  const std::size_t preferred = (style & 0x300) >> 8;
   if (preferred < made.size())
     box.setDefaultButton(static_cast<QPushButton*>(made[preferred].first));
   box.exec();
@@ -77,17 +93,6 @@ int MsgBox(const String& text, int style, const String& title) {
 
 void setMsgBoxAnswerer(MsgBoxAnswerer answer) {
   answerer() = std::move(answer);
-=======
-#include "runtime/ui/MessageDialog.h"
-
-namespace rt {
-
-int MsgBox(const String& text) {
-  Ref<MessageDialog> box = New<MessageDialog>();
-  box->Message = text;
-  box->ShowModal();
-  return 1;
->>>>>>> previews
 }
 
 }  // namespace rt
