@@ -2,11 +2,17 @@
 
 #include "runtime/ui/ShowURL.h"
 
-void KW_Link::Event_Open() { setUnderline(false); }
+void KW_Link::Event_Open() {
+  setUnderline(false);
+}
 
-bool KW_Link::Event_MouseDown(int, int) { return true; }
+bool KW_Link::Event_MouseDown(int, int) {
+  return true;
+}
 
-void KW_Link::Event_MouseUp(int, int) { rt::ShowURL(URL); }
+void KW_Link::Event_MouseUp(int, int) {
+  rt::ShowURL(URL);
+}
 
 void KW_Link::Event_MouseEnter() {
   setUnderline(true);

@@ -52,7 +52,9 @@ class KW_LinkTest : public testing::Test {
   bool hostSawMouseUp = false;
 };
 
-TEST_F(KW_LinkTest, OpeningRemovesTheDesignersUnderline) { EXPECT_FALSE(link->Underline()); }
+TEST_F(KW_LinkTest, OpeningRemovesTheDesignersUnderline) {
+  EXPECT_FALSE(link->Underline());
+}
 
 TEST_F(KW_LinkTest, HoverIsRedAndUnderlinedAndLeavingIsAlwaysBlue) {
   enter();

@@ -32,17 +32,27 @@ class LabelWidget : public QLabel {
   Label& owner_;
 };
 
-QLabel& label(QWidget* widget) { return *static_cast<QLabel*>(widget); }
+QLabel& label(QWidget* widget) {
+  return *static_cast<QLabel*>(widget);
+}
 
-QString qString(const String& text) { return QString::fromStdString(text.toStdString()); }
+QString qString(const String& text) {
+  return QString::fromStdString(text.toStdString());
+}
 
 }  // namespace
 
-Label::Label() : Control(new LabelWidget(*this)) { applyFont(); }
+Label::Label() : Control(new LabelWidget(*this)) {
+  applyFont();
+}
 
-String Label::Text() const { return String(label(widget()).text().toStdString()); }
+String Label::Text() const {
+  return String(label(widget()).text().toStdString());
+}
 
-void Label::setText(const String& text) { label(widget()).setText(qString(text)); }
+void Label::setText(const String& text) {
+  label(widget()).setText(qString(text));
+}
 
 void Label::setTextColor(Color color) {
   textColor_ = color;
@@ -59,8 +69,12 @@ void Label::setTextAlign(int align) {
   label(widget()).setAlignment(horizontal | Qt::AlignTop);
 }
 
-bool Label::Multiline() const { return label(widget()).wordWrap(); }
-void Label::setMultiline(bool multiline) { label(widget()).setWordWrap(multiline); }
+bool Label::Multiline() const {
+  return label(widget()).wordWrap();
+}
+void Label::setMultiline(bool multiline) {
+  label(widget()).setWordWrap(multiline);
+}
 
 void Label::setTextFont(const String& font) {
   textFont_ = font;
@@ -72,21 +86,27 @@ void Label::setTextSize(double size) {
   applyFont();
 }
 
-bool Label::Underline() const { return widget()->font().underline(); }
+bool Label::Underline() const {
+  return widget()->font().underline();
+}
 void Label::setUnderline(bool underline) {
   QFont font = widget()->font();
   font.setUnderline(underline);
   widget()->setFont(font);
 }
 
-bool Label::Bold() const { return widget()->font().bold(); }
+bool Label::Bold() const {
+  return widget()->font().bold();
+}
 void Label::setBold(bool bold) {
   QFont font = widget()->font();
   font.setBold(bold);
   widget()->setFont(font);
 }
 
-void Label::mousePress(int x, int y) { tracking_ = Event_MouseDown(x, y); }
+void Label::mousePress(int x, int y) {
+  tracking_ = Event_MouseDown(x, y);
+}
 
 void Label::mouseRelease(int x, int y) {
   if (!std::exchange(tracking_, false)) return;
@@ -96,10 +116,10 @@ void Label::mouseRelease(int x, int y) {
 // The same fonts as Graphics draws with, keeping the style already set.
 void Label::applyFont() {
   const QString name = qString(textFont_);
-  QFont font = name.isEmpty() || name == "System"
-                   ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
-               : name == "SmallSystem" ? QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)
-                                       : QFont(name);
+  QFont font =
+      name.isEmpty() || name == "System" ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
+      : name == "SmallSystem" ? QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)
+                              : QFont(name);
   const QFont current = widget()->font();
   font.setUnderline(current.underline());
   font.setBold(current.bold());

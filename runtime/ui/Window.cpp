@@ -132,10 +132,14 @@ void Window::Hide() {
 }
 
 void Window::Close() {
-  widget_->close();
+  if (closed_) return;
+  closed_ = true;
+  Event_Close();
+  for (const auto& control : controls_) control->close();
+  widget_->hide();
 }
 
-QMainWindow* Window::widget() const noexcept {
+QMainWindow* Window::mainWindow() const noexcept {
   return widget_.get();
 }
 
