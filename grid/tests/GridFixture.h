@@ -92,9 +92,9 @@ class GridFixture : public ::testing::Test {
     QMouseEvent e(QEvent::MouseButtonPress, QPointF(x, y), QPointF(x, y), b, b, mods);
     canvas().mousePress(e);
   }
-  void move(int x, int y) {
+  void move(int x, int y, Qt::KeyboardModifiers mods = {}) {
     QMouseEvent e(QEvent::MouseMove, QPointF(x, y), QPointF(x, y), Qt::NoButton, Qt::LeftButton,
-                  {});
+                  mods);
     canvas().mouseMove(e);
   }
   void release(int x, int y, Qt::KeyboardModifiers mods = {}) {
