@@ -14,6 +14,7 @@
 #include "grid/PreviewControl.h"
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
+#include "runtime/threads/Thread.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/Window.h"
 
@@ -38,26 +39,28 @@ class TestApp : public rt::Application {
   }
 };
 
-// An item that renders a plain picture of the tile size after yielding `yields` times, or
-// raises when told to.
+// An item that renders a plain picture of the tile size, taking 10 ms of the virtual clock per
+// step, or raises when told to.
 class FakeItem : public PreviewableObject {
  public:
-  explicit FakeItem(int yields = 0, bool throws = false) : yields(yields), throws(throws) {}
+  explicit FakeItem(int steps = 0, bool throws = false) : steps(steps), throws(throws) {}
 
   void update(int w, int h) override {
     ++calls;
-    for (int i = 0; i < yields; ++i) rt::Scheduler::current().yieldToNextThread();
+    for (int i = 0; i < steps; ++i) rt::Scheduler::current().currentThread()->Sleep(10);
     if (throws) throw std::runtime_error("cannot render");
     picture = rt::New<rt::Picture>(w, h, 32);
     picture->Graphics()->setForeColor(rt::Color(0x3060C0));
     picture->Graphics()->FillRect(0, 0, w, h);
+    ++finished;
   }
   rt::Ref<rt::Picture> currentImage() override { return picture; }
   bool showShadow() override { return true; }
 
-  int yields;
+  int steps;
   bool throws;
   int calls = 0;
+  int finished = 0;
   rt::Ref<rt::Picture> picture;
 };
 
@@ -69,17 +72,19 @@ class GridFixture : public ::testing::Test {
     window->addControl(grid);
     window->Show();
   }
-  ~GridFixture() override { window->Close(); }
+  ~GridFixture() override {
+    if (window) window->Close();
+  }
 
   PreviewCanvas& canvas() { return grid->canvas(); }
 
   // Resizes the grid control (the canvas follows by its locks).
   void resize(int w, int h) { grid->setBounds(0, 0, w, h); }
 
-  std::vector<rt::Ref<FakeItem>> addItems(int n, int yields = 0) {
+  std::vector<rt::Ref<FakeItem>> addItems(int n, int steps = 0) {
     std::vector<rt::Ref<FakeItem>> items;
     for (int i = 0; i < n; ++i) {
-      items.push_back(rt::New<FakeItem>(yields));
+      items.push_back(rt::New<FakeItem>(steps));
       grid->AddObject(items.back(), false);
     }
     return items;
