@@ -43,6 +43,8 @@ TEST_F(Controls, LocksKeepEdgesWithTheParent) {
     canvases.back()->setLocks(c.l, c.t, c.r, c.b);
     container->addControl(canvases.back());
   }
+  // Resized before it shows, as a window lays itself out, and once more after.
+  container->setBounds(0, 0, 350, 220);
   window->Show();
   container->setBounds(0, 0, 400, 250);
   for (std::size_t i = 0; i < canvases.size(); ++i)
