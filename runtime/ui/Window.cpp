@@ -1,6 +1,7 @@
 #include "runtime/ui/Window.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMainWindow>
 
 namespace rt {
@@ -22,7 +23,7 @@ class Window::Frame : public QMainWindow {
 
 Window::Window(int width, int height) : window_(std::make_unique<Frame>(*this)) {
   window_->setCentralWidget(new QWidget);
-  window_->resize(width, height);
+  setSize(width, height);
 }
 
 Window::~Window() {
@@ -47,6 +48,8 @@ int Window::Height() const {
 }
 void Window::setSize(int width, int height) {
   window_->resize(width, height);
+  // The content takes its size now, so controls locked to it count from the right size.
+  window_->layout()->activate();
 }
 int Window::MinWidth() const {
   return window_->minimumWidth();

@@ -51,6 +51,18 @@ TEST_F(Controls, LocksKeepEdgesWithTheParent) {
     EXPECT_EQ(canvases[i]->widget()->geometry(), cases[i].after) << i;
 }
 
+TEST_F(Controls, AControlLockedToTheContentFillsItFromTheStart) {
+  auto window = rt::New<rt::Window>(900, 600);
+  auto canvas = rt::New<rt::Canvas>();
+  canvas->setBounds(-1, -1, 902, 602);
+  canvas->setLocks(true, true, true, true);
+  window->addControl(canvas);
+  window->Show();
+  EXPECT_EQ(canvas->widget()->geometry(), QRect(-1, -1, 902, 602));
+  window->setSize(1000, 700);
+  EXPECT_EQ(canvas->widget()->geometry(), QRect(-1, -1, 1002, 702));
+}
+
 TEST_F(Controls, KeysArriveAsTheirCharacters) {
   const std::pair<int, std::string> cases[] = {
       {Qt::Key_Left, "\x1c"}, {Qt::Key_Right, "\x1d"},   {Qt::Key_Up, "\x1e"},
