@@ -10,7 +10,7 @@ packages=(
   libboost-context-dev
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
   libpng-dev libglib2.0-dev
-  libplist-dev shared-mime-info
+  libplist-dev dbus shared-mime-info
 )
 
 missing=()
