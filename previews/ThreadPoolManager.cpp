@@ -22,6 +22,11 @@ void ThreadPoolManager::SetHints(int priority, int poolSize) {
   sThreadPoolInstance->mHintsChanged = true;
 }
 
+void ThreadPoolManager::WakeDispatcher() {
+  if (sThreadPoolInstance && sThreadPoolInstance->State() == Sleeping)
+    sThreadPoolInstance->Sleep(0);
+}
+
 void ThreadPoolManager::forgetInstance() {
   sThreadPoolInstance = nullptr;
 }
@@ -40,6 +45,7 @@ void ThreadPoolManager::Initialize() {
 
 void ThreadPoolManager::AddWorkItem(rt::Ref<WorkItem> item) {
   mWorkQueue.Append(std::move(item));
+  WakeDispatcher();
 }
 
 rt::Ref<ThreadPoolThread> ThreadPoolManager::GetFreeThreadFromPool() {

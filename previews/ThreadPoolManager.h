@@ -7,7 +7,8 @@
 
 // The process-wide pool of background threads: a dispatcher that hands queued work items,
 // first in first out, to idle workers. It starts with two workers on first use and grows by
-// at most one each time a hint asks for more.
+// at most one each time a hint asks for more. The dispatcher waits between turns but is woken
+// when work is queued or a worker is done, so no item waits out a polling interval.
 class ThreadPoolManager : public rt::Thread {
  public:
   // Appends the item to the queue, starting the pool on first use; returns at once.
@@ -15,6 +16,9 @@ class ThreadPoolManager : public rt::Thread {
   // Records the workers' priority and the pool size wanted; the dispatcher applies them the
   // next time its queue is empty.
   static void SetHints(int priority, int poolSize);
+
+  // Ends the dispatcher's wait early: there is work, or a worker has become free.
+  static void WakeDispatcher();
 
   // Test seam: forgets the pool, so that the next use starts a new one on the scheduler then
   // current. The old dispatcher ends with its scheduler.

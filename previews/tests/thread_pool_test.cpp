@@ -93,13 +93,14 @@ TEST_F(ThreadPoolTest, ItemsStartInQueueOrderAndNoMoreRunThanThePoolHolds) {
   scheduler_.advance(1ms);
   EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), 3);
   for (const char* name : {"a", "b", "c", "d", "e"}) queue(name, 250);
-  scheduler_.advance(500ms);  // the idle dispatcher's wait
+  scheduler_.advance(1ms);  // queuing wakes the idle dispatcher
   EXPECT_EQ(starts(), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(ThreadPoolManager::instance()->queuedCount(), 2);
   scheduler_.advance(200ms);
   EXPECT_EQ(starts().size(), 3u) << "the fourth waits for a worker";
-  scheduler_.advance(200ms);
-  EXPECT_EQ(starts(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  scheduler_.advance(50ms);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"a", "b", "c", "d", "e"}))
+      << "started as soon as workers are free";
   scheduler_.advance(1s);
   EXPECT_EQ(log_.mostRunning, 3);
   EXPECT_EQ(log_.running, 0);
