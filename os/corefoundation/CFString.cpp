@@ -8,8 +8,10 @@
 #include "os/corefoundation/CFRuntime.h"
 
 struct __CFString : CFRuntimeBase {
-  explicit __CFString(std::u16string t) : CFRuntimeBase(CFStringGetTypeID()), text(std::move(t)) {}
+  __CFString(std::u16string t, bool m)
+      : CFRuntimeBase(CFStringGetTypeID()), text(std::move(t)), isMutable(m) {}
   std::u16string text;
+  const bool isMutable;
 };
 
 struct __CFLocale {};
@@ -120,7 +122,7 @@ bool encode(const std::u16string& text, CFStringEncoding encoding, std::string& 
 }
 
 CFStringRef make(std::u16string text) {
-  return new __CFString(std::move(text));
+  return new __CFString(std::move(text), false);
 }
 
 Boolean equal(CFTypeRef a, CFTypeRef b) {
@@ -160,7 +162,7 @@ CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const std::uint8_t* bytes, C
 }
 
 CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex) {
-  return new __CFString({});
+  return new __CFString({}, true);
 }
 
 CFIndex CFStringGetLength(CFStringRef string) {
@@ -184,12 +186,12 @@ Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex size,
 }
 
 void CFStringAppend(CFMutableStringRef string, CFStringRef appended) {
-  if (string && appended) string->text += appended->text;
+  if (string && string->isMutable && appended) string->text += appended->text;
 }
 
 namespace {
 void changeCase(CFMutableStringRef string, gchar* (*change)(const gchar*, gssize)) {
-  if (!string) return;
+  if (!string || !string->isMutable) return;
   const std::string utf8 = toUTF8(string->text);
   gchar* changed = change(utf8.c_str(), static_cast<gssize>(utf8.size()));
   string->text = fromUTF8(changed);
