@@ -38,12 +38,10 @@ std::u16string fromUTF8(std::string_view bytes) {
   const char* p = bytes.data();
   const char* end = p + bytes.size();
   while (p < end) {
-    const gchar* next = nullptr;
-    gunichar c = g_utf8_get_char_validated(p, end - p);
-    if (c != static_cast<gunichar>(-1) && c != static_cast<gunichar>(-2) && (c || *p == 0)) {
-      next = g_utf8_next_char(p);
+    const gunichar c = *p ? g_utf8_get_char_validated(p, end - p) : 0;
+    if (c < 0x110000) {
       appendCodePoint(out, c);
-      p = next;
+      p = g_utf8_next_char(p);
     } else {
       out.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(*p)));
       ++p;
