@@ -64,9 +64,8 @@ std::int32_t CFArray::Count() const {
 rt::Variant CFArray::Event_VariantValue() const {
   auto values = rt::New<rt::Array<rt::Variant>>();
   const std::int32_t n = Count();
-  auto self = rt::Ref<CFArray>(const_cast<CFArray*>(this));
   for (std::int32_t i = 0; i < n; ++i)
-    values->Append(CFArrayExtension::CFValue(self, i)->VariantValue());
+    values->Append(NewObject(Value(i), false, 0)->VariantValue());
   return rt::Variant(values);
 }
 

@@ -7,7 +7,7 @@ namespace FileManager {
 FSRef::FSRef() : mData(rt::New<rt::MemoryBlock>(kSize)) {}
 
 rt::Ref<rt::FolderItem> FSRef::FolderItem() const {
-  return GetFolderItemFromFSRef(rt::Ref<FSRef>(const_cast<FSRef*>(this)));
+  return CreateFromMacFSRef(mData);
 }
 
 }  // namespace FileManager
