@@ -14,7 +14,9 @@ class CFURL : public CFType {
   CFURL(CFTypeRef ref, bool owned) : CFType(ref, owned, ClassID()) {}
   // Hold nil when the text is no URL; a base that is nil or holds nil means no base.
   CFURL(const rt::Ref<CFURL>& base, const rt::String& text);
-  explicit CFURL(const rt::String& text) : CFURL(nullptr, text) {}
+  // Text given as a C string would otherwise pass for the ownership flag.
+  CFURL(CFTypeRef, const char*) = delete;
+  explicit CFURL(const rt::String& text) : CFURL(rt::Ref<CFURL>(), text) {}
   // The item's file URL; holds nil for a nil item.
   explicit CFURL(const rt::Ref<rt::FolderItem>& item);
 
