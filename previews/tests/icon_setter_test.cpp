@@ -27,7 +27,7 @@ void countUnhandled(std::exception_ptr) {
 class IconSetterTest : public EngineFixture {
  protected:
   IconSetterTest() {
-    setenv("XDG_CACHE_HOME", tree_.path("cache").c_str(), 1);
+    setenv("XDG_CACHE_HOME", tree_.folder("cache").c_str(), 1);
     Globals::IconThreadCount = 0;
     unhandledCount = 0;
     rt::setUnhandledHandler(&countUnhandled);

@@ -27,7 +27,7 @@ bool same(const rt::Ref<rt::Picture>& a, const rt::Ref<rt::Picture>& b) {
 
 class PreviewTest : public EngineFixture {
  protected:
-  PreviewTest() { setenv("XDG_CACHE_HOME", tree_.path("cache").c_str(), 1); }
+  PreviewTest() { setenv("XDG_CACHE_HOME", tree_.folder("cache").c_str(), 1); }
   ~PreviewTest() override { os::setDisplaySource({}); }
 
   // The fallback design as a tile of w by h.
