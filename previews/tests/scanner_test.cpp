@@ -110,6 +110,14 @@ TEST_F(ScannerTest, LinksInCirclesEndAndEveryDesignComesOnce) {
   EXPECT_EQ(ThreadPoolManager::instance()->queuedCount(), 0);
 }
 
+TEST_F(ScannerTest, AFolderWhoseNameDiffersOnlyInCaseIsNoAncestor) {
+  design("root/photos/a.dst");
+  design("root/Photos/b.dst");
+  fs::create_directory_symlink(tree_.path("root/Photos"), tree_.path("root/photos/other"));
+  scan(tree_.path("root/photos"));
+  EXPECT_EQ(window_.batches, (std::vector<Names>{{"a.dst"}, {"b.dst"}}));
+}
+
 TEST_F(ScannerTest, ALaterDropScansAgainButAddsOnlyNewFiles) {
   design("top/a.dst");
   scan(tree_.path("top"));
