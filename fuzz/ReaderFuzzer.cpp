@@ -20,6 +20,12 @@ int32_t wrapped(int32_t a, int32_t b) {
 
 void checkDesign(const EM_File& f) {
   const EM_Stitches& d = f.data;
+  if (f.Header) check(f.Header->Error == 0);
+  // A file too short for its format's start is refused with nothing read.
+  if (d.Error == 1) {
+    check(d.StitchCount == 0 && d.StitchList.empty() && d.ColorCount == 0);
+    return;
+  }
   check(d.Error == 0);
   check(d.StitchCount >= 0 && static_cast<std::size_t>(d.StitchCount) == d.StitchList.size());
   check(d.StitchCountsByThread != nullptr);
@@ -39,7 +45,6 @@ void checkDesign(const EM_File& f) {
   check(d.posX == posX && d.posY == posY && d.negX == negX && d.negY == negY);
   check(d.Width == (double(posX) - negX) / 10.0 && d.Height == (double(posY) - negY) / 10.0);
   check(d.centreX == (posX + negX) / 2 && d.centreY == (posY + negY) / 2);
-  if (f.Header) check(f.Header->Error == 0);
 }
 
 }  // namespace
