@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
-#include <optional>
 #include <string>
 
 #include "os/NSBitmapImageRep.h"
