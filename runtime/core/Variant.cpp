@@ -16,6 +16,9 @@ template <class... F>
 struct Overload : F... {
   using F::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang before 17).
+template <class... F>
+Overload(F...) -> Overload<F...>;
 
 [[noreturn]] void mismatch() {
   throw TypeMismatchException();
