@@ -11,6 +11,7 @@ packages=(
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
   libpng-dev libglib2.0-dev
   xvfb xauth
+  dbus shared-mime-info
 )
 
 missing=()
