@@ -12,6 +12,7 @@ packages=(
   libpng-dev libglib2.0-dev
   xvfb xauth
   dbus shared-mime-info
+  libplist-dev
 )
 
 missing=()
