@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   dbus shared-mime-info
   libplist-dev
+  libcairo2-dev libpoppler-glib-dev libfontconfig-dev libfreetype-dev adwaita-icon-theme
 )
 
 missing=()
