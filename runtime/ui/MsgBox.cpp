@@ -1,11 +1,12 @@
 #include "runtime/ui/MsgBox.h"
 
+#include "runtime/ui/ModalScript.h"
+
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <utility>
 #include <vector>
-#include "runtime/ui/MessageDialog.h"
-#include "runtime/ui/ModalScript.h"
 
 namespace rt {
 namespace {
@@ -57,23 +58,30 @@ QMessageBox::Icon iconOf(int icon) {
   }
 }
 
+// A script in force answers in place of the user; it sees the default button first.
+int playScript(ModalScript& script, const String& text, const String& title,
+               std::vector<Button> buttons, std::size_t preferred) {
+  if (preferred < buttons.size())
+    std::rotate(buttons.begin(), buttons.begin() + preferred, buttons.begin() + preferred + 1);
+  ModalRecord record{title, text, String(), {}};
+  for (const Button& b : buttons) record.buttons.emplace_back(b.text);
+  const int chosen = script.play(std::move(record));
+  if (chosen < 0) return buttons.back().answer;
+  return buttons[static_cast<std::size_t>(chosen)].answer;
+}
+
 }  // namespace
 
 int MsgBox(const String& text, int style, const String& title) {
   if (answerer()) return answerer()(text, style);
-  // A scripted test answers the plain box through the dialog that records it.
-  if (ModalScript::active() && (style & 0x0F) == 0) {
-    Ref<MessageDialog> box = New<MessageDialog>();
-    box->Message = text;
-    box->ShowModal();
-    return 1;
-  }
+  const auto buttons = buttonsOf(style & 0x0F);
+  const std::size_t preferred = (style & 0x300) >> 8;
+  if (ModalScript* script = ModalScript::active())
+    return playScript(*script, text, title, buttons, preferred);
   QMessageBox box(iconOf(style & 0x70), QString::fromStdString(title.bytes()),
                   QString::fromStdString(text.bytes()));
-  const auto buttons = buttonsOf(style & 0x0F);
   std::vector<std::pair<QAbstractButton*, int>> made;
   for (const Button& b : buttons) made.emplace_back(box.addButton(b.text, b.role), b.answer);
-  const std::size_t preferred = (style & 0x300) >> 8;
   if (preferred < made.size())
     box.setDefaultButton(static_cast<QPushButton*>(made[preferred].first));
   box.exec();

@@ -1,37 +1,39 @@
 #include "runtime/ui/Window.h"
 
-#include <QCloseEvent>
-#include <QMainWindow>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+
+#include "runtime/ui/WindowWidget.h"
 
 namespace rt {
 
-// Closes the window's controls when the user closes the window.
-class Window::Frame : public QMainWindow {
- public:
-  explicit Frame(Window& owner) : owner_(owner) {}
+namespace {
 
- protected:
-  void closeEvent(QCloseEvent* e) override {
-    owner_.Close();
-    e->accept();
+// The frame bar and size grip of each frame kind.
+Qt::WindowFlags flagsFor(Window::Frame frame) {
+  switch (frame) {
+    case Window::Frame::Document:
+      return Qt::Window;
+    case Window::Frame::MovableModal:
+    case Window::Frame::ModalDialog:
+      return Qt::Dialog;
+    case Window::Frame::Floating:
+      return Qt::Tool;
+    case Window::Frame::Plain:
+      return Qt::Window | Qt::FramelessWindowHint;
   }
+  return Qt::Window;
+}
 
- private:
-  Window& owner_;
-};
+}  // namespace
 
-Window::Window(int width, int height) : window_(std::make_unique<Frame>(*this)) {
-  window_->setCentralWidget(new QWidget);
-  window_->resize(width, height);
+Window::Window(int width, int height) : widget_(std::make_unique<WindowWidget>(*this)) {
+  setSize(width, height);
 }
 
 Window::~Window() {
   for (const auto& control : controls_) control->close();
-  controls_.clear();
-}
-
-QWidget* Window::content() const {
-  return window_->centralWidget();
 }
 
 void Window::addControl(const Ref<Control>& control) {
@@ -39,40 +41,132 @@ void Window::addControl(const Ref<Control>& control) {
   controls_.push_back(control);
 }
 
+String Window::Title() const {
+  return String(widget_->windowTitle().toStdString());
+}
+
+void Window::setTitle(const String& title) {
+  widget_->setWindowTitle(QString::fromStdString(title.toStdString()));
+}
+
+int Window::Left() const {
+  return widget_->geometry().left() + content()->x();
+}
+void Window::setLeft(int left) {
+  widget_->move(left - content()->x(), widget_->y());
+}
+int Window::Top() const {
+  return widget_->geometry().top() + content()->y();
+}
+void Window::setTop(int top) {
+  widget_->move(widget_->x(), top - content()->y());
+}
+
 int Window::Width() const {
+  layOut();
   return content()->width();
 }
+void Window::setWidth(int width) {
+  layOut();
+  widget_->resize(widget_->width() - content()->width() + width, widget_->height());
+  layOut();
+}
 int Window::Height() const {
+  layOut();
   return content()->height();
 }
+void Window::setHeight(int height) {
+  layOut();
+  widget_->resize(widget_->width(), widget_->height() - content()->height() + height);
+  layOut();
+}
 void Window::setSize(int width, int height) {
-  window_->resize(width, height);
+  setWidth(width);
+  setHeight(height);
 }
-int Window::MinWidth() const {
-  return window_->minimumWidth();
+
+QSize Window::MinimumSize() const {
+  return content()->minimumSize();
 }
-void Window::setMinWidth(int width) {
-  window_->setMinimumWidth(width);
+void Window::setMinimumSize(QSize size) {
+  content()->setMinimumSize(size);
 }
-int Window::MinHeight() const {
-  return window_->minimumHeight();
+QSize Window::MaximumSize() const {
+  return content()->maximumSize();
 }
-void Window::setMinHeight(int height) {
-  window_->setMinimumHeight(height);
+void Window::setMaximumSize(QSize size) {
+  content()->setMaximumSize(size);
+}
+
+void Window::setResizeable(bool resizeable) {
+  resizeable_ = resizeable;
+  if (resizeable) {
+    widget_->setMinimumSize(0, 0);
+    widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    widget_->setFixedSize(widget_->size());
+  }
+}
+
+void Window::setFrameKind(Frame frame) {
+  frame_ = frame;
+  const bool shown = widget_->isVisible();
+  widget_->setWindowFlags(flagsFor(frame));
+  widget_->setWindowModality(frame == Frame::ModalDialog ? Qt::ApplicationModal : Qt::NonModal);
+  if (shown) widget_->show();
+}
+
+bool Window::Visible() const {
+  return widget_->isVisible();
 }
 
 void Window::Show() {
-  window_->show();
-  if (opened_) return;
-  opened_ = true;
-  for (const auto& control : controls_) control->open();
+  if (!opened_) place();
+  widget_->show();
+  widget_->raise();
+  widget_->activateWindow();
+}
+
+void Window::Hide() {
+  widget_->hide();
 }
 
 void Window::Close() {
   if (closed_) return;
   closed_ = true;
+  Event_Close();
   for (const auto& control : controls_) control->close();
-  window_->hide();
+  widget_->hide();
+}
+
+QMainWindow* Window::mainWindow() const noexcept {
+  return widget_.get();
+}
+
+QWidget* Window::content() const noexcept {
+  return widget_->centralWidget();
+}
+
+// A hidden window lays out its menu bar, toolbar and content only when it is shown; sizes set
+// before that are worked out against the layout as it will be.
+void Window::layOut() const {
+  if (!widget_->isVisible()) widget_->layout()->setGeometry(widget_->rect());
+}
+
+void Window::opening() {
+  if (opened_) return;
+  opened_ = true;
+  for (const auto& control : controls_) control->open();
+  Event_Open();
+}
+
+void Window::place() {
+  if (placement_ == Placement::Default) return;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect frame = widget_->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  widget_->move(frame.topLeft());
 }
 
 }  // namespace rt
