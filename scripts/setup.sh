@@ -14,6 +14,7 @@ packages=(
   dbus shared-mime-info
   libplist-dev
   libcairo2-dev libpoppler-glib-dev libfontconfig-dev libfreetype-dev adwaita-icon-theme
+  clang libclang-rt-14-dev
 )
 
 missing=()
