@@ -8,8 +8,10 @@
 #include "os/corefoundation/CFRuntime.h"
 
 struct __CFString : CFRuntimeBase {
-  explicit __CFString(std::u16string t) : CFRuntimeBase(CFStringGetTypeID()), text(std::move(t)) {}
+  __CFString(std::u16string t, bool m)
+      : CFRuntimeBase(CFStringGetTypeID()), text(std::move(t)), isMutable(m) {}
   std::u16string text;
+  const bool isMutable;
 };
 
 struct __CFLocale {};
@@ -36,12 +38,10 @@ std::u16string fromUTF8(std::string_view bytes) {
   const char* p = bytes.data();
   const char* end = p + bytes.size();
   while (p < end) {
-    const gchar* next = nullptr;
-    gunichar c = g_utf8_get_char_validated(p, end - p);
-    if (c != static_cast<gunichar>(-1) && c != static_cast<gunichar>(-2) && (c || *p == 0)) {
-      next = g_utf8_next_char(p);
+    const gunichar c = *p ? g_utf8_get_char_validated(p, end - p) : 0;
+    if (c < 0x110000) {
       appendCodePoint(out, c);
-      p = next;
+      p = g_utf8_next_char(p);
     } else {
       out.push_back(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(*p)));
       ++p;
@@ -120,7 +120,7 @@ bool encode(const std::u16string& text, CFStringEncoding encoding, std::string& 
 }
 
 CFStringRef make(std::u16string text) {
-  return new __CFString(std::move(text));
+  return new __CFString(std::move(text), false);
 }
 
 Boolean equal(CFTypeRef a, CFTypeRef b) {
@@ -160,7 +160,7 @@ CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const std::uint8_t* bytes, C
 }
 
 CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex) {
-  return new __CFString({});
+  return new __CFString({}, true);
 }
 
 CFIndex CFStringGetLength(CFStringRef string) {
@@ -184,12 +184,12 @@ Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex size,
 }
 
 void CFStringAppend(CFMutableStringRef string, CFStringRef appended) {
-  if (string && appended) string->text += appended->text;
+  if (string && string->isMutable && appended) string->text += appended->text;
 }
 
 namespace {
 void changeCase(CFMutableStringRef string, gchar* (*change)(const gchar*, gssize)) {
-  if (!string) return;
+  if (!string || !string->isMutable) return;
   const std::string utf8 = toUTF8(string->text);
   gchar* changed = change(utf8.c_str(), static_cast<gssize>(utf8.size()));
   string->text = fromUTF8(changed);

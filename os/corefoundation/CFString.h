@@ -35,6 +35,7 @@ CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encod
 // False when the text and its terminating zero do not fit in size bytes.
 Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex size,
                            CFStringEncoding encoding);
+// The three mutators change only strings made by CFStringCreateMutable.
 void CFStringAppend(CFMutableStringRef string, CFStringRef appended);
 void CFStringLowercase(CFMutableStringRef string, CFLocaleRef locale);
 void CFStringUppercase(CFMutableStringRef string, CFLocaleRef locale);
