@@ -92,9 +92,12 @@ TEST_F(StartupTest, DocumentsOnTheCommandLineBecomeTilesOfTheMainWindow) {
   QObject::connect(&watch, &QTimer::timeout, [&] {
     rt::Ref<Window_Preview> window = Window_Preview::Instance();
     seen.tiles = window->PreviewControl1->ObjectCount();
+    if (seen.tiles < 2) return;
+    window->PreviewControl1->SelectAll();  // the grid hands its items out by selection
     seen.drawn = 0;
-    for (const auto& item : window->PreviewControl1->Objects)
+    for (const auto& item : window->PreviewControl1->SelectedItems()) {
       seen.drawn += !item->currentImage().isNil();
+    }
     if (seen.drawn < 2) return;
     seen.engineBound = rt::pluginEntrypoint(rt::PluginEntrypoint::EM_File_Constructor) != nullptr;
     seen.fileTypes = !FT_Embroidery::TajimaDST().isNil();
