@@ -104,6 +104,9 @@ void PreviewControl::Event_Resized() {
 }
 
 void PreviewControl::Event_Close() {
+  // A closed grid repaints no more; an aborted thread would leave the repaint timer running.
+  UpdateStarter->setMode(rt::Timer::Off);
+  Updater->setMode(rt::Timer::Off);
   if (UpdateThread) {
     UpdateThread->Abort = true;
     UpdateThread = nullptr;

@@ -22,9 +22,9 @@ class SelectionCanvas : public rt::Canvas {
   rt::Event<void()> SelectionStart;
   rt::Event<void()> SelectionStop;
 
- protected:
   bool selectionInProgress() const noexcept { return selecting_; }
 
+ protected:
   virtual bool Event_SelMouseDown(int x, int y) { return MouseDown(x, y); }
   virtual void Event_SelMouseUp(int x, int y) { MouseUp(x, y); }
   virtual void Event_SelPaint(rt::Graphics& g) { Paint(g); }
