@@ -1,12 +1,14 @@
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "os/coregraphics/CGContext.h"
 
 namespace os::cg {
 namespace {
 
-constexpr std::size_t kMaxSide = std::numeric_limits<std::int32_t>::max() / 4;
+// The largest side cairo draws into.
+constexpr std::size_t kMaxSide = 32767;
 
 struct Layout {
   cairo_format_t format;
@@ -94,7 +96,11 @@ CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t he
 
   auto bitmap = std::make_unique<CGContext::Bitmap>();
   if (!data) {
-    bitmap->ownData.assign(bytesPerRow * height, 0);
+    try {
+      bitmap->ownData.assign(bytesPerRow * height, 0);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
     data = bitmap->ownData.data();
   }
   *bitmap = {data,

@@ -41,8 +41,9 @@ std::size_t pixelBytes(const CGImageFormat& f, std::size_t colours) {
 
 // Whether the rows fit the provider: every size is checked before it is multiplied.
 bool fits(const CGImageFormat& f, std::size_t bytesPerPixel, const CGDataProvider& provider) {
-  constexpr std::size_t limit = std::numeric_limits<std::int32_t>::max();
-  if (f.width == 0 || f.height == 0 || f.width > limit / 4 || f.height > limit) return false;
+  // The largest side cairo draws from.
+  constexpr std::size_t limit = 32767;
+  if (f.width == 0 || f.height == 0 || f.width > limit || f.height > limit) return false;
   if (f.bytesPerRow < f.width * bytesPerPixel) return false;
   if (f.bytesPerRow > provider.bytes().size() / f.height) return false;
   return true;
