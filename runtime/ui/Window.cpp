@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QScreen>
 
+#include "runtime/ui/NativeWindowClasses.h"
 #include "runtime/ui/WindowWidget.h"
 
 namespace rt {
@@ -34,6 +35,7 @@ Window::Window(int width, int height) : widget_(std::make_unique<WindowWidget>(*
 
 Window::~Window() {
   for (const auto& control : controls_) control->close();
+  if (handle_) CFRelease(handle_);
 }
 
 void Window::addControl(const Ref<Control>& control) {
@@ -137,6 +139,11 @@ void Window::Close() {
   Event_Close();
   for (const auto& control : controls_) control->close();
   widget_->hide();
+}
+
+os::objc::id Window::Handle() {
+  if (!handle_) handle_ = newNativeWindowObject(mainWindow());
+  return handle_;
 }
 
 QMainWindow* Window::mainWindow() const noexcept {

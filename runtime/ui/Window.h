@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "os/objc/ObjCRuntime.h"
 #include "runtime/core/Event.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/String.h"
@@ -67,6 +68,10 @@ class Window : public Object {
   // Raises Close once, closes the controls and takes the window off the screen.
   void Close();
 
+  // The native window object behind this window, made on first use and kept while the window
+  // lives; its messages act on the Qt window (see NativeWindowClasses).
+  virtual os::objc::id Handle();
+
   QMainWindow* mainWindow() const noexcept;
   // The content area, parent of the window's controls.
   QWidget* content() const noexcept;
@@ -92,6 +97,7 @@ class Window : public Object {
 
   std::unique_ptr<WindowWidget> widget_;
   std::vector<Ref<Control>> controls_;
+  os::objc::id handle_ = nullptr;
   bool opened_ = false;
   bool closed_ = false;
   bool resizeable_ = true;
