@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "grid/BundlePicture.h"
+#include "previews/BundleResources.h"
 #include "runtime/core/Arithmetic.h"
 #include "runtime/graphics/Graphics.h"
 #include "runtime/ui/BusyCursor.h"
@@ -34,8 +34,7 @@ void FilePreviewer::renderFolder(int w, int h) {
   const int W = preview->Width();
   const int H = preview->Height();
   auto g = preview->Graphics();
-  if (auto icon = BundlePicture("GenericFolderIconLG"))
-    g->DrawPicture(icon, W / 2 - 24, H / 2 - 24);
+  if (auto icon = GenericFolderIconLG()) g->DrawPicture(icon, W / 2 - 24, H / 2 - 24);
   g->setTextSize(11);
   g->setTextFont("System");
   const rt::String name = filePtr->Name();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "grid/BundlePicture.h"
 #include "grid/PreviewCanvasGlobals.h"
+#include "previews/BundleResources.h"
 #include "runtime/core/Arithmetic.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/ui/BusyCursor.h"
@@ -17,11 +17,6 @@ constexpr int kMinimumTile = 64;
 
 int toInt(double v) {
   return rt::ToInteger<int>(v);
-}
-
-const rt::Ref<rt::Picture>& topShadow() {
-  static const rt::Ref<rt::Picture> picture = BundlePicture("TopShadow");
-  return picture;
 }
 
 }  // namespace
@@ -196,7 +191,7 @@ void PreviewCanvas::Event_SelPaint(rt::Graphics& g) {
     y += gridHeight_;
   }
   animIndex_ = animIndex_ + 1 > 11 ? 0 : animIndex_ + 1;
-  if (topShadow()) g.DrawPicture(topShadow(), -3, -1);
+  if (auto shadow = TopShadow()) g.DrawPicture(shadow, -3, -1);
   Paint(g);
 }
 

@@ -1,6 +1,6 @@
 #include "grid/PreviewCanvasGlobals.h"
 
-#include "grid/BundlePicture.h"
+#include "previews/BundleResources.h"
 #include "runtime/core/Arithmetic.h"
 #include "runtime/graphics/Graphics.h"
 #include "runtime/ui/BusyCursor.h"
@@ -21,7 +21,7 @@ int half(int v) {
 }  // namespace
 
 void PC_BuildProgressAnimation() {
-  if (frames.empty()) PC_BuildProgressAnimation(BundlePicture("SpinnerFlat2"));
+  if (frames.empty()) PC_BuildProgressAnimation(SpinnerFlat2());
 }
 
 void PC_BuildProgressAnimation(const rt::Ref<rt::Picture>& strip) {

@@ -4,11 +4,13 @@
 #include "grid/FilePreviewer.h"
 #include "grid/PC_UpdateThread.h"
 #include "grid/PreviewCanvasGlobals.h"
+#include "previews/Globals.h"
+#include "previews/Localize.h"
 #include "runtime/core/Arithmetic.h"
 #include "runtime/threads/Thread.h"
 #include "runtime/ui/BusyCursor.h"
 #include "runtime/ui/DragItem.h"
-#include "runtime/ui/MsgBox.h"
+#include "runtime/ui/MessageDialog.h"
 
 namespace {
 
@@ -16,14 +18,6 @@ constexpr int kStarterPeriod = 50;
 constexpr int kUpdaterPeriod = 150;
 constexpr int kBadgeSize = 24;
 constexpr int kDragPadding = 8;
-const rt::String kEmptyMessage = "Empty.  Drag files/folders here.";
-
-// A copy pad pixels wider and taller, with the source in its top-left corner.
-rt::Ref<rt::Picture> clonePadded(const rt::Ref<rt::Picture>& source, int pad) {
-  auto padded = rt::New<rt::Picture>(source->Width() + pad, source->Height() + pad);
-  padded->Graphics()->DrawPicture(source, 0, 0);
-  return padded;
-}
 
 }  // namespace
 
@@ -218,18 +212,29 @@ bool PreviewControl::keyDown(const rt::String& key) {
   const int c = key.bytes().empty() ? 0 : static_cast<unsigned char>(key.bytes()[0]);
   // Backspace is the delete key of some keyboards; Delete is this desktop's.
   const bool deleteKey = c == 8 || c == 127;
-  if (deleteKey && PreviewCanvas1->selectionCount() > 0 && rt::MsgBox("Remove items?", 36) == 6)
+  if (deleteKey && PreviewCanvas1->selectionCount() > 0 && confirmRemoval())
     PreviewCanvas1->clearSelection();
   return false;
+}
+
+bool PreviewControl::confirmRemoval() {
+  auto dialog = rt::New<rt::MessageDialog>();
+  dialog->Icon = rt::MessageDialog::Question;
+  dialog->Message = "Remove items?";
+  dialog->ActionButton->Caption = "Yes";
+  dialog->CancelButton->Caption = "No";
+  dialog->CancelButton->Visible = true;
+  return dialog->ShowModal() == dialog->ActionButton;
 }
 
 void PreviewControl::paintEmptyMessage(rt::Graphics& g) {
   if (PreviewCanvas1->objectCount() >= 1) return;
   rt::BusyCursorOff busyOff;
   g.setForeColor(rt::Color(0xAAAAAA));
-  const int x = rt::ToInteger<int>((g.Width() - g.StringWidth(kEmptyMessage)) / 2);
+  const rt::String message = Localize::kLOC_EmptyMessage();
+  const int x = rt::ToInteger<int>((g.Width() - g.StringWidth(message)) / 2);
   const int y = rt::ToInteger<int>(g.Height() / 2.0);
-  g.DrawString(kEmptyMessage, x, y);
+  g.DrawString(message, x, y);
 }
 
 void PreviewControl::paintLabel(rt::Graphics& g) {
@@ -270,7 +275,7 @@ void PreviewControl::dragOut(int x, int y, const PreviewCanvas::Cells& cells) {
   const int left = b.left + PreviewCanvas1->Left();
   const int top = b.top + PreviewCanvas1->Top();
   if (n > 0) {
-    image = clonePadded(image, kDragPadding);
+    image = Globals::ClonePadded(image, kDragPadding);
     Badge badge(rt::String(std::to_string(n + 1)), kBadgeSize);
     auto seal = badge.toPicture();
     image->Graphics()->DrawPicture(seal, image->Width() - seal->Width(),

@@ -77,6 +77,8 @@ class PreviewControl : public rt::ContainerControl {
   void scrollRangeChanged(int max, int page, int line);
   void scrollValueChanged(int value);
   bool keyDown(const rt::String& key);
+  // Asks "Remove items?" with Yes and No.
+  static bool confirmRemoval();
   void paintEmptyMessage(rt::Graphics& g);
   void paintLabel(rt::Graphics& g);
   void startThread();

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
-#include "runtime/ui/MsgBox.h"
+#include "runtime/ui/ModalScript.h"
 
 namespace gridtest {
 namespace {
@@ -230,24 +230,24 @@ TEST_F(Selection, SelectAllRaisesNothing) {
 }
 
 TEST_F(Selection, TheDeleteKeyAsksBeforeRemoving) {
-  int asked = 0;
-  int answer = 7;
-  rt::setMsgBoxAnswerer([&](const rt::String& text, int style) {
-    ++asked;
-    EXPECT_EQ(text.bytes(), "Remove items?");
-    EXPECT_EQ(style, 36);
-    return answer;
-  });
+  rt::ModalScript script;
   key(Qt::Key_Delete);
-  EXPECT_EQ(asked, 0);  // nothing selected
+  EXPECT_TRUE(script.records().empty());  // nothing selected
   select({1, 2});
+  script.answer("No");
   key(Qt::Key_Delete);
   EXPECT_EQ(grid->ObjectCount(), 20);
-  answer = 6;
+  script.answer("Yes");
   key(Qt::Key_Backspace);
-  EXPECT_EQ(asked, 2);
   EXPECT_EQ(grid->ObjectCount(), 18);
-  rt::setMsgBoxAnswerer(nullptr);
+  ASSERT_EQ(script.records().size(), 2u);
+  EXPECT_EQ(script.records()[0].message.bytes(), "Remove items?");
+  ASSERT_EQ(script.records()[0].buttons.size(), 2u);
+  EXPECT_EQ(script.records()[0].buttons[0].bytes(), "Yes");
+  EXPECT_EQ(script.records()[0].buttons[1].bytes(), "No");
+  // Other keys pass through.
+  key(Qt::Key_A);
+  EXPECT_EQ(script.records().size(), 2u);
 }
 
 }  // namespace

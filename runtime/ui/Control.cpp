@@ -5,21 +5,24 @@
 
 namespace rt {
 
-// Moves a control with its parent's edges as the parent resizes.
+// Moves a control with its parent's edges as the parent resizes. It counts from the parent's
+// size when it last looked, since a hidden parent's resize reaches it only once shown.
 class Control::LockFilter : public QObject {
  public:
-  explicit LockFilter(Control& control) : control_(control) {}
+  LockFilter(Control& control, QSize parentSize) : control_(control), parentSize_(parentSize) {}
 
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Resize) {
-      auto* resize = static_cast<QResizeEvent*>(event);
-      if (resize->oldSize().isValid()) control_.followParent(resize->oldSize(), resize->size());
+      const QSize now = static_cast<QResizeEvent*>(event)->size();
+      if (now != parentSize_) control_.followParent(parentSize_, now);
+      parentSize_ = now;
     }
     return false;
   }
 
  private:
   Control& control_;
+  QSize parentSize_;
 };
 
 Control::Control(QWidget* widget) : widget_(widget) {}
@@ -41,7 +44,7 @@ void Control::embedIn(QWidget* parent) {
   w->setGeometry(place);
   w->show();
   delete filter_;
-  filter_ = new LockFilter(*this);
+  filter_ = new LockFilter(*this, parent->size());
   parent->installEventFilter(filter_);
 }
 

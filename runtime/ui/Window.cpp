@@ -87,17 +87,29 @@ void Window::setSize(int width, int height) {
   setHeight(height);
 }
 
-QSize Window::MinimumSize() const {
-  return content()->minimumSize();
+int Window::MinWidth() const {
+  return widget_->minimumWidth();
 }
-void Window::setMinimumSize(QSize size) {
-  content()->setMinimumSize(size);
+void Window::setMinWidth(int width) {
+  widget_->setMinimumWidth(width);
 }
-QSize Window::MaximumSize() const {
-  return content()->maximumSize();
+int Window::MinHeight() const {
+  return widget_->minimumHeight();
 }
-void Window::setMaximumSize(QSize size) {
-  content()->setMaximumSize(size);
+void Window::setMinHeight(int height) {
+  widget_->setMinimumHeight(height);
+}
+int Window::MaxWidth() const {
+  return widget_->maximumWidth();
+}
+void Window::setMaxWidth(int width) {
+  widget_->setMaximumWidth(width);
+}
+int Window::MaxHeight() const {
+  return widget_->maximumHeight();
+}
+void Window::setMaxHeight(int height) {
+  widget_->setMaximumHeight(height);
 }
 
 void Window::setResizeable(bool resizeable) {

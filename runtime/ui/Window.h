@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSize>
 #include <memory>
 #include <vector>
 
@@ -50,10 +49,15 @@ class Window : public Object {
   int Height() const;
   void setHeight(int height);
   void setSize(int width, int height);
-  QSize MinimumSize() const;
-  void setMinimumSize(QSize size);
-  QSize MaximumSize() const;
-  void setMaximumSize(QSize size);
+  // The limits the user can resize the window to.
+  int MinWidth() const;
+  void setMinWidth(int width);
+  int MinHeight() const;
+  void setMinHeight(int height);
+  int MaxWidth() const;
+  void setMaxWidth(int width);
+  int MaxHeight() const;
+  void setMaxHeight(int height);
   bool Resizeable() const noexcept { return resizeable_; }
   void setResizeable(bool resizeable);
   Frame FrameKind() const noexcept { return frame_; }

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <filesystem>
+
+#include "runtime/core/FileType.h"
+#include "runtime/ui/Application.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/ContainerControl.h"
+#include "runtime/ui/DragItem.h"
+#include "runtime/ui/Window.h"
+
+namespace {
+
+int argc = 1;
+char name[] = "runtime_ui_controls_test";
+char* argv[] = {name, nullptr};
+
+class Controls : public ::testing::Test {
+ protected:
+  rt::Application app{argc, argv};
+};
+
+TEST_F(Controls, LocksKeepEdgesWithTheParent) {
+  auto window = rt::New<rt::Window>(300, 200);
+  auto container = rt::New<rt::ContainerControl>();
+  container->setBounds(0, 0, 300, 200);
+  window->addControl(container);
+  struct Case {
+    bool l, t, r, b;
+    QRect after;
+  } cases[] = {
+      {true, true, false, false, QRect(10, 20, 50, 40)},
+      {true, true, true, true, QRect(10, 20, 150, 90)},
+      {false, true, true, false, QRect(110, 20, 50, 40)},
+      {true, false, false, true, QRect(10, 70, 50, 40)},
+  };
+  std::vector<rt::Ref<rt::Canvas>> canvases;
+  for (const auto& c : cases) {
+    canvases.push_back(rt::New<rt::Canvas>());
+    canvases.back()->setBounds(10, 20, 50, 40);
+    canvases.back()->setLocks(c.l, c.t, c.r, c.b);
+    container->addControl(canvases.back());
+  }
+  // Resized before it shows, as a window lays itself out, and once more after.
+  container->setBounds(0, 0, 350, 220);
+  window->Show();
+  container->setBounds(0, 0, 400, 250);
+  for (std::size_t i = 0; i < canvases.size(); ++i)
+    EXPECT_EQ(canvases[i]->widget()->geometry(), cases[i].after) << i;
+}
+
+TEST_F(Controls, AControlLockedToTheContentFillsItFromTheStart) {
+  auto window = rt::New<rt::Window>(900, 600);
+  auto canvas = rt::New<rt::Canvas>();
+  canvas->setBounds(-1, -1, 902, 602);
+  canvas->setLocks(true, true, true, true);
+  window->addControl(canvas);
+  window->Show();
+  EXPECT_EQ(canvas->widget()->geometry(), QRect(-1, -1, 902, 602));
+  window->setSize(1000, 700);
+  EXPECT_EQ(canvas->widget()->geometry(), QRect(-1, -1, 1002, 702));
+}
+
+TEST_F(Controls, KeysArriveAsTheirCharacters) {
+  const std::pair<int, std::string> cases[] = {
+      {Qt::Key_Left, "\x1c"}, {Qt::Key_Right, "\x1d"},   {Qt::Key_Up, "\x1e"},
+      {Qt::Key_Down, "\x1f"}, {Qt::Key_Backspace, "\b"}, {Qt::Key_Delete, "\x7f"},
+      {Qt::Key_Return, "\r"},
+  };
+  for (const auto& [key, text] : cases) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    EXPECT_EQ(rt::Canvas::keyText(e).bytes(), text) << key;
+  }
+  QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  EXPECT_EQ(rt::Canvas::keyText(a).bytes(), "a");
+}
+
+TEST_F(Controls, DropsAreAcceptedByFileType) {
+  auto type = rt::New<rt::FileType>();
+  type->setName("Stitches");
+  type->setExtensions("dst");
+  auto container = rt::New<rt::ContainerControl>();
+  container->AcceptFileDrop("Stitches;special/folder");
+  QMimeData designs, texts;
+  designs.setData("text/uri-list", "file:///tmp/a.txt\r\nfile:///tmp/b%20c.DST\r\n");
+  texts.setData("text/uri-list", "file:///tmp/a.txt\r\n");
+  EXPECT_TRUE(container->acceptsDrag(designs));
+  EXPECT_FALSE(container->acceptsDrag(texts));
+}
+
+TEST_F(Controls, ADragCarriesItsFilesAsURIs) {
+  auto drag = rt::New<rt::DragItem>(nullptr, 0, 0, 10, 10, nullptr);
+  drag->setFolderItem(rt::New<rt::FolderItem>(std::filesystem::path("/tmp/a b#1.dst")));
+  drag->AddItem(0, 0, 10, 10);
+  drag->setFolderItem(rt::New<rt::FolderItem>(std::filesystem::path("/tmp/\xff.dst")));
+  std::unique_ptr<QMimeData> data(drag->mimeData());
+  EXPECT_EQ(data->data("text/uri-list"), "file:///tmp/a%20b%231.dst\r\nfile:///tmp/%FF.dst\r\n");
+  rt::DragItem back(*data);
+  EXPECT_EQ(back.FolderItem()->path(), "/tmp/a b#1.dst");
+  ASSERT_TRUE(back.NextItem());
+  EXPECT_EQ(back.FolderItem()->path(), "/tmp/\xff.dst");
+  EXPECT_FALSE(back.NextItem());
+}
+
+}  // namespace
