@@ -95,7 +95,9 @@ class RecordedWindow : public CocoaWindow {
 class CocoaWindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static QApplication app(argc, argv);
+    // Never destroyed: Qt tears its input devices down first at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
     rt::registerNativeWindowClasses();
   }
   CocoaWindowTest() { recording = &record; }

@@ -23,7 +23,9 @@ class TexturedSliderTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     rt::Bundle::setExecutableFile(std::string(BRODELLE_BUNDLE_DIR) + "/bin/brodelle");
-    static QApplication app(argc, argv);
+    // Never destroyed: Qt tears its input devices down first at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
   }
 
   TexturedSliderTest() {
