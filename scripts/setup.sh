@@ -10,6 +10,8 @@ packages=(
   libboost-context-dev
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
   libpng-dev libglib2.0-dev
+  dbus
+  libcairo2-dev libpoppler-glib-dev libfontconfig-dev libfreetype-dev adwaita-icon-theme
   libplist-dev shared-mime-info
 )
 

@@ -56,4 +56,19 @@ RT_DECLARE_EXCEPTION(OutOfMemoryException, RuntimeException)
 
 #undef RT_DECLARE_EXCEPTION
 
+// A native exception thrown during a message send: its name and reason, and the thrown object.
+class ObjCException : public RuntimeException {
+ public:
+  ObjCException(std::string name, std::string reason, void* handle)
+      : RuntimeException(std::move(reason)), name_(std::move(name)), handle_(handle) {}
+  const std::string& Name() const noexcept { return name_; }
+  const std::string& Reason() const noexcept { return Message(); }
+  void* handle() const noexcept { return handle_; }
+  const char* className() const noexcept override { return "ObjCException"; }
+
+ private:
+  std::string name_;
+  void* handle_;
+};
+
 }  // namespace rt

@@ -12,10 +12,10 @@ namespace rt {
 // thread (the runtime's threads are fibers on it), so the count needs no atomics.
 class Object {
  public:
-  Object() noexcept { ++liveObjects_; }
+  Object() noexcept : id_(++lastId_) { link(); }
   Object(const Object&) noexcept : Object() {}
   Object& operator=(const Object&) noexcept { return *this; }
-  virtual ~Object() { --liveObjects_; }
+  virtual ~Object() { unlink(); }
 
   void retain() const noexcept { ++count_; }
   void release() const noexcept {
@@ -23,12 +23,40 @@ class Object {
   }
   long refCount() const noexcept { return count_; }
 
+  // A number that tells this object from every other made in this run.
+  unsigned long long objectID() const noexcept { return id_; }
+
   // How many runtime objects exist now (the crash report's object census).
   static long liveObjects() noexcept { return liveObjects_; }
 
+  // Calls `visit` for every live object, newest first. `visit` must not make or free objects;
+  // take a copy of what it needs (see Runtime.h).
+  template <class Visit>
+  static void forEachLive(Visit&& visit) {
+    for (const Object* o = newest_; o; o = o->older_) visit(*o);
+  }
+
  private:
+  // Every live object is on one list, so the census can name them all.
+  void link() noexcept {
+    older_ = newest_;
+    if (newest_) newest_->newer_ = this;
+    newest_ = this;
+    ++liveObjects_;
+  }
+  void unlink() noexcept {
+    (newer_ ? newer_->older_ : newest_) = older_;
+    if (older_) older_->newer_ = newer_;
+    --liveObjects_;
+  }
+
   mutable long count_ = 0;
+  unsigned long long id_;
+  Object* older_ = nullptr;
+  Object* newer_ = nullptr;
   static inline long liveObjects_ = 0;
+  static inline unsigned long long lastId_ = 0;
+  static inline Object* newest_ = nullptr;
 };
 
 // A counted reference. Calling a member through a nil reference raises NilObjectException.
@@ -43,11 +71,11 @@ class Ref {
   Ref(const Ref& o) noexcept : Ref(o.p_) {}
   Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   template <class U>
-    requires std::convertible_to<U*, T*>
-  Ref(const Ref<U>& o) noexcept : Ref(o.get()) {}
+  requires std::convertible_to<U*, T*> Ref(const Ref<U>& o)
+  noexcept : Ref(o.get()) {}
   template <class U>
-    requires std::convertible_to<U*, T*>
-  Ref(Ref<U>&& o) noexcept : p_(o.detach()) {}
+  requires std::convertible_to<U*, T*> Ref(Ref<U>&& o)
+  noexcept : p_(o.detach()) {}
   ~Ref() {
     if (p_) p_->release();
   }

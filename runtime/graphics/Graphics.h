@@ -89,6 +89,9 @@ class Graphics : public Object {
   // A 32 x 32 caution sign with its top-left corner at (x, y).
   void DrawCautionIcon(double x, double y);
 
+  // The picture this graphics draws into; null for the graphics of a paint.
+  Picture* TargetPicture() const noexcept { return picture_; }
+
   // Called by the picture as it goes: from then on this graphics draws nothing.
   void detachTarget() noexcept { picture_ = nullptr; }
 

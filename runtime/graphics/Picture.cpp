@@ -78,6 +78,9 @@ Ref<Picture> Picture::Open(const std::filesystem::path& path) {
     return nullptr;
   }
   QImageReader reader(&file);
+  // The size comes from the file's header: a picture too large to hold is no picture.
+  const QSize size = reader.size();
+  if (size.isValid() && qint64{size.width()} * size.height() > kMaxOpenPixels) return nullptr;
   QImage image = reader.read();
   if (image.isNull()) return nullptr;
   const bool alpha = image.hasAlphaChannel();

@@ -38,7 +38,11 @@ class Picture : public Object {
   Picture(int width, int height);
   ~Picture() override;
 
-  // The picture a file holds, nil when the file does not open as a picture.
+  // The most pixels a picture opened from a file may have (a 256 MB bitmap).
+  static constexpr qint64 kMaxOpenPixels = qint64{8192} * 8192;
+
+  // The picture a file holds, nil when the file does not open as a picture or is larger
+  // than kMaxOpenPixels.
   static Ref<Picture> Open(const std::filesystem::path& path);
   static Ref<Picture> Open(const Ref<FolderItem>& file);
 

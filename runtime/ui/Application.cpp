@@ -4,11 +4,10 @@
 #include <boost/context/fiber.hpp>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
-#include <system_error>
 
+#include "runtime/core/Bundle.h"
 #include "runtime/core/Unhandled.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
@@ -86,10 +85,7 @@ void Application::Quit() {
 }
 
 Ref<FolderItem> Application::ExecutableFile() const {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return nullptr;
-  return New<FolderItem>(std::move(path));
+  return Bundle::ExecutableFile();
 }
 
 void Application::YieldToNextThread() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/Object.h"
+#include "runtime/core/Runtime.h"
 
 namespace {
 
@@ -50,3 +51,31 @@ TEST(Exceptions, CarryMessageNumberAndClass) {
 }
 
 }  // namespace
+
+namespace census {
+class Widget : public rt::Object {};
+}  // namespace census
+
+TEST(Census, ListsLiveObjectsOldestFirstAsACopy) {
+  const auto before = rt::Runtime::ObjectCensus();
+  rt::Ref<census::Widget> a = new census::Widget;
+  rt::Ref<census::Widget> b = new census::Widget;
+  rt::Ref<census::Widget> alsoB = b;
+  auto records = rt::Runtime::ObjectCensus();
+  ASSERT_EQ(records.size(), before.size() + 2);
+  EXPECT_EQ(rt::Runtime::ObjectCount(), static_cast<long>(records.size()));
+  const auto& ra = records[records.size() - 2];
+  const auto& rb = records.back();
+  EXPECT_EQ(ra.id, a->objectID());
+  EXPECT_EQ(ra.className, "census::Widget");
+  EXPECT_EQ(ra.refs, 1);
+  EXPECT_EQ(rb.refs, 2);
+  EXPECT_LT(ra.id, rb.id);
+
+  // Freeing objects after the snapshot leaves it whole; the list itself stays linked.
+  a = nullptr;
+  EXPECT_EQ(records.back().id, b->objectID());
+  const auto after = rt::Runtime::ObjectCensus();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(after.back().id, b->objectID());
+}

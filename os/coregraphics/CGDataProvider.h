@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "os/coregraphics/CGObject.h"
+
+namespace os::cg {
+
+CFTypeID CGDataProviderGetTypeID();
+
+// A read-only run of bytes that images and documents read from.
+class CGDataProvider : public CGObject {
+ public:
+  explicit CGDataProvider(std::vector<std::uint8_t> bytes) noexcept
+      : CGObject(CGDataProviderGetTypeID()), bytes_(std::move(bytes)) {}
+
+  const std::vector<std::uint8_t>& bytes() const noexcept { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+using CGDataProviderRef = CGDataProvider*;
+
+// A provider of a copy of size bytes at data; null for a null address with a size.
+CGDataProviderRef CGDataProviderCreateWithBytes(const void* data, std::size_t size);
+// A provider of a file's bytes as they are now; null when the file cannot be read.
+CGDataProviderRef CGDataProviderCreateWithFilename(const std::filesystem::path& path);
+
+}  // namespace os::cg

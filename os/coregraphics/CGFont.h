@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "os/coregraphics/CGObject.h"
+
+namespace os::cg {
+
+CFTypeID CGFontGetTypeID();
+
+// An installed font face, opened with FreeType from the file fontconfig names.
+class CGFont : public CGObject {
+ public:
+  // Takes the face over.
+  CGFont(FT_Face face, std::filesystem::path file, int index);
+  ~CGFont() override;
+
+  FT_Face face() const noexcept { return face_; }
+  const std::filesystem::path& file() const noexcept { return file_; }
+  int index() const noexcept { return index_; }
+  cairo_font_face_t* cairoFace() const;
+
+ private:
+  FT_Face face_;
+  std::filesystem::path file_;
+  int index_;
+  mutable cairo_font_face_t* cairoFace_ = nullptr;
+};
+
+using CGFontRef = CGFont*;
+
+// Font references are small numbers handed out by this system, never pointers: a font found
+// once keeps its number for the run. 0 is no font.
+using ATSFontRef = std::uint32_t;
+
+// The font whose full name (or PostScript name) is exactly name; 0 when none is installed.
+ATSFontRef ATSFontFindFromName(std::string_view name, std::uint32_t options);
+ATSFontRef ATSFontFindFromPostScriptName(std::string_view name, std::uint32_t options);
+// 0 and the name in out, or a non-zero status for an unknown font.
+std::int32_t ATSFontGetName(ATSFontRef font, std::uint32_t options, std::string* out);
+std::int32_t ATSFontGetPostScriptName(ATSFontRef font, std::uint32_t options, std::string* out);
+// The file that holds the font; a non-zero status for an unknown font.
+std::int32_t ATSFontGetFilePath(ATSFontRef font, std::filesystem::path* out);
+
+// Font metrics in units of the font size (an em of 1).
+struct ATSFontMetrics {
+  std::uint32_t version;
+  float ascent, descent, leading, avgAdvanceWidth, maxAdvanceWidth, minLeftSideBearing,
+      minRightSideBearing, stemWidth, stemHeight, capHeight, xHeight, italicAngle,
+      underlinePosition, underlineThickness;
+};
+static_assert(sizeof(ATSFontMetrics) == 60);
+
+std::int32_t ATSFontGetHorizontalMetrics(ATSFontRef font, std::uint32_t options,
+                                         ATSFontMetrics* metrics);
+std::int32_t ATSFontGetVerticalMetrics(ATSFontRef font, std::uint32_t options,
+                                       ATSFontMetrics* metrics);
+
+// A new Core Graphics font of a font reference stored at platformFont; null for an unknown one.
+CGFontRef CGFontCreateWithPlatformFont(const void* platformFont);
+std::string CGFontCopyPostScriptName(CGFontRef font);
+bool CGFontCanCreatePostScriptSubset(CGFontRef font, std::int32_t format);
+
+}  // namespace os::cg

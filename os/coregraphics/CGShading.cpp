@@ -1,0 +1,121 @@
+#include "os/coregraphics/CGShading.h"
+
+#include <algorithm>
+
+#include "os/coregraphics/CGContext.h"
+
+namespace os::cg {
+
+OS_CG_TYPE_ID(CGFunction)
+OS_CG_TYPE_ID(CGShading)
+
+namespace {
+constexpr int kSamples = 64;
+}
+
+CGFunction::CGFunction(void* info, std::vector<CGFloat> domain, std::vector<CGFloat> range,
+                       const CGFunctionCallbacks& callbacks)
+    : CGObject(CGFunctionGetTypeID()),
+      info_(info),
+      domain_(std::move(domain)),
+      range_(std::move(range)),
+      callbacks_(callbacks) {}
+
+CGFunction::~CGFunction() {
+  if (callbacks_.releaseInfo) callbacks_.releaseInfo(info_);
+}
+
+std::vector<CGFloat> CGFunction::evaluate(CGFloat input) const {
+  std::vector<CGFloat> in(std::max<std::size_t>(1, domain_.size() / 2), input);
+  std::vector<CGFloat> out(rangeDimension(), 0);
+  callbacks_.evaluate(info_, in.data(), out.data());
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i] = std::clamp(out[i], std::min(range_[2 * i], range_[2 * i + 1]),
+                        std::max(range_[2 * i], range_[2 * i + 1]));
+  return out;
+}
+
+CGShading::CGShading(CGColorSpaceRef space, CGFunctionRef function, CGPoint start,
+                     CGFloat startRadius, CGPoint end, CGFloat endRadius, bool radial,
+                     bool extendStart, bool extendEnd)
+    : CGObject(CGShadingGetTypeID()),
+      space_(space),
+      function_(function),
+      start_(start),
+      end_(end),
+      startRadius_(startRadius),
+      endRadius_(endRadius),
+      radial_(radial),
+      extendStart_(extendStart),
+      extendEnd_(extendEnd) {
+  space_->retain();
+  function_->retain();
+}
+
+CGShading::~CGShading() {
+  space_->release();
+  function_->release();
+}
+
+cairo_pattern_t* CGShading::pattern() const {
+  cairo_pattern_t* p = radial_ ? cairo_pattern_create_radial(start_.x, start_.y, startRadius_,
+                                                             end_.x, end_.y, endRadius_)
+                               : cairo_pattern_create_linear(start_.x, start_.y, end_.x, end_.y);
+  const auto& domain = function_->domain();
+  const double t0 = domain.size() >= 2 ? domain[0] : 0, t1 = domain.size() >= 2 ? domain[1] : 1;
+  const std::size_t colours = space_->componentCount();
+  for (int i = 0; i <= kSamples; ++i) {
+    const double f = static_cast<double>(i) / kSamples;
+    const std::vector<CGFloat> out = function_->evaluate(static_cast<CGFloat>(t0 + f * (t1 - t0)));
+    const auto at = [&](std::size_t k) { return k < out.size() ? out[k] : 0.0; };
+    const double alpha = out.size() > colours ? at(colours) : 1.0;
+    if (colours == 1)
+      cairo_pattern_add_color_stop_rgba(p, f, at(0), at(0), at(0), alpha);
+    else
+      cairo_pattern_add_color_stop_rgba(p, f, at(0), at(1), at(2), alpha);
+  }
+  // cairo extends both ends or neither; one asked end is enough to extend.
+  cairo_pattern_set_extend(p, extendStart_ || extendEnd_ ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+  return p;
+}
+
+CGFunctionRef CGFunctionCreate(void* info, std::size_t domainDimension, const CGFloat* domain,
+                               std::size_t rangeDimension, const CGFloat* range,
+                               const CGFunctionCallbacks* callbacks) {
+  if (!callbacks || !callbacks->evaluate || domainDimension == 0 || !domain ||
+      rangeDimension == 0 || !range)
+    return nullptr;
+  return new CGFunction(info, std::vector<CGFloat>(domain, domain + 2 * domainDimension),
+                        std::vector<CGFloat>(range, range + 2 * rangeDimension), *callbacks);
+}
+
+void CGFunctionSetInfoOwner(CGFunctionRef function, std::shared_ptr<const void> owner) {
+  if (function) function->setInfoOwner(std::move(owner));
+}
+
+CGShadingRef CGShadingCreateAxial(CGColorSpaceRef space, CGPoint start, CGPoint end,
+                                  CGFunctionRef function, bool extendStart, bool extendEnd) {
+  if (!space || !function || space->componentCount() == 0) return nullptr;
+  return new CGShading(space, function, start, 0, end, 0, false, extendStart, extendEnd);
+}
+
+CGShadingRef CGShadingCreateRadial(CGColorSpaceRef space, CGPoint start, CGFloat startRadius,
+                                   CGPoint end, CGFloat endRadius, CGFunctionRef function,
+                                   bool extendStart, bool extendEnd) {
+  if (!space || !function || space->componentCount() == 0) return nullptr;
+  return new CGShading(space, function, start, startRadius, end, endRadius, true, extendStart,
+                       extendEnd);
+}
+
+void CGContextDrawShading(CGContextRef c, CGShadingRef shading) {
+  if (!c || !shading) return;
+  cairo_t* cr = c->cairo();
+  cairo_pattern_t* p = shading->pattern();
+  cairo_save(cr);
+  cairo_set_source(cr, p);
+  cairo_paint_with_alpha(cr, c->state().alpha);
+  cairo_restore(cr);
+  cairo_pattern_destroy(p);
+}
+
+}  // namespace os::cg

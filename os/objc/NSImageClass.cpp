@@ -1,0 +1,252 @@
+#include "os/objc/NSImageClass.h"
+
+#include <array>
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "os/corefoundation/FrameworkRegistry.h"
+#include "os/objc/ThemeIcon.h"
+
+namespace os::objc {
+namespace {
+
+using os::cg::CGImageRef;
+
+struct NamedImage {
+  const char* symbol;
+  const char* value;
+  std::vector<std::string> themeNames;
+  const char* fallback;
+};
+
+// The image names, the standard icon names that show the same thing, and our own picture.
+const std::vector<NamedImage>& namedImages() {
+  static const std::vector<NamedImage> table{
+      {"NSImageNameAdvanced", "NSAdvanced", {"preferences-other", "preferences-system"}, "generic"},
+      {"NSImageNameApplicationIcon", "NSApplicationIcon", {"application-x-executable"}, "generic"},
+      {"NSImageNameBonjour", "NSBonjour", {"network-workgroup"}, "generic"},
+      {"NSImageNameCaution", "NSCaution", {"dialog-warning"}, "info"},
+      {"NSImageNameColorPanel",
+       "NSColorPanel",
+       {"preferences-desktop-color", "color-select"},
+       "generic"},
+      {"NSImageNameComputer", "NSComputer", {"computer"}, "generic"},
+      {"NSImageNameDotMac", "NSDotMac", {"network-server"}, "generic"},
+      {"NSImageNameEveryone", "NSEveryone", {"system-users", "avatar-default"}, "generic"},
+      {"NSImageNameFolder", "NSFolder", {"folder"}, "folder"},
+      {"NSImageNameFolderBurnable", "NSFolderBurnable", {"media-optical", "folder"}, "folder"},
+      {"NSImageNameFolderSmart", "NSFolderSmart", {"folder-saved-search", "folder"}, "folder"},
+      {"NSImageNameFontPanel", "NSFontPanel", {"preferences-desktop-font"}, "generic"},
+      {"NSImageNameInfo", "NSInfo", {"dialog-information"}, "info"},
+      {"NSImageNameMenuMixedStateTemplate", "NSMenuMixedStateTemplate", {"list-remove"}, "generic"},
+      {"NSImageNameMobileMe", "NSMobileMe", {"network-server"}, "generic"},
+      {"NSImageNameMultipleDocuments",
+       "NSMultipleDocuments",
+       {"edit-copy", "text-x-generic"},
+       "generic"},
+      {"NSImageNameNetwork", "NSNetwork", {"network-workgroup", "network-wired"}, "generic"},
+      {"NSImageNamePreferencesGeneral", "NSPreferencesGeneral", {"preferences-system"}, "generic"},
+      {"NSImageNameStatusAvailable", "NSStatusAvailable", {"user-available"}, "generic"},
+      {"NSImageNameStatusNone", "NSStatusNone", {"user-offline"}, "generic"},
+      {"NSImageNameStatusPartiallyAvailable",
+       "NSStatusPartiallyAvailable",
+       {"user-away", "user-idle"},
+       "generic"},
+      {"NSImageNameStatusUnavailable", "NSStatusUnavailable", {"user-busy"}, "generic"},
+      {"NSImageNameTrashEmpty", "NSTrashEmpty", {"user-trash"}, "trash"},
+      {"NSImageNameTrashFull", "NSTrashFull", {"user-trash-full", "user-trash"}, "trash"},
+      {"NSImageNameUser", "NSUser", {"avatar-default", "system-users"}, "generic"},
+      {"NSImageNameUserAccounts", "NSUserAccounts", {"system-users", "avatar-default"}, "generic"},
+      {"NSImageNameUserGroup", "NSUserGroup", {"system-users", "avatar-default"}, "generic"},
+      {"NSImageNameUserGuest", "NSUserGuest", {"avatar-default"}, "generic"},
+  };
+  return table;
+}
+
+// Named images are this many points a side until a size is set.
+constexpr float kNamedImageSide = 32;
+
+os::cg::CGContextRef currentContext = nullptr;
+
+class ImageObject : public ObjObject {
+ public:
+  explicit ImageObject(const ObjClass* cls) : ObjObject(cls) {}
+  ~ImageObject() override {
+    if (image) image->release();
+    if (rendered) rendered->release();
+  }
+
+  CGImageRef image = nullptr;  // the image it was made from, if any
+  const NamedImage* named = nullptr;
+  NSSize size;
+  CGImageRef rendered = nullptr;  // what CGImageForProposedRect last answered
+};
+
+ImageObject* self(id object) {
+  return static_cast<ImageObject*>(object);
+}
+const ObjClass* imageClass();
+
+id imageAlloc(id, SEL) {
+  return new ImageObject(imageClass());
+}
+
+CGImageRef fromQImage(const QImage& image) {
+  if (image.isNull()) return nullptr;
+  // A premultiplied ARGB32 QImage has cairo's ARGB32 bytes on this machine.
+  auto* provider = os::cg::CGDataProviderCreateWithBytes(image.constBits(), image.sizeInBytes());
+  auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
+  CGImageRef result =
+      os::cg::CGImageCreate(image.width(), image.height(), 8, 32, image.bytesPerLine(), space,
+                            os::cg::kCGBitmapNativeARGB, provider, nullptr, true, 0);
+  space->release();
+  provider->release();
+  return result;
+}
+
+// The image drawn at its size in pixels, one pixel a point.
+CGImageRef render(ImageObject* image) {
+  const int w = static_cast<int>(std::lround(image->size.width));
+  const int h = static_cast<int>(std::lround(image->size.height));
+  if (w <= 0 || h <= 0) return nullptr;
+  if (image->named) {
+    const int side = std::max(w, h);
+    QImage icon = ThemeIcon::find(image->named->themeNames, side);
+    if (icon.isNull()) icon = ThemeIcon::fallback(image->named->fallback, side);
+    if (w != h) icon = icon.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return fromQImage(icon);
+  }
+  if (!image->image) return nullptr;
+  if (static_cast<int>(image->image->format().width) == w &&
+      static_cast<int>(image->image->format().height) == h)
+    return os::cg::CGImageCreateCopy(image->image);
+  auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
+  os::cg::CGContextRef bitmap =
+      os::cg::CGBitmapContextCreate(nullptr, w, h, 8, 0, space, os::cg::kCGBitmapNativeARGB);
+  space->release();
+  os::cg::CGContextDrawImage(bitmap, {{0, 0}, {static_cast<float>(w), static_cast<float>(h)}},
+                             image->image);
+  CGImageRef result = os::cg::CGBitmapContextCreateImage(bitmap);
+  bitmap->release();
+  return result;
+}
+
+id imageNamed(id, SEL, const char* name) {
+  static std::mutex lock;
+  static std::vector<std::pair<const NamedImage*, ImageObject*>> shared;
+  if (!name) return nullptr;
+  std::lock_guard guard(lock);
+  for (const NamedImage& n : namedImages()) {
+    if (std::string_view(n.value) != name) continue;
+    for (auto& [known, image] : shared)
+      if (known == &n) return image;
+    auto* image = new ImageObject(imageClass());
+    image->named = &n;
+    image->size = {kNamedImageSide, kNamedImageSide};
+    shared.emplace_back(&n, image);  // kept for the run, as the system keeps its named images
+    return image;
+  }
+  return nullptr;
+}
+
+id initWithCGImage(id object, SEL, CGImageRef image, NSSize size) {
+  if (!image) {
+    CFRelease(object);
+    return nullptr;
+  }
+  ImageObject* i = self(object);
+  image->retain();
+  i->image = image;
+  const bool zero = size.width == 0 && size.height == 0;
+  i->size = zero ? NSSize{static_cast<float>(image->format().width),
+                          static_cast<float>(image->format().height)}
+                 : size;
+  return object;
+}
+
+NSSize imageSize(id object, SEL) {
+  return self(object)->size;
+}
+
+void setImageSize(id object, SEL, NSSize size) {
+  if (!(size.width >= 0) || !(size.height >= 0))
+    objc_raise("NSInvalidArgumentException", "-[NSImage setSize:]: size must not be negative");
+  self(object)->size = size;
+}
+
+id copyWithZone(id object, SEL, void*) {
+  ImageObject* source = self(object);
+  auto* copy = new ImageObject(imageClass());
+  copy->named = source->named;
+  copy->size = source->size;
+  if (source->image) {
+    source->image->retain();
+    copy->image = source->image;
+  }
+  return copy;
+}
+
+CGImageRef cgImageFor(id object, SEL, NSRect*, void*, void*) {
+  ImageObject* image = self(object);
+  CGImageRef fresh = render(image);
+  if (!fresh) return nullptr;
+  if (image->rendered) image->rendered->release();
+  image->rendered = fresh;  // lent to the caller while the image lives
+  return fresh;
+}
+
+void drawInRect(id object, SEL selector, NSRect to, NSRect, std::int32_t, float fraction) {
+  if (!currentContext) return;
+  CGImageRef image = cgImageFor(object, selector, nullptr, nullptr, nullptr);
+  if (!image) return;
+  os::cg::CGContextSaveGState(currentContext);
+  os::cg::CGContextSetAlpha(currentContext, fraction);
+  os::cg::CGContextDrawImage(currentContext, {{to.x, to.y}, {to.width, to.height}}, image);
+  os::cg::CGContextRestoreGState(currentContext);
+}
+
+void drawAtPoint(id object, SEL selector, NSPoint at, NSRect from, std::int32_t operation,
+                 float fraction) {
+  const NSSize size = self(object)->size;
+  drawInRect(object, selector, {at.x, at.y, size.width, size.height}, from, operation, fraction);
+}
+
+const ObjClass* imageClass() {
+  static ObjClass* cls = [] {
+    ObjClass* c = objc_registerClass("NSImage", NSObjectClass());
+    c->addClassMethod("alloc", &imageAlloc);
+    c->addClassMethod("imageNamed:", &imageNamed);
+    c->addMethod("initWithCGImage:size:", &initWithCGImage);
+    c->addMethod("size", &imageSize);
+    c->addMethod("setSize:", &setImageSize);
+    c->addMethod("copyWithZone:", &copyWithZone);
+    c->addMethod("CGImageForProposedRect:context:hints:", &cgImageFor);
+    c->addMethod("drawInRect:fromRect:operation:fraction:", &drawInRect);
+    c->addMethod("drawAtPoint:fromRect:operation:fraction:", &drawAtPoint);
+    return c;
+  }();
+  return cls;
+}
+
+void exportImageNames() {
+  for (const NamedImage& n : namedImages())
+    FrameworkRegistry::addData("Cocoa.framework", n.symbol, &n.value);
+}
+
+}  // namespace
+
+void registerNSImageClass() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    imageClass();
+    FrameworkRegistry::addLoader("Cocoa.framework", &exportImageNames);
+  });
+}
+
+void setCurrentContext(os::cg::CGContextRef context) {
+  currentContext = context;
+}
+
+}  // namespace os::objc

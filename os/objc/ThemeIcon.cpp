@@ -1,0 +1,93 @@
+#include "os/objc/ThemeIcon.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <limits>
+
+namespace os::objc {
+namespace {
+
+bool themeHidden = false;
+
+QStringList iconRoots() {
+  QStringList roots;
+  const QString dataHome = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+  roots << (dataHome.isEmpty() ? QDir::homePath() + "/.local/share" : dataHome) + "/icons";
+  QString dataDirs = QString::fromLocal8Bit(qgetenv("XDG_DATA_DIRS"));
+  if (dataDirs.isEmpty()) dataDirs = "/usr/local/share:/usr/share";
+  for (const QString& dir : dataDirs.split(':', Qt::SkipEmptyParts)) roots << dir + "/icons";
+  return roots;
+}
+
+struct Candidate {
+  QString file;
+  int size = 0;
+};
+
+// Whether candidate c is a better source for an icon of size than best: the smallest bitmap
+// at least that large, else the largest one.
+bool better(const Candidate& c, const Candidate& best, int size) {
+  if (best.file.isEmpty()) return true;
+  const bool cBig = c.size >= size, bestBig = best.size >= size;
+  if (cBig != bestBig) return cBig;
+  return cBig ? c.size < best.size : c.size > best.size;
+}
+
+// The best bitmap of name in one theme (not its parents).
+Candidate findInTheme(const QString& theme, const QString& name, int size, QStringList& parents) {
+  Candidate best;
+  for (const QString& root : iconRoots()) {
+    const QString base = root + "/" + theme;
+    if (!QFileInfo::exists(base + "/index.theme")) continue;
+    QSettings index(base + "/index.theme", QSettings::IniFormat);
+    if (parents.isEmpty()) parents = index.value("Icon Theme/Inherits").toStringList();
+    for (const QString& dir : index.value("Icon Theme/Directories").toStringList()) {
+      const QString file = base + "/" + dir + "/" + name + ".png";
+      if (!QFileInfo::exists(file)) continue;
+      const int scale = index.value(dir + "/Scale", 1).toInt();
+      const Candidate c{file, index.value(dir + "/Size").toInt() * std::max(1, scale)};
+      if (better(c, best, size)) best = c;
+    }
+  }
+  return best;
+}
+
+QImage sized(const QImage& image, int size) {
+  if (image.isNull()) return {};
+  return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
+QImage ThemeIcon::find(const std::vector<std::string>& names, int size) {
+  if (themeHidden || size <= 0) return {};
+  for (const std::string& name : names) {
+    QStringList themes{"Adwaita"};
+    for (int i = 0; i < themes.size() && i < 8; ++i) {
+      QStringList parents;
+      const Candidate c = findInTheme(themes[i], QString::fromStdString(name), size, parents);
+      if (!c.file.isEmpty()) return sized(QImage(c.file), size);
+      for (const QString& p : parents)
+        if (!themes.contains(p)) themes << p;
+      if (i == themes.size() - 1 && !themes.contains("hicolor")) themes << "hicolor";
+    }
+  }
+  return {};
+}
+
+QImage ThemeIcon::fallback(const std::string& kind, int size) {
+  if (size <= 0) return {};
+  QImage image(QString(":/os/icons/%1.png").arg(QString::fromStdString(kind)));
+  if (image.isNull()) image = QImage(":/os/icons/generic.png");
+  return sized(image, size);
+}
+
+void ThemeIcon::setThemeHidden(bool hidden) {
+  themeHidden = hidden;
+}
+
+}  // namespace os::objc

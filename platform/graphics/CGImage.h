@@ -1,0 +1,51 @@
+#pragma once
+
+#include "os/coregraphics/CGImage.h"
+#include "platform/corefoundation/CFType.h"
+#include "platform/graphics/CGColorSpace.h"
+#include "runtime/graphics/Picture.h"
+
+namespace CoreGraphics {
+
+// A read-only run of bytes that images read from.
+class CGDataProvider : public CoreFoundation::CFType {
+ public:
+  CGDataProvider(CFTypeRef ref, bool owned) : CFType(ref, owned, ClassID()) {}
+  static CFTypeID ClassID();
+
+ protected:
+  CFTypeID Event_ClassID() const override { return ClassID(); }
+};
+
+// A bitmap image.
+class CGImage : public CoreFoundation::CFType {
+ public:
+  CGImage(CFTypeRef ref, bool owned) : CFType(ref, owned, ClassID()) {}
+  // A copy; holds nil for a nil image.
+  explicit CGImage(const rt::Ref<CGImage>& image);
+  static CFTypeID ClassID();
+
+  rt::Ref<CGColorSpace> ColorSpace() const;
+  rt::Ref<CGDataProvider> DataProvider() const;
+  // A new picture of the image's size with the image drawn over all of it.
+  rt::Ref<rt::Picture> MakePicture();
+  rt::Ref<CGImage> TransformDisabled() { return Transform(1); }
+  rt::Ref<CGImage> TransformNone() { return Transform(0); }
+  rt::Ref<CGImage> TransformSelected() { return Transform(0x4000); }
+
+  std::int32_t BitsPerComponent() const;
+  std::int32_t BitsPerPixel() const;
+  std::int32_t BytesPerRow() const;
+  std::int32_t Height() const;
+  std::int32_t Width() const;
+  bool IsMask() const;
+
+ protected:
+  CFTypeID Event_ClassID() const override { return ClassID(); }
+
+ private:
+  rt::Ref<CGImage> Transform(std::uint32_t code);
+  std::int32_t Size(const char* function) const;
+};
+
+}  // namespace CoreGraphics

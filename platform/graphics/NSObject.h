@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "os/objc/ObjCRuntime.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/String.h"
+
+namespace Cocoa {
+
+using os::objc::id;
+
+// Holds one retain count on a Cocoa object. Every message goes through Send, where a native
+// exception becomes the runtime's ObjCException.
+class NSObject : public rt::Object {
+ public:
+  // Owned: the caller hands over its count; otherwise the wrapper retains the object.
+  NSObject(id object, bool owned);
+  ~NSObject() override;
+
+  id ID() const noexcept { return _id; }
+  rt::String Description() const;
+  rt::Ref<NSObject> Retain();
+  void Release();
+  void Autorelease();
+  id ClassObjectID() const;
+  // This pointer minus the other's, wrapping at 32 bits; against nil, the pointer's low 32 bits
+  // folded so that only a nil pointer answers 0.
+  std::int32_t Operator_Compare(const NSObject* other) const;
+  operator id() const noexcept { return _id; }
+
+  // A new uninitialised object of the named class (the caller owns it), nil for no such class.
+  static id Allocate(const rt::String& className);
+  static id Initialize(id object);
+
+  // Sends a message; a thrown native exception raises rt::ObjCException.
+  template <class R, class... A>
+  static R Send(id receiver, const char* selector, A... args) {
+    try {
+      return os::objc::objc_msgSend<R>(receiver, os::objc::sel_registerName(selector), args...);
+    } catch (const os::objc::NativeException& e) {
+      throw rt::ObjCException(e.name(), e.reason(), e.object());
+    }
+  }
+
+ protected:
+  id _id = nullptr;
+};
+
+}  // namespace Cocoa

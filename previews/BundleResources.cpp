@@ -1,0 +1,53 @@
+#include "previews/BundleResources.h"
+
+#include "runtime/core/Bundle.h"
+#include "runtime/core/ScriptRunner.h"
+
+namespace {
+
+rt::Ref<rt::Picture> cached(rt::Ref<rt::Picture>& slot, const char* file) {
+  if (slot) return slot;
+  rt::Ref<rt::FolderItem> resources = rt::Bundle::ResourcesFolder();
+  if (!resources) return nullptr;
+  rt::Ref<rt::FolderItem> child = resources->Child(file);
+  slot = rt::Picture::Open(child);
+  return slot;
+}
+
+void runScript(const char* name, const std::vector<rt::Variant>& params) {
+  rt::Ref<rt::FolderItem> resources =
+      rt::Bundle::ExecutableFile()->Parent()->Parent()->Child("Resources");
+  rt::ScriptRunner::Run(resources->Child(name), params);
+}
+
+}  // namespace
+
+#define BUNDLE_PICTURE(name)           \
+  rt::Ref<rt::Picture> name() {        \
+    static rt::Ref<rt::Picture> slot;  \
+    return cached(slot, #name ".png"); \
+  }
+
+BUNDLE_PICTURE(FinderIcon32)
+BUNDLE_PICTURE(Icon3)
+BUNDLE_PICTURE(AlertCautionIcon64)
+BUNDLE_PICTURE(TexturedSliderThumbN)
+BUNDLE_PICTURE(TexturedSliderThumbP)
+BUNDLE_PICTURE(TexturedSliderTrackLeft)
+BUNDLE_PICTURE(TexturedSliderTrackFill)
+BUNDLE_PICTURE(TexturedSliderTrackRight)
+BUNDLE_PICTURE(TexturedSliderPhotoSmall)
+BUNDLE_PICTURE(TexturedSliderPhotoLarge)
+BUNDLE_PICTURE(GenericFolderIconLG)
+BUNDLE_PICTURE(SpinnerFlat2)
+BUNDLE_PICTURE(TopShadow)
+BUNDLE_PICTURE(Launch32a)
+BUNDLE_PICTURE(Eye32a)
+
+void x_Reveal(const std::vector<rt::Variant>& params) {
+  runScript("TL_Reveal.scpt", params);
+}
+
+void x_Trash(const std::vector<rt::Variant>& params) {
+  runScript("TL_Trash.scpt", params);
+}

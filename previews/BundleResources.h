@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "runtime/core/Variant.h"
+#include "runtime/graphics/Picture.h"
+
+// The pictures and scripts of the bundle's Resources folder. Each picture is read from
+// "<name>.png" at its first successful request and kept for the rest of the run; while the
+// folder or the file is missing, or the file is no picture, the answer is nil and the next
+// request tries again.
+rt::Ref<rt::Picture> FinderIcon32();
+rt::Ref<rt::Picture> Icon3();
+rt::Ref<rt::Picture> AlertCautionIcon64();
+rt::Ref<rt::Picture> TexturedSliderThumbN();
+rt::Ref<rt::Picture> TexturedSliderThumbP();
+rt::Ref<rt::Picture> TexturedSliderTrackLeft();
+rt::Ref<rt::Picture> TexturedSliderTrackFill();
+rt::Ref<rt::Picture> TexturedSliderTrackRight();
+rt::Ref<rt::Picture> TexturedSliderPhotoSmall();
+rt::Ref<rt::Picture> TexturedSliderPhotoLarge();
+rt::Ref<rt::Picture> GenericFolderIconLG();
+rt::Ref<rt::Picture> SpinnerFlat2();
+rt::Ref<rt::Picture> TopShadow();
+rt::Ref<rt::Picture> Launch32a();
+rt::Ref<rt::Picture> Eye32a();
+
+// Run "TL_Reveal.scpt" (show the file selected in the file manager) and "TL_Trash.scpt" (move
+// it to the trash) with the parameters unchanged: the file's colon-separated AbsolutePath.
+// NilObjectException when the executable or one of its folders cannot be had.
+void x_Reveal(const std::vector<rt::Variant>& params);
+void x_Trash(const std::vector<rt::Variant>& params);

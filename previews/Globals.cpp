@@ -1,0 +1,76 @@
+#include "previews/Globals.h"
+
+#include <array>
+#include <cmath>
+
+#include "previews/AlertOpener.h"
+#include "previews/Localize.h"
+#include "runtime/core/Date.h"
+#include "runtime/graphics/Graphics.h"
+#include "runtime/threads/Scheduler.h"
+#include "runtime/ui/MessageDialog.h"
+
+namespace Globals {
+
+namespace {
+
+constexpr std::array<std::uint32_t, 15> kPalette = {
+    0x0000B4, 0xFF0000, 0x276666, 0xFF9933, 0x002878, 0x00CC00, 0x00FFFF, 0x7D0099,
+    0xFFF033, 0x004933, 0x990099, 0x1F1F1F, 0x005796, 0x6A3A33, 0xF4BCAC,
+};
+
+rt::Ref<rt::Dictionary> mInspected;
+rt::Ref<rt::Random> mRand;
+
+}  // namespace
+
+rt::Color DST_Color(std::int32_t index) {
+  double n = static_cast<double>(index);
+  auto k = static_cast<std::size_t>(n - std::floor(n / 15) * 15);
+  return rt::Color(kPalette[k]);
+}
+
+rt::Ref<rt::Array<rt::Color>> DST_Colors(std::int32_t count) {
+  auto colours = rt::New<rt::Array<rt::Color>>();
+  for (std::int32_t k = 0; k < count; ++k) {
+    colours->Append(DST_Color(k));
+    rt::yieldPoint();
+  }
+  return colours;
+}
+
+bool MsgDialog(QWidget* win, const rt::String& message, const rt::String& explanation) {
+  rt::Ref<rt::MessageDialog> dialog = rt::New<rt::MessageDialog>();
+  dialog->Icon = rt::MessageDialog::Caution;
+  dialog->ActionButton->Caption = Localize::kLOC_Yes("");
+  dialog->CancelButton->Visible = true;
+  dialog->CancelButton->Caption = Localize::kLOC_Cancel("");
+  dialog->Message = message;
+  dialog->Explanation = explanation;
+  return dialog->ShowModalWithin(win) == dialog->ActionButton;
+}
+
+void Alert(const rt::String& message, const rt::String& explanation, QWidget* win) {
+  AlertOpener::current().open(message, explanation, "Brodelle Alert", false, win);
+}
+
+rt::Ref<rt::Picture> ClonePadded(const rt::Ref<rt::Picture>& source, int pad) {
+  auto padded = rt::New<rt::Picture>(source->Width() + pad, source->Height() + pad);
+  padded->Graphics()->DrawPicture(source, 0, 0);
+  return padded;
+}
+
+rt::Ref<rt::Dictionary> Inspected() {
+  if (!mInspected) mInspected = rt::New<rt::Dictionary>();
+  return mInspected;
+}
+
+rt::Ref<rt::Random> myRand() {
+  if (!mRand) {
+    mRand = rt::New<rt::Random>();
+    mRand->setSeed(static_cast<std::int64_t>(rt::New<rt::Date>()->TotalSeconds()));
+  }
+  return mRand;
+}
+
+}  // namespace Globals

@@ -1,0 +1,63 @@
+// TL_Reveal.scpt: shows the file named by its one argument, a colon-separated absolute path,
+// selected in the user's file manager. Asks the desktop's file manager over D-Bus and, when
+// none answers, opens the containing folder with the default handler for folders.
+#include <gio/gio.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "runtime/core/FolderItem.h"
+
+namespace {
+
+bool showItem(const char* uri) {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (bus) {
+    const char* uris[] = {uri, nullptr};
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+        "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+    g_object_unref(bus);
+    if (reply) {
+      g_variant_unref(reply);
+      return true;
+    }
+  }
+  std::fprintf(stderr, "No file manager showed the item: %s\n", error->message);
+  g_error_free(error);
+  return false;
+}
+
+bool openFolder(GFile* file) {
+  GFile* parent = g_file_get_parent(file);
+  if (!parent) return false;
+  char* uri = g_file_get_uri(parent);
+  GError* error = nullptr;
+  const bool opened = g_app_info_launch_default_for_uri(uri, nullptr, &error);
+  if (!opened) {
+    std::fprintf(stderr, "Cannot open the folder: %s\n", error->message);
+    g_error_free(error);
+  }
+  g_free(uri);
+  g_object_unref(parent);
+  return opened;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::filesystem::path> path;
+  if (argc == 2) path = rt::FolderItem::posixPath(argv[1]);
+  if (!path) {
+    std::fprintf(stderr, "usage: %s <colon-separated absolute path>\n", argv[0]);
+    return 2;
+  }
+  GFile* file = g_file_new_for_path(path->c_str());
+  char* uri = g_file_get_uri(file);
+  const bool shown = showItem(uri) || openFolder(file);
+  g_free(uri);
+  g_object_unref(file);
+  return shown ? 0 : 1;
+}

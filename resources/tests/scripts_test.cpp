@@ -1,0 +1,265 @@
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include "previews/BundleResources.h"
+#include "runtime/core/Bundle.h"
+#include "runtime/core/FolderItem.h"
+#include "runtime/core/ScriptRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names that a command line or a URI could get wrong.
+const std::vector<std::string> kAwkwardNames = {
+    "with space.dst",      "colon:in name.dst",     "quotes '\" and $(x) `y`.dst",
+    "latin1 \xe9\xff.DST", "-starts with dash.dst", "percent %41 and #hash?.dst"};
+
+// A home of the test's own, with the bundle the scripts come from.
+class ScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("scripts-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(root_ / "home");
+    fs::create_directories(root_ / "files");
+    ::setenv("HOME", (root_ / "home").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root_ / "home/.local/share").c_str(), 1);
+    rt::Bundle::setExecutableFile(fs::path(BRODELLE_BUNDLE_DIR) / "bin/brodelle");
+  }
+  void TearDown() override {
+    rt::Bundle::setExecutableFile(std::nullopt);
+    fs::remove_all(root_);
+  }
+
+  fs::path makeFile(const fs::path& folder, const std::string& name) {
+    std::ofstream(folder / name, std::ios::binary) << "contents of " << name;
+    return folder / name;
+  }
+  static rt::Variant colonPath(const fs::path& path) {
+    return rt::New<rt::FolderItem>(path)->AbsolutePath();
+  }
+  static rt::Ref<rt::FolderItem> script(const char* name) {
+    return rt::New<rt::FolderItem>(fs::path(BRODELLE_BUNDLE_DIR) / "Resources" / name);
+  }
+
+  fs::path root_;
+};
+
+std::string unescapedTrashPath(const fs::path& info) {
+  std::ifstream in(info);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "[Trash Info]");
+  while (std::getline(in, line)) {
+    if (line.rfind("Path=", 0) != 0) continue;
+    char* path = g_uri_unescape_string(line.c_str() + 5, nullptr);
+    std::string out = path ? path : "";
+    g_free(path);
+    return out;
+  }
+  return "";
+}
+
+TEST_F(ScriptTest, TrashMovesEachFileIntoTheTrashWithItsInfo) {
+  const fs::path trash = root_ / "home/.local/share/Trash";
+  for (const std::string& name : kAwkwardNames) {
+    const fs::path file = makeFile(root_ / "files", name);
+    x_Trash({colonPath(file)});
+    EXPECT_FALSE(fs::exists(file)) << name;
+    std::ifstream kept(trash / "files" / name, std::ios::binary);
+    std::stringstream contents;
+    contents << kept.rdbuf();
+    EXPECT_EQ(contents.str(), "contents of " + name) << name;
+    EXPECT_EQ(unescapedTrashPath(trash / "info" / (name + ".trashinfo")), file.native()) << name;
+  }
+}
+
+TEST_F(ScriptTest, MissingOrFailingScriptsAreReportedNotRaised) {
+  EXPECT_FALSE(rt::ScriptRunner::Run(script("TL_Nothing.scpt"), {}));
+  // A file that is not there cannot be trashed; a text that is no colon path is refused.
+  EXPECT_FALSE(rt::ScriptRunner::Run(script("TL_Trash.scpt"), {colonPath(root_ / "absent")}));
+  EXPECT_FALSE(rt::ScriptRunner::Run(script("TL_Trash.scpt"), {rt::Variant("/etc/passwd")}));
+  EXPECT_TRUE(fs::exists("/etc/passwd"));
+  EXPECT_NO_THROW(x_Reveal({rt::Variant("no colon path")}));
+}
+
+// Runs this test again in a child made by the launcher, and expects it to pass there.
+void runInChild(const std::vector<std::string>& launcher, const char* marker) {
+  const std::string filter =
+      std::string("--gtest_filter=") +
+      ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
+      ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::vector<std::string> arguments = launcher;
+  arguments.push_back(fs::read_symlink("/proc/self/exe").native());
+  arguments.push_back(filter);
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::setenv(marker, "1", 1);
+  gchar* output = nullptr;
+  gint status = 0;
+  GError* error = nullptr;
+  const bool ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                                nullptr, &output, nullptr, &status, &error);
+  ::unsetenv(marker);
+  ASSERT_TRUE(ran) << error->message;
+  EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << output;
+  g_free(output);
+}
+
+TEST_F(ScriptTest, TrashOnAReadOnlyFileSystemFailsAndKeepsTheFile) {
+  if (!std::getenv("BRODELLE_PRIVATE_MOUNTS")) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a mount namespace of its own";
+    runInChild({"unshare", "--mount", "--propagation", "private", "--"}, "BRODELLE_PRIVATE_MOUNTS");
+    return;
+  }
+  const fs::path volume = root_ / "volume";
+  fs::create_directories(volume);
+  ASSERT_EQ(::mount("brodelle-test", volume.c_str(), "tmpfs", 0, "size=1m"), 0);
+  const fs::path file = makeFile(volume, "kept file.dst");
+  ASSERT_EQ(::mount(nullptr, volume.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  EXPECT_FALSE(rt::ScriptRunner::Run(script("TL_Trash.scpt"), {colonPath(file)}));
+  x_Trash({colonPath(file)});
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(root_ / "home/.local/share/Trash/files/kept file.dst"));
+  ::umount(volume.c_str());
+}
+
+// The desktop's file manager as far as revealing goes: it records the items it is asked to
+// show. It serves the session bus from a thread of its own while the test waits on scripts.
+class FakeFileManager {
+ public:
+  FakeFileManager() : thread_([this] { serve(); }) {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return started_; });
+  }
+  ~FakeFileManager() {
+    g_main_context_invoke(
+        context_,
+        [](gpointer loop) -> gboolean {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        loop_);
+    thread_.join();
+    g_main_loop_unref(loop_);
+    g_main_context_unref(context_);
+  }
+
+  bool owned() const { return owned_; }
+  std::vector<std::vector<std::string>> calls() {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  static constexpr const char* kInterface =
+      "<node><interface name='org.freedesktop.FileManager1'>"
+      "<method name='ShowItems'><arg type='as' name='uris' direction='in'/>"
+      "<arg type='s' name='startup_id' direction='in'/></method>"
+      "</interface></node>";
+
+  static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                   GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
+    auto* manager = static_cast<FakeFileManager*>(self);
+    std::vector<std::string> uris;
+    GVariantIter* iter = nullptr;
+    const gchar* startup = nullptr;
+    g_variant_get(parameters, "(as&s)", &iter, &startup);
+    const gchar* uri = nullptr;
+    while (g_variant_iter_next(iter, "&s", &uri)) uris.emplace_back(uri);
+    g_variant_iter_free(iter);
+    {
+      std::lock_guard lock(manager->mutex_);
+      if (std::string(method) == "ShowItems") manager->calls_.push_back(uris);
+    }
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  }
+
+  void serve() {
+    g_main_context_push_thread_default(context_);
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus) {
+      GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
+      static const GDBusInterfaceVTable vtable = {call, nullptr, nullptr, {}};
+      g_dbus_connection_register_object(bus, "/org/freedesktop/FileManager1", node->interfaces[0],
+                                        &vtable, this, nullptr, nullptr);
+      g_dbus_node_info_unref(node);
+      GVariant* reply = g_dbus_connection_call_sync(
+          bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+          "RequestName", g_variant_new("(su)", "org.freedesktop.FileManager1", 4u),
+          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+      if (reply) {
+        guint32 result = 0;
+        g_variant_get(reply, "(u)", &result);
+        owned_ = result == 1;
+        g_variant_unref(reply);
+      }
+    }
+    {
+      std::lock_guard lock(mutex_);
+      started_ = true;
+    }
+    ready_.notify_one();
+    g_main_loop_run(loop_);
+    if (bus) g_object_unref(bus);
+    g_main_context_pop_thread_default(context_);
+  }
+
+  GMainContext* context_ = g_main_context_new();
+  GMainLoop* loop_ = g_main_loop_new(context_, false);
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  bool started_ = false;
+  bool owned_ = false;
+  std::vector<std::vector<std::string>> calls_;
+  std::thread thread_;
+};
+
+TEST_F(ScriptTest, RevealAsksTheFileManagerToShowTheFile) {
+  if (!std::getenv("BRODELLE_PRIVATE_BUS")) {
+    runInChild({"dbus-run-session", "--"}, "BRODELLE_PRIVATE_BUS");
+    return;
+  }
+  FakeFileManager manager;
+  ASSERT_TRUE(manager.owned());
+  std::vector<fs::path> files;
+  for (const std::string& name : kAwkwardNames) {
+    files.push_back(makeFile(root_ / "files", name));
+    x_Reveal({colonPath(files.back())});
+  }
+  fs::create_directories(root_ / "files/a folder");
+  files.push_back(root_ / "files/a folder");
+  x_Reveal({colonPath(files.back())});
+
+  const auto calls = manager.calls();
+  ASSERT_EQ(calls.size(), files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ASSERT_EQ(calls[i].size(), 1u);
+    const std::string& uri = calls[i][0];
+    EXPECT_EQ(uri.rfind("file:///", 0), 0u) << uri;
+    for (unsigned char c : uri) EXPECT_TRUE(c > 0x20 && c < 0x7F) << uri;
+    gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+    ASSERT_NE(path, nullptr) << uri;
+    EXPECT_EQ(std::string(path), files[i].native()) << uri;
+    g_free(path);
+    EXPECT_TRUE(fs::exists(files[i]));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "runtime/core/Runtime.h"
+
+#include <cxxabi.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "runtime/core/Object.h"
+
+namespace rt::Runtime {
+
+namespace {
+
+std::string readableName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> name(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+}  // namespace
+
+std::vector<ObjectRecord> ObjectCensus() {
+  std::vector<ObjectRecord> records;
+  records.reserve(static_cast<std::size_t>(Object::liveObjects()));
+  Object::forEachLive([&](const Object& o) {
+    records.push_back({o.objectID(), readableName(typeid(o)), o.refCount()});
+  });
+  std::reverse(records.begin(), records.end());
+  return records;
+}
+
+long ObjectCount() noexcept {
+  return Object::liveObjects();
+}
+
+std::uint64_t MemoryUsed() noexcept {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+}
+
+}  // namespace rt::Runtime

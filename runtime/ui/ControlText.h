@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include "runtime/core/String.h"
+
+namespace rt {
+
+// Runtime text as Qt's and back (the runtime's text is UTF-8 unless tagged otherwise).
+QString qString(const String& text);
+String fromQString(const QString& text);
+
+// A control's font by the runtime's name: "System" and "SmallSystem" are the desktop's general
+// and small fonts, any other name a family. A size of 0 keeps the font's standard size.
+QFont controlFont(const String& name, double pixelSize);
+
+}  // namespace rt

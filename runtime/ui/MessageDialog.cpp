@@ -1,0 +1,84 @@
+#include "runtime/ui/MessageDialog.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+#include "runtime/ui/ModalScript.h"
+
+namespace rt {
+
+namespace {
+
+QString text(const String& s) {
+  return QString::fromStdString(s.toStdString());
+}
+
+QMessageBox::Icon qtIcon(int icon) {
+  switch (icon) {
+    case MessageDialog::Caution:
+      return QMessageBox::Warning;
+    case MessageDialog::Stop:
+      return QMessageBox::Critical;
+    case MessageDialog::Question:
+      return QMessageBox::Question;
+    default:
+      return QMessageBox::Information;
+  }
+}
+
+}  // namespace
+
+MessageDialog::MessageDialog()
+    : ActionButton(New<MessageDialogButton>("OK", true)),
+      CancelButton(New<MessageDialogButton>("Cancel", false)),
+      AlternateActionButton(New<MessageDialogButton>("", false)) {}
+
+Ref<MessageDialogButton> MessageDialog::ShowModal() {
+  return ShowModalWithin(nullptr);
+}
+
+Ref<MessageDialogButton> MessageDialog::ShowModalWithin(QWidget* parent) {
+  std::vector<Ref<MessageDialogButton>> buttons = shownButtons();
+  int chosen;
+  if (ModalScript* script = ModalScript::active()) {
+    ModalRecord record{Title, Message, Explanation, {}};
+    for (const auto& button : buttons) record.buttons.push_back(button->Caption);
+    chosen = script->play(std::move(record));
+  } else {
+    chosen = showForReal(parent, buttons);
+  }
+  if (chosen < 0) return nullptr;
+  return buttons[static_cast<std::size_t>(chosen)];
+}
+
+std::vector<Ref<MessageDialogButton>> MessageDialog::shownButtons() const {
+  std::vector<Ref<MessageDialogButton>> buttons;
+  for (const auto& button : {ActionButton, CancelButton, AlternateActionButton}) {
+    if (button->Visible) buttons.push_back(button);
+  }
+  return buttons;
+}
+
+int MessageDialog::showForReal(QWidget* parent,
+                               const std::vector<Ref<MessageDialogButton>>& buttons) {
+  QMessageBox box(qtIcon(Icon), text(Title), text(Message), QMessageBox::NoButton, parent);
+  box.setInformativeText(text(Explanation));
+  if (parent) box.setWindowModality(Qt::WindowModal);
+  std::vector<QAbstractButton*> shown;
+  for (const auto& button : buttons) {
+    QMessageBox::ButtonRole role = button == CancelButton   ? QMessageBox::RejectRole
+                                   : button == ActionButton ? QMessageBox::AcceptRole
+                                                            : QMessageBox::DestructiveRole;
+    shown.push_back(box.addButton(text(button->Caption), role));
+  }
+  if (!shown.empty()) box.setDefaultButton(static_cast<QPushButton*>(shown.front()));
+  box.exec();
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (box.clickedButton() == shown[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace rt

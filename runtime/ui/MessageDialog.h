@@ -1,0 +1,47 @@
+#pragma once
+
+#include "runtime/core/Object.h"
+#include "runtime/core/String.h"
+
+class QWidget;
+
+namespace rt {
+
+// One button of a MessageDialog.
+class MessageDialogButton : public Object {
+ public:
+  MessageDialogButton(String caption, bool visible)
+      : Caption(std::move(caption)), Visible(visible) {}
+
+  String Caption;
+  bool Visible;
+};
+
+// A modal question with up to three buttons: the action button (the default, shown), the
+// cancel button and the alternate action button (both hidden until made visible).
+class MessageDialog : public Object {
+ public:
+  // The symbol beside the texts.
+  enum IconKind { Note = 0, Caution = 1, Stop = 2, Question = 3 };
+
+  MessageDialog();
+
+  int Icon = Note;
+  String Title;
+  String Message;
+  String Explanation;
+  const Ref<MessageDialogButton> ActionButton;
+  const Ref<MessageDialogButton> CancelButton;
+  const Ref<MessageDialogButton> AlternateActionButton;
+
+  // Shows the dialog modal for the whole application, or as a sheet of parent, and answers
+  // the button that ended it; nil when it was closed without a button.
+  Ref<MessageDialogButton> ShowModal();
+  Ref<MessageDialogButton> ShowModalWithin(QWidget* parent);
+
+ private:
+  std::vector<Ref<MessageDialogButton>> shownButtons() const;
+  int showForReal(QWidget* parent, const std::vector<Ref<MessageDialogButton>>& buttons);
+};
+
+}  // namespace rt
