@@ -56,6 +56,8 @@ class CFType : public rt::Object {
 
   virtual CFTypeID Event_ClassID() const { return 0; }
   virtual rt::Variant Event_VariantValue() const { return {}; }
+  // The nil guard: true when the wrapper holds a reference.
+  bool holdsReference() const { return !IsNULL(); }
 
  private:
   void AdoptNoVerify(CFTypeRef ref, bool owned);
