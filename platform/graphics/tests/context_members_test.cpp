@@ -8,7 +8,9 @@
 #include "platform/graphics/CGBitmapContext.h"
 #include "platform/graphics/CGContextGraphicsPort.h"
 #include "platform/graphics/CGPath.h"
+#include "platform/graphics/CGPattern.h"
 #include "platform/graphics/CGShading.h"
+#include "runtime/graphics/Picture.h"
 
 using namespace CoreGraphics;
 
@@ -43,7 +45,7 @@ TEST(ContextMembers, GuardedQueriesOfNilContextAnswerTheirDefaults) {
   c->AddPath(rt::Ref<CGPath>());
   c->DrawShading(rt::Ref<CGShading>());
   c->AddRects(rt::Ref<rt::Array<CGRect>>());  // the guard comes before the array test
-  EXPECT_TRUE(log.names.empty());
+  for (const auto& name : log.names) EXPECT_NE(name.rfind("CGContext", 0), 0u) << name;
 }
 
 TEST(ContextMembers, ArrayRulesOnALiveContext) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
+#include <filesystem>
+
 #include "platform/graphics/ATSFont.h"
 #include "platform/graphics/CGFont.h"
 
@@ -44,7 +46,9 @@ TEST(Font, MetricsAgreeWithFreeType) {
   FT_Library library;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   FT_Face face;
-  ASSERT_EQ(FT_New_Face(library, font->File()->AbsolutePath().bytes().c_str(), 0, &face), 0);
+  std::filesystem::path file;
+  ASSERT_EQ(os::cg::ATSFontGetFilePath(*font, &file), 0);
+  ASSERT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0);
   const double em = face->units_per_EM;
   EXPECT_NEAR(m.ascent, face->ascender / em, 1e-3);
   EXPECT_NEAR(m.descent, face->descender / em, 1e-3);
