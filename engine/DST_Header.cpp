@@ -40,21 +40,27 @@ int32_t parseField(const char* field, size_t width) {
 
 DST_Header::DST_Header(const std::string& f) {
   try {
-    read(f);
+    read(OpenFILEFromFolderItem(f).get());
   } catch (const std::bad_alloc&) {
     Error = 1;
   }
 }
 
-void DST_Header::read(const std::string& f) {
-  const auto stream = OpenFILEFromFolderItem(f);
+DST_Header::DST_Header(const FileStream* stream) {
+  read(stream);
+}
+
+void DST_Header::read(const FileStream* stream) {
   if (!stream) {
     Error = 2;
     return;
   }
-  // A short file leaves the rest of the header as zero bytes.
+  // A short file leaves the rest of the header as zero bytes; a failed read leaves it all.
   std::array<char, kHeaderSize> header{};
-  stream->read(0, reinterpret_cast<uint8_t*>(header.data()), kHeaderSize);
+  if (!stream->read(0, reinterpret_cast<uint8_t*>(header.data()), kHeaderSize)) {
+    Error = 1;
+    return;
+  }
 
   const char* h = header.data();
   Name = trim(h + 3, 16);

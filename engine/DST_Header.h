@@ -3,12 +3,16 @@
 #include <cstdint>
 #include <string>
 
+class FileStream;
+
 // The values of a DST file's 512-byte text header. Reading never throws; the outcome is in Error.
 class DST_Header {
  public:
   DST_Header() = default;
   // Reads the header of the file at the POSIX path `f`.
   explicit DST_Header(const std::string& f);
+  // Reads the header from an opened stream (null: the file did not open).
+  explicit DST_Header(const FileStream* stream);
 
   std::string Operator_Convert() const { return "dummy"; }
 
@@ -26,5 +30,5 @@ class DST_Header {
   int32_t AY = 0;
 
  private:
-  void read(const std::string& f);
+  void read(const FileStream* stream);
 };

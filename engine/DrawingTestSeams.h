@@ -1,14 +1,16 @@
 #pragma once
 
 // Points where a test may break the drawing's GL state to reach failure paths that a working
-// driver never takes. Null or false in the program.
+// driver never takes. They exist only in the test build of the drawing, never in the module.
+#ifdef HOOPKIT_TEST_SEAMS
 namespace DrawingTestSeams {
 
 // Called by EM_File::PreviewGL after the drawing state and textures are set up, just before
 // the framebuffer's second completeness check.
 inline void (*beforeSecondFramebufferCheck)() = nullptr;
 
-// When set, the view drawings act as on a driver without separate blend factors.
+// When set, the drawings act as on a context without separate blend factors.
 inline bool withoutSeparateBlend = false;
 
 }  // namespace DrawingTestSeams
+#endif

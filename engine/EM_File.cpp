@@ -60,19 +60,31 @@ void runReader(const FormatEntry& entry, const FileStream* stream, EM_Stitches& 
 }  // namespace
 
 EM_File::EM_File(const std::string& f, int32_t format) {
-  const bool known = format >= 0 && format < int32_t(std::size(kFormats));
   try {
     File = f;
-    if (!known) return;
-    const FormatEntry& entry = kFormats[format];
-    if (entry.header) Header = std::make_shared<DST_Header>(File);
-    const auto stream = OpenFILEFromFolderItem(File);
-    runReader(entry, stream.get(), data);
+    // One opened file serves the header and the records.
+    read(OpenFILEFromFolderItem(File).get(), format);
   } catch (const std::bad_alloc&) {
-    // Only the path, the header or the stream object could fail here: nothing was read yet.
+    // Only the path or the stream object could fail here: nothing was read yet.
     data.Error = 1;
   }
-  if (!known) return;
+}
+
+EM_File EM_File::fromStream(const FileStream* stream, int32_t format) {
+  EM_File design;
+  design.read(stream, format);
+  return design;
+}
+
+void EM_File::read(const FileStream* stream, int32_t format) {
+  if (format < 0 || format >= int32_t(std::size(kFormats))) return;
+  const FormatEntry& entry = kFormats[format];
+  try {
+    if (entry.header) Header = std::make_shared<DST_Header>(stream);
+    runReader(entry, stream, data);
+  } catch (const std::bad_alloc&) {
+    data.Error = 1;
+  }
   Format = format;
   data.centreX = (data.posX + data.negX) / 2;
   data.centreY = (data.posY + data.negY) / 2;

@@ -9,6 +9,8 @@
 #include "engine/EM_Stitches.h"
 #include "engine/Stitch.h"
 
+class FileStream;
+
 // Pixels of a drawn design; defined by the drawing code.
 struct PreviewPicture;
 
@@ -21,6 +23,9 @@ class EM_File {
   // Reads the file at the POSIX path `f` with the reader of format code `format` (0 to 14; any
   // other code leaves the design empty with Error 0).
   explicit EM_File(const std::string& f, int32_t format = 0);
+  // Reads a design from an opened stream (null: the file did not open), as the constructor
+  // reads a file; File stays empty.
+  static EM_File fromStream(const FileStream* stream, int32_t format);
 
   // Record `index` as a new Stitch; null when index is outside 0..StitchCount-1.
   std::unique_ptr<::Stitch> Stitch(int32_t index) const;
@@ -50,4 +55,7 @@ class EM_File {
   std::string File;                    // the path given to the constructor
   EM_Stitches data;
   int32_t Format = 0;  // the format code the design was read with
+
+ private:
+  void read(const FileStream* stream, int32_t format);
 };

@@ -13,6 +13,7 @@
 #include "engine/OffscreenFramebuffer.h"
 #include "engine/PreviewPicture.h"
 #include "engine/ShadingGenerator.h"
+#include "os/GLExtensions.h"
 #include "os/GLFunctions.h"
 #include "os/SystemLog.h"
 
@@ -148,16 +149,15 @@ void pixelProjection(int32_t width, int32_t height) {
   glLoadIdentity();
 }
 
-// The offscreen drawing state; `separateBlend` lets alpha accumulate towards opaque.
-void offscreenState(int32_t width, int32_t height, bool separateBlend) {
+// The offscreen drawing state; `blend`, where given, lets alpha accumulate towards opaque.
+void offscreenState(int32_t width, int32_t height, PFNGLBLENDFUNCSEPARATEPROC blend) {
   pixelProjection(width, height);
   glDisable(GL_LIGHTING);
   glDisable(GL_DITHER);
   glShadeModel(GL_SMOOTH);
   glEnable(GL_BLEND);
-  if (separateBlend)
-    os::GLFunctions::get().blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-                                             GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+  if (blend)
+    blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
   else
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_ALPHA_TEST);
@@ -169,14 +169,17 @@ void offscreenState(int32_t width, int32_t height, bool separateBlend) {
   glEnable(GL_TEXTURE_2D);
 }
 
-// Separate blend factors, or null where the driver lacks them.
-PFNGLBLENDFUNCSEPARATEEXTPROC separateBlend() {
-  return DrawingTestSeams::withoutSeparateBlend ? nullptr
-                                                : os::GLFunctions::get().blendFuncSeparate;
+// Separate blend factors of the current context, or null where it lacks them.
+PFNGLBLENDFUNCSEPARATEPROC separateBlend() {
+#ifdef HOOPKIT_TEST_SEAMS
+  if (DrawingTestSeams::withoutSeparateBlend) return nullptr;
+#endif
+  return os::GLExtensions::current().separateBlend ? os::GLFunctions::get().blendFuncSeparate
+                                                   : nullptr;
 }
 
 // The state of a caller's own context (a view), ending with the line width and texture 0 bound.
-void viewState(PFNGLBLENDFUNCSEPARATEEXTPROC blend, float lineWidth) {
+void viewState(PFNGLBLENDFUNCSEPARATEPROC blend, float lineWidth) {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glDisable(GL_LIGHTING);
   glDisable(GL_DITHER);
@@ -252,14 +255,16 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
     return nullptr;
   }
 
-  offscreenState(width, height, false);
+  offscreenState(width, height, nullptr);
   glClearColor(((backColor >> 16) & 0xFF) / 256.0f, ((backColor >> 8) & 0xFF) / 256.0f,
                (backColor & 0xFF) / 256.0f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   primitivesAndTextures();
   target.useTextures({glAA_texture(0), glAA_texture(1)});
+#ifdef HOOPKIT_TEST_SEAMS
   if (DrawingTestSeams::beforeSecondFramebufferCheck)
     DrawingTestSeams::beforeSecondFramebufferCheck();
+#endif
   if (!target.complete()) {
     target.discard();
     os::SystemLog(kFramebufferFailed2);
@@ -296,10 +301,13 @@ bool EM_File::PreviewGLA(PreviewPicture& pic, double lineWeight,
 
   OffscreenFramebuffer target(w, h, true);
   if (!target.complete()) return false;
+  // The picture's alpha must accumulate as the view's does.
+  const auto blend = separateBlend();
+  if (!blend) return false;
   std::vector<std::uint8_t> rgba = pixelBuffer(w, h);
   if (rgba.empty()) return false;
 
-  offscreenState(w, h, true);
+  offscreenState(w, h, blend);
   glClearColor(1, 1, 1, 0);
   glClear(GL_COLOR_BUFFER_BIT);
   primitivesAndTextures();

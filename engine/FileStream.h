@@ -2,29 +2,39 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 // An opened regular file, read in one piece: a reader learns the size first, so that it can
 // refuse a file whose records it cannot hold before reading anything, then takes the bytes
 // with one system call rather than one a record. The bytes are copied, not mapped, so a file
 // cut short by another program while it is read gives a short read, never a fault.
+//
+// The same stream can stand over bytes already in memory, so that the readers can be driven
+// without a file.
 class FileStream {
  public:
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
   ~FileStream();
 
+  // A stream over `bytes`, which must outlive it.
+  static std::unique_ptr<FileStream> overBytes(std::span<const uint8_t> bytes);
+
   uint64_t size() const { return size_; }
 
   // Reads up to `count` bytes from `offset` into `buffer`; answers how many were read (fewer
-  // at the end of the file or on a read error).
-  uint64_t read(uint64_t offset, uint8_t* buffer, uint64_t count) const;
+  // when the file ends first, as when it shrank since it was opened), or none when the system
+  // reports a read error: a failing disk or a dropped mount is not the end of the file.
+  std::optional<uint64_t> read(uint64_t offset, uint8_t* buffer, uint64_t count) const;
 
  private:
   friend std::unique_ptr<FileStream> OpenFILEFromFolderItem(const std::string& path);
-  FileStream(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  FileStream(int fd, const uint8_t* bytes, uint64_t size) : fd_(fd), bytes_(bytes), size_(size) {}
 
   int fd_;
+  const uint8_t* bytes_;
   uint64_t size_;
 };
 

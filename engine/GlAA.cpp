@@ -16,6 +16,17 @@ State& state() {
   return s;
 }
 
+void capture() {
+  State& s = state();
+  s.gl = GlAAFunctions::installed();
+  const EGLContext current = eglGetCurrentContext();
+  if (current == s.context) return;
+  // Texture names made in another context mean nothing here and may be the caller's own
+  // textures; that context keeps or deletes its own, and this one gets new names.
+  s.context = current;
+  s.texture.fill(0);
+}
+
 const std::array<float, 128>& logtbl() {
   static const std::array<float, 128> table = [] {
     std::array<float, 128> t{};
@@ -221,7 +232,9 @@ void drawSegment(Point P0, Point P1) {
         g = -run(k + 2);
         k += 3;
       }
-    } else if (s.enableStipple) {
+    } else if (s.enableStipple && t > 0) {
+      // A phase beyond the first gap leaves t below 0 for a while: the pieces there keep their
+      // run and position.
       S = {S.x + D.x * (r + g), S.y + D.y * (r + g)};
       r = std::fabs(run(k));
       g = std::fabs(run(k + 1));
@@ -368,7 +381,7 @@ StippleState compileStipple(float factor, int32_t pattern, float phase) {
 
 void glAAInit() {
   State& s = state();
-  s.gl = GlAAFunctions::installed();
+  capture();
   const char* extensions = reinterpret_cast<const char*>(s.gl->getString(GL_EXTENSIONS));
   s.hasVAR = contains(extensions, "GL_APPLE_vertex_array_range");
   s.hasMIPGEN = contains(extensions, "GL_SGIS_generate_mipmap");
@@ -388,7 +401,7 @@ void glAAInit() {
 
 void glAAExit() {
   State& s = state();
-  s.gl = GlAAFunctions::installed();
+  capture();
   releaseRing();
   for (int id = 0; id < kTextureSlots; ++id) {
     if (s.texture[id] != 0) s.gl->deleteTextures(1, &s.texture[id]);

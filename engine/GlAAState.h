@@ -1,5 +1,6 @@
 #pragma once
 
+#include <EGL/egl.h>
 #include <GL/gl.h>
 
 #include <array>
@@ -39,6 +40,7 @@ inline constexpr int kTextureSize = 128;
 // The module's process-wide state; it serves one context and one caller at a time.
 struct State {
   const GlAAFunctions* gl = &GlAAFunctions::opengl();  // the captured context's calls
+  EGLContext context = EGL_NO_CONTEXT;                 // the context the texture names are of
 
   int32_t mode = 0;
   int32_t oldMode = -1;
@@ -76,6 +78,10 @@ struct State {
 };
 
 State& state();
+
+// Takes over the context current on this thread and the installed table of calls. The calls go
+// to whatever context is current: every caller draws in the context it captured with.
+void capture();
 
 // ln((i + 1) / 128) for i = 0 to 127.
 const std::array<float, 128>& logtbl();

@@ -1,5 +1,6 @@
 #include "engine/GlAATextures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -39,6 +40,13 @@ void mirror(std::uint8_t* image, int a, int b, std::uint8_t value) {
     }
 }
 
+// An alpha value already scaled to 0..255 as a byte. A steep negative falloff or one that is
+// not a number gives values outside that range, which an 8-bit channel cannot take.
+std::uint8_t alphaByte(float scaled) {
+  if (!(scaled > 0)) return 0;
+  return static_cast<std::uint8_t>(std::min(scaled, 255.0f));
+}
+
 float distance(int a, int b) {
   return std::sqrt(static_cast<float>(a * a + b * b));
 }
@@ -76,9 +84,8 @@ void computeFalloffDisc(float falloff, std::uint8_t* image) {
     const float G = std::sqrt(static_cast<float>(kDiscRadius * kDiscRadius - l * l));
     const float frac = std::ceil(G) - G;
     if (p > frac) --D;
-    for (int b = l; b < D; ++b)
-      mirror(image, l, b, static_cast<std::uint8_t>(255 * f.at(distance(l, b))));
-    mirror(image, l, D, static_cast<std::uint8_t>(255 * f.at(distance(l, D)) * (1 - frac)));
+    for (int b = l; b < D; ++b) mirror(image, l, b, alphaByte(255 * f.at(distance(l, b))));
+    mirror(image, l, D, alphaByte(255 * f.at(distance(l, D)) * (1 - frac)));
     p = frac;
   }
 }
@@ -102,7 +109,7 @@ void glAAGenerateAATex(float falloff, int32_t id, float alias) {
   }
   computeFalloffDisc(falloff, image.get());
 
-  s.gl = GlAAFunctions::installed();
+  capture();
   const GlAAFunctions& gl = *s.gl;
   gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (s.texture[id] == 0) gl.genTextures(1, &s.texture[id]);

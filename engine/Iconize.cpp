@@ -1,6 +1,8 @@
 #include "engine/Iconize.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/PluginServices.h"
 #include "os/NSBitmapImageRep.h"
@@ -34,9 +36,13 @@ std::shared_ptr<os::NSBitmapImageRep> pictureBitmap(PluginPictureRef pic) {
   return rep;
 }
 
-os::NSString cocoaString(PluginStringRef string) {
-  return string ? os::NSString::stringWithUTF8String(PluginServices::stringBytes(string).c_str())
-                : os::NSString();
+// The path as a Cocoa string; none when its bytes hold a zero byte, where the string would be
+// cut short to the name of another file.
+std::optional<os::NSString> cocoaString(PluginStringRef string) {
+  if (!string) return os::NSString();
+  const std::string bytes = PluginServices::stringBytes(string);
+  if (bytes.find('\0') != std::string::npos) return std::nullopt;
+  return os::NSString::stringWithUTF8String(bytes.c_str());
 }
 
 }  // namespace
@@ -46,7 +52,7 @@ void Iconize(PluginPictureRef pic, PluginStringRef posixPath) {
   std::shared_ptr<os::NSBitmapImageRep> rep = pictureBitmap(pic);
   std::shared_ptr<os::NSImage> image = os::NSImage::initWithSize(size);
   image->addRepresentation(rep);
-  const os::NSString path = cocoaString(posixPath);
-  if (!os::NSFileManager::defaultManager().fileExistsAtPath(path)) return;
-  os::NSWorkspace::sharedWorkspace().setIcon(*image, path, 2);
+  const std::optional<os::NSString> path = cocoaString(posixPath);
+  if (!path || !os::NSFileManager::defaultManager().fileExistsAtPath(*path)) return;
+  os::NSWorkspace::sharedWorkspace().setIcon(*image, *path, 2);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "os/GLExtensions.h"
 #include "os/GLFunctions.h"
 #include "os/NSOpenGLPixelFormat.h"
 
@@ -16,7 +17,8 @@ std::unique_ptr<os::NSOpenGLContext> newCurrentContext(bool accelerated) {
   if (!format) return nullptr;
   auto context = os::NSOpenGLContext::initWithFormat(*format, nullptr);
   if (!context || !context->makeCurrentContext()) return nullptr;
-  if (!os::GLFunctions::get().complete()) return nullptr;
+  if (!os::GLExtensions::current().framebufferObject || !os::GLFunctions::get().complete())
+    return nullptr;
   return context;
 }
 

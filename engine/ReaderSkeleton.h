@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/EM_Stitches.h"
@@ -18,10 +20,18 @@ enum class Span {
   Signed,    // the shortfall is divided, truncating toward zero; only a negative count fails
 };
 
-// Whether a design of `records` records read from `bytes` bytes can be held: StitchCount is
-// 32-bit, and a read needing more than half the machine's memory would only end with the
-// process killed.
+// The most records a design may have: real designs hold well under a million stitches, and a
+// file claiming more (a sparse file costs no disk) must not take the machine's memory.
+inline constexpr int64_t kMaxRecords = int64_t(1) << 22;
+
+// Whether a design of `records` records read from `bytes` bytes can be held: at most
+// kMaxRecords, and never more than half the memory the process may have (the machine's, or
+// its control group's limit where that is lower), so that a few large files read at once
+// answer Error 1 instead of getting the process killed.
 bool canHold(int64_t records, uint64_t bytes);
+
+// The limit in a control group's memory.max text; none for "max" or text that is no number.
+std::optional<uint64_t> cgroupLimit(const std::string& memoryMax);
 
 // Turns a format's decoder into a whole read: the running position and extents, the list,
 // the colour-change sections and the totals. The decoder is called as
@@ -55,7 +65,9 @@ void readDesign(const FileStream* stream, EM_Stitches& data, uint32_t start, int
     data.StitchList.reserve(static_cast<size_t>(reserve));
     const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size - from);
     const uint8_t* p = bytes.get();
-    const uint8_t* end = p + stream->read(from, bytes.get(), size - from);
+    const std::optional<uint64_t> got = stream->read(from, bytes.get(), size - from);
+    if (!got) throw std::bad_alloc();
+    const uint8_t* end = p + *got;
     int32_t records = 0, changes = 0, section = 0;
     StitchData record{};
     while (decode(p, end, record)) {
@@ -85,6 +97,7 @@ void readDesign(const FileStream* stream, EM_Stitches& data, uint32_t start, int
     data.Height = (double(data.posY) - data.negY) / 10.0;
     data.Width = (double(data.posX) - data.negX) / 10.0;
   } catch (const std::bad_alloc&) {
+    // Memory that is not to be had and a read the system failed both end the design as read.
     keepExtents();
     data.Error = 1;
   }

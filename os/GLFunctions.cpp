@@ -22,7 +22,7 @@ GLFunctions load() {
   lookUp(f.bindRenderbuffer, "glBindRenderbufferEXT");
   lookUp(f.renderbufferStorage, "glRenderbufferStorageEXT");
   lookUp(f.framebufferRenderbuffer, "glFramebufferRenderbufferEXT");
-  lookUp(f.blendFuncSeparate, "glBlendFuncSeparateEXT");
+  lookUp(f.blendFuncSeparate, "glBlendFuncSeparate");
   return f;
 }
 
@@ -31,7 +31,7 @@ GLFunctions load() {
 bool GLFunctions::complete() const {
   return genFramebuffers && deleteFramebuffers && bindFramebuffer && checkFramebufferStatus &&
          genRenderbuffers && deleteRenderbuffers && bindRenderbuffer && renderbufferStorage &&
-         framebufferRenderbuffer && blendFuncSeparate;
+         framebufferRenderbuffer;
 }
 
 const GLFunctions& GLFunctions::get() {

@@ -6,8 +6,8 @@
 namespace os {
 
 // Entry points of the OpenGL extensions the engine draws with (framebuffer objects and
-// separate blend factors), looked up through EGL. Any of them may be null when the driver
-// lacks the extension.
+// separate blend factors), looked up through EGL. A pointer that is not null does not mean the
+// context offers the function: GLExtensions tells that.
 struct GLFunctions {
   PFNGLGENFRAMEBUFFERSEXTPROC genFramebuffers;
   PFNGLDELETEFRAMEBUFFERSEXTPROC deleteFramebuffers;
@@ -18,9 +18,9 @@ struct GLFunctions {
   PFNGLBINDRENDERBUFFEREXTPROC bindRenderbuffer;
   PFNGLRENDERBUFFERSTORAGEEXTPROC renderbufferStorage;
   PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC framebufferRenderbuffer;
-  PFNGLBLENDFUNCSEPARATEEXTPROC blendFuncSeparate;
+  PFNGLBLENDFUNCSEPARATEPROC blendFuncSeparate;
 
-  // True when every entry point was found.
+  // True when every framebuffer entry point was found.
   bool complete() const;
 
   // The process's table, looked up once. With Mesa the entry points do not depend on the

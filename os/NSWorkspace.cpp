@@ -2,8 +2,14 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <gio/gio.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "os/FileUri.h"
 #include "os/ThumbnailCache.h"
 
 namespace os {
@@ -18,6 +24,29 @@ const NSBitmapImageRep* largest(const NSImage& image) {
   return best;
 }
 
+// The picture made to fit a square of `side`: smaller, never larger than it is.
+std::shared_ptr<const NSBitmapImageRep> fitted(const NSBitmapImageRep& rep, int side) {
+  if (rep.pixelsWide() <= side && rep.pixelsHigh() <= side)
+    return std::shared_ptr<const NSBitmapImageRep>(&rep, [](const NSBitmapImageRep*) {});
+  return rep.scaledToFit(side);
+}
+
+// The file's type as the desktop knows it, from its name and first bytes; empty when unknown.
+std::string mimeType(const std::string& path) {
+  GFile* file = g_file_new_for_path(path.c_str());
+  GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                      G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  std::string type;
+  if (const char* content = info ? g_file_info_get_content_type(info) : nullptr) {
+    gchar* mime = g_content_type_get_mime_type(content);
+    if (mime) type = mime;
+    g_free(mime);
+  }
+  if (info) g_object_unref(info);
+  g_object_unref(file);
+  return type;
+}
+
 }  // namespace
 
 NSWorkspace& NSWorkspace::sharedWorkspace() {
@@ -30,11 +59,13 @@ bool NSWorkspace::setIcon(const NSImage& image, const NSString& path, unsigned) 
   struct stat info;
   if (!rep || path.UTF8String().empty() || ::stat(path.UTF8String().c_str(), &info) != 0)
     return false;
-  const auto uri = ThumbnailCache::fileUri(path.UTF8String());
+  const auto uri = FileUri::fromPath(path.UTF8String());
   if (!uri) return false;
+  const ThumbnailCache::Source source{*uri, info.st_mtime, std::uint64_t(info.st_size),
+                                      mimeType(path.UTF8String())};
   bool all = true;
   for (const ThumbnailCache::Size& size : ThumbnailCache::kSizes)
-    all = ThumbnailCache::write(*rep->scaledToFit(size.pixels), size, *uri, info.st_mtime) && all;
+    all = ThumbnailCache::write(*fitted(*rep, size.pixels), size, source) && all;
   return all;
 }
 

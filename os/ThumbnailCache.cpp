@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace os {
@@ -66,17 +67,6 @@ std::string ThumbnailCache::root() {
   return base + "/thumbnails";
 }
 
-std::optional<std::string> ThumbnailCache::fileUri(const std::string& path) {
-  if (path.empty()) return std::nullopt;
-  gchar* absolute = g_canonicalize_filename(path.c_str(), nullptr);
-  gchar* uri = g_filename_to_uri(absolute, nullptr, nullptr);
-  g_free(absolute);
-  if (!uri) return std::nullopt;
-  std::string result(uri);
-  g_free(uri);
-  return result;
-}
-
 std::string ThumbnailCache::thumbnailName(const std::string& uri) {
   gchar* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri.c_str(), gssize(uri.size()));
   std::string name = std::string(md5) + ".png";
@@ -84,11 +74,10 @@ std::string ThumbnailCache::thumbnailName(const std::string& uri) {
   return name;
 }
 
-bool ThumbnailCache::write(const NSBitmapImageRep& rep, const Size& size, const std::string& uri,
-                           std::time_t modified) {
+bool ThumbnailCache::write(const NSBitmapImageRep& rep, const Size& size, const Source& source) {
   const std::string folder = root() + "/" + size.folder;
   if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return false;
-  const std::string final = folder + "/" + thumbnailName(uri);
+  const std::string final = folder + "/" + thumbnailName(source.uri);
   std::string temporary = final + ".XXXXXX";
   const int fd = mkstemp(temporary.data());  // mode 0600
   if (fd < 0) return false;
@@ -103,25 +92,22 @@ bool ThumbnailCache::write(const NSBitmapImageRep& rep, const Size& size, const 
   std::vector<png_bytep> rows(std::size_t(rep.pixelsHigh()));
   for (std::size_t y = 0; y < rows.size(); ++y)
     rows[y] = pixels.data() + y * std::size_t(rep.pixelsWide()) * 4;
-  std::string mtime = std::to_string(static_cast<long long>(modified));
-  std::string uriText = uri;
-  png_text text[2] = {};
-  text[0] = {PNG_TEXT_COMPRESSION_NONE,
-             const_cast<char*>("Thumb::URI"),
-             uriText.data(),
-             uriText.size(),
-             0,
-             nullptr,
-             nullptr};
-  text[1] = {PNG_TEXT_COMPRESSION_NONE,
-             const_cast<char*>("Thumb::MTime"),
-             mtime.data(),
-             mtime.size(),
-             0,
-             nullptr,
-             nullptr};
+  std::vector<std::pair<std::string, std::string>> keys = {
+      {"Thumb::URI", source.uri},
+      {"Thumb::MTime", std::to_string(static_cast<long long>(source.modified))},
+      {"Thumb::Size", std::to_string(source.bytes)},
+      {"Software", "Brodelle"}};
+  if (!source.mimeType.empty()) keys.emplace_back("Thumb::Mimetype", source.mimeType);
+  std::vector<png_text> text(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    text[i].compression = PNG_TEXT_COMPRESSION_NONE;
+    text[i].key = keys[i].first.data();
+    text[i].text = keys[i].second.data();
+    text[i].text_length = keys[i].second.size();
+  }
 
-  bool written = writePng(file, rep.pixelsWide(), rep.pixelsHigh(), rows.data(), text, 2);
+  bool written = writePng(file, rep.pixelsWide(), rep.pixelsHigh(), rows.data(), text.data(),
+                          int(text.size()));
   written = std::fflush(file) == 0 && written;
   written = std::fclose(file) == 0 && written;
   if (written && std::rename(temporary.c_str(), final.c_str()) == 0) return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -23,17 +24,21 @@ class ThumbnailCache {
   // $XDG_CACHE_HOME/thumbnails, or ~/.cache/thumbnails when XDG_CACHE_HOME is unset, empty or
   // not absolute.
   static std::string root();
-  // The file:// URI file managers know the path by (made absolute and lexically normal, links
-  // not resolved); none when the path cannot be one.
-  static std::optional<std::string> fileUri(const std::string& path);
   // The thumbnail's file name for a URI: the MD5 of the URI in hexadecimal, then ".png".
   static std::string thumbnailName(const std::string& uri);
 
-  // Writes the thumbnail of size for the file with that URI and modification time: into a
-  // temporary file (mode 0600) beside its final name, then renamed over it, so that no reader
-  // ever sees half a thumbnail. Missing folders are made with mode 0700.
-  static bool write(const NSBitmapImageRep& rep, const Size& size, const std::string& uri,
-                    std::time_t modified);
+  // What a thumbnail records of its file, so that a file manager can tell a stale one.
+  struct Source {
+    std::string uri;
+    std::time_t modified = 0;
+    std::uint64_t bytes = 0;
+    std::string mimeType;
+  };
+
+  // Writes the thumbnail of size for the file: into a temporary file (mode 0600) beside its
+  // final name, then renamed over it, so that no reader ever sees half a thumbnail. Missing
+  // folders are made with mode 0700.
+  static bool write(const NSBitmapImageRep& rep, const Size& size, const Source& source);
 };
 
 }  // namespace os

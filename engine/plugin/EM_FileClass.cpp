@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,11 +35,13 @@ void EM_FileFinalizer(PluginObjectRef self) {
   PluginServices::release(fields->Header);
   PluginServices::release(fields->File);
   PluginServices::release(fields->StitchCountsByThread);
-  delete fields->design;
+  fields->design.reset();
   *fields = EM_FileFields{};
 }
 
-void EM_FileInitializer(PluginObjectRef) {}
+void EM_FileInitializer(PluginObjectRef self) {
+  if (EM_FileFields* fields = designFields(self)) new (fields) EM_FileFields{};
+}
 
 void copyDesign(const EM_File& design, EM_FileFields& fields) {
   const EM_Stitches& data = design.data;
@@ -63,7 +66,7 @@ void EM_FileConstructor(PluginObjectRef self, PluginObjectRef f, int32_t format)
   fields->File = f;
   try {
     // A file item without a path opens no file, like a missing one.
-    fields->design = new EM_File(PluginServices::posixPath(f).value_or(""), format);
+    fields->design = std::make_unique<EM_File>(PluginServices::posixPath(f).value_or(""), format);
     if (fields->design->Header) {
       fields->Header = PluginServices::newInstance("DST_Header");
       DST_HeaderConstructorFile(fields->Header, f);

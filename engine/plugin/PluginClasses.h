@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 
 #include "runtime/plugins/PluginAPI.h"
 
-class EM_File;
+#include "engine/EM_File.h"
 
 // The data of each registered class, as the runtime's objects carry it. The registered
 // properties name their fields by offset, so these stay standard-layout.
@@ -44,9 +46,11 @@ struct EM_FileFields {
   int32_t negY;
   int32_t Error;
   // Not registered: the design itself (stitch list, centre, format) and its per-thread counts.
-  EM_File* design;
+  // Begun by the initializer in the runtime's zero-filled block, emptied by the finalizer.
+  std::unique_ptr<EM_File> design;
   PluginArrayRef StitchCountsByThread;
 };
+static_assert(std::is_standard_layout_v<EM_FileFields>, "properties are read at field offsets");
 
 // A registered property: read and written by the runtime at its field's position.
 inline PluginPropertyDefinition standardProperty(const char* name, const char* type,

@@ -288,3 +288,92 @@ TEST_F(ViewDrawing, IncompleteFramebufferOrMissingBlendAnswersFalse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewDrawing, CallersTexturesSurviveTheModulesTextures) {
+  // The module's texture names are first made in the offscreen renderer's own context.
+  ASSERT_TRUE(kTwoBars.PreviewGL(kRedBlue, 16, 16));
+  ASSERT_NE(glAA::glAA_texture(0), 0u);
+  // The view holds textures of its own, under the names a fresh context gives out first.
+  GLuint mine[8];
+  glGenTextures(8, mine);
+  const std::uint8_t texel[4] = {0x12, 0x34, 0x56, 0x78};
+  for (GLuint name : mine) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  }
+  auto expectMineIntact = [&](const char* when) {
+    for (GLuint name : mine) {
+      ASSERT_TRUE(glIsTexture(name)) << when << " " << name;
+      glBindTexture(GL_TEXTURE_2D, name);
+      GLint width = 0;
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+      std::uint8_t got[4] = {};
+      glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, got);
+      EXPECT_EQ(width, 1) << when << " " << name;
+      EXPECT_TRUE(std::equal(got, got + 4, texel)) << when << " " << name;
+    }
+  };
+  ASSERT_TRUE(kTwoBars.Setup_OpenGL(4.5));
+  expectMineIntact("after set-up");
+  for (GLuint name : mine) EXPECT_NE(name, glAA::glAA_texture(0));
+  glAA::glAAExit();
+  expectMineIntact("after exit");
+}
+
+}  // namespace
+
+namespace {
+
+PreviewPicture black(int32_t w, int32_t h) {
+  PreviewPicture p{w, h, 4 * w, std::vector<std::uint8_t>(static_cast<std::size_t>(4 * w * h))};
+  for (std::size_t i = 3; i < p.pixels.size(); i += 4) p.pixels[i] = 255;
+  return p;
+}
+
+int green(const PreviewPicture& p, int x, int y) {
+  return p.pixels[y * p.stride + x * 4 + 1];
+}
+
+TEST(PreviewGLA, StitchesDarkenTowardsTheirEndsUnderAShadowOfAlphaPoint45) {
+  // 400 units at scale 0.45: from x = 10 to 190 on row 30; a quarter of the way in, the shadow
+  // has half its alpha.
+  PreviewPicture p = black(200, 60);
+  ASSERT_TRUE(design({stitch(400, 0)}).PreviewGLA(p, 20, {}, {0xFFFFFF}, 0, -1, 0.45));
+  const double middle = green(p, 100, 30);
+  ASSERT_GT(middle, 100);
+  for (int x : {55, 145}) EXPECT_NEAR(green(p, x, 30) / middle, 1 - 0.45 / 2, 0.02) << x;
+  EXPECT_LT(green(p, 20, 30), green(p, 55, 30));
+}
+
+TEST(PreviewGLA, TheDesignsTopIsThePicturesTop) {
+  // An L: up the left side, then along the top, drawn onto a picture whose first row is its top.
+  PreviewPicture p = grey(40, 40);
+  ASSERT_TRUE(
+      design({stitch(0, 40), stitch(30, 0)}).PreviewGLA(p, 4.5, {}, {0xFF0000}, 0, -1, 0.6));
+  int busiest = -1, most = 0;
+  for (int y = 0; y < 40; ++y) {
+    int inked = 0;
+    for (int x = 0; x < 40; ++x) inked += p.pixels[y * p.stride + x * 4 + 1] != 100;
+    if (inked > most) most = inked, busiest = y;
+  }
+  EXPECT_LT(busiest, 15) << "the horizontal stroke is in the upper rows";
+  // The upright stroke is on the left.
+  EXPECT_NE(p.pixels[20 * p.stride + 12 * 4 + 1], 100);
+  EXPECT_EQ(p.pixels[30 * p.stride + 30 * 4 + 1], 100);
+}
+
+TEST_F(ViewDrawing, StitchesDarkenTowardsTheirEndsUnderAShadowOfAlphaPoint4) {
+  // 400 units at scale 0.15: from x = 2 to 62 on the middle row, 9 pixels wide.
+  glClearColor(0, 0, 0, 1);
+  ASSERT_TRUE(design({stitch(400, 0)})
+                  .PreviewGLAV(kSize, kSize, {}, {0xFFFFFF}, true, 60, 0, -1, 0, 0, 0.15, 0.15));
+  const std::vector<std::uint8_t> rgba = pixels();
+  auto at = [&](int x) { return double(rgba[(32 * kSize + x) * 4 + 1]); };
+  ASSERT_GT(at(32), 100);
+  for (int x : {17, 47}) EXPECT_NEAR(at(x) / at(32), 1 - 0.4 / 2, 0.03) << x;
+  EXPECT_LT(at(5), at(17));
+}
+
+}  // namespace

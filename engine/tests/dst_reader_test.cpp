@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include "engine/EM_File.h"
+#include "engine/ReaderSkeleton.h"
 #include "support/DesignWriter.h"
 
 namespace {
@@ -199,6 +200,29 @@ TEST_F(DstReader, AHugeFileEndsWithErrorOne) {
   const EM_File f(path, 0);
   EXPECT_EQ(f.Header->Error, 0);
   EXPECT_EQ(f.Header->ColorCount, 1);  // zero bytes parse as no numbers
+}
+
+// Designs are bounded far above any real one, whatever memory the machine has: a sparse file
+// of just under the ceiling's records is read, one record more is refused.
+TEST_F(DstReader, RecordsAreBoundedByAFixedCeiling) {
+  const auto path = folder.write("sparse.dst", {});
+  const off_t under = off_t(3) * (readers::kMaxRecords - 1);
+  ASSERT_EQ(truncate(path.c_str(), under), 0);
+  const EM_File read(path, 6);
+  EXPECT_EQ(read.data.Error, 0);
+  EXPECT_EQ(read.data.StitchCount, readers::kMaxRecords - 1);
+
+  ASSERT_EQ(truncate(path.c_str(), under + 3), 0);
+  const EM_File refused(path, 6);
+  EXPECT_EQ(refused.data.Error, 1);
+  EXPECT_EQ(refused.data.StitchCount, 0);
+  EXPECT_TRUE(refused.data.StitchList.empty());
+}
+
+TEST(MemoryLimit, ControlGroupLimitIsReadWhereThereIsOne) {
+  EXPECT_EQ(readers::cgroupLimit("536870912\n"), 536870912u);
+  EXPECT_FALSE(readers::cgroupLimit("max\n"));
+  EXPECT_FALSE(readers::cgroupLimit(""));
 }
 
 }  // namespace

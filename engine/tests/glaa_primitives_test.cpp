@@ -223,6 +223,16 @@ TEST_F(GlAAPrimitives, BatchedColoursAreWhatImmediateBytesBecome) {
   }
 }
 
+TEST_F(GlAAPrimitives, ComponentsOutOfRangeKeepOnlyTheirChannelsByte) {
+  // trunc(255 v) of 1.5, -0.25, 2 and 1 are 382, -63, 510 and 255: each keeps its low 8 bits
+  // and never spills into the next channel.
+  glAAColor4f(1.5f, -0.25f, 2.0f, 1);
+  segment(0, 0, 10, 0);
+  const Recorded& v = rec.draws.at(0).vertices.at(0);
+  EXPECT_EQ(std::tie(v.r, v.g, v.b, v.a),
+            std::tuple(std::uint8_t{126}, std::uint8_t{193}, std::uint8_t{254}, std::uint8_t{255}));
+}
+
 TEST_F(GlAAPrimitives, ColoursInterpolateAlongTheSegment) {
   glAABegin(1);
   glAAColor4f(0, 0, 0, 0.5f);  // alpha 127
@@ -314,14 +324,36 @@ TEST_F(GlAAPrimitives, RingMovesThroughItsSubBuffersAndWraps) {
 
 TEST_F(GlAAPrimitives, StippleThatCannotAdvanceEnds) {
   glAAEnable(kGLAA_LINE_STIPPLE);
+  // Runs 8 and -8: a phase past the first run gives a piece that moves t back, and one that
+  // is not a number gives the whole segment as one piece; either way the walk ends there.
   for (float phase : {1e30f, 16.0f, NAN}) {
     glAALineStipplePhase(1, 0x00FF, phase);
+    rec.draws.clear();
     segment(0, 0, 100, 0);
+    EXPECT_EQ(rec.draws.size(), 1u) << phase;
   }
   glAALineStipple(2, 0x00FF);  // runs of 16 drawn, 16 gap: a 100-pixel line in 4 pieces
   rec.draws.clear();
   segment(0, 0, 100, 0);
-  EXPECT_EQ(rec.draws.size(), 4u);
+  ASSERT_EQ(rec.draws.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(rec.draws[i].vertices[2].x, 0.5f + 32 * i) << i;
+}
+
+TEST_F(GlAAPrimitives, PhaseBeyondTheFirstGapHoldsThePieceUntilTIsPositive) {
+  // Runs -8 (gap first) and 8 with phase 40: the first piece starts 32 pixels before the
+  // segment (t = -32); while t stays below 0 the next piece keeps that run and position, and
+  // when t is back at 0 the walk starts over with a run that is used up and ends.
+  glAAEnable(kGLAA_LINE_STIPPLE);
+  glAALineStipplePhase(1, 0xFF00, 40);
+  segment(0, 0, 100, 0);
+  ASSERT_EQ(rec.draws.size(), 3u);
+  const std::vector<Recorded>& first = rec.draws[0].vertices;
+  EXPECT_FLOAT_EQ(first[2].x, 0.5f - 32);
+  EXPECT_FLOAT_EQ(first[4].x, 0.5f - 32 + 7);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_FLOAT_EQ(rec.draws[1].vertices[i].x, first[i].x) << i;
+    EXPECT_FLOAT_EQ(rec.draws[1].vertices[i].y, first[i].y) << i;
+  }
 }
 
 TEST_F(GlAAPrimitives, ExitLeavesNoRingBehind) {

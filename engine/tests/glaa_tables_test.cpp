@@ -105,6 +105,14 @@ TEST(GlAAFalloff, NegativeFalloffKeepsAHardCore) {
   EXPECT_LT(at(image, 96, 96 + 28), 255);
 }
 
+TEST(GlAAFalloff, SteepOrInvalidFalloffClampsToClear) {
+  // Below about -1.11 the profile turns negative everywhere; alpha cannot go below clear.
+  for (float falloff : {-1.2f, -2.0f, -50.0f, -INFINITY, NAN}) {
+    const auto image = disc(falloff);
+    for (std::size_t i = 0; i < image.size(); ++i) ASSERT_EQ(image[i], 0) << falloff << " at " << i;
+  }
+}
+
 TEST(ShadingGenerator, SequenceRestartsAtEverySeed) {
   const float expected[] = {1.3999146f, 1.3999878f, 1.3999696f, 1.2000794f};
   for (int round = 0; round < 2; ++round) {

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,12 +87,17 @@ TEST_F(IconizeTest, WritesAThumbnailOfEachSizeThatAFileManagerAccepts) {
     EXPECT_EQ(mode(file), 0600u);
     QImage thumbnail;
     ASSERT_TRUE(thumbnail.load(QString::fromStdString(file.string()), "PNG"));
-    EXPECT_EQ(thumbnail.width(), size.side);
-    EXPECT_EQ(thumbnail.height(), size.side / 2);
+    // Made smaller to fit, never larger.
+    const int side = std::min(size.side, 200);
+    EXPECT_EQ(thumbnail.width(), side);
+    EXPECT_EQ(thumbnail.height(), side / 2);
     EXPECT_EQ(thumbnail.text("Thumb::URI").toUtf8(), uri);
     EXPECT_EQ(thumbnail.text("Thumb::MTime").toLongLong(), before.st_mtime);
-    EXPECT_EQ(thumbnail.pixel(size.side / 8, size.side / 8), qRgb(0, 0, 0));
-    EXPECT_EQ(thumbnail.pixel(size.side * 7 / 8, size.side * 3 / 8), qRgb(255, 0, 0));
+    EXPECT_EQ(thumbnail.text("Thumb::Size").toLongLong(), 4);
+    EXPECT_TRUE(thumbnail.text("Thumb::Mimetype").contains('/'));
+    EXPECT_FALSE(thumbnail.text("Software").isEmpty());
+    EXPECT_EQ(thumbnail.pixel(side / 8, side / 8), qRgb(0, 0, 0));
+    EXPECT_EQ(thumbnail.pixel(side * 7 / 8, side * 3 / 8), qRgb(255, 0, 0));
   }
 
   struct stat after {};
@@ -107,6 +113,25 @@ TEST_F(IconizeTest, WritesNothingWhereNoFileExists) {
     iconize(picture(64, 64), rt::PluginHost::newString(rt::String(path)));
   }
   Iconize(rt::pluginHandle(picture(64, 64).get()), nullptr);
+  EXPECT_FALSE(fs::exists(cache_));
+}
+
+// The thumbnail's name a file manager looks up for a path.
+std::string thumbnailFor(const std::string& cache, const std::string& path) {
+  const QByteArray uri = QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded();
+  return cache + "/thumbnails/normal/" +
+         QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex().toStdString() + ".png";
+}
+
+TEST_F(IconizeTest, APathWithTwoLeadingSlashesGetsTheThumbnailOfItsFile) {
+  const std::string path = folder_.write("double.dst", {1});
+  iconize(picture(64, 64), rt::PluginHost::newString(rt::String("/" + path)));
+  EXPECT_TRUE(fs::exists(thumbnailFor(cache_, path)));
+}
+
+TEST_F(IconizeTest, APathHoldingAZeroByteGetsNoIcon) {
+  const std::string path = folder_.write("real.dst", {1});
+  iconize(picture(64, 64), rt::PluginHost::newString(rt::String(path + std::string("\0.x", 3))));
   EXPECT_FALSE(fs::exists(cache_));
 }
 

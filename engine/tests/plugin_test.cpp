@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -374,6 +376,20 @@ TEST_F(PluginTest, AMissingFileReportsErrorTwo) {
   EXPECT_EQ(
       bound<Counts>(PluginEntrypoint::EM_File_GetStitchCountsByThread)(pluginHandle(design.get())),
       nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PluginModule, ShipsNoTestSeams) {
+  std::ifstream in(HOOPKIT_PATH, std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(bytes.empty());
+  for (const char* seam :
+       {"DrawingTestSeams", "beforeSecondFramebufferCheck", "withoutSeparateBlend"})
+    EXPECT_EQ(bytes.find(seam), std::string::npos) << seam;
 }
 
 }  // namespace

@@ -341,3 +341,84 @@ TEST(PreviewGL, BatchedDrawingOfARealDesignEqualsImmediateByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PreviewGL, NeedsNoSeparateBlendFactorsWherePreviewGLADoes) {
+  const EM_File f = design({stitch(10, 10)});
+  const auto with = f.PreviewGL({0}, 12, 12);
+  DrawingTestSeams::withoutSeparateBlend = true;
+  const auto without = f.PreviewGL({0}, 12, 12);
+  PreviewPicture picture{12, 12, 48, std::vector<std::uint8_t>(12 * 12 * 4)};
+  const bool composited = f.PreviewGLA(picture, 4.5, {}, {0});
+  DrawingTestSeams::withoutSeparateBlend = false;
+  ASSERT_TRUE(with && without);
+  EXPECT_EQ(without->pixels, with->pixels);
+  EXPECT_FALSE(composited);
+}
+
+}  // namespace
+
+namespace {
+
+// Green of the picture's pixel on the stitch's centre line, over the middle's.
+double shadeRatio(const PreviewPicture& p, int x, int y, int middle) {
+  return double(pixel(p, x, y).g) / pixel(p, middle, y).g;
+}
+
+TEST(PreviewGL, StitchesDarkenTowardsTheirEndsUnderAShadowOfHalfAlpha) {
+  // A long stitch of 190 pixels from x = 4.8 to 195.2 on row 30, thick enough that its centre
+  // line is fully covered. A black shadow of alpha 0.5 at each end fades to none at the middle,
+  // so half-way between an end and the middle a quarter of the light is gone.
+  const auto p = design({stitch(400, 0)}).PreviewGL({0xFFFFFF}, 60, 200, 20, 0x000000);
+  ASSERT_TRUE(p);
+  ASSERT_GT(pixel(*p, 100, 30).g, 100);
+  for (int x : {52, 148}) EXPECT_NEAR(shadeRatio(*p, x, 30, 100), 1 - 0.5 / 2, 0.02) << x;
+  EXPECT_LT(pixel(*p, 20, 30).g, pixel(*p, 52, 30).g);
+  EXPECT_LT(pixel(*p, 180, 30).g, pixel(*p, 148, 30).g);
+}
+
+TEST(PreviewGL, ColourWordsKeepOnlyTheirLowTwentyFourBits) {
+  const EM_File f = design({stitch(20, 10), change(), stitch(-10, 20)});
+  const auto plain = f.PreviewGL({0x0000FF, 0x00FF00}, 40, 40);
+  const auto high = f.PreviewGL({0xFF0000FF, 0x8100FF00}, 40, 40);
+  ASSERT_TRUE(plain && high);
+  EXPECT_EQ(high->pixels, plain->pixels);
+}
+
+// Bands of a 64-pixel picture of: a stitch 40 right, a record of the type 40 up, a stitch 40
+// left. Whether each of the three is inked.
+struct Inked {
+  bool first, move, last;
+  bool operator==(const Inked&) const = default;
+};
+
+bool inkedNear(const PreviewPicture& p, int cx, int cy) {
+  for (int y = cy - 1; y <= cy + 1; ++y)
+    for (int x = cx - 1; x <= cx + 1; ++x)
+      if (pixel(p, x, y).g < 200) return true;
+  return false;
+}
+
+TEST(PreviewGL, EveryRecordTypeDrawsOrSkipsAsItMust) {
+  struct Case {
+    int32_t type;
+    Inked inked;
+  } cases[] = {
+      {0, {true, true, true}},  {1, {true, false, false}}, {2, {true, false, true}},
+      {3, {true, false, true}}, {4, {true, false, false}}, {5, {true, false, false}},
+      {6, {true, false, true}}, {7, {true, false, true}},  {8, {true, false, true}},
+      {9, {true, false, true}}, {10, {true, false, true}}, {11, {true, false, true}},
+  };
+  for (const Case& c : cases) {
+    const auto p =
+        design({stitch(40, 0), {0, 40, c.type, 0}, stitch(-40, 0)}).PreviewGL({0, 0}, 64, 64, 2);
+    ASSERT_TRUE(p) << c.type;
+    // The design is 40 by 40 in a 60 by 60 frame: its corners at 10.7 and 53.3 pixels, the
+    // first stitch along the bottom, the move up the right side, the last along the top.
+    const Inked got{inkedNear(*p, 32, 53), inkedNear(*p, 53, 32), inkedNear(*p, 32, 10)};
+    EXPECT_EQ(got, c.inked) << "type " << c.type;
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "engine/EM_File.h"
+#include "engine/ReaderSkeleton.h"
 #include "support/DesignWriter.h"
 
 namespace {
@@ -245,17 +246,17 @@ TEST_F(Readers, EMD) {
                     });
 }
 
-// Millions of the longest moves carry the running position past 32 bits: it wraps, and the
-// size still spans the extents rather than going negative.
-TEST_F(Readers, PositionsPastThirtyTwoBitsKeepTheSizeWithinTheExtents) {
-  constexpr size_t kRecords = size_t(INT32_MAX) / 255 + 2;
+// The most records a design may have, each the longest move: the running position stays
+// within 32 bits and the size spans the extents exactly.
+TEST_F(Readers, TheLongestMovesOfTheLargestDesignKeepTheSizeWithinTheExtents) {
+  constexpr size_t kRecords = size_t(readers::kMaxRecords) - 1;
   Bytes bytes(kRecords * 3, 0);
   for (size_t i = 2; i < bytes.size(); i += 3) bytes[i] = 0xFF;  // TENO: stitch 255 to the right
   const EM_File f = read(kTENO, bytes);
   const auto& d = f.data;
   EXPECT_EQ(d.Error, 0);
   EXPECT_EQ(d.StitchCount, int(kRecords));
-  EXPECT_GT(d.Width, 0);
+  EXPECT_EQ(d.posX, int64_t(kRecords) * 255);
   EXPECT_DOUBLE_EQ(d.Width, (double(d.posX) - d.negX) / 10.0);
   EXPECT_EQ(d.Height, 0);
 }

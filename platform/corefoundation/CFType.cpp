@@ -2,7 +2,18 @@
 
 #include <functional>
 
+#include "platform/corefoundation/CFArray.h"
+#include "platform/corefoundation/CFBoolean.h"
+#include "platform/corefoundation/CFBundle.h"
+#include "platform/corefoundation/CFData.h"
+#include "platform/corefoundation/CFDate.h"
+#include "platform/corefoundation/CFDictionary.h"
+#include "platform/corefoundation/CFNull.h"
+#include "platform/corefoundation/CFNumber.h"
+#include "platform/corefoundation/CFString.h"
+#include "platform/corefoundation/CFURL.h"
 #include "platform/corefoundation/LateBound.h"
+#include "platform/corefoundation/StringConversion.h"
 #include "runtime/core/StringFunctions.h"
 
 namespace CoreFoundation {
@@ -72,6 +83,53 @@ void CFType::Release(CFTypeRef ref) {
 
 void CFType::Retain(CFTypeRef ref) {
   if (ref) LateBound<CFTypeRef (*)(CFTypeRef)>("CFRetain")(ref);
+}
+
+rt::String CFType::Description() const {
+  if (IsNULL()) return rt::String();
+  CFString description(LateBound<CFStringRef (*)(CFTypeRef)>("CFCopyDescription")(mRef), true);
+  return description;
+}
+
+rt::String CFType::TypeDescription(CFTypeID type) {
+  if (type == 0) return rt::String();
+  CFStringRef description = CFCopyTypeIDDescription(type);
+  rt::String text = StringFromCFString(description);
+  CFRelease(description);
+  return text;
+}
+
+rt::Ref<CFType> CFType::NewObject(CFTypeRef ref, bool owned, std::int32_t mutability) {
+  if (!ref) return rt::New<CFType>(nullptr, false);
+  if (!owned) Retain(ref);
+  // From here on the factory holds one count, which the new wrapper takes over.
+  const CFTypeID type = CFGetTypeID(ref);
+  if (type == CFArray::ClassID())
+    return mutability != 0 ? rt::Ref<CFType>(rt::New<CFMutableArray>(ref, true))
+                           : rt::New<CFArray>(ref, true);
+  if (type == CFBoolean::ClassID()) {
+    rt::Ref<CFBoolean> shared =
+        ref == CFBoolean::GetTrue()->Reference() ? CFBoolean::GetTrue() : CFBoolean::GetFalse();
+    Release(ref);  // the shared object holds its own count
+    return shared;
+  }
+  if (type == CFBundle::ClassID()) return rt::New<CFBundle>(ref, true);
+  if (type == CFData::ClassID())
+    return mutability == 2 ? rt::Ref<CFType>(rt::New<CFMutableData>(ref, true))
+                           : rt::New<CFData>(ref, true);
+  if (type == CFDate::ClassID()) return rt::New<CFDate>(ref, true);
+  if (type == CFDictionary::ClassID())
+    return mutability != 0 ? rt::Ref<CFType>(rt::New<CFMutableDictionary>(ref, true))
+                           : rt::New<CFDictionary>(ref, true);
+  if (type == CFNumber::ClassID()) return rt::New<CFNumber>(ref, true);
+  if (type == CFString::ClassID())
+    return mutability == 2 ? rt::Ref<CFType>(rt::New<CFMutableString>(ref, true))
+                           : rt::New<CFString>(ref, true);
+  if (type == CFURL::ClassID()) return rt::New<CFURL>(ref, true);
+  if (type == CFNull::ClassID()) return rt::New<CFNull>(ref, true);
+  rt::Ref<CFType> plain(new CFType());
+  plain->AdoptNoVerify(ref, true);
+  return plain;
 }
 
 }  // namespace CoreFoundation

@@ -21,6 +21,8 @@ class CFType : public rt::Object {
  public:
   // Adopts ref; a plain CFType accepts only nil. Owned: the caller hands over its count.
   CFType(CFTypeRef ref, bool owned);
+  CFType(const CFType&) = delete;
+  CFType& operator=(const CFType&) = delete;
   ~CFType() override;
 
   bool Equals(const CFType* other) const;

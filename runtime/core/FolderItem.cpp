@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "os/FileUri.h"
 #include "runtime/core/FileTypes.h"
 
 namespace fs = std::filesystem;
@@ -49,27 +50,6 @@ Ref<FolderItem> resolvedItem(const fs::path& path) {
   fs::path target = withoutTrailingSlash(fs::weakly_canonical(path, ec));
   if (ec || isLink(target)) return nullptr;
   return New<FolderItem>(std::move(target));
-}
-
-bool isUrlPathByte(unsigned char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("-._~!$&'()*+,;=:@/").find(static_cast<char>(c)) !=
-         std::string_view::npos;
-}
-
-std::string percentEncoded(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (isUrlPathByte(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
 }
 
 int hexValue(char c) {
@@ -269,7 +249,8 @@ String FolderItem::ShellPath() const {
 }
 
 String FolderItem::URLPath() const {
-  std::string url = "file://" + percentEncoded(path_.native());
+  // Built as the thumbnail cache and the file managers build it.
+  std::string url = os::FileUri::fromPath(path_.native()).value_or("file:///");
   if (Directory() && path_.has_relative_path()) url += '/';
   return String(std::move(url));
 }

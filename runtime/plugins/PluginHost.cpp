@@ -25,6 +25,18 @@ std::vector<PluginHost*>& liveHosts() {
 }
 PluginHost* loadingHost = nullptr;
 
+// Puts back the host that was being loaded into before, on every way out of a load.
+class LoadingMark {
+ public:
+  explicit LoadingMark(PluginHost* before) : before_(before) {}
+  ~LoadingMark() { loadingHost = before_; }
+  LoadingMark(const LoadingMark&) = delete;
+  LoadingMark& operator=(const LoadingMark&) = delete;
+
+ private:
+  PluginHost* before_;
+};
+
 PluginHost* currentHost() noexcept {
   if (loadingHost) return loadingHost;
   return liveHosts().empty() ? nullptr : liveHosts().back();
@@ -163,12 +175,16 @@ PluginImage* pictureCopyImage(PluginPictureRef handle) noexcept {
   try {
     const QImage shown = picture->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const auto rowBytes = static_cast<std::size_t>(shown.width()) * 4;
-    auto* pixels = new std::uint8_t[rowBytes * static_cast<std::size_t>(shown.height())];
+    auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(
+        rowBytes * static_cast<std::size_t>(shown.height()));
     for (int y = 0; y < shown.height(); ++y)
-      std::memcpy(pixels + rowBytes * static_cast<std::size_t>(y), shown.constScanLine(y),
+      std::memcpy(pixels.get() + rowBytes * static_cast<std::size_t>(y), shown.constScanLine(y),
                   rowBytes);
-    return new PluginImage{shown.width(), shown.height(), static_cast<std::int32_t>(rowBytes),
-                           pixels};
+    auto image = std::make_unique<PluginImage>(PluginImage{
+        shown.width(), shown.height(), static_cast<std::int32_t>(rowBytes), pixels.get()});
+    // From here the plug-in owns both, until it hands them to imageRelease.
+    pixels.release();
+    return image.release();
   } catch (...) {
     return nullptr;
   }
@@ -340,9 +356,9 @@ std::int32_t PluginHost::load(const std::string& path) {
   if (!entry) throw FunctionNotFoundException(PLUGIN_ENTRY_POINT_NAME " in " + path);
   PluginHost* const before = loadingHost;
   loadingHost = this;
-  const std::int32_t result = entry(resolver());
-  loadingHost = before;
-  return result;
+  // An entry point that throws must not leave this host current for every later lookup.
+  const LoadingMark mark(before);
+  return entry(resolver());
 }
 
 bool PluginHost::readsOldMethodTables() const {

@@ -14,8 +14,8 @@ TEST(Date, TotalSecondsCountFrom1904InGMT) {
   };
   const Case cases[] = {
       {1904, 1, 1, 0, 0, 0, 0.0},
-      {1904, 3, 1, 0, 0, 0, 60.0 * 86400},  // 1904 is a leap year
-      {1970, 1, 1, 0, 0, 0, rt::Date::kSecondsTo1970},
+      {1904, 3, 1, 0, 0, 0, 60.0 * 86400},    // 1904 is a leap year
+      {1970, 1, 1, 0, 0, 0, 2082844800.0},    // 66 years with 17 leap days
       {2001, 1, 1, 0, 0, 0, 3061152000.0},    // the 2001 epoch of other clocks
       {2000, 13, 1, 0, 0, 0, 3061152000.0},   // month 13 carries into the year
       {2001, 0, 31, 24, 0, 0, 3061152000.0},  // month 0 borrows, hour 24 carries

@@ -121,6 +121,7 @@ TEST_F(FolderItemTest, URLPathPercentEncodesBytes) {
       {"\xc3\xa9", "%C3%A9"},
       {"\xff", "%FF"},
       {"a:b@c&d=e", "a:b@c&d=e"},
+      {"a;b", "a%3Bb"},
       {"tab\there", "tab%09here"},
       {"x\\y\"<>", "x%5Cy%22%3C%3E"},
   };

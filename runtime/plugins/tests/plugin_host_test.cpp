@@ -119,9 +119,18 @@ TEST(PluginHostTest, PicturesLockForTheirSizeOrTheirPixels) {
   unlock(rt::pluginHandle(picture.get()));
   EXPECT_EQ(picture->toImage().pixel(1, 1), qRgb(0, 0, 255));
   EXPECT_FALSE(lock(nullptr, &d));
+}
 
-  host.hideService("PictureLockBitmap");
-  EXPECT_EQ(rt::PluginHost::resolver()("PictureLockBitmap"), nullptr);
+TEST(PluginHostTest, AnEntryPointThatThrowsLeavesTheHostsAsTheyWere) {
+  auto earlier = std::make_unique<rt::PluginHost>();
+  {
+    rt::PluginHost loading;
+    EXPECT_THROW(loading.load(THROWING_PLUGIN_PATH), std::runtime_error);
+  }
+  // The host that was loaded into has gone; the one that remains is current again.
+  EXPECT_EQ(&rt::PluginHost::current(), earlier.get());
+  earlier->setVersion(5.8);
+  EXPECT_EQ(service<double()>("RuntimeVersion")(), 5.8);
 }
 
 }  // namespace

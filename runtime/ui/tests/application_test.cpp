@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ui/Application.h"
-#include "runtime/ui/BusyCursor.h"
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
 #include "runtime/threads/Timer.h"
+#include "runtime/ui/Application.h"
+#include "runtime/ui/BusyCursor.h"
 
 namespace {
 

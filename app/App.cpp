@@ -1,0 +1,45 @@
+#include "app/App.h"
+
+#include "previews/EventBus.h"
+
+App::App(int& argc, char** argv) : rt::Application(argc, argv) {
+  ApplicationServices::setInstance(this);
+}
+
+App::~App() {
+  ApplicationServices::setInstance(nullptr);
+}
+
+rt::Ref<rt::FolderItem> App::ResourceFolder() const {
+  return ResourceFolderOf(ExecutableFile());
+}
+
+rt::Ref<rt::FolderItem> App::ResourceFolderOf(const rt::Ref<rt::FolderItem>& executable) {
+  rt::Ref<rt::FolderItem> resources = executable->Parent()->Parent()->Child("Resources");
+  return resources && resources->Exists() ? resources : nullptr;
+}
+
+void App::Open() {
+  // Nothing here needs the window fix-ups of another program's plug-in: this desktop's window
+  // system gives the windows what they need.
+  alertDST_ = ReadAlertDST(ResourceFolder());
+}
+
+void App::Activate() {
+  Event_Bus::Ebus()->publish("AppActivate", rt::Variant());
+}
+
+void App::Deactivate() {
+  Event_Bus::Ebus()->publish("AppDeactivate", rt::Variant());
+}
+
+void App::OpenDocument(rt::Ref<rt::FolderItem> item) {
+  Event_Bus::Ebus()->publish("AppOpenDocument", rt::Variant(item));
+}
+
+rt::Ref<hoopkit::EM_File> App::ReadAlertDST(const rt::Ref<rt::FolderItem>& resources) {
+  rt::Ref<rt::FolderItem> file = resources->Child("AlertIcon.DST");
+  if (!file) return nullptr;
+  auto design = rt::New<hoopkit::EM_File>(file, 0);
+  return design->Error() == 0 ? design : nullptr;
+}

@@ -1,0 +1,39 @@
+// Takes the input as a path in each of FolderItem's three forms and checks that an item, once
+// made, gives the same item back from each of its forms.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "runtime/core/FolderItem.h"
+
+namespace {
+
+using rt::FolderItem;
+using Mode = FolderItem::PathMode;
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+void checkRoundTrips(const FolderItem& item) {
+  const std::string shell = item.ShellPath().bytes();
+  check(!shell.empty() && shell.front() == '/');
+  check(item.URLPath().bytes().starts_with("file:///"));
+  for (auto [text, mode] :
+       {std::pair{item.AbsolutePath(), Mode::Absolute}, std::pair{item.ShellPath(), Mode::Shell},
+        std::pair{item.URLPath(), Mode::URL}}) {
+    const rt::Ref<FolderItem> again = rt::GetFolderItem(text, mode);
+    check(!again.isNil() && again->ShellPath().bytes() == shell);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  for (Mode mode : {Mode::Absolute, Mode::Shell, Mode::URL}) {
+    const rt::Ref<FolderItem> item = rt::GetFolderItem(rt::String(text), mode);
+    if (!item.isNil()) checkRoundTrips(*item);
+  }
+  return 0;
+}

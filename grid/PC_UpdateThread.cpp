@@ -1,0 +1,96 @@
+#include "grid/PC_UpdateThread.h"
+
+#include <boost/context/fiber.hpp>
+#include <exception>
+
+#include "grid/PreviewControl.h"
+#include "runtime/core/Unhandled.h"
+#include "runtime/threads/Scheduler.h"
+#include "runtime/threads/Timer.h"
+
+PC_UpdateThread::PC_UpdateThread(PreviewControl* pc, bool invisibles)
+    : myPC(pc), mDrawInvisibles(invisibles) {
+  setPriority(4);
+  Run();
+}
+
+void PC_UpdateThread::WayYield() {
+  for (int turn = 0; turn < 2; ++turn) {
+    rt::Scheduler::current().yieldToNextThread();
+    rt::yieldPoint();
+  }
+}
+
+void PC_UpdateThread::Event_Run() {
+  bool failed = false;
+  try {
+    pass();
+  } catch (const boost::context::detail::forced_unwind&) {
+    throw;
+  } catch (...) {
+    failed = true;
+  }
+  // An aborted thread leaves the timer, the flag and the thread reference to its successor.
+  if (failed && !Abort) finish();
+}
+
+void PC_UpdateThread::pass() {
+  if (Abort) return;
+  PreviewCanvas::Cells snapshot;
+  // Read the list afresh at every turn, so tiles added meanwhile are included.
+  for (std::size_t i = 0; i < myPC->canvas().objects.size(); ++i) {
+    if (Abort) return;
+    snapshot.push_back(myPC->canvas().objects[i]);
+    rt::yieldPoint();
+  }
+  myPC->Updater->setMode(rt::Timer::Multiple);
+  const int w = myPC->canvas().previewWidth();
+  const int h = myPC->canvas().previewHeight();
+  renderVisibles(snapshot, w, h);
+  if (Abort) return;
+  setPriority(1);
+  if (mDrawInvisibles) renderInvisibles(snapshot, w, h);
+  if (Abort) return;
+  finish();
+}
+
+void PC_UpdateThread::renderVisibles(PreviewCanvas::Cells& snapshot, int w, int h) {
+  for (int index : myPC->canvas().findVisibles()) {
+    if (Abort) return;
+    WayYield();
+    if (index >= 0 && index < static_cast<int>(snapshot.size()) && snapshot[index]) {
+      // A tile whose render fails is left for a later pass; the others still render.
+      std::exception_ptr failure;
+      try {
+        snapshot[index]->update(w, h);
+      } catch (const boost::context::detail::forced_unwind&) {
+        throw;
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      snapshot[index] = nullptr;
+      if (failure) rt::reportUnhandled(failure);
+    }
+    rt::yieldPoint();
+  }
+}
+
+void PC_UpdateThread::renderInvisibles(PreviewCanvas::Cells& snapshot, int w, int h) {
+  for (auto& cell : snapshot) {
+    if (Abort) return;
+    WayYield();
+    WayYield();
+    if (cell) {
+      cell->update(w, h);
+      WayYield();
+    }
+    rt::yieldPoint();
+  }
+}
+
+void PC_UpdateThread::finish() {
+  if (!myPC->isInWindow()) return;
+  myPC->Updater->setMode(rt::Timer::Single);
+  myPC->canvas().needsUpdate = false;
+  myPC->NilThread(this);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "runtime/threads/Thread.h"
+
+class PreviewControl;
+
+// Renders the grid's tiles in view at the current tile size on a cooperative thread, one pass,
+// then ends. The control sets Abort when a newer thread replaces this one or when it closes;
+// an aborted thread ends at its next check and leaves the control and its successor alone.
+class PC_UpdateThread : public rt::Thread {
+ public:
+  // Starts the thread at once.
+  PC_UpdateThread(PreviewControl* pc, bool invisibles);
+
+  rt::Ref<PreviewControl> myPC;
+  bool Abort = false;
+
+ protected:
+  void Event_Run() override;
+
+ private:
+  // Ends the pass unless aborted: one last repaint, the tiles no longer stale, no thread.
+  void pass();
+  void finish();
+  void WayYield();
+  void renderVisibles(std::vector<rt::Ref<class PreviewObject>>& snapshot, int w, int h);
+  void renderInvisibles(std::vector<rt::Ref<class PreviewObject>>& snapshot, int w, int h);
+
+  bool mDrawInvisibles = false;
+};

@@ -1,0 +1,444 @@
+#include "grid/PreviewCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "grid/BundlePicture.h"
+#include "grid/PreviewCanvasGlobals.h"
+#include "runtime/core/Arithmetic.h"
+#include "runtime/threads/Scheduler.h"
+#include "runtime/ui/BusyCursor.h"
+#include "runtime/ui/Keyboard.h"
+
+namespace {
+
+constexpr int kDragDistance = 5;
+constexpr int kMinimumTile = 64;
+
+int toInt(double v) {
+  return rt::ToInteger<int>(v);
+}
+
+const rt::Ref<rt::Picture>& topShadow() {
+  static const rt::Ref<rt::Picture> picture = BundlePicture("TopShadow");
+  return picture;
+}
+
+}  // namespace
+
+// Tile list.
+
+void PreviewCanvas::addObject(const rt::Ref<PreviewableObject>& item, bool refresh) {
+  objects.push_back(rt::New<PreviewObject>(item));
+  calcMaxScrollValue();
+  if (refresh) Invalidate(true);
+  ObjectCountChanged(objectCount());
+}
+
+void PreviewCanvas::clear() {
+  objects.clear();
+  selected_.clear();
+  visibles.clear();
+  Invalidate(false);
+  ObjectCountChanged(objectCount());
+}
+
+void PreviewCanvas::clear(int index) {
+  if (index < 0 || index >= objectCount()) return;
+  objects.erase(objects.begin() + index);
+  // Later tiles move down one index; so do their selection keys.
+  std::set<int> moved;
+  for (int s : selected_) {
+    if (s != index) moved.insert(s > index ? s - 1 : s);
+  }
+  selected_ = std::move(moved);
+  pruneVisibles();
+  Invalidate(false);
+  ObjectCountChanged(objectCount());
+}
+
+void PreviewCanvas::pruneVisibles() {
+  std::erase_if(visibles, [this](int i) { return i >= objectCount(); });
+}
+
+// Layout and scrolling.
+
+int PreviewCanvas::gridSize() const noexcept {
+  return toInt(gridWidth_);
+}
+int PreviewCanvas::previewWidth() const noexcept {
+  return toInt(gridWidth_);
+}
+int PreviewCanvas::previewHeight() const noexcept {
+  return toInt(gridHeight_);
+}
+
+void PreviewCanvas::setGridSize(int v) {
+  gridWidth_ = static_cast<float>(v);
+  if (gridWidth_ < kMinimumTile) gridWidth_ = kMinimumTile;
+  gridHeight_ = gridWidth_ * gridAspectRatio_;
+  needsUpdate = true;
+  updateObjectCounts();
+  calcMaxScrollValue();
+  if (selectedIndex() < 0 || !setScrollToSelection()) Invalidate(false);
+}
+
+void PreviewCanvas::setAspectRatio(float x) {
+  gridAspectRatio_ = x == 0 ? 1.0f : x;
+  setGridSize(toInt(gridWidth_));
+}
+
+void PreviewCanvas::setScrollValue(int v) {
+  yScrollValue_ = v;
+  ChangeScroll();
+}
+
+void PreviewCanvas::updateObjectCounts() {
+  hcnt_ = rt::IntDiv(Width(), toInt(gridWidth_));
+  vcnt_ = rt::IntDiv(Height(), toInt(gridHeight_));
+  hsep_ = toInt((Width() - hcnt_ * static_cast<double>(gridWidth_)) / (hcnt_ + 1));
+}
+
+void PreviewCanvas::calcMaxScrollValue() {
+  const int page = toInt(vcnt_ * static_cast<double>(gridHeight_));
+  int maximum = 0;
+  // A canvas narrower than one tile shows none; one lower than a tile scrolls row by row.
+  if (hcnt_ > 0) {
+    const int rows = toInt(std::ceil(objectCount() / static_cast<double>(hcnt_)));
+    const int pitch = vcnt_ > 0 ? toInt(page / static_cast<double>(vcnt_)) : toInt(gridHeight_);
+    maximum = std::max(0, toInt(static_cast<double>(rows) * pitch - page));
+  }
+  maxScrollVal = maximum;
+  MaxScrollValue(maximum, page, toInt(gridHeight_));
+  if (selectedIndex() == -1) ChangeScroll();
+}
+
+void PreviewCanvas::ChangeScroll() {
+  if (yScrollValue_ < 0) yScrollValue_ = 0;
+  if (yScrollValue_ > maxScrollVal) yScrollValue_ = maxScrollVal;
+  ScrollValueChanged(yScrollValue_);
+  Invalidate(false);
+}
+
+bool PreviewCanvas::setScrollToObject(int index) {
+  const int page = toInt(vcnt_ * static_cast<double>(gridHeight_));
+  if (index < 0 || index >= objectCount()) return false;
+  const int top = rt::IntDiv(index, hcnt_) * rt::IntDiv(page, vcnt_);
+  if (top < yScrollValue_ ||
+      top >= static_cast<double>(yScrollValue_ + page) - static_cast<double>(gridHeight_)) {
+    yScrollValue_ = top;
+    ChangeScroll();
+    Invalidate(false);
+    return true;
+  }
+  return false;
+}
+
+bool PreviewCanvas::setScrollToVisible() {
+  return !visibles.empty() && setScrollToObject(visibles.front());
+}
+
+void PreviewCanvas::ChangeSize() {
+  updateObjectCounts();
+  if (selectedIndex() >= 0 && !setScrollToSelection()) Invalidate(false);
+  calcMaxScrollValue();
+  MaxSizeChanged(toInt(std::min<double>(Width(), Height() / gridAspectRatio_)));
+  setWindowMinimum();
+  Invalidate(false);
+}
+
+void PreviewCanvas::setWindowMinimum() {
+  QWidget* window = TrueWindow();
+  if (!window) return;
+  window->setMinimumHeight(toInt(gridHeight_ + 24.0));
+  window->setMinimumWidth(toInt(gridWidth_ + 24.0));
+}
+
+int PreviewCanvas::firstVisible() const noexcept {
+  return rt::IntDiv(yScrollValue_, toInt(gridHeight_)) * hcnt_;
+}
+
+std::vector<int> PreviewCanvas::findVisibles() const {
+  std::vector<int> found;
+  const int last = std::min(objectCount(), firstVisible() + (vcnt_ + 2) * hcnt_);
+  for (int i = firstVisible(); i < last; ++i) found.push_back(i);
+  return found;
+}
+
+// Opening and painting.
+
+void PreviewCanvas::Event_Open() {
+  selected_.clear();
+  if (gridAspectRatio_ == 0) gridAspectRatio_ = 1.0f;
+  gridWidth_ = 176.0f;
+  gridHeight_ = gridWidth_ * gridAspectRatio_;
+  setAcceptFocus(true);
+  needsUpdate = false;
+  Open();
+}
+
+void PreviewCanvas::Event_SelPaint(rt::Graphics& g) {
+  if (!Visible()) return;
+  rt::BusyCursorOff busyOff;
+  const int offset = rt::Mod(yScrollValue_, toInt(gridHeight_));
+  visibles.clear();
+  g.setForeColor(BackgroundColor);
+  g.FillRect(0, 0, g.Width(), g.Height());
+  PaintInBackground(g);
+  int index = firstVisible();
+  float y = 0;
+  for (int row = 0; row < vcnt_ + 2 && index < objectCount(); ++row) {
+    float x = static_cast<float>(hsep_);
+    for (int col = 0; col < hcnt_ && index < objectCount(); ++col, ++index) {
+      paintTile(g, index, x, y, offset);
+      x = (x + gridWidth_) + static_cast<float>(hsep_);
+    }
+    y += gridHeight_;
+  }
+  animIndex_ = animIndex_ + 1 > 11 ? 0 : animIndex_ + 1;
+  if (topShadow()) g.DrawPicture(topShadow(), -3, -1);
+  Paint(g);
+}
+
+void PreviewCanvas::paintTile(rt::Graphics& g, int index, float x, float y, int offset) {
+  visibles.push_back(index);
+  PreviewObject& cell = *objects[index];
+  rt::Ref<rt::Picture> pic = cell.currentImage();
+  bool shadow = cell.DrawShadow();
+  if (!pic) {
+    g.setForeColor(BackgroundColor);
+    g.FillRect(toInt(x), toInt(y - offset), toInt(gridWidth_), toInt(gridHeight_));
+    pic =
+        PreviewCanvasGlobals::PC_LoadingPicture(toInt(gridWidth_), toInt(gridHeight_), animIndex_);
+    shadow = false;
+  }
+  const float pw = static_cast<float>(pic->Width());
+  const float ph = static_cast<float>(pic->Height());
+  const float s = static_cast<float>(std::min((gridWidth_ - 24.0) / pw, (gridHeight_ - 24.0) / ph));
+  const int w = toInt(pw * s);
+  const int h = toInt(ph * s);
+  const int X = toInt((x + toInt(gridWidth_ / 2.0)) - w / 2.0);
+  const int Y = toInt(((y + toInt(gridHeight_ / 2.0)) - offset) - (ph * s) / 2.0);
+  cell.setBounds(X, Y, w, h);
+  const bool sel = isSelected(index);
+  if (shadow && !sel) {
+    g.setForeColor(rt::Color(0x000000));
+    g.setTransparency(96);
+    g.FillRoundRect(X - 4, Y + 1, w + 8, h + 4, 5, 5);
+    g.setTransparency(92);
+    g.FillRoundRect(X - 3, Y + 2, w + 6, h + 2, 4, 4);
+    g.setTransparency(86);
+    g.FillRoundRect(X - 2, Y + 3, w + 4, h, 3, 3);
+    g.setTransparency(83);
+    g.FillRoundRect(X - 1, Y + 4, w + 2, h - 2, 2, 2);
+    g.FillRect(X, Y + 5, w, h - 4);
+    g.setTransparency(0);
+  }
+  if (static_cast<float>(w) == pw) {
+    g.DrawPicture(pic, X, Y);
+  } else {
+    g.DrawPicture(pic, X, Y, w, h, 0, 0, toInt(pw), toInt(ph));
+  }
+  if (sel) {
+    g.setForeColor(rt::Color(0x000000));
+    g.setTransparency(75);
+    g.setPenWidth(5);
+    g.setPenHeight(5);
+    g.DrawRoundRect(X - 6, Y - 6, w + 12, h + 12, 6, 6);
+    g.setTransparency(0);
+    g.setPenWidth(4);
+    g.setPenHeight(4);
+    g.setForeColor(rt::Color(0xF4CD3F));
+    g.DrawRoundRect(X - 5, Y - 5, w + 10, h + 10, 6, 6);
+  }
+}
+
+// Selection.
+
+int PreviewCanvas::selectedIndex() const noexcept {
+  return selected_.empty() ? -1 : *selected_.begin();
+}
+
+void PreviewCanvas::setSelectedIndex(int v) {
+  selected_.clear();
+  if (v >= 0) selected_.insert(v);
+}
+
+rt::Ref<PreviewableObject> PreviewCanvas::itemAt(int index) const {
+  return index >= 0 && index < objectCount() ? objects[index]->previewed() : nullptr;
+}
+
+rt::Ref<PreviewableObject> PreviewCanvas::selectedItem() const {
+  return itemAt(selectedIndex());
+}
+
+rt::Ref<PreviewObject> PreviewCanvas::selectedObject() const {
+  const int i = selectedIndex();
+  return i >= 0 && i < objectCount() ? objects[i] : nullptr;
+}
+
+std::vector<rt::Ref<PreviewableObject>> PreviewCanvas::selectedItems() const {
+  std::vector<rt::Ref<PreviewableObject>> items;
+  for (int i : selected_) items.push_back(itemAt(i));
+  return items;
+}
+
+PreviewCanvas::Cells PreviewCanvas::selectedObjects() const {
+  Cells cells;
+  for (int i : selected_) {
+    if (i < objectCount()) cells.push_back(objects[i]);
+  }
+  return cells;
+}
+
+std::vector<int> PreviewCanvas::selectedIndexes() const {
+  return std::vector<int>(selected_.begin(), selected_.end());
+}
+
+int PreviewCanvas::findLowerSelectionIndex() const {
+  return selectedIndex();
+}
+
+int PreviewCanvas::findHigherSelectionIndex() const {
+  return selected_.empty() ? -1 : *selected_.rbegin();
+}
+
+void PreviewCanvas::selectRange(int first, int last) {
+  selected_.clear();
+  first = std::max(first, 0);
+  last = std::min(last, objectCount() - 1);
+  for (int i = first; i <= last; ++i) selected_.insert(i);
+}
+
+void PreviewCanvas::selectAll() {
+  for (int i = 0; i < objectCount(); ++i) {
+    selected_.insert(i);
+    rt::yieldPoint();
+  }
+  Invalidate(false);
+}
+
+void PreviewCanvas::clearSelection() {
+  if (selected_.empty()) return;
+  // From the highest index down, so each removal leaves the lower indexes in place.
+  for (auto it = selected_.rbegin(); it != selected_.rend(); ++it) {
+    if (*it < objectCount()) objects.erase(objects.begin() + *it);
+  }
+  selected_.clear();
+  pruneVisibles();
+  calcMaxScrollValue();
+  Invalidate(false);
+  ObjectCountChanged(objectCount());
+}
+
+// Input.
+
+int PreviewCanvas::hitTile(int x, int y) const {
+  for (int g : visibles) {
+    if (g < objectCount() && objects[g]->hit(x, y)) return g;
+  }
+  return -1;
+}
+
+void PreviewCanvas::pressOnTile(int g) {
+  const bool shift = rt::Keyboard::ShiftKey();
+  const bool command = rt::Keyboard::CommandKey();
+  if (!isSelected(g) && !command && !shift) selected_.clear();
+  if (shift) {
+    int lo = findLowerSelectionIndex();
+    int hi = findHigherSelectionIndex();
+    if (lo == -1) lo = g;
+    if (hi == -1) hi = g;
+    if (lo < g && g < hi) {
+      setSelectedIndex(g);
+    } else {
+      selectRange(std::min(lo, g), std::max(hi, g));
+    }
+  } else if (isSelected(g) && !IsContextualClick() && command) {
+    selected_.erase(g);
+  } else {
+    selected_.insert(g);
+  }
+}
+
+bool PreviewCanvas::Event_SelMouseDown(int x, int y) {
+  SetFocus();
+  dragging_ = false;
+  lastMouseX_ = x;
+  lastMouseY_ = y;
+  const int g = hitTile(x, y);
+  if (g >= 0) {
+    pressOnTile(g);
+  } else if (!rt::Keyboard::CommandKey() && !rt::Keyboard::ShiftKey()) {
+    selected_.clear();
+  }
+  Invalidate(false);
+  if (IsContextualClick()) HandleContextualMenu();
+  if (g >= 0) SelectionChanged(selectionCount());
+  const int n = selectionCount();
+  if (n == 1 && g >= 0) return ObjectClicked(selectedItem());
+  if (n == 0) return ObjectClicked(nullptr);
+  return g >= 0;
+}
+
+void PreviewCanvas::Event_SelMouseDrag(int x, int y) {
+  const bool moved = !selected_.empty() && (std::abs(double(x) - lastMouseX_) >= kDragDistance ||
+                                            std::abs(double(y) - lastMouseY_) >= kDragDistance);
+  if (!moved || dragging_) return;
+  dragging_ = true;
+  MouseDrag(x, y, selectedObjects());
+}
+
+void PreviewCanvas::Event_DoubleClick(int, int) {
+  const int i = selectedIndex();
+  if (i >= 0 && i < objectCount()) DoubleClick(objects[i]->previewed());
+}
+
+bool PreviewCanvas::Event_MouseWheel(int, int, int, int deltaY) {
+  const int step = rt::IntDiv(Height(), vcnt_);
+  yScrollValue_ = yScrollValue_ + rt::IntDiv(deltaY * step, 50);
+  ChangeScroll();
+  return true;
+}
+
+bool PreviewCanvas::Event_KeyDown(const rt::String& key) {
+  const int c = key.bytes().empty() ? 0 : static_cast<unsigned char>(key.bytes()[0]);
+  switch (c) {
+    case 28:
+      setSelectedIndex(selectedIndex() - 1);
+      break;
+    case 30:
+      setSelectedIndex(selectedIndex() - hcnt_);
+      break;
+    case 29:
+      setSelectedIndex(selectedIndex() + 1);
+      break;
+    case 31:
+      setSelectedIndex(selectedIndex() + hcnt_);
+      break;
+    default:
+      return KeyDown(key);
+  }
+  if (selectedIndex() < 0) setSelectedIndex(0);
+  if (selectedIndex() > objectCount() - 1) setSelectedIndex(objectCount() - 1);
+  if (!setScrollToSelection()) Invalidate(false);
+  SelectionChanged(selectionCount());
+  if (!selected_.empty()) ObjectClicked(itemAt(selectedIndex()));
+  return true;
+}
+
+void PreviewCanvas::Event_SelectionChanged(const BoundsRect& band) {
+  int n = 0;
+  const bool shift = rt::Keyboard::ShiftKey();
+  for (int d : visibles) {
+    if (d >= objectCount()) continue;
+    if (objects[d]->inside(band)) {
+      selected_.insert(d);
+      ++n;
+    } else if (!shift) {
+      selected_.erase(d);
+    }
+  }
+  if (n == 1) ObjectClicked(selectedItem());
+  SelectionChanged(selectionCount());
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "grid/SelectionCanvas.h"
+#include "previews/PreviewObject.h"
+
+// The drawing surface of the preview grid: the cells in tile order, laid out in rows that fill
+// the width and scrolled vertically by pixels. It paints only the rows in view, from each
+// item's current picture, and keeps the selection as a set of tile indexes.
+class PreviewCanvas : public SelectionCanvas {
+ public:
+  using Cells = std::vector<rt::Ref<PreviewObject>>;
+
+  Cells objects;
+  // The indexes painted by the last paint, ascending; never an index past the end of objects.
+  std::vector<int> visibles;
+  bool needsUpdate = false;
+  int maxScrollVal = 0;
+  rt::Color BackgroundColor{0xD5D5D5};
+
+  // Tile list.
+  void addObject(const rt::Ref<PreviewableObject>& item, bool refresh);
+  void clear();
+  void clear(int index);
+  int objectCount() const noexcept { return static_cast<int>(objects.size()); }
+
+  // Layout and scrolling.
+  void ChangeSize();
+  void ChangeScroll();
+  bool setScrollToVisible();
+  std::vector<int> findVisibles() const;
+  int gridSize() const noexcept;
+  void setGridSize(int v);
+  float aspectRatio() const noexcept { return gridAspectRatio_; }
+  void setAspectRatio(float x);
+  int previewWidth() const noexcept;
+  int previewHeight() const noexcept;
+  int scrollValue() const noexcept { return yScrollValue_; }
+  void setScrollValue(int v);
+  int tilesPerRow() const noexcept { return hcnt_; }
+
+  // Selection.
+  int selectedIndex() const noexcept;
+  void setSelectedIndex(int v);
+  int selectionCount() const noexcept { return static_cast<int>(selected_.size()); }
+  rt::Ref<PreviewableObject> selectedItem() const;
+  rt::Ref<PreviewObject> selectedObject() const;
+  std::vector<rt::Ref<PreviewableObject>> selectedItems() const;
+  Cells selectedObjects() const;
+  std::vector<int> selectedIndexes() const;
+  bool isSelected(int index) const { return selected_.contains(index); }
+  void selectAll();
+  void clearSelection();
+
+  rt::Event<bool(const rt::Ref<PreviewableObject>&)> ObjectClicked;
+  rt::Event<void(int, int, int)> MaxScrollValue;
+  rt::Event<void(int)> MaxSizeChanged;
+  rt::Event<void(int)> ScrollValueChanged;
+  rt::Event<void(rt::Graphics&)> PaintInBackground;
+  rt::Event<bool(const rt::String&)> KeyDown;
+  rt::Event<void(rt::Graphics&)> Paint;
+  rt::Event<void(const rt::Ref<PreviewableObject>&)> DoubleClick;
+  rt::Event<void()> HandleContextualMenu;
+  rt::Event<void(int, int, const Cells&)> MouseDrag;
+  rt::Event<void(int)> ObjectCountChanged;
+  rt::Event<void(int)> SelectionChanged;
+
+ protected:
+  bool setScrollToSelection() { return setScrollToObject(selectedIndex()); }
+  bool setScrollToObject(int index);
+
+  void Event_Open() override;
+  bool Event_KeyDown(const rt::String& key) override;
+  void Event_DoubleClick(int x, int y) override;
+  bool Event_MouseWheel(int x, int y, int deltaX, int deltaY) override;
+  bool Event_SelMouseDown(int x, int y) override;
+  void Event_SelPaint(rt::Graphics& g) override;
+  void Event_SelectionChanged(const BoundsRect& band) override;
+  void Event_SelMouseDrag(int x, int y) override;
+
+ private:
+  void calcMaxScrollValue();
+  void updateObjectCounts();
+  void setWindowMinimum();
+  int firstVisible() const noexcept;
+  void paintTile(rt::Graphics& g, int index, float x, float y, int offset);
+  int hitTile(int x, int y) const;
+  void pressOnTile(int index);
+  int findLowerSelectionIndex() const;
+  int findHigherSelectionIndex() const;
+  void selectRange(int first, int last);
+  void pruneVisibles();
+  rt::Ref<PreviewableObject> itemAt(int index) const;
+
+  std::set<int> selected_;
+  int yScrollValue_ = 0;
+  int hcnt_ = 0;
+  int vcnt_ = 0;
+  int hsep_ = 0;
+  float gridAspectRatio_ = 1.0f;
+  float gridWidth_ = 80.0f;
+  float gridHeight_ = 80.0f;
+  int lastMouseX_ = 0;
+  int lastMouseY_ = 0;
+  bool dragging_ = false;
+  int animIndex_ = 0;
+};

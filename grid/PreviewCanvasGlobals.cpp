@@ -1,0 +1,70 @@
+#include "grid/PreviewCanvasGlobals.h"
+
+#include "grid/BundlePicture.h"
+#include "runtime/core/Arithmetic.h"
+#include "runtime/graphics/Graphics.h"
+#include "runtime/ui/BusyCursor.h"
+
+namespace PreviewCanvasGlobals {
+namespace {
+
+constexpr int kFrameSize = 16;
+
+std::vector<rt::Ref<rt::Picture>> frames;
+rt::Ref<rt::Picture> loadingPicture;
+int lastFrame = 0;
+
+int half(int v) {
+  return rt::ToInteger<int>(v / 2.0);
+}
+
+}  // namespace
+
+void PC_BuildProgressAnimation() {
+  if (frames.empty()) PC_BuildProgressAnimation(BundlePicture("SpinnerFlat2"));
+}
+
+void PC_BuildProgressAnimation(const rt::Ref<rt::Picture>& strip) {
+  rt::BusyCursorOff busyOff;
+  if (!frames.empty() || !strip) return;
+  for (int i = 0; i < kFrameCount; ++i) {
+    auto frame = rt::New<rt::Picture>(kFrameSize, kFrameSize, 32);
+    auto g = frame->Graphics();
+    g->setForeColor(rt::Color(0x000000));
+    g->FillRect(0, 0, kFrameSize, kFrameSize);
+    frame->Mask()->Graphics()->DrawPicture(strip, 0, 0, kFrameSize, kFrameSize, 0, kFrameSize * i,
+                                           kFrameSize, kFrameSize);
+    frames.push_back(frame);
+  }
+}
+
+const std::vector<rt::Ref<rt::Picture>>& animFrames() {
+  return frames;
+}
+
+rt::Ref<rt::Picture> PC_LoadingPicture(int w, int h, int frame) {
+  rt::BusyCursorOff busyOff;
+  if (loadingPicture && loadingPicture->Width() == w && loadingPicture->Height() == h &&
+      lastFrame == frame)
+    return loadingPicture;
+  loadingPicture = rt::New<rt::Picture>(w, h, 32);
+  auto mask = loadingPicture->Mask()->Graphics();
+  mask->setForeColor(rt::Color(0xFFFFFF));
+  mask->FillRect(0, 0, w, h);
+  mask->setPenWidth(2);
+  mask->setPenHeight(2);
+  mask->setForeColor(rt::Color(0x000000));
+  mask->DrawRoundRect(10, 10, w - 20, h - 20, 10, 10);
+  mask->FillRect(half(w - 10), half(h - 10), 10, 10);
+  auto g = loadingPicture->Graphics();
+  g->setPenWidth(2);
+  g->setPenHeight(2);
+  g->setForeColor(rt::Color(0xBBBBBB));
+  g->DrawRoundRect(10, 10, w - 20, h - 20, 10, 10);
+  if (frame >= 0 && frame < static_cast<int>(frames.size()))
+    mask->DrawPicture(frames[frame]->Mask(), half(w - 16), half(h - 16));
+  lastFrame = frame;
+  return loadingPicture;
+}
+
+}  // namespace PreviewCanvasGlobals

@@ -1,0 +1,289 @@
+#include "grid/PreviewControl.h"
+
+#include "grid/Badge.h"
+#include "grid/FilePreviewer.h"
+#include "grid/PC_UpdateThread.h"
+#include "grid/PreviewCanvasGlobals.h"
+#include "runtime/core/Arithmetic.h"
+#include "runtime/threads/Thread.h"
+#include "runtime/ui/BusyCursor.h"
+#include "runtime/ui/DragItem.h"
+#include "runtime/ui/MsgBox.h"
+
+namespace {
+
+constexpr int kStarterPeriod = 50;
+constexpr int kUpdaterPeriod = 150;
+constexpr int kBadgeSize = 24;
+constexpr int kDragPadding = 8;
+const rt::String kEmptyMessage = "Empty.  Drag files/folders here.";
+
+// A copy pad pixels wider and taller, with the source in its top-left corner.
+rt::Ref<rt::Picture> clonePadded(const rt::Ref<rt::Picture>& source, int pad) {
+  auto padded = rt::New<rt::Picture>(source->Width() + pad, source->Height() + pad);
+  padded->Graphics()->DrawPicture(source, 0, 0);
+  return padded;
+}
+
+}  // namespace
+
+PreviewControl::PreviewControl()
+    : Updater(rt::New<rt::Timer>()),
+      UpdateStarter(rt::New<rt::Timer>()),
+      Rectangle1(rt::New<rt::Rectangle>()),
+      PreviewCanvas1(rt::New<PreviewCanvas>()),
+      ScrollBar1(rt::New<rt::ScrollBar>()) {
+  setBounds(0, 0, 500, 400);
+  Rectangle1->setBounds(0, 0, 500, 400);
+  Rectangle1->setLocks(true, true, true, true);
+  addControl(Rectangle1);
+  PreviewCanvas1->setBounds(1, 1, 483, 398);
+  PreviewCanvas1->setLocks(true, true, true, true);
+  PreviewCanvas1->BackgroundColor = rt::Color(0x545454);
+  PreviewCanvas1->DragSelectionColor = rt::Color(0xD8D8D8);
+  PreviewCanvas1->DragSelectionBorder = 2;
+  PreviewCanvas1->DragSelectionBorderColor = rt::Color(0xF1F1F1);
+  PreviewCanvas1->DragSelectionTransparency = 60.0;
+  addControl(PreviewCanvas1);
+  ScrollBar1->setBounds(483, 1, 16, 398);
+  ScrollBar1->setLocks(false, true, true, true);
+  ScrollBar1->setAcceptFocus(true);
+  ScrollBar1->setLiveScroll(true);
+  ScrollBar1->setMinimum(0);
+  ScrollBar1->setMaximum(100);
+  ScrollBar1->setLineStep(1);
+  ScrollBar1->setPageStep(20);
+  addControl(ScrollBar1);
+  Updater->setPeriod(kUpdaterPeriod);
+  UpdateStarter->setPeriod(kStarterPeriod);
+  Updater->Action.attach([this] { PreviewCanvas1->Invalidate(true); });
+  UpdateStarter->Action.attach([this] { startThread(); });
+  wireCanvas();
+  wireScrollBar();
+}
+
+PreviewControl::~PreviewControl() {
+  if (UpdateThread) UpdateThread->Abort = true;
+}
+
+void PreviewControl::wireCanvas() {
+  PreviewCanvas& c = *PreviewCanvas1;
+  c.MaxScrollValue.attach([this](int m, int p, int l) { scrollRangeChanged(m, p, l); });
+  c.ScrollValueChanged.attach([this](int v) { scrollValueChanged(v); });
+  c.MaxSizeChanged.attach([this](int n) { MaxSizeChanged(n); });
+  c.KeyDown.attach([this](const rt::String& key) { return keyDown(key); });
+  c.PaintInBackground.attach([this](rt::Graphics& g) { paintEmptyMessage(g); });
+  c.ObjectClicked.attach(
+      [this](const rt::Ref<PreviewableObject>& item) { return ObjectClicked(item); });
+  c.MouseDrag.attach(
+      [this](int x, int y, const PreviewCanvas::Cells& cells) { dragOut(x, y, cells); });
+  c.Paint.attach([this](rt::Graphics& g) { paintLabel(g); });
+  c.ObjectCountChanged.attach([this](int n) { ObjectCountChanged(n); });
+  c.SelectionChanged.attach([this](int n) { SelectionChanged(n); });
+  c.DoubleClick.attach([this](const rt::Ref<PreviewableObject>& item) { DoubleClick(item); });
+  c.HandleContextualMenu.attach([this] { HandleContextualMenu(); });
+}
+
+void PreviewControl::wireScrollBar() {
+  ScrollBar1->ValueChanged.attach([this] { PreviewCanvas1->setScrollValue(ScrollBar1->Value()); });
+}
+
+// Opening, resizing, closing.
+
+void PreviewControl::Event_Open() {
+  rt::BusyCursorOff busyOff;
+  PreviewCanvasGlobals::PC_BuildProgressAnimation();
+  Rectangle1->setVisible(HasBorder);
+  Open();
+  // The first size arrives before the control opens; lay the tiles out for it now.
+  ChangeSize();
+}
+
+void PreviewControl::Event_Resized() {
+  PreviewCanvas1->ChangeSize();
+}
+
+void PreviewControl::Event_Close() {
+  // A closed grid repaints no more; an aborted thread would leave the repaint timer running.
+  UpdateStarter->setMode(rt::Timer::Off);
+  Updater->setMode(rt::Timer::Off);
+  if (UpdateThread) {
+    UpdateThread->Abort = true;
+    UpdateThread = nullptr;
+  }
+}
+
+// Scroll bar and canvas in step.
+
+void PreviewControl::scrollRangeChanged(int max, int page, int line) {
+  ScrollBar1->setMaximum(max);
+  ScrollBar1->setPageStep(page);
+  ScrollBar1->setLineStep(line);
+  nudgeScrollBar();
+}
+
+void PreviewControl::scrollValueChanged(int value) {
+  if (ScrollBar1->Value() != value) {
+    ScrollBar1->setValue(value);
+    nudgeScrollBar();
+  }
+  Update(true);
+}
+
+// Moves the bar one step and back to the value it had: at the maximum, where the step is
+// clamped away, it stays put rather than ending one pixel short.
+void PreviewControl::nudgeScrollBar() {
+  const int value = ScrollBar1->Value();
+  ScrollBar1->setValue(value + 1);
+  ScrollBar1->setValue(value);
+}
+
+// Updates.
+
+void PreviewControl::Update(bool force) {
+  if (!PreviewCanvas1->needsUpdate && !force) return;
+  UpdateStarter->setMode(rt::Timer::Off);
+  UpdateStarter->setMode(rt::Timer::Single);
+}
+
+void PreviewControl::startThread() {
+  if (UpdateThread) {
+    UpdateThread->Abort = true;
+    UpdateThread = nullptr;
+  }
+  UpdateThread = rt::New<PC_UpdateThread>(this, false);
+}
+
+void PreviewControl::NilThread(const PC_UpdateThread* caller) {
+  if (UpdateThread.get() == caller) UpdateThread = nullptr;
+}
+
+bool PreviewControl::Previewing() const {
+  return UpdateThread && UpdateThread->State() != rt::Thread::NotRunning;
+}
+
+// Tiles.
+
+void PreviewControl::AddObject(const rt::Ref<PreviewableObject>& item, bool refresh) {
+  PreviewCanvas1->addObject(item, false);
+  if (refresh) Update(true);
+}
+
+void PreviewControl::AddObjects(const std::vector<rt::Ref<PreviewableObject>>& items,
+                                bool refresh) {
+  if (items.empty()) return;
+  rt::BusyCursorOff busyOff;
+  if (refresh) Update(true);
+  for (std::size_t i = 0; i < items.size(); ++i) PreviewCanvas1->addObject(items[i], false);
+  if (refresh) Update(true);
+}
+
+std::vector<rt::Ref<PreviewableObject>> PreviewControl::SelectedItems() const {
+  return PreviewCanvas1->selectedItems();
+}
+
+int PreviewControl::VisibleCount() const {
+  return static_cast<int>(PreviewCanvas1->visibles.size()) - 1;
+}
+
+void PreviewControl::ClearSelection() {
+  PreviewCanvas1->clearSelection();
+}
+void PreviewControl::SelectAll() {
+  PreviewCanvas1->selectAll();
+}
+void PreviewControl::ChangeSize() {
+  PreviewCanvas1->ChangeSize();
+}
+
+void PreviewControl::Display(const std::vector<rt::Ref<PreviewableObject>>& items) {
+  Objects = items;
+  Update(true);
+}
+
+void PreviewControl::ShowFolder(const rt::Ref<rt::FolderItem>& folder) {
+  if (!folder) return;
+  rt::BusyCursorOff busyOff;
+  PreviewCanvas1->clear();
+  const auto count = folder->Count();
+  for (std::int64_t i = 1; i <= count; ++i) {
+    auto item = folder->Item(i);
+    if (item && item->Visible()) AddObject(rt::New<FilePreviewer>(item), false);
+  }
+}
+
+// Keys and painting.
+
+bool PreviewControl::keyDown(const rt::String& key) {
+  const int c = key.bytes().empty() ? 0 : static_cast<unsigned char>(key.bytes()[0]);
+  // Backspace is the delete key of some keyboards; Delete is this desktop's.
+  const bool deleteKey = c == 8 || c == 127;
+  if (deleteKey && PreviewCanvas1->selectionCount() > 0 && rt::MsgBox("Remove items?", 36) == 6)
+    PreviewCanvas1->clearSelection();
+  return false;
+}
+
+void PreviewControl::paintEmptyMessage(rt::Graphics& g) {
+  if (PreviewCanvas1->objectCount() >= 1) return;
+  rt::BusyCursorOff busyOff;
+  g.setForeColor(rt::Color(0xAAAAAA));
+  const int x = rt::ToInteger<int>((g.Width() - g.StringWidth(kEmptyMessage)) / 2);
+  const int y = rt::ToInteger<int>(g.Height() / 2.0);
+  g.DrawString(kEmptyMessage, x, y);
+}
+
+void PreviewControl::paintLabel(rt::Graphics& g) {
+  if (LabelText.bytes().empty()) return;
+  rt::BusyCursorOff busyOff;
+  const int w = g.Width();
+  const int h = g.Height();
+  g.setTransparency(33);
+  g.setForeColor(rt::Color(0x000000));
+  g.FillRect(0, h - 24, w, 32);
+  g.setTransparency(10);
+  g.setForeColor(rt::Color(0xFFFFFF));
+  g.DrawString(LabelText, 7, h - 7, w, true);
+  g.setTransparency(0);
+}
+
+// Dragging tiles out.
+
+void PreviewControl::dragOut(int x, int y, const PreviewCanvas::Cells& cells) {
+  if (cells.empty()) return;
+  rt::BusyCursorOff busyOff;
+  const int n = static_cast<int>(cells.size()) - 1;
+  const rt::Ref<PreviewObject>* under = nullptr;
+  if (n == 0) {
+    under = &cells.front();
+  } else {
+    for (const auto& cell : cells) {
+      if (cell->hit(x, y)) {
+        under = &cell;
+        break;
+      }
+    }
+  }
+  if (!under) return;
+  auto image = (*under)->currentImage();
+  if (!image) return;
+  const auto& b = *(*under)->getBounds();
+  const int left = b.left + PreviewCanvas1->Left();
+  const int top = b.top + PreviewCanvas1->Top();
+  if (n > 0) {
+    image = clonePadded(image, kDragPadding);
+    Badge badge(rt::String(std::to_string(n + 1)), kBadgeSize);
+    auto seal = badge.toPicture();
+    image->Graphics()->DrawPicture(seal, image->Width() - seal->Width(),
+                                   image->Height() - seal->Height());
+  }
+  auto drag = rt::New<rt::DragItem>(widget(), left, top, b.width, b.height, image);
+  if (auto file = cells.front()->previewed()->designFile()) drag->setFolderItem(*file);
+  for (int i = 1; i <= n; ++i) {
+    auto file = cells[i]->previewed()->designFile();
+    if (!file) continue;
+    if (!*file) return;  // a design without its file: no drag at all
+    drag->AddItem(left, top, b.width, b.height);
+    drag->setFolderItem(*file);
+  }
+  drag->Drag();
+}

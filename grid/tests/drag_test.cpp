@@ -1,0 +1,164 @@
+#include "GridFixture.h"
+
+#include <QDrag>
+#include <QMimeData>
+#include <filesystem>
+
+#include "grid/Badge.h"
+#include "runtime/ui/DragItem.h"
+
+namespace gridtest {
+namespace {
+
+// A design item: it carries its file in a drag.
+class DesignItem : public FakeItem {
+ public:
+  explicit DesignItem(rt::Ref<rt::FolderItem> file) : file(std::move(file)) {}
+  std::optional<rt::Ref<rt::FolderItem>> designFile() override { return file; }
+  rt::Ref<rt::FolderItem> file;
+};
+
+struct Dragged {
+  QByteArray uris;
+  QImage picture;
+};
+
+class DragOut : public GridFixture {
+ protected:
+  DragOut() {
+    rt::DragItem::setRunner([this](QDrag& drag) {
+      drags.push_back({drag.mimeData()->data("text/uri-list"), drag.pixmap().toImage()});
+    });
+    // As the main window does: a press on a tile starts no band.
+    grid->ObjectClicked.attach(
+        [](const rt::Ref<PreviewableObject>& item) { return !item.isNil(); });
+  }
+  ~DragOut() override {
+    rt::DragItem::setRunner([](QDrag&) {});
+  }
+
+  rt::Ref<DesignItem> design(const std::string& name, bool rendered = true) {
+    auto item = rt::New<DesignItem>(rt::New<rt::FolderItem>(std::filesystem::path("/tmp") / name));
+    if (rendered) item->update(176, 176);
+    grid->AddObject(item, false);
+    return item;
+  }
+  void dragFrom(int tile, int dx = 6) {
+    paint();
+    const QPoint c = centreOf(tile);
+    press(c.x(), c.y(), Qt::ControlModifier);
+    move(c.x() + dx, c.y());
+    release(c.x() + dx, c.y());
+  }
+
+  std::vector<Dragged> drags;
+};
+
+TEST_F(DragOut, OneTileCarriesItsFileAndItsOwnPicture) {
+  design("plain.dst");
+  dragFrom(0);
+  ASSERT_EQ(drags.size(), 1u);
+  EXPECT_EQ(drags[0].uris, "file:///tmp/plain.dst\r\n");
+  EXPECT_EQ(drags[0].picture.size(), QSize(176, 176));
+}
+
+TEST_F(DragOut, ATileStillLoadingStartsNoDrag) {
+  design("waiting.dst", false);
+  dragFrom(0);
+  EXPECT_TRUE(drags.empty());
+}
+
+TEST_F(DragOut, SeveralTilesCarryEveryFileUnderABadgedPicture) {
+  design("with space.dst");
+  design("caf\xc3\xa9.dst");
+  design("raw\xe9.dst");
+  paint();
+  for (int i : {0, 1}) press(centreOf(i).x(), centreOf(i).y(), Qt::ControlModifier);
+  dragFrom(2);
+  ASSERT_EQ(drags.size(), 1u);
+  EXPECT_EQ(
+      drags[0].uris,
+      "file:///tmp/with%20space.dst\r\nfile:///tmp/caf%C3%A9.dst\r\nfile:///tmp/raw%E9.dst\r\n");
+  // The picture is padded by 8 and bears the red badge in its bottom-right corner.
+  ASSERT_EQ(drags[0].picture.size(), QSize(184, 184));
+  const QColor corner = drags[0].picture.pixelColor(184 - 4, 184 - 12);
+  EXPECT_GT(corner.red(), 200);
+  EXPECT_LT(corner.green(), 60);
+  // A drop reads the same files back, bytes unchanged.
+  QMimeData data;
+  data.setData("text/uri-list", drags[0].uris);
+  rt::DragItem dropped(data);
+  std::vector<std::string> names;
+  do names.push_back(dropped.FolderItem()->Name().bytes());
+  while (dropped.NextItem());
+  EXPECT_EQ(names, (std::vector<std::string>{"with space.dst", "caf\xc3\xa9.dst", "raw\xe9.dst"}));
+}
+
+TEST_F(DragOut, SeveralTilesNeedThePointerOverOneOfThem) {
+  design("a.dst");
+  design("b.dst");
+  paint();
+  press(centreOf(0).x(), centreOf(0).y(), Qt::ControlModifier);
+  press(centreOf(1).x(), centreOf(1).y(), Qt::ControlModifier);
+  // 100 pixels down from tile 1's centre is below every picture.
+  move(centreOf(1).x(), centreOf(1).y() + 100);
+  EXPECT_TRUE(drags.empty());
+}
+
+TEST_F(DragOut, ADesignWithoutItsFileStopsTheWholeDrag) {
+  design("a.dst");
+  auto broken = design("b.dst");
+  broken->file = nullptr;
+  paint();
+  press(centreOf(1).x(), centreOf(1).y(), Qt::ControlModifier);
+  dragFrom(0);
+  EXPECT_TRUE(drags.empty());
+}
+
+TEST_F(DragOut, ItemsThatAreNoDesignsAreLeftOut) {
+  design("a.dst");
+  auto plain = rt::New<FakeItem>();
+  plain->update(176, 176);
+  grid->AddObject(plain, false);
+  paint();
+  press(centreOf(1).x(), centreOf(1).y(), Qt::ControlModifier);
+  dragFrom(0);
+  ASSERT_EQ(drags.size(), 1u);
+  EXPECT_EQ(drags[0].uris, "file:///tmp/a.dst\r\n");
+}
+
+int redPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += c.red() > 200 && c.green() < 60 && c.alpha() > 200;
+    }
+  return n;
+}
+
+TEST_F(DragOut, BadgeIsASealOfTheSizeWidenedOnlyForALongText) {
+  for (int size : {16, 24, 32, 48}) {
+    Badge empty("", size);
+    auto bare = empty.toPicture();
+    EXPECT_EQ(bare->Width(), size);
+    EXPECT_EQ(bare->Height(), size);
+    // The seal covers most of the badge.
+    EXPECT_GT(redPixels(bare->pixels()), size * size / 2) << size;
+  }
+  Badge wide("12345", 24);
+  auto a = wide.toPicture();
+  auto b = wide.toPicture();
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_GT(a->Width(), 48);
+  EXPECT_EQ(b->Width(), a->Width());
+  EXPECT_EQ(a->Height(), 24);
+}
+
+TEST_F(DragOut, BadgeTextLiftsWithTheSize) {
+  const std::pair<int, int> cases[] = {{16, 1}, {17, 2}, {32, 2}, {33, 3}};
+  for (auto [size, hint] : cases) EXPECT_EQ(Badge("", size).hint(), hint) << size;
+}
+
+}  // namespace
+}  // namespace gridtest

@@ -1,0 +1,83 @@
+#include "platform/corefoundation/CFData.h"
+
+#include "platform/corefoundation/LateBound.h"
+
+namespace CoreFoundation {
+namespace {
+
+CFDataRef create(const rt::Ref<rt::MemoryBlock>& block) {
+  if (!block) return nullptr;
+  if (block->Size() < 0) throw rt::TypeMismatchException();
+  return LateBound<CFDataRef (*)(CFAllocatorRef, const std::uint8_t*, CFIndex)>("CFDataCreate")(
+      nullptr, block->data(), static_cast<CFIndex>(block->Size()));
+}
+
+CFMutableDataRef createMutable() {
+  return LateBound<CFMutableDataRef (*)(CFAllocatorRef, CFIndex)>("CFDataCreateMutable")(nullptr,
+                                                                                         0);
+}
+
+CFMutableDataRef copyOrCreate(const rt::Ref<CFData>& data) {
+  if (!data) return createMutable();
+  return LateBound<CFMutableDataRef (*)(CFAllocatorRef, CFIndex, CFDataRef)>(
+      "CFDataCreateMutableCopy")(nullptr, 0, static_cast<CFDataRef>(data->Reference()));
+}
+
+::CFRange range(std::int32_t start, std::int32_t length) {
+  return ::CFRangeMake(start, length);
+}
+
+}  // namespace
+
+CFData::CFData(const rt::Ref<rt::MemoryBlock>& block) : CFData(create(block), true) {}
+
+CFTypeID CFData::ClassID() {
+  static const CFTypeID id = CFDataGetTypeID();
+  return id;
+}
+
+CFMutableDataRef CFData::mutableRef() const {
+  return const_cast<CFMutableDataRef>(static_cast<CFDataRef>(Reference()));
+}
+
+rt::Ref<rt::MemoryBlock> CFData::Data() const {
+  if (IsNULL()) return rt::New<rt::MemoryBlock>(0);
+  const CFIndex length = LateBound<CFIndex (*)(CFDataRef)>("CFDataGetLength")(mutableRef());
+  auto block = rt::New<rt::MemoryBlock>(length);
+  LateBound<void (*)(CFDataRef, ::CFRange, std::uint8_t*)>("CFDataGetBytes")(
+      mutableRef(), ::CFRangeMake(0, length), block->data());
+  return block;
+}
+
+CFMutableData::CFMutableData() : CFData(createMutable(), true) {}
+
+CFMutableData::CFMutableData(const rt::Ref<CFData>& data) : CFData(copyOrCreate(data), true) {}
+
+void CFMutableData::Append(const void* bytes, std::int32_t length) {
+  if (IsNULL() || !bytes) return;
+  LateBound<void (*)(CFMutableDataRef, const std::uint8_t*, CFIndex)>("CFDataAppendBytes")(
+      mutableRef(), static_cast<const std::uint8_t*>(bytes), length);
+}
+
+void CFMutableData::Append(const rt::String& text) {
+  const std::string& bytes = text.bytes();
+  if (IsNULL() || bytes.empty()) return;
+  Append(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+}
+
+void CFMutableData::Delete(std::int32_t start, std::int32_t length) {
+  if (IsNULL()) return;
+  LateBound<void (*)(CFMutableDataRef, ::CFRange)>("CFDataDeleteBytes")(mutableRef(),
+                                                                        range(start, length));
+}
+
+void CFMutableData::Replace(std::int32_t start, std::int32_t length, const void* bytes,
+                            std::int32_t newLength) {
+  if (IsNULL()) return;
+  if (!bytes) return Delete(start, length);
+  LateBound<void (*)(CFMutableDataRef, ::CFRange, const std::uint8_t*, CFIndex)>(
+      "CFDataReplaceBytes")(mutableRef(), range(start, length),
+                            static_cast<const std::uint8_t*>(bytes), newLength);
+}
+
+}  // namespace CoreFoundation

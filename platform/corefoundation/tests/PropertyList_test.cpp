@@ -1,0 +1,162 @@
+// Round trips between the runtime's values and the property-list wrappers.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/corefoundation/CFArray.h"
+#include "platform/corefoundation/CFBoolean.h"
+#include "platform/corefoundation/CFData.h"
+#include "platform/corefoundation/CFDate.h"
+#include "platform/corefoundation/CFDictionary.h"
+#include "platform/corefoundation/CFNumber.h"
+#include "platform/corefoundation/CFString.h"
+
+namespace CF = CoreFoundation;
+
+namespace {
+
+TEST(PropertyList, NumbersRoundTripAtTheirLimits) {
+  const rt::Variant cases[] = {std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max(),
+                               std::numeric_limits<std::int64_t>::min(),
+                               std::numeric_limits<std::int64_t>::max(),
+                               std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::denorm_min(),
+                               -0.0,
+                               std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<float>::max(),
+                               std::numeric_limits<float>::lowest()};
+  for (const rt::Variant& value : cases) {
+    SCOPED_TRACE(value.StringValue().bytes());
+    CF::CFNumber number(value);
+    const rt::Variant back = number.VariantValue();
+    EXPECT_EQ(back.VarType(), value.VarType() == rt::Variant::TypeSingle ? rt::Variant::TypeDouble
+                                                                         : value.VarType());
+    EXPECT_EQ(back.DoubleValue(), value.DoubleValue());
+  }
+  EXPECT_THROW(CF::CFNumber(rt::Variant("1")), rt::TypeMismatchException);
+  EXPECT_THROW(CF::CFNumber(rt::Variant(true)), rt::TypeMismatchException);
+  EXPECT_THROW(CF::CFNumber(rt::Variant()), rt::TypeMismatchException);
+}
+
+TEST(PropertyList, InexactNumbersGiveNilValueButTheirNearestReadings) {
+  CF::CFNumber big(rt::Variant(std::numeric_limits<std::int64_t>::max()));
+  EXPECT_EQ(big.IntegerValue(), -1);  // the low bits, as a 32-bit reading gives them
+  EXPECT_EQ(big.Int64Value(), std::numeric_limits<std::int64_t>::max());
+  const std::int64_t wide = std::int64_t{1} << 40;
+  CFNumberRef longNumber = CFNumberCreate(nullptr, kCFNumberCFIndexType, &wide);
+  CF::CFNumber number(longNumber, true);
+  EXPECT_EQ(number.Type(), kCFNumberCFIndexType);
+  EXPECT_TRUE(number.Value().IsNull());  // asked as a 32-bit integer
+  EXPECT_EQ(number.DoubleValue(), static_cast<double>(wide));
+
+  CF::CFNumber held(nullptr, false);
+  EXPECT_EQ(held.IntegerValue(), 0);
+  EXPECT_FALSE(held.IsFloat());
+  EXPECT_TRUE(held.Value().IsNull());
+  ASSERT_TRUE(CF::CFNumber::NaN());
+  EXPECT_EQ(CF::CFNumber::NaN(), CF::CFNumber::NaN());
+  EXPECT_TRUE(std::isnan(CF::CFNumber::NaN()->DoubleValue()));
+  EXPECT_EQ(CF::CFNumber::NegativeInfinity()->DoubleValue(),
+            -std::numeric_limits<double>::infinity());
+}
+
+rt::Ref<CF::CFTypeArray> wrappers(std::initializer_list<rt::Ref<CF::CFType>> items) {
+  auto array = rt::New<CF::CFTypeArray>();
+  for (const auto& item : items) array->Append(item);
+  return array;
+}
+
+TEST(PropertyList, NestedArraysAndDictionariesConvertRecursively) {
+  auto inner = rt::New<CF::CFArray>(
+      wrappers({rt::New<CF::CFNumber>(rt::Variant(7)), CF::CFBoolean::GetTrue()}));
+  auto dict = rt::New<CF::CFDictionary>(
+      wrappers(
+          {rt::New<CF::CFString>(rt::String("list")), rt::New<CF::CFString>(rt::String("name"))}),
+      wrappers({inner, rt::New<CF::CFString>(rt::String("caf\xc3\xa9"))}));
+  CF::CFArray outer(wrappers({dict, inner, rt::New<CF::CFArray>(wrappers({}))}));
+  ASSERT_EQ(outer.Count(), 3);
+
+  auto values = outer.VariantValue().ObjectValue().as<rt::Array<rt::Variant>>();
+  ASSERT_TRUE(values);
+  ASSERT_EQ(values->Ubound(), 2);
+  auto runtimeDict = (*values)[0].ObjectValue().as<rt::Dictionary>();
+  ASSERT_TRUE(runtimeDict);
+  EXPECT_EQ(runtimeDict->Value("name").StringValue().bytes(), "caf\xc3\xa9");
+  auto list = runtimeDict->Value("list").ObjectValue().as<rt::Array<rt::Variant>>();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->Ubound(), 1);
+  EXPECT_EQ((*list)[0].IntegerValue(), 7);
+  EXPECT_TRUE((*list)[1].BooleanValue());
+  EXPECT_EQ((*values)[2].ObjectValue().as<rt::Array<rt::Variant>>()->Ubound(), -1);
+
+  rt::Ref<CF::CFTypeArray> keys = dict->Keys();
+  ASSERT_EQ(keys->Ubound(), 1);
+  EXPECT_EQ((*keys)[0]->VariantValue().StringValue().bytes(), "list");
+  EXPECT_TRUE(dict->HasKey((*keys)[1]));
+  EXPECT_EQ(dict->Value(rt::New<CF::CFString>(rt::String("absent"))), nullptr);
+}
+
+TEST(PropertyList, CollectionArgumentsAreChecked) {
+  auto one = wrappers({rt::New<CF::CFNumber>(rt::Variant(1))});
+  EXPECT_THROW(CF::CFDictionary(one, wrappers({})), rt::OutOfBoundsException);
+  EXPECT_THROW(CF::CFArray(wrappers({nullptr})), rt::NilObjectException);
+  EXPECT_THROW(CF::CFArray(rt::Ref<CF::CFTypeArray>()), rt::NilObjectException);
+  CF::CFArray array(one);
+  EXPECT_THROW(array.Value(1), rt::OutOfBoundsException);
+  EXPECT_THROW(array.Value(-1), rt::OutOfBoundsException);
+  CF::CFMutableArray mutableArray(0);
+  mutableArray.Append((*one)[0]);
+  mutableArray.Value(0, rt::New<CF::CFString>(rt::String("s")));
+  EXPECT_EQ(mutableArray.VariantValue().ObjectValue().as<rt::Array<rt::Variant>>()->Ubound(), 0);
+  EXPECT_THROW(mutableArray.Value(1, (*one)[0]), rt::OutOfBoundsException);
+
+  CF::CFMutableDictionary dict;
+  dict.Value((*one)[0], nullptr);  // ignored, as a nil key would be
+  EXPECT_EQ(dict.Count(), 0);
+  dict.Value((*one)[0], (*one)[0]);
+  EXPECT_EQ(dict.Count(), 1);
+  dict.Remove((*one)[0]);
+  EXPECT_EQ(dict.Count(), 0);
+  EXPECT_EQ(CF::CFDictionary(nullptr, false).Keys()->Ubound(), -1);
+}
+
+TEST(PropertyList, DataKeepsZeroBytes) {
+  const std::uint8_t bytes[] = {0, 1, 0, 255, 0};
+  auto block = rt::New<rt::MemoryBlock>(sizeof bytes);
+  std::memcpy(block->data(), bytes, sizeof bytes);
+  CF::CFData data(block);
+  rt::Ref<rt::MemoryBlock> back = data.VariantValue().ObjectValue().as<rt::MemoryBlock>();
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->Size(), 5);
+  EXPECT_EQ(std::memcmp(back->data(), bytes, sizeof bytes), 0);
+
+  CF::CFMutableData mutableData(rt::New<CF::CFData>(block));
+  mutableData.Append(rt::String(std::string("a\0b", 3)));
+  mutableData.Replace(0, 2, nullptr, 0);
+  rt::Ref<rt::MemoryBlock> changed = mutableData.Data();
+  ASSERT_EQ(changed->Size(), 6);
+  EXPECT_EQ(changed->Byte(1), 255);
+  EXPECT_EQ(changed->Byte(4), 0);
+  EXPECT_EQ(CF::CFData(nullptr, false).Data()->Size(), 0);
+  EXPECT_TRUE(CF::CFData(rt::Ref<rt::MemoryBlock>()).IsNULL());
+}
+
+TEST(PropertyList, DatesRoundTripAroundBothOrigins) {
+  constexpr double k2001 = 3061152000.0;  // 1904 to 2001, in seconds
+  for (double seconds : {0.0, -1.0, 0.5, k2001 - 0.25, k2001, k2001 + 1.0, 4.1e9}) {
+    SCOPED_TRACE(seconds);
+    auto date = rt::New<rt::Date>();
+    date->setTotalSeconds(seconds);
+    CF::CFDate cfDate(date);
+    EXPECT_DOUBLE_EQ(cfDate.AbsoluteTime(), seconds - k2001);
+    auto back = cfDate.VariantValue().ObjectValue().as<rt::Date>();
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ(back->TotalSeconds(), seconds);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "previews/DST_Header.h"
+#include "previews/EM_File.h"
+#include "previews/PreviewableObject.h"
+#include "previews/StatsTexts.h"
+#include "runtime/core/FolderItem.h"
+#include "runtime/core/String.h"
+#include "runtime/core/Variant.h"
+#include "runtime/graphics/Picture.h"
+
+// The preview of one design file as a grid item. Made from the file's header alone; the
+// whole design is read only when a picture is wanted. A design whose header says it cannot
+// be drawn shows the application's fallback design instead.
+class DST_Preview : public PreviewableObject {
+ public:
+  explicit DST_Preview(rt::Ref<rt::FolderItem> f);
+
+  // Renders the design (or the fallback design) for a tile of w by h pixels.
+  void update(int w, int h) override;
+  rt::Ref<rt::Picture> currentImage() override { return curPic; }
+  bool showShadow() override { return true; }
+  std::optional<rt::Ref<rt::FolderItem>> designFile() override { return myFolderItem; }
+
+  // Writes the design's picture as the file's custom icon; a design that cannot be shown gets
+  // none.
+  void SetCustomIcon();
+  // 0 when both previews are of one file path, else -1 (nil included).
+  int Operator_Compare(const rt::Ref<DST_Preview>& other) const;
+  // The file's shell path, the key of the file's Inspector window.
+  rt::Variant Unique_Identifier() const;
+  // A new picture of the design at its real size on the main display times scale; nil when
+  // it cannot be drawn.
+  rt::Ref<rt::Picture> getRealPic(float scale);
+  rt::Ref<rt::Picture> getRealPic_old(float) { return nullptr; }
+  // Whether the header describes a design that can be drawn.
+  bool isKosher() const;
+  rt::Ref<rt::Picture> getPic_OLD(int, int) { return nullptr; }
+  // The statistics sentence and the short statistics line.
+  rt::String StatsInEnglish() const;
+  rt::String StatsShort() const;
+
+  // Millimetres; 0 without a header.
+  double Height() const;
+  double Width() const;
+  // The header's design name, else the file's name.
+  rt::String Name() const;
+  std::int32_t StitchCount() const;
+  std::int32_t ColorCount() const;
+
+  rt::Ref<rt::Picture> curPic;
+  rt::Ref<hoopkit::DST_Header> myHeader;
+  rt::Ref<rt::FolderItem> myFolderItem;
+
+ private:
+  DesignFacts facts() const;
+  // The fallback design drawn height by width; the current picture stays when it cannot be.
+  void drawFallback(std::int32_t height, std::int32_t width);
+  // The design read anew when it can be shown, else nil.
+  rt::Ref<hoopkit::EM_File> showableDesign() const;
+
+  std::int32_t reqWidth = 0;
+  std::int32_t reqHeight = 0;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "runtime/core/Object.h"
+#include "runtime/core/String.h"
+#include "runtime/graphics/Picture.h"
+
+namespace hoopkit {
+
+// Has the engine make pic the custom icon of the file at posixPath; nothing happens when no
+// file is there. Reports nothing.
+void Iconize(const rt::Ref<rt::Picture>& pic, const rt::String& posixPath);
+
+}  // namespace hoopkit

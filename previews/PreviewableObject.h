@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+#include "runtime/core/FolderItem.h"
+#include "runtime/core/Object.h"
+#include "runtime/graphics/Picture.h"
+
+// Anything the preview grid shows as a tile.
+class PreviewableObject : public rt::Object {
+ public:
+  // Renders the item's picture for a tile of w by h pixels; may take long and may yield.
+  virtual void update(int w, int h) = 0;
+  // The picture rendered last, nil while there is none.
+  virtual rt::Ref<rt::Picture> currentImage() = 0;
+  virtual bool showShadow() = 0;
+
+  // What a drag out of the grid carries for this item: nothing (no value) for an item that is
+  // not a design file, else the design's file, which may be nil and then stops the drag.
+  virtual std::optional<rt::Ref<rt::FolderItem>> designFile() { return std::nullopt; }
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "previews/ThreadPoolThread.h"
+#include "previews/WorkItem.h"
+#include "runtime/core/Array.h"
+#include "runtime/threads/Thread.h"
+
+// The process-wide pool of background threads: a dispatcher that hands queued work items,
+// first in first out, to idle workers. It starts with two workers on first use and grows by
+// at most one each time a hint asks for more.
+class ThreadPoolManager : public rt::Thread {
+ public:
+  // Appends the item to the queue, starting the pool on first use; returns at once.
+  static void Queue(rt::Ref<WorkItem> item);
+  // Records the workers' priority and the pool size wanted; the dispatcher applies them the
+  // next time its queue is empty.
+  static void SetHints(int priority, int poolSize);
+
+  // Test seam: forgets the pool, so that the next use starts a new one on the scheduler then
+  // current. The old dispatcher ends with its scheduler.
+  static void forgetInstance();
+  // Test seam: the pool now running, nil before the first use.
+  static rt::Ref<ThreadPoolManager> instance();
+  std::int64_t workerCount() const { return mThreadPool.Ubound() + 1; }
+  std::int64_t queuedCount() const { return mWorkQueue.Ubound() + 1; }
+
+ protected:
+  void Event_Run() override;
+
+ private:
+  ThreadPoolManager() = default;
+
+  static void Initialize();
+  void AddWorkItem(rt::Ref<WorkItem> item);
+  rt::Ref<ThreadPoolThread> GetFreeThreadFromPool();
+  void InitializePool(int count);
+  void UpdatePool();
+
+  rt::Array<rt::Ref<ThreadPoolThread>> mThreadPool;
+  rt::Array<rt::Ref<WorkItem>> mWorkQueue;
+  int mAveragePoolSize = 3;
+  int mAveragePriority = 1;
+  bool mHintsChanged = false;
+
+  static inline rt::Ref<ThreadPoolManager> sThreadPoolInstance;
+};

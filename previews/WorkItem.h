@@ -1,0 +1,12 @@
+#pragma once
+
+#include "runtime/core/Object.h"
+
+// A piece of background work for the thread pool. A worker calls InitializeItem, DoWork and
+// WorkCompleted in that order, on its own thread.
+class WorkItem : public rt::Object {
+ public:
+  virtual void InitializeItem() = 0;
+  virtual void WorkCompleted() = 0;
+  virtual void DoWork() = 0;
+};

@@ -1,0 +1,144 @@
+// The icon-writing work item on the pool, and the preview list it takes.
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "previews/DST_PreviewArray.h"
+#include "previews/Globals.h"
+#include "previews/Icon_Setter.h"
+#include "previews/ThreadPoolManager.h"
+#include "runtime/core/Unhandled.h"
+#include "runtime/threads/ManualClock.h"
+#include "runtime/threads/Scheduler.h"
+#include "support/EngineFixture.h"
+#include "support/TestApp.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int unhandledCount = 0;
+void countUnhandled(std::exception_ptr) {
+  ++unhandledCount;
+}
+
+class IconSetterTest : public EngineFixture {
+ protected:
+  IconSetterTest() {
+    setenv("XDG_CACHE_HOME", tree_.path("cache").c_str(), 1);
+    Globals::IconThreadCount = 0;
+    unhandledCount = 0;
+    rt::setUnhandledHandler(&countUnhandled);
+  }
+  ~IconSetterTest() override {
+    ThreadPoolManager::forgetInstance();
+    rt::setUnhandledHandler(nullptr);
+  }
+
+  rt::Ref<DST_Preview> preview(const std::string& path) {
+    return rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
+  }
+  bool hasIcon(const std::string& path) const {
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    gchar* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri, -1);
+    const bool found =
+        std::filesystem::exists(tree_.path("cache/thumbnails/normal/") + md5 + ".png");
+    g_free(md5);
+    g_free(uri);
+    return found;
+  }
+  void run(const rt::Ref<DST_PreviewArray>& list) {
+    ThreadPoolManager::Queue(rt::New<Icon_Setter>(list));
+    scheduler_.advance(1ms);
+    EXPECT_EQ(Globals::IconThreadCount, 1) << "counted while it writes";
+    scheduler_.advance(10s);
+  }
+
+  TestApp app_;
+  rt::ManualClock clock_;
+  rt::Scheduler scheduler_{clock_};
+};
+
+TEST_F(IconSetterTest, WritesEachIconInOrderAndSkipsDesignsThatCannotBeShown) {
+  const std::string a = star("a.dst"), flat = star("flat.dst", {{kMinusX, 5, "0"}}),
+                    b = star("b.dst");
+  auto list = rt::New<DST_PreviewArray>();
+  for (const std::string& path : {a, flat, b}) list->Append(preview(path));
+  run(list);
+  EXPECT_TRUE(hasIcon(a));
+  EXPECT_FALSE(hasIcon(flat));
+  EXPECT_TRUE(hasIcon(b));
+  EXPECT_EQ(Globals::IconThreadCount, 0);
+  EXPECT_EQ(unhandledCount, 0);
+}
+
+TEST_F(IconSetterTest, AFailureEndsTheWorkIsReportedAndTheCounterReturns) {
+  const std::string a = star("a.dst"), b = star("b.dst");
+  auto list = rt::New<DST_PreviewArray>();
+  list->Append(preview(a));
+  list->DST->Append(nullptr);  // an entry whose icon cannot be written at all
+  list->Append(preview(b));
+  run(list);
+  EXPECT_TRUE(hasIcon(a));
+  EXPECT_FALSE(hasIcon(b));
+  EXPECT_EQ(unhandledCount, 1);
+  EXPECT_EQ(Globals::IconThreadCount, 0) << "the status line must not stay on saving";
+
+  ThreadPoolManager::Queue(rt::New<Icon_Setter>(nullptr));
+  scheduler_.advance(1s);
+  EXPECT_EQ(unhandledCount, 2);
+  EXPECT_EQ(Globals::IconThreadCount, 0);
+}
+
+TEST_F(IconSetterTest, IconsArePacedOnTheWorker) {
+  auto list = rt::New<DST_PreviewArray>();
+  for (const char* name : {"a.dst", "b.dst", "c.dst"}) list->Append(preview(star(name)));
+  ThreadPoolManager::Queue(rt::New<Icon_Setter>(list));
+  scheduler_.advance(100ms);
+  EXPECT_EQ(Globals::IconThreadCount, 1) << "42 ms after each of three icons";
+  scheduler_.advance(30ms);
+  EXPECT_EQ(Globals::IconThreadCount, 0);
+}
+
+TEST_F(IconSetterTest, TheListKeepsPreviewsInOrder) {
+  using List = rt::Ref<DST_PreviewArray>;
+  auto p = [&](const char* name) { return preview(star(name)); };
+  List list = rt::New<DST_PreviewArray>();
+  EXPECT_EQ(list->Count(), -1);
+  list->Append(rt::Ref<DST_Preview>());
+  EXPECT_EQ(list->Count(), -1);
+  EXPECT_THROW(list->Pop(), rt::OutOfBoundsException);
+
+  auto a = p("a.dst"), b = p("b.dst"), c = p("c.dst");
+  list->Push(a);
+  list->Push(b);  // one entry: b goes after it
+  list->Push(c);  // two entries: c goes first
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->Get(0), c);
+  EXPECT_EQ(list->Get(1), a);
+  EXPECT_EQ(list->Get(2), b);
+  EXPECT_TRUE(list->Get(5).isNil());
+  EXPECT_TRUE(list->Get(-1).isNil());
+
+  list->Delete(7);
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_THROW(list->Delete(-1), rt::OutOfBoundsException);
+  list->Delete(0);
+  EXPECT_EQ(list->Pop(), b);
+  EXPECT_EQ(list->Count(), 0);
+
+  auto files = rt::New<rt::Array<rt::Ref<rt::FolderItem>>>();
+  files->Append(rt::New<rt::FolderItem>(star("d.dst")));
+  files->Append(nullptr);
+  files->Append(rt::New<rt::FolderItem>(star("e.dst")));
+  List converted = DST_PreviewArray::Operator_Convert(files);
+  EXPECT_EQ(converted->Count(), 1);
+  list->Append(converted);
+  list->Append(List());
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->Get(2)->myFolderItem->Name().bytes(), "e.dst");
+}
+
+}  // namespace

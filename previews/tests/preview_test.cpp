@@ -1,0 +1,225 @@
+// A design file as a grid item, drawn through the real plug-in: header checks, tile
+// pictures, the fallback design, identity, real size and the custom icon.
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+
+#include "os/display/CGDisplay.h"
+#include "previews/DST_Preview.h"
+#include "previews/Globals.h"
+#include "previews/Hoopkit_Helpers.h"
+#include "runtime/core/Arithmetic.h"
+#include "support/EngineFixture.h"
+#include "support/TestApp.h"
+
+namespace {
+
+rt::Ref<DST_Preview> preview(const std::string& path) {
+  return rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
+}
+
+bool same(const rt::Ref<rt::Picture>& a, const rt::Ref<rt::Picture>& b) {
+  return a && b && a->toImage() == b->toImage();
+}
+
+class PreviewTest : public EngineFixture {
+ protected:
+  PreviewTest() { setenv("XDG_CACHE_HOME", tree_.path("cache").c_str(), 1); }
+  ~PreviewTest() override { os::setDisplaySource({}); }
+
+  // The fallback design as a tile of w by h.
+  rt::Ref<rt::Picture> fallback(int w, int h) const {
+    return app_.alert->PreviewGL(Globals::DST_Colors(app_.alert->ColorCount()), h, w);
+  }
+  // Where a file manager looks for the file's thumbnail of the given size folder.
+  std::string thumbnail(const std::string& path, const char* size = "normal") const {
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    gchar* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri, -1);
+    std::string file = tree_.path("cache/thumbnails/") + size + "/" + md5 + ".png";
+    g_free(md5);
+    g_free(uri);
+    return file;
+  }
+
+  TestApp app_;
+};
+
+TEST_F(PreviewTest, AGoodDesignRendersAtTheTileSizeOnlyWhenAsked) {
+  auto p = preview(star("star.dst"));
+  EXPECT_TRUE(p->isKosher());
+  EXPECT_TRUE(p->currentImage().isNil());
+  EXPECT_TRUE(p->showShadow());
+  p->update(176, 140);
+  ASSERT_FALSE(p->currentImage().isNil());
+  EXPECT_EQ(p->currentImage()->Width(), 176);
+  EXPECT_EQ(p->currentImage()->Height(), 140);
+  EXPECT_FALSE(same(p->currentImage(), fallback(176, 140)));
+  EXPECT_EQ(qBlue(p->currentImage()->toImage().pixel(0, 0)), 254) << "white background";
+}
+
+TEST_F(PreviewTest, ADesignThatCannotBeShownDrawsTheFallbackDesign) {
+  const struct {
+    const char* name;
+    std::initializer_list<HeaderEdit> edits;
+  } cases[] = {
+      {"-X extent 0", {{kMinusX, 5, "0"}}},
+      {"-Y extent 0", {{kMinusY, 5, "0"}}},
+      {"no stitches", {{kStitches, 7, "0"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = preview(star(std::string(c.name) + ".dst", c.edits));
+    EXPECT_FALSE(p->isKosher());
+    // Drawn at once, at the header's millimetres taken as pixels.
+    EXPECT_TRUE(
+        same(p->currentImage(), fallback(rt::ToInteger(p->Width()), rt::ToInteger(p->Height()))));
+    p->update(120, 90);
+    EXPECT_TRUE(same(p->currentImage(), fallback(120, 90)));
+  }
+}
+
+TEST_F(PreviewTest, AFileThatDoesNotOpenShowsTheFallbackOnceATileSizeIsKnown) {
+  auto p = preview(tree_.path("gone.dst"));
+  EXPECT_FALSE(p->isKosher());
+  EXPECT_TRUE(p->currentImage().isNil()) << "0 by 0 draws nothing";
+  p->update(176, 176);
+  EXPECT_TRUE(same(p->currentImage(), fallback(176, 176)));
+}
+
+TEST_F(PreviewTest, ARenderThatAnswersNilKeepsTheTilesPicture) {
+  for (const char* file : {"good.dst", "bad.dst"}) {
+    SCOPED_TRACE(file);
+    auto p = preview(file == std::string("good.dst") ? star(file) : tree_.path(file));
+    p->update(80, 60);
+    const rt::Ref<rt::Picture> shown = p->currentImage();
+    ASSERT_FALSE(shown.isNil());
+    p->update(0, 0);
+    EXPECT_EQ(p->currentImage(), shown);
+  }
+}
+
+TEST_F(PreviewTest, AStitchDataFailureDrawsTheFallbackAtTheTileSize) {
+  auto p = preview(star("truncated.dst"));
+  ASSERT_TRUE(p->isKosher());
+  std::filesystem::resize_file(tree_.path("truncated.dst"), 100);
+  p->update(64, 64);
+  EXPECT_TRUE(same(p->currentImage(), fallback(64, 64)));
+}
+
+TEST_F(PreviewTest, IdentityIsTheFilePath) {
+  const std::string path = star("one.dst");
+  auto a = preview(path), b = preview(path), other = preview(star("two.dst"));
+  EXPECT_EQ(a->Operator_Compare(b), 0);
+  EXPECT_TRUE(a->Unique_Identifier() == b->Unique_Identifier());
+  EXPECT_EQ(a->Unique_Identifier().StringValue().bytes(), path);
+  EXPECT_EQ(a->Operator_Compare(other), -1);
+  EXPECT_EQ(a->Operator_Compare(nullptr), -1);
+  auto nil = rt::New<DST_Preview>(rt::Ref<rt::FolderItem>());
+  EXPECT_THROW(nil->Unique_Identifier(), rt::NilObjectException);
+  EXPECT_EQ(nil->Name().bytes(), "") << "never raises";
+}
+
+TEST_F(PreviewTest, NameFallsBackToTheFileName) {
+  EXPECT_EQ(preview(star("labelled.dst"))->Name().bytes(), "Star.DST");
+  EXPECT_EQ(preview(star("blank name.dst", {{kLabel, 16, ""}}))->Name().bytes(), "blank name.dst");
+  auto p = preview(star("old.dst"));
+  EXPECT_TRUE(p->getRealPic_old(1).isNil());
+  EXPECT_TRUE(p->getPic_OLD(10, 10).isNil());
+  EXPECT_TRUE(p->currentImage().isNil());
+}
+
+TEST_F(PreviewTest, RealSizeFollowsTheDisplay) {
+  os::setDisplaySource([] { return os::DisplayInfo{1440, 900, 331, 207}; });
+  auto p = preview(star("real.dst"));
+  for (const float scale : {1.0f, 0.25f}) {
+    SCOPED_TRACE(scale);
+    auto picture = p->getRealPic(scale);
+    ASSERT_FALSE(picture.isNil());
+    EXPECT_EQ(picture->Width(), int(rt::Round(p->Width() * (1440.0 / 331) * scale)));
+    EXPECT_EQ(picture->Height(), int(rt::Round(p->Height() * (900.0 / 207) * scale)));
+  }
+  EXPECT_TRUE(p->currentImage().isNil()) << "the tile is left alone";
+
+  for (const auto& info : {os::DisplayInfo{1440, 900, 0, 0}, os::DisplayInfo{1440, 900, 331, 0}}) {
+    os::setDisplaySource([info] { return info; });
+    EXPECT_TRUE(p->getRealPic(1).isNil());
+  }
+}
+
+TEST_F(PreviewTest, RealSizeBeyondTheRenderersLimitIsNil) {
+  // A header claiming the largest extents a DST header holds: about 20 metres a side.
+  os::setDisplaySource([] { return os::DisplayInfo{3840, 2160, 300, 170}; });
+  auto p = preview(star(
+      "huge.dst",
+      {{kPlusX, 5, "99999"}, {kMinusX, 5, "99999"}, {kPlusY, 5, "99999"}, {kMinusY, 5, "99999"}}));
+  ASSERT_TRUE(p->isKosher());
+  EXPECT_GT(p->Width(), 19999);
+  EXPECT_TRUE(p->getRealPic(1).isNil());
+  EXPECT_TRUE(p->getRealPic(1e9f).isNil()) << "sizes beyond Integer saturate";
+
+  auto broken = preview(
+      star("huge broken.dst",
+           {{kPlusX, 5, "99999"}, {kMinusX, 5, "0"}, {kPlusY, 5, "99999"}, {kMinusY, 5, "99999"}}));
+  EXPECT_FALSE(broken->isKosher());
+  EXPECT_TRUE(broken->currentImage().isNil()) << "the fallback at 10 metres is refused";
+}
+
+TEST_F(PreviewTest, RealSizeOfADesignThatCannotBeShownRedrawsTheTile) {
+  os::setDisplaySource([] { return os::DisplayInfo{1440, 900, 331, 207}; });
+  auto p = preview(star("flat.dst", {{kMinusX, 5, "0"}}));
+  p->update(90, 70);
+  p->curPic = nullptr;
+  EXPECT_TRUE(p->getRealPic(1).isNil());
+  EXPECT_TRUE(same(p->currentImage(), fallback(90, 70)));
+}
+
+TEST_F(PreviewTest, SavingTheIconWritesTheThumbnailAFileManagerLooksUp) {
+  for (const char* name : {"plain.dst", "with space.dst", "colon:in name.dst", "latin\xe9.dst"}) {
+    SCOPED_TRACE(name);
+    const std::string path = star(name);
+    auto p = preview(path);
+    p->update(50, 50);
+    const rt::Ref<rt::Picture> tile = p->currentImage();
+    p->SetCustomIcon();
+    EXPECT_TRUE(std::filesystem::exists(thumbnail(path, "x-large")));
+    EXPECT_EQ(p->currentImage(), tile) << "the tile is unchanged";
+  }
+}
+
+TEST_F(PreviewTest, NoIconForADesignThatCannotBeShown) {
+  const std::string flat = star("flat.dst", {{kMinusX, 5, "0"}});
+  auto p = preview(flat);
+  p->curPic = nullptr;
+  p->SetCustomIcon();
+  EXPECT_FALSE(std::filesystem::exists(thumbnail(flat)));
+  EXPECT_TRUE(
+      same(p->currentImage(), fallback(rt::ToInteger(p->Width()), rt::ToInteger(p->Height()))));
+
+  const std::string gone = star("gone.dst");
+  auto q = preview(gone);
+  std::filesystem::remove(gone);
+  q->SetCustomIcon();
+  EXPECT_FALSE(std::filesystem::exists(thumbnail(gone)));
+}
+
+TEST_F(PreviewTest, TheIconWriterTakesPicturesUpToIconSizeInOneDirection) {
+  const struct {
+    int w, h;
+    bool written;
+  } cases[] = {{600, 400, true}, {513, 513, false}, {512, 512, true}, {400, 900, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const std::string path = star(std::to_string(c.w) + "x" + std::to_string(c.h) + ".dst");
+    Hoopkit_Helpers::SetCustomIcon(rt::New<rt::FolderItem>(path),
+                                   rt::New<rt::Picture>(c.w, c.h, 32));
+    EXPECT_EQ(std::filesystem::exists(thumbnail(path)), c.written);
+  }
+  EXPECT_NO_THROW(Hoopkit_Helpers::SetCustomIcon(nullptr, rt::New<rt::Picture>(10, 10, 32)));
+  EXPECT_NO_THROW(Hoopkit_Helpers::SetCustomIcon(rt::New<rt::FolderItem>(star("x.dst")), nullptr));
+  EXPECT_FALSE(std::filesystem::exists(thumbnail(tree_.path("x.dst"))));
+}
+
+}  // namespace

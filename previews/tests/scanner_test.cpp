@@ -1,0 +1,169 @@
+// Folder scanners on the pool, on the virtual clock, over temporary trees.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "previews/FT_Embroidery.h"
+#include "previews/FolderScanner.h"
+#include "previews/Globals.h"
+#include "previews/ThreadPoolManager.h"
+#include "runtime/threads/ManualClock.h"
+#include "runtime/threads/Scheduler.h"
+#include "support/EngineFixture.h"
+#include "support/TestApp.h"
+#include "support/TestWindow.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Names = std::vector<std::string>;
+
+class ScannerTest : public EngineFixture {
+ protected:
+  ScannerTest() {
+    FT_Embroidery::_Initialize();
+    Globals::StopThreads = false;
+    Globals::ScannerThreadCount = 0;
+  }
+  ~ScannerTest() override {
+    ThreadPoolManager::forgetInstance();
+    Globals::StopThreads = false;
+  }
+
+  void queue(const std::string& folder) {
+    ThreadPoolManager::Queue(
+        rt::New<FolderScanner>(&window_, rt::New<rt::FolderItem>(folder), true));
+  }
+  // Scans the folder until every scanner is done.
+  void scan(const std::string& folder) {
+    queue(folder);
+    scheduler_.advance(30s);
+  }
+  std::string design(const std::string& relative) { return star(relative); }
+  std::vector<std::string> sortedFiles() const {
+    std::vector<std::string> files = window_.files;
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  TestApp app_;
+  rt::ManualClock clock_;
+  rt::Scheduler scheduler_{clock_};
+  TestWindow window_;
+};
+
+TEST_F(ScannerTest, EachFolderHandsOverItsDesignsInOneBatchInItemOrder) {
+  design("top/b.dst");
+  design("top/a.DST");
+  tree_.write("top/notes.txt", "not a design");
+  design("top/sub/c.dst");
+  design("top/sub/deeper/d.dst");
+  scan(tree_.path("top"));
+  EXPECT_EQ(window_.batches, (std::vector<Names>{{"a.DST", "b.dst"}, {"c.dst"}, {"d.dst"}}));
+  EXPECT_EQ(Globals::ScannerThreadCount, 0);
+}
+
+TEST_F(ScannerTest, FoldersThatAreHiddenEmptyOrNilDeliverNothing) {
+  design(".hidden/a.dst");
+  tree_.folder("empty");
+  design("top/.git/b.dst");
+  design("top/link target/c.dst");
+  fs::create_directory_symlink(tree_.path("top/link target"), tree_.path("alias"));
+  for (const std::string& folder :
+       {tree_.path(".hidden"), tree_.path("empty"), tree_.path("alias")})
+    scan(folder);
+  ThreadPoolManager::Queue(rt::New<FolderScanner>(&window_, nullptr, true));
+  scheduler_.advance(1s);
+  EXPECT_TRUE(window_.batches.empty());
+  scan(tree_.path("top"));
+  EXPECT_EQ(window_.batches, (std::vector<Names>{{"c.dst"}})) << "dot folders are not walked";
+  EXPECT_EQ(Globals::ScannerThreadCount, 0);
+}
+
+TEST_F(ScannerTest, AnUnreadableFolderIsSkipped) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "running as root, which reads any folder: the unreadable case cannot be made";
+  design("top/a.dst");
+  design("top/locked/b.dst");
+  fs::permissions(tree_.path("top/locked"), fs::perms::none);
+  scan(tree_.path("top"));
+  EXPECT_EQ(window_.batches, (std::vector<Names>{{"a.dst"}}));
+  scan(tree_.path("top/locked"));
+  EXPECT_EQ(window_.batches.size(), 1u);
+  EXPECT_EQ(Globals::ScannerThreadCount, 0);
+}
+
+TEST_F(ScannerTest, LinksInCirclesEndAndEveryDesignComesOnce) {
+  const std::string a = design("root/a/a.dst"), b = design("root/b/b.dst");
+  const std::string r = design("root/r.dst");
+  fs::create_directory_symlink(tree_.path("root"), tree_.path("root/a/up"));
+  fs::create_directory_symlink(tree_.path("root/a"), tree_.path("root/a/self"));
+  fs::create_directory_symlink(tree_.path("root/b"), tree_.path("root/a/to b"));
+  fs::create_directory_symlink(tree_.path("root/a"), tree_.path("root/b/to a"));
+  fs::create_symlink(tree_.path("root/nowhere.dst"), tree_.path("root/broken.dst"));
+  scan(tree_.path("root"));
+  EXPECT_EQ(sortedFiles(), (std::vector<std::string>{a, b, r}));
+  EXPECT_EQ(Globals::ScannerThreadCount, 0);
+  EXPECT_EQ(ThreadPoolManager::instance()->queuedCount(), 0);
+}
+
+TEST_F(ScannerTest, ALaterDropScansAgainButAddsOnlyNewFiles) {
+  design("top/a.dst");
+  scan(tree_.path("top"));
+  design("top/b.dst");
+  scan(tree_.path("top"));
+  EXPECT_EQ(window_.batches, (std::vector<Names>{{"a.dst"}, {"b.dst"}}));
+}
+
+TEST_F(ScannerTest, AFileRemovedDuringTheScanIsPassedOver) {
+  for (const char* name : {"a.dst", "b.dst", "c.dst", "d.dst"}) design(std::string("top/") + name);
+  queue(tree_.path("top"));
+  scheduler_.advance(8ms);
+  ASSERT_EQ(Globals::ScannerThreadCount, 1) << "still walking";
+  fs::remove(tree_.path("top/d.dst"));
+  scheduler_.advance(30s);
+  EXPECT_EQ(window_.batches, (std::vector<Names>{{"a.dst", "b.dst", "c.dst"}}));
+}
+
+TEST_F(ScannerTest, EachItemCostsItsPausesOnTheClock) {
+  for (int i = 0; i < 10; ++i) design("top/" + std::to_string(i) + ".dst");
+  const auto start = clock_.now();
+  queue(tree_.path("top"));
+  while (window_.batches.empty() && clock_.now() - start < 10s) scheduler_.advance(1ms);
+  // Two pauses of 3 ms for each design: the turn's and the file's.
+  const auto took = clock_.now() - start;
+  EXPECT_GE(took, 60ms);
+  EXPECT_LE(took, 70ms);
+  EXPECT_EQ(window_.batches.at(0).size(), 10u);
+}
+
+TEST_F(ScannerTest, TheStopFlagEndsTheWalkAndTheCounterStillReturns) {
+  for (int i = 0; i < 10; ++i) design("top/" + std::to_string(i) + ".dst");
+  queue(tree_.path("top"));
+  scheduler_.advance(20ms);
+  EXPECT_EQ(Globals::ScannerThreadCount, 1);
+  Globals::StopThreads = true;
+  scheduler_.advance(1s);
+  ASSERT_EQ(window_.batches.size(), 1u) << "what was found is handed over";
+  EXPECT_GE(window_.batches[0].size(), 1u);
+  EXPECT_LT(window_.batches[0].size(), 10u);
+  EXPECT_EQ(Globals::ScannerThreadCount, 0);
+}
+
+TEST_F(ScannerTest, AFailureWhileMakingAPreviewEndsTheFolderAndTheCounterReturns) {
+  design("top/a.dst");
+  star("top/b.dst", {{kMinusX, 5, "0"}});  // needs the fallback design, which is missing
+  design("top/c.dst");
+  design("other/d.dst");
+  app_.alert = nullptr;
+  scan(tree_.path("top"));
+  EXPECT_EQ(window_.batches, (std::vector<Names>{{"a.dst"}}));
+  EXPECT_EQ(Globals::ScannerThreadCount, 0);
+  scan(tree_.path("other"));
+  EXPECT_EQ(window_.batches.back(), (Names{"d.dst"})) << "the pool goes on";
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "previews/BrowserWindow.h"
+#include "runtime/threads/Clock.h"
+
+// The main window's bookkeeping as the folder scanner uses it, with every batch recorded.
+class TestWindow final : public BrowserWindow {
+ public:
+  bool alreadyAdded(const rt::Ref<rt::FolderItem>& f) override;
+  rt::Ref<rt::Dictionary> Added_Files() override;
+  void Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& previews) override;
+
+  // The file names of each batch, in order.
+  std::vector<std::vector<std::string>> batches;
+  // Every file handed over, as paths.
+  std::vector<std::string> files;
+
+ private:
+  rt::Ref<rt::Dictionary> added_;
+};

@@ -1,0 +1,171 @@
+// The pool on the virtual clock: queue order, how many run at once, hints, failures.
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "previews/ThreadPoolManager.h"
+#include "runtime/core/Unhandled.h"
+#include "runtime/threads/ManualClock.h"
+#include "runtime/threads/Scheduler.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> unhandled;
+
+void recordUnhandled(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const rt::RuntimeException& e) {
+    unhandled.push_back(e.className());
+  }
+}
+
+struct Log {
+  std::vector<std::string> events;
+  int running = 0;
+  int mostRunning = 0;
+};
+
+// Work that takes `ms` of virtual time, sleeping on its worker.
+class Job : public WorkItem {
+ public:
+  Job(Log& log, std::string name, int ms, bool raises = false)
+      : log_(log), name_(std::move(name)), ms_(ms), raises_(raises) {}
+  void InitializeItem() override { log_.events.push_back(name_ + " init"); }
+  void DoWork() override {
+    log_.events.push_back(name_ + " start");
+    log_.mostRunning = std::max(log_.mostRunning, ++log_.running);
+    rt::Scheduler::current().currentThread()->Sleep(ms_);
+    --log_.running;
+    if (raises_) throw rt::KeyNotFoundException("from a job");
+  }
+  void WorkCompleted() override { log_.events.push_back(name_ + " done"); }
+
+ private:
+  Log& log_;
+  std::string name_;
+  int ms_;
+  bool raises_;
+};
+
+class ThreadPoolTest : public ::testing::Test {
+ protected:
+  ThreadPoolTest() {
+    unhandled.clear();
+    rt::setUnhandledHandler(&recordUnhandled);
+  }
+  ~ThreadPoolTest() override {
+    ThreadPoolManager::forgetInstance();
+    rt::setUnhandledHandler(nullptr);
+  }
+
+  void queue(const std::string& name, int ms, bool raises = false) {
+    ThreadPoolManager::Queue(rt::New<Job>(log_, name, ms, raises));
+  }
+  std::vector<std::string> starts() const {
+    std::vector<std::string> s;
+    for (const std::string& e : log_.events)
+      if (e.ends_with(" start")) s.push_back(e.substr(0, e.size() - 6));
+    return s;
+  }
+
+  rt::ManualClock clock_;
+  rt::Scheduler scheduler_{clock_};
+  Log log_;
+};
+
+TEST_F(ThreadPoolTest, AQueueBeforeAnyHintStartsTwoWorkersAndRunsTheItem) {
+  EXPECT_TRUE(ThreadPoolManager::instance().isNil());
+  queue("a", 10);
+  EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), 2);
+  scheduler_.advance(20ms);
+  EXPECT_EQ(log_.events, (std::vector<std::string>{"a init", "a start", "a done"}));
+  scheduler_.advance(2s);
+  EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), 2) << "no hint, no growth";
+}
+
+TEST_F(ThreadPoolTest, ItemsStartInQueueOrderAndNoMoreRunThanThePoolHolds) {
+  ThreadPoolManager::SetHints(1, 3);
+  scheduler_.advance(1ms);
+  EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), 3);
+  for (const char* name : {"a", "b", "c", "d", "e"}) queue(name, 250);
+  scheduler_.advance(500ms);  // the idle dispatcher's wait
+  EXPECT_EQ(starts(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(ThreadPoolManager::instance()->queuedCount(), 2);
+  scheduler_.advance(200ms);
+  EXPECT_EQ(starts().size(), 3u) << "the fourth waits for a worker";
+  scheduler_.advance(200ms);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  scheduler_.advance(1s);
+  EXPECT_EQ(log_.mostRunning, 3);
+  EXPECT_EQ(log_.running, 0);
+}
+
+TEST_F(ThreadPoolTest, HintsGrowThePoolByOneWorkerPerApplicationOnly) {
+  struct Case {
+    int size;
+    std::int64_t after;
+  };
+  // The pool compares the hint with its last index, so a pool of two grows under 3 (and 2).
+  for (const Case c : {Case{3, 3}, Case{2, 3}, Case{1, 2}, Case{0, 2}}) {
+    SCOPED_TRACE(c.size);
+    ThreadPoolManager::forgetInstance();
+    ThreadPoolManager::SetHints(1, c.size);
+    scheduler_.advance(1ms);
+    EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), c.after);
+    scheduler_.advance(1s);
+    EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), c.after) << "applied once";
+  }
+  ThreadPoolManager::SetHints(1, 3);
+  scheduler_.advance(1s);
+  EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), 3);
+  ThreadPoolManager::SetHints(1, 3);
+  scheduler_.advance(1s);
+  EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), 4) << "last index 2 is below 3";
+}
+
+TEST_F(ThreadPoolTest, AHintWaitsWhileWorkIsQueued) {
+  for (const char* name : {"a", "b", "c"}) queue(name, 300);
+  ThreadPoolManager::SetHints(1, 3);
+  scheduler_.advance(50ms);
+  EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), 2);
+  scheduler_.advance(2s);
+  EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), 3);
+}
+
+TEST_F(ThreadPoolTest, AFailingItemIsReportedAndTheNextStillRuns) {
+  queue("bad", 5, true);
+  queue("good", 5);
+  ThreadPoolManager::Queue(nullptr);
+  queue("after", 5);
+  scheduler_.advance(1s);
+  EXPECT_EQ(log_.events,
+            (std::vector<std::string>{"bad init", "bad start", "good init", "good start",
+                                      "good done", "after init", "after start", "after done"}));
+  EXPECT_EQ(unhandled, (std::vector<std::string>{"KeyNotFoundException", "NilObjectException"}));
+  EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), 2);
+}
+
+TEST_F(ThreadPoolTest, WorkQueuedFromAWorkerJoinsTheEndOfTheQueue) {
+  struct Spawner : WorkItem {
+    explicit Spawner(Log& log) : log(log) {}
+    void InitializeItem() override {}
+    void DoWork() override {
+      log.events.push_back("spawner start");
+      ThreadPoolManager::Queue(rt::New<Job>(log, "child", 1));
+    }
+    void WorkCompleted() override {}
+    Log& log;
+  };
+  ThreadPoolManager::Queue(rt::New<Spawner>(log_));
+  queue("x", 50);
+  queue("y", 50);
+  scheduler_.advance(1s);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"spawner", "x", "y", "child"}));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "runtime/core/Event.h"
+#include "runtime/core/String.h"
+#include "runtime/ui/Control.h"
+#include "runtime/ui/DragItem.h"
+
+class QDropEvent;
+class QDragEnterEvent;
+
+namespace rt {
+
+// A control that holds other controls, placed in its own coordinates, and takes file drops of
+// the types it accepts.
+class ContainerControl : public Control {
+ public:
+  ContainerControl();
+
+  // Places child at its current bounds inside this container and keeps it.
+  void addControl(const Ref<Control>& child);
+
+  // Accepts drops of files whose Type is one of the names (separated by ';').
+  void AcceptFileDrop(const String& typeNames);
+
+  void open() override;
+  void close() override;
+
+  // The widget calls these with Qt's events.
+  void resized();
+  bool acceptsDrag(const QMimeData& data) const;
+  void drop(QDropEvent& event);
+
+  Event<void()> Resized;
+  Event<void(const Ref<DragItem>&, int)> DropObject;
+
+ protected:
+  virtual void Event_Resized() { Resized(); }
+  virtual void Event_DropObject(const Ref<DragItem>& item, int action) { DropObject(item, action); }
+
+ private:
+  std::vector<Ref<Control>> children_;
+  std::vector<std::string> acceptedTypes_;
+};
+
+}  // namespace rt

@@ -1,0 +1,107 @@
+#include "runtime/ui/Control.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+
+namespace rt {
+
+// Moves a control with its parent's edges as the parent resizes.
+class Control::LockFilter : public QObject {
+ public:
+  explicit LockFilter(Control& control) : control_(control) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      auto* resize = static_cast<QResizeEvent*>(event);
+      if (resize->oldSize().isValid()) control_.followParent(resize->oldSize(), resize->size());
+    }
+    return false;
+  }
+
+ private:
+  Control& control_;
+};
+
+Control::Control(QWidget* widget) : widget_(widget) {}
+
+Control::~Control() {
+  delete filter_;
+  delete widget_.data();
+}
+
+QWidget* Control::widget() const {
+  if (!widget_) throw NilObjectException();
+  return widget_.data();
+}
+
+void Control::embedIn(QWidget* parent) {
+  QWidget* w = widget();
+  const QRect place = w->geometry();
+  w->setParent(parent);
+  w->setGeometry(place);
+  w->show();
+  delete filter_;
+  filter_ = new LockFilter(*this);
+  parent->installEventFilter(filter_);
+}
+
+void Control::setBounds(int left, int top, int width, int height) {
+  widget()->setGeometry(left, top, width, height);
+}
+
+void Control::setLocks(bool left, bool top, bool right, bool bottom) noexcept {
+  lockLeft_ = left;
+  lockTop_ = top;
+  lockRight_ = right;
+  lockBottom_ = bottom;
+}
+
+void Control::followParent(QSize from, QSize to) {
+  if (!widget_) return;
+  QRect r = widget_->geometry();
+  const int dx = to.width() - from.width();
+  const int dy = to.height() - from.height();
+  if (lockRight_ && lockLeft_) {
+    r.setWidth(r.width() + dx);
+  } else if (lockRight_) {
+    r.moveLeft(r.left() + dx);
+  }
+  if (lockBottom_ && lockTop_) {
+    r.setHeight(r.height() + dy);
+  } else if (lockBottom_) {
+    r.moveTop(r.top() + dy);
+  }
+  widget_->setGeometry(r);
+}
+
+void Control::setAcceptFocus(bool accept) {
+  widget()->setFocusPolicy(accept ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void Control::Invalidate(bool) {
+  widget()->update();
+}
+
+void Control::Invalidate(int x, int y, int width, int height, bool) {
+  widget()->update(x, y, width, height);
+}
+
+QWidget* Control::TrueWindow() const noexcept {
+  if (!widget_) return nullptr;
+  QWidget* top = widget_->window();
+  return top == widget_ ? nullptr : top;
+}
+
+void Control::open() {
+  if (opened_) return;
+  opened_ = true;
+  Event_Open();
+}
+
+void Control::close() {
+  if (!opened_ || closed_) return;
+  closed_ = true;
+  Event_Close();
+}
+
+}  // namespace rt

@@ -1,0 +1,95 @@
+#include "runtime/ui/DragItem.h"
+
+#include <QCursor>
+#include <QDrag>
+#include <QMimeData>
+#include <QPixmap>
+#include <QUrl>
+#include <QWidget>
+
+namespace rt {
+namespace {
+
+DragItem::Runner& runner() {
+  static DragItem::Runner run = [](QDrag& drag) { drag.exec(Qt::CopyAction | Qt::MoveAction); };
+  return run;
+}
+
+Ref<FolderItem> localFile(const QUrl& url) {
+  if (!url.isLocalFile()) return nullptr;
+  // The encoded path keeps bytes that are no UTF-8; a QString would lose them.
+  const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  return New<FolderItem>(std::filesystem::path(path.toStdString()).lexically_normal());
+}
+
+}  // namespace
+
+DragItem::DragItem(QWidget* window, int left, int top, int width, int height,
+                   Ref<rt::Picture> picture)
+    : window_(window), picture_(std::move(picture)) {
+  items_.push_back({QRect(left, top, width, height), nullptr});
+}
+
+DragItem::DragItem(const QMimeData& data) {
+  for (const QUrl& url : data.urls()) {
+    if (auto file = localFile(url)) items_.push_back({QRect(), file});
+  }
+}
+
+Ref<FolderItem> DragItem::FolderItem() const {
+  return current_ < items_.size() ? items_[current_].file : nullptr;
+}
+
+void DragItem::setFolderItem(Ref<rt::FolderItem> file) {
+  if (current_ < items_.size()) items_[current_].file = std::move(file);
+}
+
+void DragItem::AddItem(int left, int top, int width, int height) {
+  items_.push_back({QRect(left, top, width, height), nullptr});
+  current_ = items_.size() - 1;
+}
+
+bool DragItem::NextItem() {
+  if (current_ + 1 >= items_.size()) return false;
+  ++current_;
+  return true;
+}
+
+QByteArray DragItem::uriList(const std::vector<Ref<rt::FolderItem>>& files) {
+  QByteArray list;
+  for (const auto& file : files) {
+    list += QByteArray::fromStdString(file->URLPath().bytes());
+    list += "\r\n";
+  }
+  return list;
+}
+
+QMimeData* DragItem::mimeData() const {
+  std::vector<Ref<rt::FolderItem>> files;
+  for (const Item& item : items_) {
+    if (item.file) files.push_back(item.file);
+  }
+  auto* data = new QMimeData;
+  if (!files.empty()) data->setData("text/uri-list", uriList(files));
+  return data;
+}
+
+void DragItem::Drag() {
+  QDrag drag(window_);
+  drag.setMimeData(mimeData());
+  if (picture_) {
+    drag.setPixmap(QPixmap::fromImage(picture_->toImage()));
+    if (window_ && !items_.empty()) {
+      // The picture starts where the item lies, under the pointer as it was grabbed.
+      const QPoint grab = window_->mapFromGlobal(QCursor::pos()) - items_.front().rect.topLeft();
+      drag.setHotSpot(grab);
+    }
+  }
+  runner()(drag);
+}
+
+void DragItem::setRunner(Runner run) {
+  runner() = std::move(run);
+}
+
+}  // namespace rt

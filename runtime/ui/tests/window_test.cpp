@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <string>
+
+#include "runtime/ui/Window.h"
+
+namespace {
+
+int argc = 1;
+char name[] = "runtime_ui_window_test";
+char* argv[] = {name, nullptr};
+
+class WindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { static QApplication app(argc, argv); }
+
+  WindowTest() {
+    window->Open.attach([this] { log += "open;"; });
+    window->CloseEvent.attach([this] { log += "close;"; });
+    window->Activate.attach([this] { log += "activate;"; });
+    window->Deactivate.attach([this] { log += "deactivate;"; });
+  }
+
+  rt::Ref<rt::Window> window = new rt::Window;
+  std::string log;
+};
+
+TEST_F(WindowTest, SizesAreThoseOfTheContentArea) {
+  window->setTitle("Brodelle");
+  window->setWidth(400);
+  window->setHeight(300);
+  window->Show();
+  EXPECT_EQ(window->Title(), rt::String("Brodelle"));
+  EXPECT_EQ(window->Width(), 400);
+  EXPECT_EQ(window->Height(), 300);
+  EXPECT_EQ(window->content()->size(), QSize(400, 300));
+}
+
+TEST_F(WindowTest, OpensOnceAndClosesOnce) {
+  window->Show();
+  window->Hide();
+  window->Show();
+  window->Close();
+  window->Close();
+  EXPECT_EQ(log.find("open;"), 0u);
+  EXPECT_EQ(log.find("open;", 1), std::string::npos);
+  EXPECT_NE(log.find("close;"), std::string::npos);
+  EXPECT_EQ(log.find("close;", log.find("close;") + 1), std::string::npos);
+}
+
+TEST_F(WindowTest, ActivationNoticesBecomeEvents) {
+  window->Show();
+  log.clear();
+  QEvent activate(QEvent::WindowActivate), deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(window->mainWindow(), &deactivate);
+  QCoreApplication::sendEvent(window->mainWindow(), &activate);
+  EXPECT_EQ(log, "deactivate;activate;");
+}
+
+}  // namespace
