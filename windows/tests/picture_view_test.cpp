@@ -47,7 +47,9 @@ TEST_F(PictureViewTest, ASmallDesignRegistersAndGivesTheWindowItsMinimum) {
   ASSERT_TRUE(view_->image);
   EXPECT_EQ(view_->image->Width(), int(rt::Round(p->Width() * 4)));
   EXPECT_TRUE(view_->options()->Enabled());
-  if (view_->image->Width() + 12 < 560) EXPECT_EQ(window_->Width(), 560);
+  if (view_->image->Width() + 12 < 560) {
+    EXPECT_EQ(window_->Width(), 560);
+  }
 }
 
 TEST_F(PictureViewTest, ADesignThatCannotBeDrawnStaysRegisteredUntilTheWindowCloses) {
