@@ -106,6 +106,11 @@ void Window_Picture::load(const rt::Ref<DST_Preview>& preview) {
                  nullptr);
 }
 
+void Window_Picture::Event_Close() {
+  pictureViewer1_->unregister();
+  Window::Event_Close();
+}
+
 void Window_Picture::CheckBox1_Action() {
   setAlphaValue(AlphaValue() == 1.0 ? 0.6 : 1.0);
 }

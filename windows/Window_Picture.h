@@ -37,6 +37,10 @@ class Window_Picture : public rt::Window {
   double AlphaValue() const;
   void setAlphaValue(double alpha);
 
+ protected:
+  // A window closed before it was ever shown has no open controls to tell.
+  void Event_Close() override;
+
  private:
   Window_Picture();
   void Layout();

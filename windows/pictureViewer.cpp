@@ -95,6 +95,11 @@ void pictureViewer::Event_Open() {
 }
 
 void pictureViewer::Event_Close() {
+  unregister();
+  ContainerControl::Event_Close();
+}
+
+void pictureViewer::unregister() {
   if (myDST) {
     rt::Ref<rt::Dictionary> inspected = Globals::Inspected();
     const rt::Variant key = myDST->Unique_Identifier();
@@ -105,7 +110,6 @@ void pictureViewer::Event_Close() {
       inspected->Remove(key);
     }
   }
-  ContainerControl::Event_Close();
 }
 
 void pictureViewer::Event_Resized() {

@@ -25,6 +25,8 @@ class pictureViewer : public rt::ContainerControl {
   // Shows the design at the current scale and sizes the window to it; False when no picture
   // could be drawn.
   bool setPicture(const rt::Ref<DST_Preview>& preview);
+  // Takes the window off the record of open Inspectors; the window closing calls it.
+  void unregister();
   // The open hand while the picture can be panned, else the pointer.
   void SetCursor();
 
