@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "previews/EventBus.h"
+
 App::App(int& argc, char** argv) : rt::Application(argc, argv) {
   ApplicationServices::setInstance(this);
 }
@@ -18,7 +20,21 @@ rt::Ref<rt::FolderItem> App::ResourceFolderOf(const rt::Ref<rt::FolderItem>& exe
 }
 
 void App::Open() {
+  // Nothing here needs the window fix-ups of another program's plug-in: this desktop's window
+  // system gives the windows what they need.
   alertDST_ = ReadAlertDST(ResourceFolder());
+}
+
+void App::Activate() {
+  Event_Bus::Ebus()->publish("AppActivate", rt::Variant());
+}
+
+void App::Deactivate() {
+  Event_Bus::Ebus()->publish("AppDeactivate", rt::Variant());
+}
+
+void App::OpenDocument(rt::Ref<rt::FolderItem> item) {
+  Event_Bus::Ebus()->publish("AppOpenDocument", rt::Variant(item));
 }
 
 rt::Ref<hoopkit::EM_File> App::ReadAlertDST(const rt::Ref<rt::FolderItem>& resources) {

@@ -6,7 +6,8 @@
 #include "runtime/ui/Application.h"
 
 // The application object: the runtime's application with the bundle's resources and the
-// fallback design that previews draw for designs that cannot be shown.
+// fallback design that previews draw for designs that cannot be shown. It passes activation
+// and the documents the desktop opens on to the event bus.
 class App : public rt::Application, public ApplicationServices {
  public:
   App(int& argc, char** argv);
@@ -23,9 +24,15 @@ class App : public rt::Application, public ApplicationServices {
 
   // The open event: reads the fallback design from the resources. Raises NilObjectException
   // when there is no Resources folder.
-  void Open();
+  void Open() override;
   // The design "AlertIcon.DST" of the folder when it reads without error, else nil.
   static rt::Ref<hoopkit::EM_File> ReadAlertDST(const rt::Ref<rt::FolderItem>& resources);
+
+ protected:
+  // "AppActivate", "AppDeactivate" and "AppOpenDocument" with the item, to the event bus.
+  void Activate() override;
+  void Deactivate() override;
+  void OpenDocument(rt::Ref<rt::FolderItem> item) override;
 
  private:
   rt::Ref<hoopkit::EM_File> alertDST_;

@@ -1,6 +1,9 @@
 #include "runtime/ui/Application.h"
 
 #include <QApplication>
+#include <QFileOpenEvent>
+#include <QGuiApplication>
+#include <QStringList>
 #include <boost/context/fiber.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,18 @@
 namespace rt {
 
 namespace {
+
+// An item for a path as the desktop or the command line gives it, relative to the working
+// folder; nil when it cannot be made absolute.
+Ref<FolderItem> absoluteItem(const std::string& given) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(given, error).lexically_normal();
+  if (error || path.empty()) return nullptr;
+  if (!path.has_filename() && path.has_parent_path() && path != path.root_path()) {
+    path = path.parent_path();
+  }
+  return New<FolderItem>(std::move(path));
+}
 
 // Qt must never see a C++ exception: one that leaves an event handler is reported here and the
 // event counts as not handled. The unwind exception of a parked thread passes through, since
@@ -34,6 +49,17 @@ class GuardedApplication final : public QApplication {
     }
     Application::reportUnhandled(failure);
     return false;
+  }
+
+ protected:
+  // The desktop hands documents to a running application through this event.
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::FileOpen) return QApplication::event(event);
+    std::string path = static_cast<QFileOpenEvent*>(event)->file().toStdString();
+    if (Application* app = Application::instance(); app && !path.empty()) {
+      app->openDocumentEvent(absoluteItem(path));
+    }
+    return true;
   }
 };
 
@@ -63,9 +89,14 @@ Application::Application(int& argc, char** argv) {
   scheduler_ = std::make_unique<Scheduler>();
   instance_ = this;
   setUnhandledHandler(&Application::reportUnhandled);
+  QObject::connect(qt_.get(), &QGuiApplication::applicationStateChanged,
+                   [this](Qt::ApplicationState state) {
+                     guarded([this, state] { stateChanged(state == Qt::ApplicationActive); });
+                   });
 }
 
 Application::~Application() {
+  menuBar_ = nullptr;  // its menus are widgets, which must go before Qt
   instance_ = nullptr;
   setUnhandledHandler(nullptr);
   scheduler_.reset();  // parked threads unwind while the widgets still exist
@@ -77,7 +108,59 @@ Application* Application::instance() noexcept {
 }
 
 int Application::exec() {
+  QMetaObject::invokeMethod(
+      qt_.get(), [this] { raiseOpenAndDocuments(); }, Qt::QueuedConnection);
   return QApplication::exec();
+}
+
+void Application::raiseOpenAndDocuments() {
+  if (opened_) return;
+  opened_ = true;
+  Open();
+  for (const Ref<FolderItem>& item : commandLineDocuments()) openDocumentEvent(item);
+}
+
+std::vector<Ref<FolderItem>> Application::commandLineDocuments() const {
+  std::vector<Ref<FolderItem>> items;
+  QStringList arguments = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (Ref<FolderItem> item = absoluteItem(arguments[i].toStdString())) items.push_back(item);
+  }
+  return items;
+}
+
+void Application::openDocumentEvent(const Ref<FolderItem>& item) {
+  if (item) OpenDocument(item);
+}
+
+void Application::stateChanged(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (active) {
+    Activate();
+  } else {
+    Deactivate();
+  }
+}
+
+Ref<rt::MenuBar> Application::MenuBar() const {
+  return menuBar_;
+}
+
+void Application::setMenuBar(const Ref<rt::MenuBar>& bar) {
+  menuBar_ = bar;
+}
+
+void Application::guarded(const std::function<void()>& work) {
+  std::exception_ptr failure;
+  try {
+    work();
+  } catch (const boost::context::detail::forced_unwind&) {
+    throw;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) reportUnhandled(failure);
 }
 
 void Application::Quit() {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "runtime/core/Exceptions.h"
 #include "runtime/core/FolderItem.h"
 #include "runtime/core/Object.h"
+#include "runtime/ui/MenuBar.h"
+#include "runtime/ui/MenuHandlers.h"
 
 class QApplication;
 
@@ -28,9 +32,29 @@ class Application : public Object {
   // The application object, nullptr before it is made and after it is gone.
   static Application* instance() noexcept;
 
-  // Runs the event loop until Quit; answers the exit code.
+  // Runs the event loop until Quit; answers the exit code. The loop's first work is Open,
+  // then one OpenDocument for each file or folder named on the command line, in their order.
   int exec();
   void Quit();
+
+  // The files and folders named on the command line, as absolute items.
+  std::vector<Ref<FolderItem>> commandLineDocuments() const;
+
+  // The application's menu bar and its own menu handlers, which a command reaches when the
+  // frontmost window has no handler for it.
+  Ref<rt::MenuBar> MenuBar() const;
+  void setMenuBar(const Ref<rt::MenuBar>& bar);
+  void AddMenuHandler(const String& itemName, std::function<bool()> handler) {
+    menuHandlers_.AddMenuHandler(itemName, std::move(handler));
+  }
+  const MenuHandlers& menuHandlers() const noexcept { return menuHandlers_; }
+
+  // Raises OpenDocument for an item the desktop hands over; nil items are not passed on.
+  void openDocumentEvent(const Ref<FolderItem>& item);
+
+  // Runs work from a Qt signal or callback, reporting an exception it raises as unhandled
+  // instead of letting it reach Qt.
+  static void guarded(const std::function<void()>& work);
 
   // The program's executable file (from /proc/self/exe); nil when it cannot be read.
   Ref<FolderItem> ExecutableFile() const;
@@ -53,14 +77,29 @@ class Application : public Object {
   static void reportUnhandled(std::exception_ptr failure);
 
  protected:
+  // Once, from the event loop, before any document.
+  virtual void Open() {}
+  // This application became the active one; another one did.
+  virtual void Activate() {}
+  virtual void Deactivate() {}
+  // The desktop asks the application to open a file or folder, once per item.
+  virtual void OpenDocument(Ref<FolderItem> item) { (void)item; }
+
   // An exception that nothing handled; answer True when it has been dealt with and the
   // application should go on. Exceptions other than runtime exceptions arrive as a
   // RuntimeException carrying their message.
   virtual bool UnhandledException(RuntimeException& error);
 
  private:
+  void raiseOpenAndDocuments();
+  void stateChanged(bool active);
+
   std::unique_ptr<QApplication> qt_;
   std::unique_ptr<Scheduler> scheduler_;
+  MenuHandlers menuHandlers_;
+  Ref<rt::MenuBar> menuBar_;
+  bool active_ = false;
+  bool opened_ = false;
   static inline Application* instance_ = nullptr;
   static inline bool automaticBusyCursor_ = true;
 };

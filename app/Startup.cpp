@@ -1,0 +1,79 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/EnginePlugin.h"
+#include "app/MenuBar1.h"
+#include "app/Window_Preview.h"
+#include "previews/EventBus.h"
+#include "previews/FT_Embroidery.h"
+#include "previews/Globals.h"
+#include "runtime/core/Bundle.h"
+
+int Startup::Main(int argc, char** argv, const FailureReport& report) {
+  if (std::string failure = InitPlugins(); !failure.empty()) {
+    report(failure);
+    return 1;
+  }
+  InitFileTypes();
+  int code = 0;
+  {
+    rt::Ref<App> app = NewAppInstance(argc, argv);
+    ApplicationAddMenuHandlers(*app);
+    MakeDefaultView();
+    code = app->exec();
+    ReleaseSharedState();
+  }
+  return code;
+}
+
+std::string Startup::InitPlugins() {
+  rt::Ref<rt::FolderItem> executable = rt::Bundle::ExecutableFile();
+  if (executable.isNil() || executable->Parent().isNil() ||
+      executable->Parent()->Parent().isNil()) {
+    return "Brodelle cannot start because it cannot find its own program file.";
+  }
+  return EnginePlugin::Load(executable->Parent()->Parent()->ShellPath().toStdString());
+}
+
+void Startup::InitFileTypes() {
+  FT_Embroidery::_Initialize();
+}
+
+rt::Ref<App> Startup::NewAppInstance(int& argc, char** argv) {
+  rt::Ref<App> app = rt::New<App>(argc, argv);
+  app->setMenuBar(MenuBar1::Instance());
+  return app;
+}
+
+void Startup::ApplicationAddMenuHandlers(App& app) {
+  app.AddMenuHandler("AppleAbout", [&app] { return app._AppleAbout_Action(); });
+  app.AddMenuHandler("Help_About", [&app] { return app._Help_About_Action(); });
+  app.AddMenuHandler("Help_Contact", [&app] { return app._Help_Contact_Action(); });
+  app.AddMenuHandler("Help_More", [&app] { return app._Help_More_Action(); });
+  app.AddMenuHandler("Help_Web", [&app] { return app._Help_Web_Action(); });
+}
+
+void Startup::MakeDefaultView() {
+  Window_Preview::Instance();
+}
+
+void Startup::ReleaseSharedState() {
+  Window_Preview::Release();
+  MenuBar1::Release();
+}
+
+void Startup::ShowFailure(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+                       std::getenv("QT_QPA_PLATFORM");
+  if (!display) return;
+  int argc = 1;
+  char name[] = "brodelle";
+  char* argv[] = {name, nullptr};
+  QApplication qt(argc, argv);
+  QMessageBox::critical(nullptr, "Brodelle", QString::fromStdString(message));
+}

@@ -1,0 +1,11 @@
+#include "runtime/ui/AppleMenuItem.h"
+
+#include <QAction>
+
+namespace rt {
+
+AppleMenuItem::AppleMenuItem() {
+  action()->setVisible(false);
+}
+
+}  // namespace rt

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "runtime/ui/Application.h"
+#include "runtime/ui/MenuBar.h"
+#include "runtime/ui/MenuHandlers.h"
+#include "runtime/ui/MenuItem.h"
+#include "runtime/ui/MenuShortcut.h"
+
+namespace {
+
+int argc = 1;
+char name[] = "runtime_ui_menu_test";
+char* argv[] = {name, nullptr};
+
+rt::Ref<rt::MenuItem> item(const char* itemName, const char* text, const char* shortcut,
+                           bool autoEnable) {
+  auto made = rt::New<rt::MenuItem>();
+  made->setName(itemName);
+  made->setAutoEnable(autoEnable);
+  made->setText(text);
+  made->setKeyboardShortcut(shortcut);
+  return made;
+}
+
+// A bar of one menu, "FileMenu", with an automatic item and one the window enables.
+class MenuTest : public ::testing::Test {
+ protected:
+  MenuTest() {
+    bar = rt::New<rt::MenuBar>();
+    bar->Append(item("FileMenu", "File", "", true));
+    bar->Child("FileMenu")->Append(item("FileOpenFolder", "Find Files…", "Cmd+F", true));
+    bar->Child("FileMenu")->Append(item("UntitledSeparator", "-", "", true));
+    bar->Child("FileMenu")->Append(item("editInspect", "Inspect", "Cmd+I", false));
+    window.setMenuBar(bar->newWidget(&window));
+    handlers.attach(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+  }
+
+  rt::Application app{argc, argv};
+  rt::Ref<rt::MenuBar> bar;
+  QMainWindow window;
+  rt::MenuHandlers handlers;
+  std::vector<std::string> calls;
+};
+
+TEST_F(MenuTest, ItemsAreFoundByTheirExactName) {
+  EXPECT_EQ(bar->Find("editInspect")->Text().toStdString(), "Inspect");
+  EXPECT_TRUE(bar->Find("EditInspect").isNil());
+  EXPECT_TRUE(bar->Child("FileOpenFolder").isNil());  // not a menu of the bar
+  EXPECT_TRUE(bar->Find("UntitledSeparator")->action()->isSeparator());
+}
+
+TEST_F(MenuTest, EnablingPassGivesAutoEnableThenTheFrontmostWindowDecides) {
+  bar->Find("editInspect")->setEnabled(true);
+  handlers.setEnableMenuItems([&] {
+    calls.push_back("enable");
+    EXPECT_FALSE(bar->Find("editInspect")->Enabled());  // the pass reset it first
+    bar->Find("FileOpenFolder")->setEnabled(false);
+  });
+  bar->EnableMenuItems();
+  EXPECT_EQ(calls, std::vector<std::string>{"enable"});
+  EXPECT_FALSE(bar->Find("editInspect")->Enabled());
+  EXPECT_FALSE(bar->Find("FileOpenFolder")->Enabled());
+}
+
+TEST_F(MenuTest, OpeningAMenuRunsTheEnablingPass) {
+  handlers.setEnableMenuItems([&] { calls.push_back("enable"); });
+  emit bar->Child("FileMenu")->menu()->aboutToShow();
+  EXPECT_EQ(calls, std::vector<std::string>{"enable"});
+}
+
+TEST_F(MenuTest, ChoosingRunsTheWindowsHandlerBeforeTheApplications) {
+  handlers.AddMenuHandler("FileOpenFolder", [&] {
+    calls.push_back("window");
+    return false;  // not handled: the application's turn
+  });
+  app.AddMenuHandler("FileOpenFolder", [&] {
+    calls.push_back("app");
+    return true;
+  });
+  bar->Find("FileOpenFolder")->action()->trigger();
+  EXPECT_EQ(calls, (std::vector<std::string>{"window", "app"}));
+}
+
+TEST_F(MenuTest, AShortcutSeesTheStateTheEnablingPassGives) {
+  // Disabled now; the window enables it when asked, as it would before the menu opens.
+  handlers.setEnableMenuItems([&] { bar->Find("editInspect")->setEnabled(true); });
+  handlers.AddMenuHandler("editInspect", [&] {
+    calls.push_back("inspect");
+    return true;
+  });
+  bar->Find("editInspect")->setEnabled(false);
+  window.setFocus();
+  QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(calls, std::vector<std::string>{"inspect"});
+}
+
+TEST(MenuShortcutTest, CommandIsControlAndDeleteIsTheDeleteKey) {
+  struct Case {
+    const char* written;
+    QKeySequence expected;
+  } cases[] = {{"Cmd+F", QKeySequence(Qt::CTRL | Qt::Key_F)},
+               {"Cmd+Delete", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+               {"Cmd+Shift+S", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+               {"Option+Q", QKeySequence(Qt::ALT | Qt::Key_Q)},
+               {"", QKeySequence()}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(rt::MenuShortcut::toKeySequence(c.written), c.expected) << c.written;
+  }
+}
+
+}  // namespace
