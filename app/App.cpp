@@ -1,6 +1,19 @@
 #include "app/App.h"
 
 #include "previews/EventBus.h"
+#include "runtime/ui/ShowURL.h"
+
+namespace {
+
+// The maker's web site; the Help pages differ only in their paths.
+constexpr const char* kWebHost = "https://www.brodelle.org";
+
+bool showPage(const char* path) {
+  rt::ShowURL(std::string(kWebHost) + path);
+  return true;
+}
+
+}  // namespace
 
 App::App(int& argc, char** argv) : rt::Application(argc, argv) {
   ApplicationServices::setInstance(this);
@@ -42,4 +55,16 @@ rt::Ref<hoopkit::EM_File> App::ReadAlertDST(const rt::Ref<rt::FolderItem>& resou
   if (!file) return nullptr;
   auto design = rt::New<hoopkit::EM_File>(file, 0);
   return design->Error() == 0 ? design : nullptr;
+}
+
+bool App::_Help_Contact_Action() {
+  return showPage("/Tuftline/contact.html");
+}
+
+bool App::_Help_More_Action() {
+  return showPage("/Tuftline/");
+}
+
+bool App::_Help_Web_Action() {
+  return showPage("/");
 }

@@ -25,6 +25,11 @@ class App : public rt::Application, public ApplicationServices {
   // The open event: reads the fallback design from the resources. Raises NilObjectException
   // when there is no Resources folder.
   void Open() override;
+  // The Help menu's pages of the maker's web site, in the default web browser.
+  bool _Help_Contact_Action();
+  bool _Help_More_Action();
+  bool _Help_Web_Action();
+
   // The design "AlertIcon.DST" of the folder when it reads without error, else nil.
   static rt::Ref<hoopkit::EM_File> ReadAlertDST(const rt::Ref<rt::FolderItem>& resources);
 

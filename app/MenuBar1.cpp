@@ -34,8 +34,8 @@ void MenuBar1::Untitled0() {
              "Cmd+F", true);
   appendItem("FileMenu", rt::New<rt::QuitMenuItem>(), "FileQuit", Localize::kLOC_FileQuit(""),
              "Cmd+Q", true);
-  appendItem("FileMenu", rt::New<rt::AppleMenuItem>(), "AppleAbout", Localize::kLOC_About_(""),
-             "", true);
+  appendItem("FileMenu", rt::New<rt::AppleMenuItem>(), "AppleAbout", Localize::kLOC_About_(""), "",
+             true);
 }
 
 void MenuBar1::Untitled1() {

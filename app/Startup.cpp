@@ -50,8 +50,6 @@ rt::Ref<App> Startup::NewAppInstance(int& argc, char** argv) {
 }
 
 void Startup::ApplicationAddMenuHandlers(App& app) {
-  app.AddMenuHandler("AppleAbout", [&app] { return app._AppleAbout_Action(); });
-  app.AddMenuHandler("Help_About", [&app] { return app._Help_About_Action(); });
   app.AddMenuHandler("Help_Contact", [&app] { return app._Help_Contact_Action(); });
   app.AddMenuHandler("Help_More", [&app] { return app._Help_More_Action(); });
   app.AddMenuHandler("Help_Web", [&app] { return app._Help_Web_Action(); });
@@ -68,8 +66,8 @@ void Startup::ReleaseSharedState() {
 
 void Startup::ShowFailure(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
-  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
-                       std::getenv("QT_QPA_PLATFORM");
+  const bool display =
+      std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
   if (!display) return;
   int argc = 1;
   char name[] = "brodelle";

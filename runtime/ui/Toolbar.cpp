@@ -44,6 +44,10 @@ void Toolbar::Append(const Ref<ToolButton>& item) {
   });
 }
 
+QToolBar* Toolbar::widget() const noexcept {
+  return widget_;
+}
+
 Ref<ToolButton> Toolbar::Item(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
   return items_[static_cast<std::size_t>(index)];

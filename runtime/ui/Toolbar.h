@@ -26,7 +26,7 @@ class Toolbar : public Object {
   Event<void(Ref<ToolButton>)> Action;
 
   // The toolbar's widget, which the window takes over when it places the toolbar.
-  QToolBar* widget() const noexcept { return widget_; }
+  QToolBar* widget() const noexcept;
 
  private:
   QPointer<QToolBar> widget_;

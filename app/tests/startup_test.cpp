@@ -1,0 +1,127 @@
+// The start-up in one process: the failures that stop it before the application exists, then
+// one whole run with documents on the command line.
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/MenuBar1.h"
+#include "app/Startup.h"
+#include "app/Window_Preview.h"
+#include "previews/EventBus.h"
+#include "previews/FT_Embroidery.h"
+#include "runtime/core/Bundle.h"
+#include "runtime/plugins/PluginEntrypoints.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  ~StartupTest() override {
+    rt::Bundle::setExecutableFile(std::nullopt);
+    fs::remove_all(root_);
+  }
+
+  // Stands the program in a bundle of its own with what the test puts there.
+  void useBundle(const fs::path& root) { rt::Bundle::setExecutableFile(root / "bin/brodelle"); }
+
+  int run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "brodelle");
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return Startup::Main(static_cast<int>(arguments.size()), argv.data(),
+                         [this](const std::string& message) { reports_.push_back(message); });
+  }
+
+  fs::path root_ = fs::temp_directory_path() / ("startup-test-" + std::to_string(getpid()));
+  std::vector<std::string> reports_;
+};
+
+TEST_F(StartupTest, AMissingEngineStopsTheStartWithAMessageAndExitCodeOne) {
+  fs::create_directories(root_ / "bin");
+  useBundle(root_);
+  EXPECT_EQ(run({}), 1);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("missing"), std::string::npos) << reports_[0];
+  EXPECT_NE(reports_[0].find((root_ / "Plugins/libhoopkit.so").string()), std::string::npos);
+  EXPECT_EQ(rt::Application::instance(), nullptr);
+}
+
+TEST_F(StartupTest, AFileThatIsNoEngineStopsTheStartTheSameWay) {
+  fs::create_directories(root_ / "Plugins");
+  std::ofstream(root_ / "Plugins/libhoopkit.so") << "not a library";
+  useBundle(root_);
+  EXPECT_EQ(run({}), 1);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("could not be loaded"), std::string::npos) << reports_[0];
+  EXPECT_EQ(rt::Application::instance(), nullptr);
+}
+
+// Starts a timer when the first document is opened.
+struct WatchStarter : rt::Object, rt::Introspectable {
+  explicit WatchStarter(QTimer& timer) : timer(timer) {}
+  void EventBus_AppOpenDocument() {
+    if (!timer.isActive()) timer.start(20);
+  }
+  QTimer& timer;
+  RT_METHODS({"EventBus_AppOpenDocument", &WatchStarter::EventBus_AppOpenDocument})
+};
+
+// What the whole run saw, once tiles had been drawn.
+struct Seen {
+  bool engineBound = false, fileTypes = false, appIsTheApplication = false;
+  bool menuBarInstalled = false, windowHasMenusAndToolbar = false;
+  int tiles = 0, drawn = 0;
+};
+
+TEST_F(StartupTest, DocumentsOnTheCommandLineBecomeTilesOfTheMainWindow) {
+  useBundle(BRODELLE_BUNDLE);
+  const fs::path designs = fs::path(BRODELLE_TEST_DATA) / "designs";
+  Seen seen;
+  // The run ends itself once the grid holds the folder's design and the opened file, drawn.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    rt::Ref<Window_Preview> window = Window_Preview::Instance();
+    seen.tiles = window->PreviewControl1->ObjectCount();
+    if (seen.tiles < 2) return;
+    window->PreviewControl1->SelectAll();  // the grid hands its items out by selection
+    seen.drawn = 0;
+    for (const auto& item : window->PreviewControl1->SelectedItems()) {
+      seen.drawn += !item->currentImage().isNil();
+    }
+    if (seen.drawn < 2) return;
+    seen.engineBound = rt::pluginEntrypoint(rt::PluginEntrypoint::EM_File_Constructor) != nullptr;
+    seen.fileTypes = !FT_Embroidery::TajimaDST().isNil();
+    seen.appIsTheApplication = dynamic_cast<App*>(rt::Application::instance()) != nullptr;
+    seen.menuBarInstalled = rt::Application::instance()->MenuBar() == MenuBar1::Instance();
+    QMainWindow* shown = window->mainWindow();
+    seen.windowHasMenusAndToolbar = shown->menuWidget() && shown->findChild<QToolBar*>();
+    watch.stop();
+    window->Close();
+  });
+  // The first document starts the watch: the event loop exists from then on.
+  auto starter = rt::New<WatchStarter>(watch);
+  Event_Bus::Ebus()->subscribe("AppOpenDocument", rt::Variant(starter));
+  EXPECT_EQ(run({designs.string(), (designs / "Star.EXP").string()}), 0);
+  Event_Bus::Ebus()->unsubscribe("AppOpenDocument", rt::Variant(starter));
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_TRUE(seen.engineBound);
+  EXPECT_TRUE(seen.fileTypes);
+  EXPECT_TRUE(seen.appIsTheApplication);
+  EXPECT_TRUE(seen.menuBarInstalled);
+  EXPECT_TRUE(seen.windowHasMenusAndToolbar);
+  // The folder gives its one DST file; the file opened by name is shown whatever its type.
+  EXPECT_EQ(seen.tiles, 2);
+  EXPECT_EQ(seen.drawn, 2);
+}
+
+}  // namespace
