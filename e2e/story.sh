@@ -177,17 +177,94 @@ grid_changed() {
 wait_for 30 grid_changed || fail "selecting tiles changed nothing in the grid ($before shades)"
 shot selected
 
-skip slider
-skip inspect
-skip save_icons
-skip reveal
-skip launch
-skip trash
-[[ $(count_designs) -eq 8 ]] || fail "a design went missing"
-[[ ! -e $revealed && ! -e $BRODELLE_E2E_LAUNCHED ]] || fail "a command ran that nobody asked for"
-
-# 5. Quit from the File menu: open it with the mouse, choose Quit with the keyboard.
 windows_shown() { xdotool search --onlyvisible --class brodelle 2>/dev/null | wc -l; }
+focus_browser() { xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"; }
+
+# 5. The tile size, with the slider.
+skip slider
+
+# 6. The Inspector of one design, zoomed in with the wheel.
+if [[ -v not_yet[inspect] ]]; then
+  skip inspect
+else
+  click_tile "" 0 0
+  shown=$(windows_shown)
+  xdotool key ctrl+i
+  inspector_open() { (($(windows_shown) > shown)); }
+  wait_for 60 inspector_open || fail "no Inspector came up"
+  inspector=$(xdotool search --onlyvisible --class brodelle | grep -vx "$window" | tail -n 1)
+  shot inspector
+  import -window "$inspector" "$scratch/inspector-before.png"
+  eval "$(xdotool getwindowgeometry --shell "$inspector")"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 4 click 4
+  zoomed() {
+    import -window "$inspector" "$scratch/inspector-after.png"
+    ! compare -metric AE "$scratch/inspector-before.png" "$scratch/inspector-after.png" null: 2>/dev/null
+  }
+  wait_for 30 zoomed || fail "the wheel did not zoom the Inspector's picture"
+  shot inspector-zoomed
+  focus_browser
+fi
+
+# 7. Save preview icons of three designs; the desktop's thumbnail cache gets them.
+if [[ -v not_yet[save_icons] ]]; then
+  skip save_icons
+else
+  click_tile "" 0 0
+  click_tile shift 0 2
+  xdotool key ctrl+s
+  thumbnails() { find "$XDG_CACHE_HOME/thumbnails" -name '*.png' 2>/dev/null | wc -l; }
+  three_thumbnails() { (($(thumbnails) >= 3)); }
+  wait_for 120 three_thumbnails || fail "no thumbnails for the saved preview icons"
+  shot icons-saved
+fi
+
+# 8. Reveal one design: the file manager is asked to show it.
+if [[ -v not_yet[reveal] ]]; then
+  skip reveal
+else
+  click_tile "" 0 1
+  xdotool key ctrl+r
+  wait_for 60 test -s "$revealed" || fail "the file manager was not asked to show the design"
+  grep -qF "file://$designs/" "$revealed" || fail "revealed something else: $(cat "$revealed")"
+  shot revealed
+fi
+
+# 9. Launch one design in the editor the user chose for designs.
+if [[ -v not_yet[launch] ]]; then
+  skip launch
+else
+  click_tile "" 0 1
+  xdotool key ctrl+l
+  wait_for 60 test -s "$BRODELLE_E2E_LAUNCHED" || fail "the design's editor was not started"
+  [[ $(head -n 1 "$BRODELLE_E2E_LAUNCHED") == "$designs/"* ]] ||
+    fail "the editor got: $(cat "$BRODELLE_E2E_LAUNCHED")"
+  shot launched
+fi
+
+# 10. Move two designs to the trash, confirming; they land in the trash with their records.
+if [[ -v not_yet[trash] ]]; then
+  skip trash
+  [[ $(count_designs) -eq 8 ]] || fail "a design went missing"
+else
+  click_tile "" 0 3
+  click_tile shift 0 4
+  shown=$(windows_shown)
+  xdotool key ctrl+Delete
+  asked() { (($(windows_shown) > shown)); }
+  wait_for 60 asked || fail "no confirmation was asked"
+  shot trash-confirm
+  xdotool key Return
+  trash=$XDG_DATA_HOME/Trash
+  two_trashed() { (($(find "$trash/files" -type f 2>/dev/null | wc -l) == 2)); }
+  wait_for 60 two_trashed || fail "two designs did not reach the trash"
+  [[ $(find "$trash/info" -name '*.trashinfo' | wc -l) -eq 2 ]] || fail "the trash has no records"
+  grep -qF "Path=$designs/" "$trash/info/"*.trashinfo || fail "the records name other places"
+  [[ $(count_designs) -eq 6 ]] || fail "other designs were touched"
+  shot trashed
+fi
+
+# 11. Quit from the File menu: open it with the mouse, choose Quit with the keyboard.
 shown=$(windows_shown)
 xdotool mousemove --sync $((win_x + 18)) $((win_y + 10)) click 1
 menu_open() { (($(windows_shown) > shown)); }
@@ -198,4 +275,4 @@ ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for 60 ended || fail "the program did not quit from the File menu"
 wait "$app_pid" || fail "the program quit with status $?"
 app_pid=""
-echo "PASSED: installed, started on a folder, tiles drawn, selected, quit from the menu"
+echo "PASSED, but for the steps reported as skipped"
