@@ -16,7 +16,7 @@ fi
 tree=${TMPDIR:-/tmp}/brodelle-10000
 if [[ ! -f $tree/done ]]; then
   rm -rf "$tree"
-  "$build/bench/make_design_tree" "$tree" 100 100 2000 20000
+  "$build/bin/make_design_tree" "$tree" 100 100 2000 20000
   touch "$tree/done"
 fi
 rm -f "$tree/done.dst"

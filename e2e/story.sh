@@ -69,7 +69,8 @@ skip() {
 
 # 1. Install into a prefix of its own; the installed layout is the desktop's view of Brodelle.
 prefix=$scratch/prefix
-cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
+cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
+  fail "the install failed: $(tail -n 20 "$scratch/install.log")"
 [[ -L $prefix/bin/brodelle ]] || fail "bin/brodelle is not a link"
 [[ $(readlink -f "$prefix/bin/brodelle") == "$(readlink -f "$prefix/lib/brodelle/bin/brodelle")" ]] ||
   fail "bin/brodelle does not lead to the bundle's program"
@@ -149,10 +150,10 @@ tiles_drawn() {
 wait_for 120 tiles_drawn || fail "the tiles were not drawn ($last_colours shades in the grid)"
 shot tiles
 
-# The middle of the tile at a row and column: 176-pixel tiles, five to a row.
+# The middle of the tile at a row and column: 176-pixel tiles, five to a row, 176 apart.
 tile() {
   local row=$1 column=$2
-  echo "$((grid_x + 1 + column * 177 + 88)) $((grid_y + 88 + row * 193))"
+  echo "$((grid_x + 88 + column * 176)) $((grid_y + 107 + row * 176))"
 }
 click_tile() {
   local modifier=$1 row=$2 column=$3
