@@ -14,12 +14,11 @@ if [[ ${BRODELLE_BENCH_INSIDE:-} != 1 ]]; then
 fi
 
 tree=${TMPDIR:-/tmp}/brodelle-10000
-if [[ ! -f $tree/done ]]; then
+if [[ ! -f $tree.written ]]; then
   rm -rf "$tree"
   "$build/bin/make_design_tree" "$tree" 100 100 2000 20000
-  touch "$tree/done"
+  touch "$tree.written"
 fi
-rm -f "$tree/done.dst"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export HOME=$scratch XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/run
@@ -63,14 +62,21 @@ first_screen=$(now)
 status_empty() { (($(colours "$status") <= 2)); }
 wait_for 1800 status_empty
 scanned=$(now)
-# Scroll to the end: drag the scroll bar's thumb to the bottom of its track.
-xdotool mousemove --sync $((X + 893)) $((Y + HEIGHT - 590)) mousedown 1 \
-  mousemove --sync $((X + 893)) $((Y + HEIGHT - 10)) mouseup 1
+# Scroll to the end: drag the scroll bar's thumb, at the top of its track, to the bottom.
+import -window root -crop "$grid" +repage "$scratch/top.png"
+xdotool mousemove --sync $((X + 892)) $((Y + HEIGHT - 555)) mousedown 1 \
+  mousemove --sync $((X + 892)) $((Y + HEIGHT - 30)) mouseup 1
 scrolled=$(now)
+moved() {
+  import -window root -crop "$grid" +repage "$scratch/now.png"
+  ! compare -metric AE "$scratch/top.png" "$scratch/now.png" null: 2>/dev/null
+}
+wait_for 60 moved
 last=0
 wait_for 300 tiles_drawn
 end_drawn=$(now)
 peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+cp "$scratch/stall" "$scratch/stall-before-quit" 2>/dev/null || true
 import -window root "$scratch/end.png" && cp "$scratch/end.png" "${TMPDIR:-/tmp}/brodelle-10000-end.png"
 xdotool key --window "$window" ctrl+q
 wait "$pid" || true
@@ -81,4 +87,4 @@ echo "first screen of tiles    $(since "$shown" "$first_screen") s after the win
 echo "scan finished            $(since "$start" "$scanned") s after start"
 echo "tiles after scroll       $(since "$scrolled" "$end_drawn") s"
 echo "peak memory              $((peak / 1024)) MB, $((peak / 10000)) KB per design"
-sed 's/^/GUI thread /' "$scratch/stall" 2>/dev/null || echo "GUI stall probe wrote nothing"
+sed 's/^/GUI thread: /' "$scratch/stall-before-quit" 2>/dev/null || echo "the stall probe wrote nothing"
