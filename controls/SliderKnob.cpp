@@ -18,17 +18,17 @@ void SliderKnob::press() {
   pressed_ = true;
 }
 
-void SliderKnob::drag(int x, int y) {
+void SliderKnob::dragTo(int x, int y) {
   moveTo(SliderGeometry::knobXUnderPointer(x, knobWidth_), x, y);
 }
 
-void SliderKnob::release(int x, int y) {
+void SliderKnob::releaseAt(int x, int y) {
   if (shouldCancel(x, y)) knobX_ = xDown_;
   doValueChange();
   pressed_ = false;
 }
 
-void SliderKnob::wheel(int x, int y, int deltaX) {
+void SliderKnob::wheelBy(int x, int y, int deltaX) {
   moveTo(knobX_ + static_cast<float>(deltaX), x, y);
 }
 

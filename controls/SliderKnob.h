@@ -26,10 +26,10 @@ class SliderKnob {
 
   // A press anywhere on the canvas: the knob stays put until the first drag step.
   void press();
-  void drag(int x, int y);
-  void release(int x, int y);
+  void dragTo(int x, int y);
+  void releaseAt(int x, int y);
   // Moves the knob by the horizontal delta in pixels; the vertical one is ignored.
-  void wheel(int x, int y, int deltaX);
+  void wheelBy(int x, int y, int deltaX);
   void minimize();
   void maximize();
 

@@ -11,9 +11,9 @@ packages=(
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
   libpng-dev libglib2.0-dev
   xvfb xauth xdotool imagemagick
-  dbus shared-mime-info
-  libplist-dev
+  dbus
   libcairo2-dev libpoppler-glib-dev libfontconfig-dev libfreetype-dev adwaita-icon-theme
+  libplist-dev shared-mime-info
   clang libclang-rt-14-dev
 )
 

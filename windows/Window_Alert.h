@@ -4,8 +4,8 @@
 #include "runtime/core/String.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Label.h"
-#include "runtime/ui/Window.h"
 #include "runtime/ui/PushButton.h"
+#include "runtime/ui/Window.h"
 
 // The application's own alert: the caution icon, a bold message, a smaller explanation, OK and
 // an optional Cancel. Both buttons only close it, so it tells its creator nothing.

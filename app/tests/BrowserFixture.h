@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QMainWindow>
 #include <chrono>
 
 #include "app/BrowserAdding.h"
@@ -19,10 +20,6 @@
 class BrowserFixture : public EngineFixture {
  protected:
   BrowserFixture() {
-    static int argc = 1;
-    static char name[] = "browser_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication qapp(argc, argv);
     FT_Embroidery::_Initialize();
     Globals::StopThreads = false;
     window_->addControl(grid_);
@@ -35,11 +32,24 @@ class BrowserFixture : public EngineFixture {
   ~BrowserFixture() override {
     ThreadPoolManager::forgetInstance();
     window_->Close();
+    // Closed windows let go of themselves once the loop has run.
+    QCoreApplication::processEvents();
   }
 
   // Lets the pool's scanners run to the end.
   void runScanners() { scheduler_.advance(std::chrono::seconds(30)); }
 
+  // The widgets below need the application first. It lives to the end of the process: torn
+  // down among the other statics it would outlive parts of itself.
+  static bool startQt() {
+    static int argc = 1;
+    static char name[] = "browser_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* qapp = new QApplication(argc, argv);
+    return qapp != nullptr;
+  }
+
+  bool qtStarted_ = startQt();
   TestApp app_;
   rt::ManualClock clock_;
   rt::Scheduler scheduler_{clock_};

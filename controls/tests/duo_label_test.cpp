@@ -20,7 +20,10 @@ constexpr rt::Color kDimText{0x4F4F4F}, kDimShadow{0xE6E6E6};
 
 class DuoLabelTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { static QApplication app(argc, argv); }
+  static void SetUpTestSuite() {  // Never destroyed: Qt tears its input devices down first at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+  }
 
   DuoLabelTest() {
     label->setBounds(10, 170, 229, 16);

@@ -18,7 +18,9 @@ class KW_LinkTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     UrlRecorder::instance();
-    static QApplication app(argc, argv);
+    // Never destroyed: Qt tears its input devices down first at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
   }
 
   KW_LinkTest() {

@@ -52,12 +52,12 @@ TEST_F(SliderKnobTest, AClickWithoutMovingReportsOnlyTheFirstTime) {
   knob.press();
   EXPECT_TRUE(knob.pressed());
   EXPECT_EQ(redraws, 0);  // the pressed look waits for the next redraw
-  knob.release(70, 7);
+  knob.releaseAt(70, 7);
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_NEAR(reported[0], 176, 1e-3);
   EXPECT_FALSE(knob.pressed());
   knob.press();
-  knob.release(70, 7);
+  knob.releaseAt(70, 7);
   EXPECT_EQ(reported.size(), 1u);
 }
 
@@ -66,16 +66,16 @@ TEST_F(SliderKnobTest, ThePressLeavesTheKnobAndTheFirstDragCentresIt) {
   const float start = knob.knobX();
   knob.press();
   EXPECT_EQ(knob.knobX(), start);
-  knob.drag(100, 7);
+  knob.dragTo(100, 7);
   EXPECT_FLOAT_EQ(knob.knobX(), 100 - kKnob / 2.0f);
 }
 
 TEST_F(SliderKnobTest, DraggingPastTheEndsReportsExactlyMinimumAndMaximum) {
   open();
   knob.press();
-  knob.drag(-40, 7);
+  knob.dragTo(-40, 7);
   EXPECT_EQ(knob.knobX(), 0.0f);
-  knob.drag(400, 7);
+  knob.dragTo(400, 7);
   EXPECT_EQ(knob.knobX(), float(kTravel));
   EXPECT_EQ(reported, (std::vector<float>{64, 800}));
 }
@@ -84,11 +84,11 @@ TEST_F(SliderKnobTest, WithoutLiveScrollTheValueComesOnRelease) {
   knob.liveScroll = false;
   open();
   knob.press();
-  knob.drag(30, 7);
-  knob.drag(60, 7);
+  knob.dragTo(30, 7);
+  knob.dragTo(60, 7);
   EXPECT_TRUE(reported.empty());
   EXPECT_EQ(redraws, 2);
-  knob.release(60, 7);
+  knob.releaseAt(60, 7);
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_FLOAT_EQ(knob.value, (60 - 6.5f) * 736 / kTravel + 64);
 }
@@ -108,7 +108,7 @@ TEST_P(SliderCancel, FarOutsideTheKnobGoesBackWithoutAReport) {
   reported.clear();
   redraws = 0;
   const CancelCase c = GetParam();
-  knob.drag(c.x, c.y);
+  knob.dragTo(c.x, c.y);
   if (c.cancels) {
     EXPECT_EQ(knob.knobX(), start);
     EXPECT_TRUE(reported.empty());
@@ -128,9 +128,9 @@ TEST_F(SliderKnobTest, ReleasingFarOutsidePutsTheKnobBack) {
   knob.allowCancel = true;
   open();
   knob.press();
-  knob.drag(120, 7);
+  knob.dragTo(120, 7);
   const float reportedAfterDrag = knob.value;
-  knob.release(-50, 7);
+  knob.releaseAt(-50, 7);
   EXPECT_FLOAT_EQ(knob.knobX(), 112.0f * kTravel / 736);
   EXPECT_NE(knob.value, reportedAfterDrag);
   EXPECT_NEAR(reported.back(), 176, 1e-3);
@@ -139,14 +139,14 @@ TEST_F(SliderKnobTest, ReleasingFarOutsidePutsTheKnobBack) {
 TEST_F(SliderKnobTest, TheWheelMovesByItsHorizontalDeltaOnly) {
   open();
   const float start = knob.knobX();
-  knob.wheel(50, 7, 0);
+  knob.wheelBy(50, 7, 0);
   EXPECT_EQ(knob.knobX(), start);
   EXPECT_EQ(reported.size(), 1u);  // the first report, though the knob stayed
-  knob.wheel(50, 7, 0);
+  knob.wheelBy(50, 7, 0);
   EXPECT_EQ(reported.size(), 1u);
-  knob.wheel(50, 7, 10);
+  knob.wheelBy(50, 7, 10);
   EXPECT_FLOAT_EQ(knob.knobX(), start + 10);
-  knob.wheel(50, 7, -1000);
+  knob.wheelBy(50, 7, -1000);
   EXPECT_EQ(knob.knobX(), 0.0f);
   EXPECT_EQ(reported.back(), 64.0f);
 }

@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QScreen>
 
+#include "runtime/ui/NativeWindowClasses.h"
 #include "runtime/ui/WindowWidget.h"
 
 namespace rt {
@@ -34,6 +35,7 @@ Window::Window(int width, int height) : widget_(std::make_unique<WindowWidget>(*
 
 Window::~Window() {
   for (const auto& control : controls_) control->close();
+  if (handle_) CFRelease(handle_);
 }
 
 void Window::addControl(const Ref<Control>& control) {
@@ -85,17 +87,29 @@ void Window::setSize(int width, int height) {
   setHeight(height);
 }
 
-QSize Window::MinimumSize() const {
-  return content()->minimumSize();
+int Window::MinWidth() const {
+  return widget_->minimumWidth();
 }
-void Window::setMinimumSize(QSize size) {
-  content()->setMinimumSize(size);
+void Window::setMinWidth(int width) {
+  widget_->setMinimumWidth(width);
 }
-QSize Window::MaximumSize() const {
-  return content()->maximumSize();
+int Window::MinHeight() const {
+  return widget_->minimumHeight();
 }
-void Window::setMaximumSize(QSize size) {
-  content()->setMaximumSize(size);
+void Window::setMinHeight(int height) {
+  widget_->setMinimumHeight(height);
+}
+int Window::MaxWidth() const {
+  return widget_->maximumWidth();
+}
+void Window::setMaxWidth(int width) {
+  widget_->setMaximumWidth(width);
+}
+int Window::MaxHeight() const {
+  return widget_->maximumHeight();
+}
+void Window::setMaxHeight(int height) {
+  widget_->setMaximumHeight(height);
 }
 
 void Window::setResizeable(bool resizeable) {
@@ -137,6 +151,11 @@ void Window::Close() {
   Event_Close();
   for (const auto& control : controls_) control->close();
   widget_->hide();
+}
+
+os::objc::id Window::Handle() {
+  if (!handle_) handle_ = newNativeWindowObject(mainWindow());
+  return handle_;
 }
 
 QMainWindow* Window::mainWindow() const noexcept {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QSize>
 #include <memory>
 #include <vector>
 
+#include "os/objc/ObjCRuntime.h"
 #include "runtime/core/Event.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/String.h"
@@ -49,10 +49,15 @@ class Window : public Object {
   int Height() const;
   void setHeight(int height);
   void setSize(int width, int height);
-  QSize MinimumSize() const;
-  void setMinimumSize(QSize size);
-  QSize MaximumSize() const;
-  void setMaximumSize(QSize size);
+  // The limits the user can resize the window to.
+  int MinWidth() const;
+  void setMinWidth(int width);
+  int MinHeight() const;
+  void setMinHeight(int height);
+  int MaxWidth() const;
+  void setMaxWidth(int width);
+  int MaxHeight() const;
+  void setMaxHeight(int height);
   bool Resizeable() const noexcept { return resizeable_; }
   void setResizeable(bool resizeable);
   Frame FrameKind() const noexcept { return frame_; }
@@ -66,6 +71,10 @@ class Window : public Object {
   void Hide();
   // Raises Close once, closes the controls and takes the window off the screen.
   void Close();
+
+  // The native window object behind this window, made on first use and kept while the window
+  // lives; its messages act on the Qt window (see NativeWindowClasses).
+  virtual os::objc::id Handle();
 
   QMainWindow* mainWindow() const noexcept;
   // The content area, parent of the window's controls.
@@ -92,6 +101,7 @@ class Window : public Object {
 
   std::unique_ptr<WindowWidget> widget_;
   std::vector<Ref<Control>> controls_;
+  os::objc::id handle_ = nullptr;
   bool opened_ = false;
   bool closed_ = false;
   bool resizeable_ = true;

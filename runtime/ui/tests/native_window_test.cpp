@@ -16,7 +16,10 @@ char* argv[] = {name, nullptr};
 
 class NativeWindowTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { static QApplication app(argc, argv); }
+  static void SetUpTestSuite() {  // Never destroyed: Qt tears its input devices down first at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+  }
 
   NativeWindowTest() {
     window->mainWindow()->setGeometry(100, 80, 300, 200);

@@ -16,7 +16,10 @@ char* argv[] = {name, nullptr};
 
 class WindowTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { static QApplication app(argc, argv); }
+  static void SetUpTestSuite() {  // Never destroyed: Qt tears its input devices down first at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+  }
 
   WindowTest() {
     window->Open.attach([this] { log += "open;"; });
