@@ -1,22 +1,23 @@
 #include "app/App.h"
 
+#include "app/CrashReport.h"
 #include "platform/corefoundation/CFBundle.h"
 #include "platform/corefoundation/CFURL.h"
 #include "platform/corefoundation/LaunchServices.h"
 #include "previews/EventBus.h"
 #include "previews/Localize.h"
+#include "previews/Maker.h"
 #include "runtime/ui/ShowURL.h"
 
 namespace {
 
-// The maker's web site; the Help pages differ only in their paths.
-constexpr const char* kWebHost = "https://www.brodelle.org";
 // The desktop knows this application by the name of its desktop entry.
 constexpr const char* kOwnIdentifier = "org.brodelle.Brodelle.desktop";
 constexpr std::uint32_t kAllRoles = 0xFFFFFFFF;
 
+// The Help pages of the maker's web site differ only in their paths.
 bool showPage(const char* path) {
-  rt::ShowURL(std::string(kWebHost) + path);
+  rt::ShowURL(std::string(Maker::kWebHost) + path);
   return true;
 }
 
@@ -74,6 +75,27 @@ bool App::_Help_More_Action() {
 
 bool App::_Help_Web_Action() {
   return showPage("/");
+}
+
+bool App::showAbout() {
+  if (!win_About) {
+    closedAbout_ = nullptr;
+    win_About = rt::New<Window_About>();
+    win_About->CloseEvent.attach([this] {
+      // The window is still inside its own close, so it is let go of only later.
+      closedAbout_ = win_About;
+      win_About = nullptr;
+    });
+  }
+  win_About->Show();
+  return true;
+}
+
+bool App::UnhandledException(rt::RuntimeException& error) {
+  auto window = rt::New<Window_Crash>(CrashReport::Build(error, CrashReport::Gather()));
+  crashWindows_.push_back(window);
+  window->Show();
+  return true;
 }
 
 bool App::isEditorFor(const rt::Ref<rt::FolderItem>& f) {

@@ -4,6 +4,10 @@
 #include "previews/EM_File.h"
 #include "runtime/core/FolderItem.h"
 #include "runtime/ui/Application.h"
+#include "windows/Window_About.h"
+#include "windows/Window_Crash.h"
+
+#include <vector>
 
 // The application object: the runtime's application with the bundle's resources and the
 // fallback design that previews draw for designs that cannot be shown. It passes activation
@@ -25,6 +29,11 @@ class App : public rt::Application, public ApplicationServices {
   // The open event: reads the fallback design from the resources. Raises NilObjectException
   // when there is no Resources folder.
   void Open() override;
+  // Both About commands show the one About window, made anew after it was closed.
+  bool _AppleAbout_Action() { return showAbout(); }
+  bool _Help_About_Action() { return showAbout(); }
+  rt::Ref<Window_About> win_About;
+
   // The Help menu's pages of the maker's web site, in the default web browser.
   bool _Help_Contact_Action();
   bool _Help_More_Action();
@@ -41,11 +50,19 @@ class App : public rt::Application, public ApplicationServices {
   static rt::Ref<hoopkit::EM_File> ReadAlertDST(const rt::Ref<rt::FolderItem>& resources);
 
  protected:
+  // Writes the report of an exception that nothing handled and opens a crash window with it;
+  // the application goes on behind that window until the user leaves it.
+  bool UnhandledException(rt::RuntimeException& error) override;
+
   // "AppActivate", "AppDeactivate" and "AppOpenDocument" with the item, to the event bus.
   void Activate() override;
   void Deactivate() override;
   void OpenDocument(rt::Ref<rt::FolderItem> item) override;
 
  private:
+  bool showAbout();
+
   rt::Ref<hoopkit::EM_File> alertDST_;
+  rt::Ref<Window_About> closedAbout_;
+  std::vector<rt::Ref<Window_Crash>> crashWindows_;
 };

@@ -52,6 +52,8 @@ rt::Ref<App> Startup::NewAppInstance(int& argc, char** argv) {
 }
 
 void Startup::ApplicationAddMenuHandlers(App& app) {
+  app.AddMenuHandler("AppleAbout", [&app] { return app._AppleAbout_Action(); });
+  app.AddMenuHandler("Help_About", [&app] { return app._Help_About_Action(); });
   app.AddMenuHandler("Help_Contact", [&app] { return app._Help_Contact_Action(); });
   app.AddMenuHandler("Help_More", [&app] { return app._Help_More_Action(); });
   app.AddMenuHandler("Help_Web", [&app] { return app._Help_Web_Action(); });

@@ -59,8 +59,10 @@ void Window_Preview::Layout() {
   setFrameKind(Frame::Document);
   setPlacement(Placement::Default);
   setResizeable(true);
-  setMinimumSize(QSize(256, 256));
-  setMaximumSize(QSize(4096, 4096));
+  setMinWidth(256);
+  setMinHeight(256);
+  setMaxWidth(4096);
+  setMaxHeight(4096);
 }
 
 void Window_Preview::CreateControls() {

@@ -4,10 +4,12 @@
 #include "previews/Localize.h"
 #include "windows/AboutText.h"
 
-Window_About::Window_About() : rt::Window(700, 486) {
+Window_About::Window_About() : CocoaWindow(700, 486) {
   setTitle(Localize::kLOC_About());
-  setMinimumSize({600, 400});
-  setMaximumSize({1024, 1024});
+  setMinWidth(600);
+  setMinHeight(400);
+  setMaxWidth(1024);
+  setMaxHeight(1024);
   setPlacement(Placement::ParentCentred);
 
   // Only the right part of the icon shows: the canvas starts left of the window.
@@ -35,6 +37,7 @@ Window_About::Window_About() : rt::Window(700, 486) {
 }
 
 void Window_About::Event_Open() {
+  setBottomThickness(21);
   text_->setText(rt::String(kAboutText));
-  rt::Window::Event_Open();
+  CocoaWindow::Event_Open();
 }

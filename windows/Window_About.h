@@ -1,13 +1,13 @@
 #pragma once
 
+#include "controls/CocoaWindow.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Separator.h"
 #include "runtime/ui/TextArea.h"
-#include "runtime/ui/Window.h"
 
 // The About window: the application's large icon in a strip on the left, the about text beside
 // it. The application keeps at most one.
-class Window_About : public rt::Window {
+class Window_About : public CocoaWindow {
  public:
   Window_About();
 

@@ -37,8 +37,10 @@ Window_Alert::Window_Alert(const rt::String& main, const rt::String& sub, const 
 }
 
 void Window_Alert::Layout() {
-  setMinimumSize({64, 64});
-  setMaximumSize({32000, 32000});
+  setMinWidth(64);
+  setMinHeight(64);
+  setMaxWidth(32000);
+  setMaxHeight(32000);
   setFrameKind(Frame::MovableModal);
   setResizeable(false);
   // A dialog with a title and no close, minimise or zoom button.

@@ -24,10 +24,12 @@ rt::Ref<rt::Label> label(const char* text, const char* font, bool multiline) {
 
 }  // namespace
 
-Window_Crash::Window_Crash(const rt::String& report) : rt::Window(484, 500) {
+Window_Crash::Window_Crash(const rt::String& report) : CocoaWindow(484, 500) {
   setTitle("Brodelle Internal Error");
-  setMinimumSize({64, 64});
-  setMaximumSize({32000, 32000});
+  setMinWidth(64);
+  setMinHeight(64);
+  setMaxWidth(32000);
+  setMaxHeight(32000);
   setPlacement(Placement::MainScreen);
 
   description_->setBounds(20, 116, 444, 144);
@@ -88,7 +90,7 @@ void Window_Crash::PushButton2_Action() {
 }
 
 void Window_Crash::Event_Close() {
-  rt::Window::Event_Close();
+  CocoaWindow::Event_Close();
   quitApplication();
 }
 

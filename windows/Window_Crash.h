@@ -1,15 +1,15 @@
 #pragma once
 
+#include "controls/CocoaWindow.h"
 #include "runtime/core/String.h"
 #include "runtime/ui/Label.h"
 #include "runtime/ui/PushButton.h"
 #include "runtime/ui/TextArea.h"
-#include "runtime/ui/Window.h"
 
 // The window shown after an exception that nothing handled: it explains what happened, takes the
 // user's description, shows the report, and sends both as a new mail message. Every way out of
 // it quits the application; until then the application goes on behind it.
-class Window_Crash : public rt::Window {
+class Window_Crash : public CocoaWindow {
  public:
   explicit Window_Crash(const rt::String& report);
 

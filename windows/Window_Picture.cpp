@@ -27,8 +27,10 @@ Window_Picture::Window_Picture() : Window(600, 400) {
 
 void Window_Picture::Layout() {
   setTitle("Inspector");
-  setMinimumSize({560, 300});
-  setMaximumSize({8192, 8192});
+  setMinWidth(560);
+  setMinHeight(300);
+  setMaxWidth(8192);
+  setMaxHeight(8192);
   setFrameKind(Frame::Document);
   setResizeable(true);
 }

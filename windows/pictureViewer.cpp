@@ -132,7 +132,7 @@ bool pictureViewer::setPicture(const rt::Ref<DST_Preview>& preview) {
 
 void pictureViewer::sizeWindowToPicture() {
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-  const QSize minimum = holder_.MinimumSize();
+  const QSize minimum(holder_.MinWidth(), holder_.MinHeight());
   const geo::Size size = geo::WindowSizeFor(
       {image->Width(), image->Height()}, {available.right() + 1, available.bottom() + 1},
       {holder_.Left(), holder_.Top()}, {minimum.width(), minimum.height()});

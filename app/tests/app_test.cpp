@@ -2,6 +2,9 @@
 // thread hand-over.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -92,6 +95,43 @@ TEST_F(AppTest, TheApplicationObjectHandsOverToThreads) {
   scheduler.runUntilIdle();
   EXPECT_EQ(log, "aba");
   EXPECT_EQ(seen, rt::Ref<rt::Thread>(a));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppTest, AboutCommandsShowOneWindowMadeAnewAfterClosing) {
+  ASSERT_TRUE(app_._AppleAbout_Action());
+  rt::Ref<Window_About> first = app_.win_About;
+  ASSERT_FALSE(first.isNil());
+  ASSERT_TRUE(app_._Help_About_Action());
+  EXPECT_EQ(app_.win_About, first);
+  first->Close();
+  EXPECT_TRUE(app_.win_About.isNil());
+  app_._Help_About_Action();
+  EXPECT_FALSE(app_.win_About.isNil());
+  EXPECT_NE(app_.win_About, first);
+  app_.win_About->Close();
+}
+
+TEST_F(AppTest, AnExceptionNobodyHandledOpensACrashWindowAndTheLoopGoesOn) {
+  QString report;
+  bool loopWentOn = false;
+  QTimer::singleShot(0, [] { throw rt::RuntimeException("boom", 7); });
+  QTimer::singleShot(0, [&] {
+    loopWentOn = true;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->windowTitle() != "Brodelle Internal Error" || !window->isVisible()) continue;
+      for (auto* area : window->findChildren<QPlainTextEdit*>())
+        if (area->isReadOnly()) report = area->toPlainText();
+    }
+    app_.Quit();
+  });
+  EXPECT_EQ(app_.exec(), 0);
+  EXPECT_TRUE(loopWentOn);
+  EXPECT_TRUE(report.contains("UnhandledException: 7boom\n\nStack: \n")) << report.toStdString();
+  EXPECT_TRUE(report.contains(" objects\n"));
 }
 
 }  // namespace

@@ -26,5 +26,3 @@ struct CFRange {
 inline CFRange CFRangeMake(CFIndex location, CFIndex length) {
   return {location, length};
 }
-
-enum : CFIndex { kCFNotFound = -1 };

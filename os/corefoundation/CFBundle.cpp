@@ -274,11 +274,12 @@ CFArrayRef CFBundleCreateBundlesFromDirectory(CFAllocatorRef, CFURLRef directory
 
 CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef identifier) {
   static std::mutex lock;
-  static std::map<std::string, CFBundleRef> found;  // Get answers live for the run
+  // Get answers live for the run.
+  static auto* const found = new std::map<std::string, CFBundleRef>();
   const char* framework = identifier ? frameworkFor(CFStringToUTF8(identifier)) : nullptr;
   if (!framework) return nullptr;
   std::lock_guard guard(lock);
-  CFBundleRef& bundle = found[framework];
+  CFBundleRef& bundle = (*found)[framework];
   if (!bundle) bundle = new __CFBundle("", false, framework, newDictionary());
   return bundle;
 }

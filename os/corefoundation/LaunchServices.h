@@ -8,7 +8,6 @@
 #include "os/corefoundation/FileManager.h"
 
 using LSRolesMask = std::uint32_t;
-enum : LSRolesMask { kLSRolesAll = 0xFFFFFFFFu };
 enum : OSStatus { kLSApplicationNotFoundErr = -10814 };
 
 // Fills outApp (and outAppURL when not null, owned by the caller) with the default

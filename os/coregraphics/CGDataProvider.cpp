@@ -1,5 +1,6 @@
 #include "os/coregraphics/CGDataProvider.h"
 
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -20,6 +21,21 @@ CGDataProviderRef CGDataProviderCreateWithFilename(const std::filesystem::path& 
                                   std::istreambuf_iterator<char>()};
   if (in.bad()) return nullptr;
   return new CGDataProvider(std::move(bytes));
+}
+
+CGDataProviderRef CGDataProviderCreateWithCFData(CFDataRef data) {
+  if (!data) return nullptr;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(CFDataGetLength(data)));
+  CFDataGetBytes(data, CFRange{0, static_cast<CFIndex>(bytes.size())}, bytes.data());
+  return new CGDataProvider(std::move(bytes));
+}
+
+CGDataProviderRef CGDataProviderCreateWithURL(CFURLRef url) {
+  if (!url) return nullptr;
+  std::vector<std::uint8_t> path(PATH_MAX + 1);
+  if (!CFURLGetFileSystemRepresentation(url, true, path.data(), static_cast<CFIndex>(path.size())))
+    return nullptr;
+  return CGDataProviderCreateWithFilename(reinterpret_cast<const char*>(path.data()));
 }
 
 }  // namespace os::cg

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "os/corefoundation/CFData.h"
+#include "os/corefoundation/CFURL.h"
 #include "os/coregraphics/CGObject.h"
 
 namespace os::cg {
@@ -29,5 +31,9 @@ using CGDataProviderRef = CGDataProvider*;
 CGDataProviderRef CGDataProviderCreateWithBytes(const void* data, std::size_t size);
 // A provider of a file's bytes as they are now; null when the file cannot be read.
 CGDataProviderRef CGDataProviderCreateWithFilename(const std::filesystem::path& path);
+// A provider of a copy of the data's bytes; null for null data.
+CGDataProviderRef CGDataProviderCreateWithCFData(CFDataRef data);
+// A provider of the bytes of the file a file URL names; null for any other URL.
+CGDataProviderRef CGDataProviderCreateWithURL(CFURLRef url);
 
 }  // namespace os::cg

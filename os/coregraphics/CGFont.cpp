@@ -191,4 +191,11 @@ bool CGFontCanCreatePostScriptSubset(CGFontRef font, std::int32_t format) {
   return font && (format == 1 || format == 42) && FT_IS_SCALABLE(font->face());
 }
 
+std::int32_t ATSFontGetFileReference(ATSFontRef font, FSRef* out) {
+  std::filesystem::path path;
+  if (!out) return paramErr;
+  if (const std::int32_t status = ATSFontGetFilePath(font, &path)) return status;
+  return FSPathMakeRef(reinterpret_cast<const std::uint8_t*>(path.c_str()), out, nullptr);
+}
+
 }  // namespace os::cg

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "os/corefoundation/FileManager.h"
 #include "os/coregraphics/CGObject.h"
 
 namespace os::cg {
@@ -48,6 +49,8 @@ std::int32_t ATSFontGetName(ATSFontRef font, std::uint32_t options, std::string*
 std::int32_t ATSFontGetPostScriptName(ATSFontRef font, std::uint32_t options, std::string* out);
 // The file that holds the font; a non-zero status for an unknown font.
 std::int32_t ATSFontGetFilePath(ATSFontRef font, std::filesystem::path* out);
+// The same file as a File Manager reference.
+std::int32_t ATSFontGetFileReference(ATSFontRef font, FSRef* out);
 
 // Font metrics in units of the font size (an em of 1).
 struct ATSFontMetrics {

@@ -134,10 +134,9 @@ bool CGPathContainsPoint(CGPathRef path, const CGAffineTransform* m, CGPoint poi
   }
   path->appendTo(cr);
   cairo_set_fill_rule(cr, eoFill ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-  double x = point.x, y = point.y;
-  cairo_user_to_device(cr, &x, &y);
+  // The transform moves the path, not the point.
   cairo_identity_matrix(cr);
-  const bool inside = cairo_in_fill(cr, x, y);
+  const bool inside = cairo_in_fill(cr, point.x, point.y);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   return inside;

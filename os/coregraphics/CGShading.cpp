@@ -116,6 +116,7 @@ void CGContextDrawShading(CGContextRef c, CGShadingRef shading) {
   cairo_paint_with_alpha(cr, c->state().alpha);
   cairo_restore(cr);
   cairo_pattern_destroy(p);
+  c->syncBitmap();
 }
 
 }  // namespace os::cg

@@ -5,6 +5,7 @@
 #include "os/corefoundation/FrameworkRegistry.h"
 #include "os/coregraphics/CGContext.h"
 #include "os/coregraphics/CGFont.h"
+#include "os/coregraphics/CGPDFDocument.h"
 #include "os/coregraphics/CGShading.h"
 
 namespace os::cg {
@@ -19,8 +20,15 @@ const char* const kCarbon = "Carbon.framework";
 void exportAll() {
   CG_EXPORT(ATSFontFindFromName);
   CG_EXPORT(ATSFontFindFromPostScriptName);
+  CG_EXPORT(ATSFontGetFileReference);
+  CG_EXPORT(ATSFontGetHorizontalMetrics);
+  CG_EXPORT(ATSFontGetName);
+  CG_EXPORT(ATSFontGetPostScriptName);
+  CG_EXPORT(ATSFontGetVerticalMetrics);
   CG_EXPORT(CGBitmapContextCreate);
   CG_EXPORT(CGBitmapContextCreateImage);
+  CG_EXPORT(CGBitmapContextGetAlphaInfo);
+  CG_EXPORT(CGBitmapContextGetBitmapInfo);
   CG_EXPORT(CGBitmapContextGetBitsPerComponent);
   CG_EXPORT(CGBitmapContextGetBitsPerPixel);
   CG_EXPORT(CGBitmapContextGetBytesPerRow);
@@ -66,6 +74,7 @@ void exportAll() {
   CG_EXPORT(CGContextConvertRectToUserSpace);
   CG_EXPORT(CGContextCreateWithARGB32);
   CG_EXPORT(CGContextDrawImage);
+  CG_EXPORT(CGContextDrawPDFPage);
   CG_EXPORT(CGContextDrawPath);
   CG_EXPORT(CGContextDrawShading);
   CG_EXPORT(CGContextEOClip);
@@ -121,7 +130,9 @@ void exportAll() {
   CG_EXPORT(CGContextStrokeRectWithWidth);
   CG_EXPORT(CGContextTranslateCTM);
   CG_EXPORT(CGDataProviderCreateWithBytes);
+  CG_EXPORT(CGDataProviderCreateWithCFData);
   CG_EXPORT(CGDataProviderCreateWithFilename);
+  CG_EXPORT(CGDataProviderCreateWithURL);
   CG_EXPORT(CGDataProviderGetTypeID);
   CG_EXPORT(CGFontCanCreatePostScriptSubset);
   CG_EXPORT(CGFontCopyPostScriptName);
@@ -145,6 +156,27 @@ void exportAll() {
   CG_EXPORT(CGImageGetWidth);
   CG_EXPORT(CGImageIsMask);
   CG_EXPORT(CGImageMaskCreate);
+  CG_EXPORT(CGPDFDocumentAllowsCopying);
+  CG_EXPORT(CGPDFDocumentAllowsPrinting);
+  CG_EXPORT(CGPDFDocumentCreateWithProvider);
+  CG_EXPORT(CGPDFDocumentCreateWithURL);
+  CG_EXPORT(CGPDFDocumentGetCatalog);
+  CG_EXPORT(CGPDFDocumentGetID);
+  CG_EXPORT(CGPDFDocumentGetInfo);
+  CG_EXPORT(CGPDFDocumentGetNumberOfPages);
+  CG_EXPORT(CGPDFDocumentGetPage);
+  CG_EXPORT(CGPDFDocumentGetTypeID);
+  CG_EXPORT(CGPDFDocumentGetVersion);
+  CG_EXPORT(CGPDFDocumentIsEncrypted);
+  CG_EXPORT(CGPDFDocumentIsUnlocked);
+  CG_EXPORT(CGPDFDocumentUnlockWithPassword);
+  CG_EXPORT(CGPDFPageGetBoxRect);
+  CG_EXPORT(CGPDFPageGetDictionary);
+  CG_EXPORT(CGPDFPageGetDocument);
+  CG_EXPORT(CGPDFPageGetDrawingTransform);
+  CG_EXPORT(CGPDFPageGetPageNumber);
+  CG_EXPORT(CGPDFPageGetRotationAngle);
+  CG_EXPORT(CGPDFPageGetTypeID);
   CG_EXPORT(CGPathAddCurveToPoint);
   CG_EXPORT(CGPathAddLineToPoint);
   CG_EXPORT(CGPathAddQuadCurveToPoint);

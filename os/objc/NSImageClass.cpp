@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "os/corefoundation/CFString.h"
 #include "os/corefoundation/FrameworkRegistry.h"
 #include "os/objc/ThemeIcon.h"
 
@@ -230,9 +231,14 @@ const ObjClass* imageClass() {
   return cls;
 }
 
+// Each name is exported as a string object that lives for the run, as the framework's are.
 void exportImageNames() {
-  for (const NamedImage& n : namedImages())
-    FrameworkRegistry::addData("Cocoa.framework", n.symbol, &n.value);
+  static std::vector<CFStringRef> names;
+  names.reserve(namedImages().size());
+  for (const NamedImage& n : namedImages()) {
+    names.push_back(CFStringCreateWithCString(nullptr, n.value, kCFStringEncodingUTF8));
+    FrameworkRegistry::addData("Cocoa.framework", n.symbol, &names.back());
+  }
 }
 
 }  // namespace

@@ -1,11 +1,19 @@
 #include "platform/graphics/CGContext.h"
 
+#include <algorithm>
+
+#include "platform/graphics/CGFont.h"
 #include "platform/graphics/CGImage.h"
+#include "platform/graphics/CGPDFDocument.h"
+#include "platform/graphics/CGPath.h"
+#include "platform/graphics/CGPattern.h"
+#include "platform/graphics/CGShading.h"
 
 namespace CoreGraphics {
 
 using os::cg::CGContextRef;
 using os::cg::CGFloat;
+using os::objc::NSRect;
 
 namespace {
 
@@ -189,6 +197,210 @@ std::int32_t CGContext::InterpolationQuality() const {
 
 void CGContext::SetInterpolationQuality(std::int32_t quality) {
   unguarded("CGContextSetInterpolationQuality", quality);
+}
+
+namespace {
+
+CGRect toCG(NSRect r) {
+  return {{r.x, r.y}, {r.width, r.height}};
+}
+
+NSRect toNS(CGRect r) {
+  return {r.origin.x, r.origin.y, r.size.width, r.size.height};
+}
+
+template <class T>
+std::size_t countOf(const rt::Ref<rt::Array<T>>& items) {
+  return static_cast<std::size_t>(items->Ubound() + 1);
+}
+
+}  // namespace
+
+void CGContext::AddArcToPoint(double x1, double y1, double x2, double y2, double radius) {
+  guarded("CGContextAddArcToPoint", single(x1), single(y1), single(x2), single(y2), single(radius));
+}
+
+void CGContext::AddPath(const rt::Ref<CGPath>& path) {
+  if (holdsReference() && !CoreFoundation::IsNil(path.get()))
+    unguarded("CGContextAddPath", Ref<os::cg::CGPath>(path.get()));
+}
+
+void CGContext::AddQuadCurveToPoint(double cx, double cy, double x, double y) {
+  guarded("CGContextAddQuadCurveToPoint", single(cx), single(cy), single(x), single(y));
+}
+
+void CGContext::AddRects(const rt::Ref<rt::Array<CGRect>>& rects) {
+  if (!holdsReference()) return;
+  if (!rects) throw rt::NilObjectException();
+  if (rects->Ubound() < 0) return;
+  auto block = CArray(rects);
+  unguarded("CGContextAddRects", reinterpret_cast<const CGRect*>(block->data()), countOf(rects));
+}
+
+void CGContext::ReplacePathWithStrokedPath() {
+  guarded("CGContextReplacePathWithStrokedPath");
+}
+
+void CGContext::DrawPDFPage(const rt::Ref<CGPDFPage>& page) {
+  if (holdsReference() && !CoreFoundation::IsNil(page.get()))
+    unguarded("CGContextDrawPDFPage", Ref<os::cg::CGPDFPage>(page.get()));
+}
+
+void CGContext::DrawShading(const rt::Ref<CGShading>& shading) {
+  if (holdsReference() && !CoreFoundation::IsNil(shading.get()))
+    unguarded("CGContextDrawShading", Ref<os::cg::CGShading>(shading.get()));
+}
+
+void CGContext::EOFillPath() {
+  guarded("CGContextEOFillPath");
+}
+void CGContext::FillEllipseInRect(CGRect rect) {
+  guarded("CGContextFillEllipseInRect", rect);
+}
+void CGContext::Flush() {
+  guarded("CGContextFlush");
+}
+void CGContext::StrokeEllipseInRect(CGRect rect) {
+  guarded("CGContextStrokeEllipseInRect", rect);
+}
+
+void CGContext::StrokeLineSegments(const rt::Ref<rt::Array<CGPoint>>& points) {
+  if (!holdsReference()) return;
+  auto block = CArray(points);
+  unguarded("CGContextStrokeLineSegments", reinterpret_cast<const CGPoint*>(block->data()),
+            countOf(points));
+}
+
+void CGContext::Clip() {
+  guarded("CGContextClip");
+}
+
+void CGContext::ClipToMask(CGRect rect, const rt::Ref<CGImage>& mask) {
+  if (holdsReference() && !CoreFoundation::IsNil(mask.get()))
+    unguarded("CGContextClipToMask", rect, Ref<os::cg::CGImage>(mask.get()));
+}
+
+void CGContext::ClipToRects(const rt::Ref<rt::Array<CGRect>>& rects) {
+  if (!holdsReference()) return;
+  if (!rects) throw rt::NilObjectException();
+  if (rects->Ubound() < 0) return;
+  auto block = CArray(rects);
+  unguarded("CGContextClipToRects", reinterpret_cast<const CGRect*>(block->data()), countOf(rects));
+}
+
+void CGContext::EOClip() {
+  guarded("CGContextEOClip");
+}
+void CGContext::BeginTransparencyLayer() {
+  guarded("CGContextBeginTransparencyLayer", static_cast<const void*>(nullptr));
+}
+void CGContext::EndTransparencyLayer() {
+  guarded("CGContextEndTransparencyLayer");
+}
+void CGContext::ConcatCTM(CGAffineTransform transform) {
+  guarded("CGContextConcatCTM", transform);
+}
+
+CGRect CGContext::ClipBoundingBox() const {
+  if (!holdsReference()) return CGRectNull();
+  return Function<CGRect (*)(CGContextRef)>("CGContextGetClipBoundingBox")(context());
+}
+
+NSRect CGContext::ConvertToDeviceSpace(NSRect rect) const {
+  if (!holdsReference()) return {};
+  return toNS(Function<CGRect (*)(CGContextRef, CGRect)>("CGContextConvertRectToDeviceSpace")(
+      context(), toCG(rect)));
+}
+
+NSRect CGContext::ConvertToUserSpace(NSRect rect) const {
+  if (!holdsReference()) return {};
+  return toNS(Function<CGRect (*)(CGContextRef, CGRect)>("CGContextConvertRectToUserSpace")(
+      context(), toCG(rect)));
+}
+
+bool CGContext::PathContainsPoint(CGPoint point, std::int32_t mode) const {
+  if (!holdsReference()) return false;
+  return Function<bool (*)(CGContextRef, CGPoint, std::int32_t)>("CGContextPathContainsPoint")(
+      context(), point, mode);
+}
+
+void CGContext::SetBlendMode(std::int32_t mode) {
+  unguarded("CGContextSetBlendMode", mode);
+}
+
+void CGContext::SetFillPattern(const rt::Ref<CGPattern>& pattern,
+                               const rt::Ref<rt::Array<double>>& components) {
+  SetPattern("CGContextSetFillPattern", pattern, components);
+}
+
+void CGContext::SetStrokePattern(const rt::Ref<CGPattern>& pattern,
+                                 const rt::Ref<rt::Array<double>>& components) {
+  SetPattern("CGContextSetStrokePattern", pattern, components);
+}
+
+void CGContext::SetPattern(const char* function, const rt::Ref<CGPattern>& pattern,
+                           const rt::Ref<rt::Array<double>>& components) {
+  auto values = CFloatArray(components);
+  if (!values) return;
+  auto set = Function<void (*)(CGContextRef, os::cg::CGPatternRef, const CGFloat*)>(function);
+  if (!pattern) throw rt::NilObjectException();
+  set(context(), Ref<os::cg::CGPattern>(pattern.get()),
+      reinterpret_cast<const CGFloat*>(values->data()));
+}
+
+void CGContext::SetFlatness(double flatness) {
+  guarded("CGContextSetFlatness", single(flatness));
+}
+
+void CGContext::SetFont(const rt::Ref<CGFont>& font) {
+  if (font) unguarded("CGContextSetFont", Ref<os::cg::CGFont>(font.get()));
+}
+
+void CGContext::SetLineCap(std::int32_t cap) {
+  unguarded("CGContextSetLineCap", cap);
+}
+
+void CGContext::SetLineDash(double phase, const rt::Ref<rt::Array<double>>& lengths,
+                            std::uint32_t count) {
+  auto values = CFloatArray(lengths);
+  const CGFloat* dashes = values ? reinterpret_cast<const CGFloat*>(values->data()) : nullptr;
+  // Core Graphics would read count singles: never more than the array holds.
+  const std::size_t used =
+      values ? std::min<std::size_t>(count, countOf(lengths)) : static_cast<std::size_t>(count);
+  unguarded("CGContextSetLineDash", single(phase), dashes, used);
+}
+
+void CGContext::SetLineJoin(std::int32_t join) {
+  unguarded("CGContextSetLineJoin", join);
+}
+void CGContext::SetMiterLimit(double limit) {
+  unguarded("CGContextSetMiterLimit", single(limit));
+}
+void CGContext::SetPatternPhase(CGSize phase) {
+  unguarded("CGContextSetPatternPhase", phase);
+}
+void CGContext::SetRenderingIntent(std::int32_t intent) {
+  unguarded("CGContextSetRenderingIntent", intent);
+}
+void CGContext::SetSAllowsAntialiasing(bool allow) {
+  unguarded("CGContextSetAllowsAntialiasing", allow);
+}
+
+void CGContext::SetShadow(CGSize offset, double blur) {
+  guarded("CGContextSetShadow", offset, single(blur));
+}
+
+void CGContext::SetShadow(CGSize offset, double blur, const rt::Ref<CGColor>& color) {
+  os::cg::CGColorRef shadow =
+      CoreFoundation::IsNil(color.get()) ? nullptr : Ref<os::cg::CGColor>(color.get());
+  guarded("CGContextSetShadowWithColor", offset, single(blur), shadow);
+}
+
+void CGContext::SetShouldAntialias(bool antialias) {
+  unguarded("CGContextSetShouldAntialias", antialias);
+}
+void CGContext::SetShouldSmoothFonts(bool smooth) {
+  unguarded("CGContextSetShouldSmoothFonts", smooth);
 }
 
 }  // namespace CoreGraphics

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "os/coregraphics/CGContext.h"
+#include "os/objc/CocoaGeometry.h"
 #include "platform/corefoundation/CFType.h"
 #include "platform/graphics/CGColor.h"
 #include "platform/graphics/CoreGraphics.h"
@@ -9,7 +10,12 @@
 
 namespace CoreGraphics {
 
+class CGFont;
 class CGImage;
+class CGPath;
+class CGPattern;
+class CGPDFPage;
+class CGShading;
 
 // A drawing context. Every member forwards to one Core Graphics function with the context
 // first; doubles are narrowed to singles and colours become fractions.
@@ -19,6 +25,11 @@ class CGContext : public CoreFoundation::CFType {
   static CFTypeID ClassID();
 
   void AddArc(double x, double y, double radius, double start, double end, std::int32_t clockwise);
+  void AddArcToPoint(double x1, double y1, double x2, double y2, double radius);
+  void AddPath(const rt::Ref<CGPath>& path);
+  void AddQuadCurveToPoint(double cx, double cy, double x, double y);
+  void AddRects(const rt::Ref<rt::Array<CGRect>>& rects);
+  void ReplacePathWithStrokedPath();
   void AddCurveToPoint(double c1x, double c1y, double c2x, double c2y, double x, double y);
   void AddEllipseInRect(CGRect rect);
   void AddLines(const rt::Ref<rt::Array<CGPoint>>& points);
@@ -30,23 +41,60 @@ class CGContext : public CoreFoundation::CFType {
   void Clear(CGRect rect);
   void DrawImage(const rt::Ref<CGImage>& image, CGRect rect);
   void DrawPath(std::int32_t mode);
+  void DrawPDFPage(const rt::Ref<CGPDFPage>& page);
+  void DrawShading(const rt::Ref<CGShading>& shading);
+  void EOFillPath();
+  void FillEllipseInRect(CGRect rect);
   void FillPath();
   void FillRect(CGRect rect);
   void FillRects(const rt::Ref<rt::Array<CGRect>>& rects);
+  void Flush();
+  void StrokeEllipseInRect(CGRect rect);
+  void StrokeLineSegments(const rt::Ref<rt::Array<CGPoint>>& points);
   void StrokePath();
   void StrokeRect(CGRect rect);
   void StrokeRect(CGRect rect, double width);
+  void Clip();
+  void ClipToMask(CGRect rect, const rt::Ref<CGImage>& mask);
   void ClipToRect(CGRect rect);
+  void ClipToRects(const rt::Ref<rt::Array<CGRect>>& rects);
+  void EOClip();
+  void BeginTransparencyLayer();
+  void EndTransparencyLayer();
+  void ConcatCTM(CGAffineTransform transform);
   void SaveGState();
   void RestoreGState();
   void ScaleCTM(double sx, double sy);
   void TranslateCTM(double tx, double ty);
   void RotateCTM(double angle);
   CGAffineTransform CTM() const;
+  CGRect ClipBoundingBox() const;
+  os::objc::NSRect ConvertToDeviceSpace(os::objc::NSRect rect) const;
+  os::objc::NSRect ConvertToUserSpace(os::objc::NSRect rect) const;
+  bool PathContainsPoint(CGPoint point, std::int32_t mode) const;
   bool IsPathEmpty() const;
   CGRect PathBoundingBox() const;
   CGPoint PathCurrentPoint() const;
   void SetAlpha(float alpha);
+  void SetBlendMode(std::int32_t mode);
+  void SetFillPattern(const rt::Ref<CGPattern>& pattern,
+                      const rt::Ref<rt::Array<double>>& components);
+  void SetStrokePattern(const rt::Ref<CGPattern>& pattern,
+                        const rt::Ref<rt::Array<double>>& components);
+  void SetFlatness(double flatness);
+  void SetFont(const rt::Ref<CGFont>& font);
+  void SetLineCap(std::int32_t cap);
+  // At most as many lengths as the array holds are used, whatever count says.
+  void SetLineDash(double phase, const rt::Ref<rt::Array<double>>& lengths, std::uint32_t count);
+  void SetLineJoin(std::int32_t join);
+  void SetMiterLimit(double limit);
+  void SetPatternPhase(CGSize phase);
+  void SetRenderingIntent(std::int32_t intent);
+  void SetSAllowsAntialiasing(bool allow);
+  void SetShadow(CGSize offset, double blur);
+  void SetShadow(CGSize offset, double blur, const rt::Ref<CGColor>& color);
+  void SetShouldAntialias(bool antialias);
+  void SetShouldSmoothFonts(bool smooth);
   void SetFillColor(const rt::Ref<CGColor>& color);
   void SetFillColor(rt::Color color, double alpha);
   void SetStrokeColor(const rt::Ref<CGColor>& color);
@@ -63,6 +111,11 @@ class CGContext : public CoreFoundation::CFType {
   CFTypeID Event_ClassID() const override { return ClassID(); }
   os::cg::CGContextRef context() const { return Ref<os::cg::CGContext>(this); }
 
+ private:
+  void SetPattern(const char* function, const rt::Ref<CGPattern>& pattern,
+                  const rt::Ref<rt::Array<double>>& components);
+
+ protected:
   // Calls the named function with the context first, when the guard lets it.
   template <class... A>
   void guarded(const char* name, A... args) {

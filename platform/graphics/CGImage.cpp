@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/graphics/CGBitmapContext.h"
 #include "platform/graphics/CGContextGraphicsPort.h"
 #include "platform/graphics/CoreGraphics.h"
 
@@ -17,7 +18,57 @@ CFTypeRef copyOf(const rt::Ref<CGImage>& image) {
       Ref<os::cg::CGImage>(image.get()));
 }
 
+CFTypeRef maskedCopyOf(const rt::Ref<CGImage>& image, const rt::Ref<CGColor>& low,
+                       const rt::Ref<CGColor>& high) {
+  if (!image) return nullptr;
+  if (!low || !high) return copyOf(image);
+  auto lows = low->Components(), highs = high->Components();
+  if (!lows || !highs || lows->Ubound() != highs->Ubound()) return nullptr;
+  auto ranges = rt::New<rt::MemoryBlock>(8 * (lows->Ubound() + 1));
+  for (rt::Array<double>::Index i = 0; i <= lows->Ubound(); ++i) {
+    ranges->setSingleValue(8 * i, static_cast<float>((*lows)[i]));
+    ranges->setSingleValue(8 * i + 4, static_cast<float>((*highs)[i]));
+  }
+  auto create = Function<CGImageRef (*)(CGImageRef, const os::cg::CGFloat*)>(
+      "CGImageCreateWithMaskingColors");
+  return create(Ref<os::cg::CGImage>(image.get()),
+                reinterpret_cast<const os::cg::CGFloat*>(ranges->data()));
+}
+
+CFTypeRef copyInSpace(const rt::Ref<CGImage>& image, const rt::Ref<CGColorSpace>& space) {
+  if (CoreFoundation::IsNil(image.get())) return nullptr;
+  if (!space) return copyOf(image);
+  return Function<CGImageRef (*)(CGImageRef, os::cg::CGColorSpaceRef)>(
+      "CGImageCreateCopyWithColorSpace")(Ref<os::cg::CGImage>(image.get()),
+                                         Ref<os::cg::CGColorSpace>(space.get()));
+}
+
+CFTypeRef maskedBy(const rt::Ref<CGImage>& image, const rt::Ref<CGImage>& mask) {
+  if (!image) return nullptr;
+  if (!mask) return copyOf(image);
+  return Function<CGImageRef (*)(CGImageRef, CGImageRef)>("CGImageCreateWithMask")(
+      Ref<os::cg::CGImage>(image.get()), Ref<os::cg::CGImage>(mask.get()));
+}
+
+CFTypeRef providerOf(const rt::Ref<CoreFoundation::CFData>& data) {
+  if (!data) return nullptr;
+  return Function<os::cg::CGDataProviderRef (*)(CFDataRef)>("CGDataProviderCreateWithCFData")(
+      static_cast<CFDataRef>(data->Reference()));
+}
+
+CFTypeRef providerOf(const rt::Ref<CoreFoundation::CFURL>& url) {
+  if (!url) return nullptr;
+  return Function<os::cg::CGDataProviderRef (*)(CFURLRef)>("CGDataProviderCreateWithURL")(
+      static_cast<CFURLRef>(url->Reference()));
+}
+
 }  // namespace
+
+CGDataProvider::CGDataProvider(const rt::Ref<CoreFoundation::CFData>& data)
+    : CFType(providerOf(data), true, ClassID()) {}
+
+CGDataProvider::CGDataProvider(const rt::Ref<CoreFoundation::CFURL>& url)
+    : CFType(providerOf(url), true, ClassID()) {}
 
 CFTypeID CGDataProvider::ClassID() {
   static const CFTypeID id = os::cg::CGDataProviderGetTypeID();
@@ -25,6 +76,16 @@ CFTypeID CGDataProvider::ClassID() {
 }
 
 CGImage::CGImage(const rt::Ref<CGImage>& image) : CFType(copyOf(image), true, ClassID()) {}
+
+CGImage::CGImage(const rt::Ref<CGImage>& image, const rt::Ref<CGColor>& low,
+                 const rt::Ref<CGColor>& high)
+    : CFType(maskedCopyOf(image, low, high), true, ClassID()) {}
+
+CGImage::CGImage(const rt::Ref<CGImage>& image, const rt::Ref<CGColorSpace>& space)
+    : CFType(copyInSpace(image, space), true, ClassID()) {}
+
+CGImage::CGImage(const rt::Ref<CGImage>& image, const rt::Ref<CGImage>& mask)
+    : CFType(maskedBy(image, mask), true, ClassID()) {}
 
 CFTypeID CGImage::ClassID() {
   static const CFTypeID id = os::cg::CGImageGetTypeID();
@@ -41,6 +102,28 @@ rt::Ref<CGDataProvider> CGImage::DataProvider() const {
   if (!holdsReference()) return nullptr;
   auto get = Function<os::cg::CGDataProviderRef (*)(CGImageRef)>("CGImageGetDataProvider");
   return rt::New<CGDataProvider>(get(Ref<os::cg::CGImage>(this)), false);
+}
+
+rt::Ref<CGImage> CGImage::CreateMask() {
+  if (!holdsReference()) return nullptr;
+  const std::int32_t width = Width(), height = Height();
+  auto bitmap = rt::New<CGBitmapContext>(width, height, CGColorSpace::GenericGray(), 32, 8, 0);
+  bitmap->DrawImage(rt::Ref<CGImage>(this),
+                    CGRectMake(0, 0, static_cast<float>(width), static_cast<float>(height)));
+  auto copy = bitmap->CopyImage();
+  auto create =
+      Function<CGImageRef (*)(std::size_t, std::size_t, std::size_t, std::size_t, std::size_t,
+                              os::cg::CGDataProviderRef, const os::cg::CGFloat*, bool)>(
+          "CGImageMaskCreate");
+  if (!copy) throw rt::NilObjectException();
+  auto provider = copy->DataProvider();
+  if (!provider) throw rt::NilObjectException();
+  auto size = [](std::int32_t v) { return static_cast<std::size_t>(v); };
+  return rt::New<CGImage>(
+      create(size(copy->Width()), size(copy->Height()), size(copy->BitsPerComponent()),
+             size(copy->BitsPerPixel()), size(copy->BytesPerRow()),
+             Ref<os::cg::CGDataProvider>(provider.get()), nullptr, false),
+      true);
 }
 
 rt::Ref<rt::Picture> CGImage::MakePicture() {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "os/coregraphics/CGImage.h"
+#include "platform/corefoundation/CFData.h"
 #include "platform/corefoundation/CFType.h"
+#include "platform/corefoundation/CFURL.h"
+#include "platform/graphics/CGColor.h"
 #include "platform/graphics/CGColorSpace.h"
 #include "runtime/graphics/Picture.h"
 
@@ -11,6 +14,10 @@ namespace CoreGraphics {
 class CGDataProvider : public CoreFoundation::CFType {
  public:
   CGDataProvider(CFTypeRef ref, bool owned) : CFType(ref, owned, ClassID()) {}
+  // The data's bytes; holds nil for a nil data object.
+  explicit CGDataProvider(const rt::Ref<CoreFoundation::CFData>& data);
+  // The bytes of the file the URL names; holds nil for a nil URL object.
+  explicit CGDataProvider(const rt::Ref<CoreFoundation::CFURL>& url);
   static CFTypeID ClassID();
 
  protected:
@@ -23,10 +30,16 @@ class CGImage : public CoreFoundation::CFType {
   CGImage(CFTypeRef ref, bool owned) : CFType(ref, owned, ClassID()) {}
   // A copy; holds nil for a nil image.
   explicit CGImage(const rt::Ref<CGImage>& image);
+  // A copy with the colours from low to high, component by component, masked out.
+  CGImage(const rt::Ref<CGImage>& image, const rt::Ref<CGColor>& low, const rt::Ref<CGColor>& high);
+  CGImage(const rt::Ref<CGImage>& image, const rt::Ref<CGColorSpace>& space);
+  CGImage(const rt::Ref<CGImage>& image, const rt::Ref<CGImage>& mask);
   static CFTypeID ClassID();
 
   rt::Ref<CGColorSpace> ColorSpace() const;
   rt::Ref<CGDataProvider> DataProvider() const;
+  // A mask of the image's grey values at its own size.
+  rt::Ref<CGImage> CreateMask();
   // A new picture of the image's size with the image drawn over all of it.
   rt::Ref<rt::Picture> MakePicture();
   rt::Ref<CGImage> TransformDisabled() { return Transform(1); }

@@ -54,4 +54,13 @@ rt::Ref<rt::MemoryBlock> CArray(const rt::Ref<rt::Array<CGRect>>& rects) {
   return cArray(rects);
 }
 
+rt::Ref<rt::MemoryBlock> CFloatArray(const rt::Ref<rt::Array<double>>& values) {
+  if (!values) throw rt::NilObjectException();
+  if (values->Ubound() < 0) return nullptr;
+  auto block = rt::New<rt::MemoryBlock>(4 * (values->Ubound() + 1));
+  for (rt::Array<double>::Index i = 0; i <= values->Ubound(); ++i)
+    block->setSingleValue(4 * i, static_cast<float>((*values)[i]));
+  return block;
+}
+
 }  // namespace CoreGraphics

@@ -27,6 +27,9 @@ CGRect CGRectNull();
 // The elements back to back as a C array (8 bytes a point, 16 a rectangle).
 rt::Ref<rt::MemoryBlock> CArray(const rt::Ref<rt::Array<CGPoint>>& points);
 rt::Ref<rt::MemoryBlock> CArray(const rt::Ref<rt::Array<CGRect>>& rects);
+// The doubles narrowed to singles back to back; nil for an empty array, and a nil array raises
+// NilObjectException.
+rt::Ref<rt::MemoryBlock> CFloatArray(const rt::Ref<rt::Array<double>>& values);
 
 // A Core Graphics function looked up by name in the Carbon framework at every call.
 template <class F>

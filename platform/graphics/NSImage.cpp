@@ -1,7 +1,8 @@
 #include "platform/graphics/NSImage.h"
 
-#include "os/corefoundation/FrameworkRegistry.h"
 #include "os/objc/NSImageClass.h"
+#include "platform/corefoundation/CFBundle.h"
+#include "platform/corefoundation/CFString.h"
 #include "platform/graphics/CoreGraphics.h"
 
 namespace Cocoa {
@@ -24,8 +25,10 @@ rt::Ref<NSImage> NSImage::LoadByName(const rt::String& name) {
 // The name the Cocoa framework exports under symbol; a missing symbol loads no image.
 rt::Ref<NSImage> NSImage::Named(const char* symbol) {
   os::objc::registerNSImageClass();
-  const void* at = os::FrameworkRegistry::data("Cocoa.framework", symbol);
-  return LoadByName(at ? *static_cast<const char* const*>(at) : nullptr);
+  auto cocoa = CoreFoundation::CFBundle::NewCFBundleFromID("com.apple.Cocoa");
+  CFStringRef name = cocoa ? cocoa->StringPointerRetained(symbol) : nullptr;
+  if (!name) return LoadByName(static_cast<const char*>(nullptr));
+  return LoadByName(rt::New<CoreFoundation::CFString>(name, true)->StringValue());
 }
 
 #define NAMED_IMAGE(Member, Symbol)    \

@@ -13,7 +13,8 @@ namespace {
 class PictureViewTest : public WindowsFixture {
  protected:
   PictureViewTest() {
-    window_->setMinimumSize({560, 300});
+    window_->setMinWidth(560);
+    window_->setMinHeight(300);
     view_->setBounds(0, 0, 600, 381);
     window_->addControl(view_);
     window_->Show();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "runtime/ui/Application.h"
+#include "runtime/ui/tests/support/UrlRecorder.h"
 #include "windows/CrashMail.h"
 #include "windows/Window_About.h"
 #include "windows/Window_Crash.h"
@@ -16,7 +17,10 @@ char* argv[] = {name, nullptr};
 
 class InformationWindows : public testing::Test {
  protected:
-  static void SetUpTestSuite() { app = new rt::Application(argc, argv); }
+  static void SetUpTestSuite() {
+    UrlRecorder::instance();  // before anything asks the desktop for handlers
+    app = new rt::Application(argc, argv);
+  }
   static inline rt::Application* app = nullptr;
 };
 
@@ -56,6 +60,24 @@ TEST_F(InformationWindows, QuitButtonQuits) {
   QTimer::singleShot(0, [&] { window->PushButton2().Push(); });
   EXPECT_EQ(app->exec(), 0);
   window->Close();
+}
+
+TEST_F(InformationWindows, SendingHandsTheMailLinkToTheMailProgramAndQuits) {
+  const std::string awkward = "Tried A&B? #3 at 100%\nthen \xC3\xA9t\xC3\xA9 \xE2\x82\xAC";
+  rt::Ref<Window_Crash> window = new Window_Crash(rt::String("report & <stack>\n"));
+  window->TextArea1().setText(rt::String(awkward));
+  window->Show();
+  QTimer::singleShot(0, [&] { window->PushButton1().Push(); });
+  EXPECT_EQ(app->exec(), 0);
+  window->Close();
+
+  const auto opened = UrlRecorder::instance().opened();
+  ASSERT_TRUE(opened.has_value());
+  const std::string url = *opened;
+  EXPECT_EQ(url.rfind("mailto:support@", 0), 0u) << url;
+  EXPECT_NE(url.find("?subject=Brodelle%20Error%20Report&body="), std::string::npos);
+  EXPECT_EQ(CrashMail::URLDecode(rt::String(url.substr(url.find("&body=") + 6))),
+            rt::String(awkward + "\n\n" + std::string(40, '-') + "\n\nreport & <stack>\n"));
 }
 
 TEST_F(InformationWindows, AboutWindowHoldsItsFifteenLineText) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <glib.h>
+#include "support/TemporaryFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -61,7 +61,7 @@ TEST(CFBundle, LoadFallsBackWhenTheErrorFormIsMissing) {
 }
 
 TEST(CFBundle, AFolderBundleReadsItsInfoPlist) {
-  const fs::path root(g_dir_make_tmp("bundle-XXXXXX", nullptr));
+  const fs::path root = MakeTemporaryFolder("bundle-XXXXXX");
   fs::create_directories(root / "App/Resources");
   fs::create_directories(root / "App/bin");
   std::ofstream(root / "App/bin/app") << "";

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <glib.h>
+#include "support/TemporaryFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 class FileManagerTest : public testing::Test {
  protected:
-  void SetUp() override { root = fs::path(g_dir_make_tmp("fsref-XXXXXX", nullptr)); }
+  void SetUp() override { root = MakeTemporaryFolder("fsref-XXXXXX"); }
   void TearDown() override { fs::remove_all(root); }
   fs::path root;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TemporaryFolder.h"
+
 #include <glib.h>
 
 #include <cstdlib>
@@ -30,7 +32,7 @@ void write(const fs::path& path, const std::string& text) {
 class Desktop : public testing::Environment {
  public:
   void SetUp() override {
-    root = fs::path(g_dir_make_tmp("launch-XXXXXX", nullptr));
+    root = MakeTemporaryFolder("launch-XXXXXX");
     const fs::path data = root / "data";
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);

@@ -12,7 +12,7 @@
 #include <string>
 
 // A private desktop whose default web handler records the address it is given: a desktop entry
-// for http and https that runs a script writing its one argument into a FIFO. GIO reads the
+// for http, https and mailto that runs a script writing its one argument into a FIFO. GIO reads the
 // entries once per process, so there is one recorder, made before anything asks GIO.
 class UrlRecorder {
  public:
@@ -59,10 +59,10 @@ class UrlRecorder {
     mkdir((root + "/config").c_str(), 0700);
     write(root + "/data/applications/recorder.desktop",
           "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + script +
-              " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+              " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n");
     write(root + "/config/mimeapps.list",
           "[Default Applications]\nx-scheme-handler/http=recorder.desktop\n"
-          "x-scheme-handler/https=recorder.desktop\n");
+          "x-scheme-handler/https=recorder.desktop\nx-scheme-handler/mailto=recorder.desktop\n");
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     setenv("XDG_DATA_DIRS", (root + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "os/corefoundation/CFURL.h"
+#include "os/coregraphics/CGDataProvider.h"
+#include "os/coregraphics/CGGeometry.h"
+#include "os/coregraphics/CGObject.h"
+
+typedef struct _PopplerDocument PopplerDocument;
+typedef struct _PopplerPage PopplerPage;
+typedef struct _GBytes GBytes;
+
+namespace os::cg {
+
+CFTypeID CGPDFDocumentGetTypeID();
+CFTypeID CGPDFPageGetTypeID();
+
+class CGContext;
+class CGPDFPage;
+
+// What the document's dictionaries and identifier hold that callers may read: keys and text
+// values. Owned by the document or page that hands them out; never counted.
+struct CGPDFDictionary {
+  std::vector<std::pair<std::string, std::string>> entries;
+};
+struct CGPDFArray {
+  std::vector<std::string> items;
+};
+using CGPDFDictionaryRef = CGPDFDictionary*;
+using CGPDFArrayRef = CGPDFArray*;
+
+enum CGPDFBox : std::int32_t {
+  kCGPDFMediaBox = 0,
+  kCGPDFCropBox = 1,
+  kCGPDFBleedBox = 2,
+  kCGPDFTrimBox = 3,
+  kCGPDFArtBox = 4
+};
+
+// A PDF document read by poppler from bytes kept for its life. An encrypted document that needs
+// a password stays locked, without pages, until it is unlocked.
+class CGPDFDocument : public CGObject {
+ public:
+  explicit CGPDFDocument(GBytes* bytes);  // takes the bytes over
+  ~CGPDFDocument() override;
+
+  bool open(const char* password);
+  PopplerDocument* poppler() const noexcept { return doc_; }
+  bool encrypted() const noexcept { return encrypted_; }
+  CGPDFPage* page(std::size_t number);
+  CGPDFDictionary* catalog() { return &catalog_; }
+  CGPDFDictionary* info() { return &info_; }
+  CGPDFArray* id() { return &id_; }
+
+ private:
+  void readMetadata();
+
+  GBytes* bytes_;
+  PopplerDocument* doc_ = nullptr;
+  bool encrypted_ = false;
+  std::vector<CGPDFPage*> pages_;  // one count each, made on first use
+  CGPDFDictionary catalog_, info_;
+  CGPDFArray id_;
+};
+
+// A page of a document. The document holds its pages; a page whose document has gone answers
+// no document but keeps its own poppler page.
+class CGPDFPage : public CGObject {
+ public:
+  CGPDFPage(CGPDFDocument* document, PopplerPage* page, std::size_t number);
+  ~CGPDFPage() override;
+
+  PopplerPage* poppler() const noexcept { return page_; }
+  CGPDFDocument* document() const noexcept { return document_; }
+  void orphan() noexcept { document_ = nullptr; }
+  std::size_t number() const noexcept { return number_; }
+  CGPDFDictionary* dictionary() { return &dictionary_; }
+
+ private:
+  CGPDFDocument* document_;
+  PopplerPage* page_;
+  std::size_t number_;
+  CGPDFDictionary dictionary_;
+};
+
+using CGPDFDocumentRef = CGPDFDocument*;
+using CGPDFPageRef = CGPDFPage*;
+
+// Null when the bytes are no PDF poppler can read.
+CGPDFDocumentRef CGPDFDocumentCreateWithProvider(CGDataProviderRef provider);
+CGPDFDocumentRef CGPDFDocumentCreateWithURL(CFURLRef url);
+CGPDFDictionaryRef CGPDFDocumentGetCatalog(CGPDFDocumentRef document);
+CGPDFDictionaryRef CGPDFDocumentGetInfo(CGPDFDocumentRef document);
+CGPDFArrayRef CGPDFDocumentGetID(CGPDFDocumentRef document);
+// Pages count from 1; null for a number the document lacks.
+CGPDFPageRef CGPDFDocumentGetPage(CGPDFDocumentRef document, std::size_t number);
+std::size_t CGPDFDocumentGetNumberOfPages(CGPDFDocumentRef document);
+void CGPDFDocumentGetVersion(CGPDFDocumentRef document, std::int32_t* major, std::int32_t* minor);
+bool CGPDFDocumentIsEncrypted(CGPDFDocumentRef document);
+bool CGPDFDocumentIsUnlocked(CGPDFDocumentRef document);
+bool CGPDFDocumentUnlockWithPassword(CGPDFDocumentRef document, const char* password);
+bool CGPDFDocumentAllowsCopying(CGPDFDocumentRef document);
+bool CGPDFDocumentAllowsPrinting(CGPDFDocumentRef document);
+
+// Boxes in PDF points, origin at the bottom left; the boxes poppler does not give are the crop
+// box, as PDF defaults them.
+CGRect CGPDFPageGetBoxRect(CGPDFPageRef page, std::int32_t box);
+CGPDFDictionaryRef CGPDFPageGetDictionary(CGPDFPageRef page);
+CGPDFDocumentRef CGPDFPageGetDocument(CGPDFPageRef page);
+std::size_t CGPDFPageGetPageNumber(CGPDFPageRef page);
+std::int32_t CGPDFPageGetRotationAngle(CGPDFPageRef page);
+// The transform that maps the box, turned by rotate degrees (a multiple of 90), into rect.
+CGAffineTransform CGPDFPageGetDrawingTransform(CGPDFPageRef page, std::int32_t box, CGRect rect,
+                                               std::int32_t rotate, bool preserveAspectRatio);
+void CGContextDrawPDFPage(CGContext* c, CGPDFPageRef page);
+
+}  // namespace os::cg

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "os/coregraphics/CGFont.h"
+#include "platform/corefoundation/FSRef.h"
+#include "runtime/core/FolderItem.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/String.h"
+
+namespace ATSForFonts {
+
+using ATSFontMetrics = os::cg::ATSFontMetrics;
+
+// An installed font, found by name. The reference is the system's font number (a table index,
+// not a pointer); the object neither counts nor releases it.
+class ATSFont : public rt::Object {
+ public:
+  // Nil when no installed font has the name.
+  static rt::Ref<ATSFont> FindFromName(const rt::String& name);
+  static rt::Ref<ATSFont> FindFromPostScriptName(const rt::String& name);
+  static void SelfTest();
+
+  // The file that holds the font; nil when the system cannot say.
+  rt::Ref<rt::FolderItem> File();
+  // Zeros where the system gives no value.
+  ATSFontMetrics HorizontalMetrics() const;
+  ATSFontMetrics VerticalMetrics() const;
+  rt::String Name() const;
+  rt::String PostScriptName() const;
+  operator std::uint32_t() const { return ATSFontRef; }
+
+ protected:
+  virtual rt::Ref<rt::FolderItem> GetFolderItemFromFSRef(const rt::Ref<FileManager::FSRef>& ref);
+
+ private:
+  explicit ATSFont(std::uint32_t ref) : ATSFontRef(ref) {}
+  static rt::Ref<ATSFont> Found(std::uint32_t ref);
+  rt::String NameFrom(const char* function) const;
+  ATSFontMetrics MetricsFrom(const char* function) const;
+
+  std::uint32_t ATSFontRef = 0;
+};
+
+}  // namespace ATSForFonts

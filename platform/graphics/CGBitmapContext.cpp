@@ -1,0 +1,104 @@
+#include "platform/graphics/CGBitmapContext.h"
+
+#include <limits>
+
+#include "platform/graphics/CGImage.h"
+
+namespace CoreGraphics {
+
+using os::cg::CGContextRef;
+
+namespace {
+
+constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
+
+// Bytes a row; negative when the size is impossible or does not fit 32 bits.
+std::int64_t rowBytes(std::int32_t width, std::int32_t height, std::int32_t bits) {
+  if (width < 0 || height < 0 || bits < 0) return -1;
+  const std::int64_t row = std::int64_t{width} * bits;
+  if (row > kMax32) return -1;
+  if ((row / 8) * height > kMax32) return -1;
+  return row / 8;
+}
+
+// The memory a context of that size draws into; nil when the size is refused.
+rt::Ref<rt::MemoryBlock> pixelsFor(std::int32_t width, std::int32_t height, std::int32_t bits) {
+  const std::int64_t row = rowBytes(width, height, bits);
+  if (row < 0) return nullptr;
+  return rt::New<rt::MemoryBlock>(row * height);
+}
+
+CFTypeRef create(const rt::Ref<rt::MemoryBlock>& data, std::int32_t width, std::int32_t height,
+                 const rt::Ref<CGColorSpace>& space, std::int32_t bits, std::int32_t info) {
+  if (!data) return nullptr;
+  auto colorSpace = space ? space : CGColorSpace::CreateWithName("kCGColorSpaceGenericRGB");
+  auto make =
+      Function<CGContextRef (*)(void*, std::size_t, std::size_t, std::size_t, std::size_t,
+                                os::cg::CGColorSpaceRef, std::uint32_t)>("CGBitmapContextCreate");
+  if (!colorSpace) throw rt::NilObjectException();
+  return make(data->data(), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+              static_cast<std::size_t>(bits),
+              static_cast<std::size_t>(rowBytes(width, height, bits)),
+              Ref<os::cg::CGColorSpace>(colorSpace.get()), static_cast<std::uint32_t>(info));
+}
+
+}  // namespace
+
+CGBitmapContext::CGBitmapContext(std::int32_t width, std::int32_t height,
+                                 const rt::Ref<CGColorSpace>& space, std::int32_t /*unused*/,
+                                 std::int32_t bits, std::int32_t bitmapInfo)
+    : CGBitmapContext(pixelsFor(width, height, bits), width, height, space, bits, bitmapInfo) {}
+
+CGBitmapContext::CGBitmapContext(rt::Ref<rt::MemoryBlock> data, std::int32_t width,
+                                 std::int32_t height, const rt::Ref<CGColorSpace>& space,
+                                 std::int32_t bits, std::int32_t bitmapInfo)
+    : CGContext(create(data, width, height, space, bits, bitmapInfo), true),
+      mData(std::move(data)) {}
+
+rt::Ref<CGColorSpace> CGBitmapContext::ColorSpace() const {
+  if (!holdsReference()) return nullptr;
+  auto get = Function<os::cg::CGColorSpaceRef (*)(CGContextRef)>("CGBitmapContextGetColorSpace");
+  return rt::New<CGColorSpace>(get(context()), false);
+}
+
+rt::Ref<CGImage> CGBitmapContext::CopyImage() const {
+  if (!holdsReference()) return nullptr;
+  auto copy = Function<os::cg::CGImageRef (*)(CGContextRef)>("CGBitmapContextCreateImage");
+  return rt::New<CGImage>(copy(context()), true);
+}
+
+std::int32_t CGBitmapContext::Size(const char* function) const {
+  if (!holdsReference()) return 0;
+  const std::size_t value = Function<std::size_t (*)(CGContextRef)>(function)(context());
+  return static_cast<std::int32_t>(std::min<std::size_t>(value, kMax32));
+}
+
+std::int32_t CGBitmapContext::AlphaInfo() const {
+  if (!holdsReference()) return 0;
+  return static_cast<std::int32_t>(
+      Function<std::uint32_t (*)(CGContextRef)>("CGBitmapContextGetAlphaInfo")(context()));
+}
+
+std::int32_t CGBitmapContext::BitmapInfo() const {
+  if (!holdsReference()) return 0;
+  return static_cast<std::int32_t>(
+      Function<std::uint32_t (*)(CGContextRef)>("CGBitmapContextGetBitmapInfo")(context()));
+}
+
+std::int32_t CGBitmapContext::BitsPerComponent() const {
+  return Size("CGBitmapContextGetBitsPerComponent");
+}
+std::int32_t CGBitmapContext::BitsPerPixel() const {
+  return Size("CGBitmapContextGetBitsPerPixel");
+}
+std::int32_t CGBitmapContext::BytesPerRow() const {
+  return Size("CGBitmapContextGetBytesPerRow");
+}
+std::int32_t CGBitmapContext::Height() const {
+  return Size("CGBitmapContextGetHeight");
+}
+std::int32_t CGBitmapContext::Width() const {
+  return Size("CGBitmapContextGetWidth");
+}
+
+}  // namespace CoreGraphics

@@ -1,0 +1,32 @@
+#include "platform/graphics/CGFont.h"
+
+#include <string>
+
+namespace CoreGraphics {
+
+using os::cg::CGFontRef;
+
+CFTypeID CGFont::ClassID() {
+  static const CFTypeID id = os::cg::CGFontGetTypeID();
+  return id;
+}
+
+rt::Ref<CGFont> CGFont::Create(const rt::Ref<ATSForFonts::ATSFont>& font) {
+  if (!font) return nullptr;
+  // The system reads a 32-bit font number at the address, never a pointer.
+  const std::uint32_t ref = *font;
+  auto create = Function<CGFontRef (*)(const void*)>("CGFontCreateWithPlatformFont");
+  auto wrapper = rt::New<CGFont>(create(&ref), true);
+  return wrapper->IsNULL() ? nullptr : wrapper;
+}
+
+bool CGFont::CanCreatePostScriptSubset(std::int32_t format) const {
+  return Function<bool (*)(CGFontRef, std::int32_t)>("CGFontCanCreatePostScriptSubset")(font(),
+                                                                                        format);
+}
+
+rt::String CGFont::PostScriptName() const {
+  return rt::String(Function<std::string (*)(CGFontRef)>("CGFontCopyPostScriptName")(font()));
+}
+
+}  // namespace CoreGraphics

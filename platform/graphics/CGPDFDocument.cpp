@@ -1,0 +1,167 @@
+#include "platform/graphics/CGPDFDocument.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace CoreGraphics {
+
+using os::cg::CGPDFDocumentRef;
+using os::cg::CGPDFPageRef;
+
+namespace {
+
+std::int32_t clamped(std::size_t value) {
+  return static_cast<std::int32_t>(
+      std::min<std::size_t>(value, std::numeric_limits<std::int32_t>::max()));
+}
+
+template <class Holder, class R>
+rt::Ref<Holder> holding(R ref) {
+  auto holder = rt::New<Holder>();
+  holder->Operator_Convert(ref);
+  return holder;
+}
+
+rt::Ref<CGPDFDocument> adopted(CGPDFDocumentRef ref) {
+  if (!ref) return nullptr;
+  return rt::New<CGPDFDocument>(ref, true);
+}
+
+}  // namespace
+
+CFTypeID CGPDFDocument::ClassID() {
+  static const CFTypeID id = os::cg::CGPDFDocumentGetTypeID();
+  return id;
+}
+
+rt::Ref<CGPDFDocument> CGPDFDocument::Create(const rt::Ref<CoreFoundation::CFURL>& url) {
+  if (CoreFoundation::IsNil(url.get())) return nullptr;
+  return adopted(Function<CGPDFDocumentRef (*)(CFURLRef)>("CGPDFDocumentCreateWithURL")(
+      static_cast<CFURLRef>(url->Reference())));
+}
+
+rt::Ref<CGPDFDocument> CGPDFDocument::Create(const rt::Ref<CGDataProvider>& provider) {
+  if (CoreFoundation::IsNil(provider.get())) return nullptr;
+  return adopted(Function<CGPDFDocumentRef (*)(os::cg::CGDataProviderRef)>(
+      "CGPDFDocumentCreateWithProvider")(Ref<os::cg::CGDataProvider>(provider.get())));
+}
+
+rt::Ref<CGPDFDictionary> CGPDFDocument::Catalog() const {
+  if (!holdsReference()) return nullptr;
+  return holding<CGPDFDictionary>(Function<os::cg::CGPDFDictionaryRef (*)(CGPDFDocumentRef)>(
+      "CGPDFDocumentGetCatalog")(document()));
+}
+
+rt::Ref<CGPDFDictionary> CGPDFDocument::Info() const {
+  if (!holdsReference()) return nullptr;
+  return holding<CGPDFDictionary>(Function<os::cg::CGPDFDictionaryRef (*)(CGPDFDocumentRef)>(
+      "CGPDFDocumentGetInfo")(document()));
+}
+
+rt::Ref<CGPDFArray> CGPDFDocument::ID() const {
+  if (!holdsReference()) return nullptr;
+  return holding<CGPDFArray>(
+      Function<os::cg::CGPDFArrayRef (*)(CGPDFDocumentRef)>("CGPDFDocumentGetID")(document()));
+}
+
+rt::Ref<CGPDFPage> CGPDFDocument::Page(std::int32_t number) const {
+  if (!holdsReference() || number < 0) return nullptr;
+  CGPDFPageRef page = Function<CGPDFPageRef (*)(CGPDFDocumentRef, std::size_t)>(
+      "CGPDFDocumentGetPage")(document(), static_cast<std::size_t>(number));
+  if (!page) return nullptr;
+  return rt::New<CGPDFPage>(page, false);
+}
+
+void CGPDFDocument::Unlock(const rt::String& password) {
+  if (!holdsReference()) return;
+  const std::string text = password.bytes();
+  Function<bool (*)(CGPDFDocumentRef, const char*)>("CGPDFDocumentUnlockWithPassword")(
+      document(), text.c_str());
+}
+
+bool CGPDFDocument::Ask(const char* function) const {
+  if (!holdsReference()) return false;
+  return Function<bool (*)(CGPDFDocumentRef)>(function)(document());
+}
+
+bool CGPDFDocument::AllowsCopying() const {
+  return Ask("CGPDFDocumentAllowsCopying");
+}
+bool CGPDFDocument::AllowsPrinting() const {
+  return Ask("CGPDFDocumentAllowsPrinting");
+}
+bool CGPDFDocument::IsEncrypted() const {
+  return Ask("CGPDFDocumentIsEncrypted");
+}
+bool CGPDFDocument::IsUnlocked() const {
+  return Ask("CGPDFDocumentIsUnlocked");
+}
+
+void CGPDFDocument::Version(std::int32_t& major, std::int32_t& minor) const {
+  major = minor = 0;
+  if (!holdsReference()) return;
+  Function<void (*)(CGPDFDocumentRef, std::int32_t*, std::int32_t*)>("CGPDFDocumentGetVersion")(
+      document(), &major, &minor);
+}
+
+std::int32_t CGPDFDocument::MajorVersion() const {
+  std::int32_t major = 0, minor = 0;
+  Version(major, minor);
+  return major;
+}
+
+std::int32_t CGPDFDocument::MinorVersion() const {
+  std::int32_t major = 0, minor = 0;
+  Version(major, minor);
+  return minor;
+}
+
+std::int32_t CGPDFDocument::PageCount() const {
+  if (!holdsReference()) return 0;
+  return clamped(
+      Function<std::size_t (*)(CGPDFDocumentRef)>("CGPDFDocumentGetNumberOfPages")(document()));
+}
+
+CFTypeID CGPDFPage::ClassID() {
+  static const CFTypeID id = os::cg::CGPDFPageGetTypeID();
+  return id;
+}
+
+CGRect CGPDFPage::BoxRect(std::int32_t box) const {
+  if (!holdsReference()) return CGRectNull();
+  return Function<CGRect (*)(CGPDFPageRef, std::int32_t)>("CGPDFPageGetBoxRect")(page(), box);
+}
+
+rt::Ref<CGPDFDictionary> CGPDFPage::Dictionary() const {
+  if (!holdsReference()) return nullptr;
+  return holding<CGPDFDictionary>(
+      Function<os::cg::CGPDFDictionaryRef (*)(CGPDFPageRef)>("CGPDFPageGetDictionary")(page()));
+}
+
+rt::Ref<CGPDFDocument> CGPDFPage::Document() const {
+  if (!holdsReference()) return nullptr;
+  return rt::New<CGPDFDocument>(
+      Function<CGPDFDocumentRef (*)(CGPDFPageRef)>("CGPDFPageGetDocument")(page()), false);
+}
+
+CGAffineTransform CGPDFPage::DrawingTransform(std::int32_t box, CGRect rect, std::int32_t rotation,
+                                              bool preserveAspectRatio) const {
+  if (!holdsReference()) return CGAffineTransformIdentity();
+  // Quarter turns to degrees, without overflowing 32 bits.
+  const std::int32_t degrees = static_cast<std::int32_t>((std::int64_t{rotation} % 4) * 90);
+  return Function<CGAffineTransform (*)(CGPDFPageRef, std::int32_t, CGRect, std::int32_t, bool)>(
+      "CGPDFPageGetDrawingTransform")(page(), box, rect, degrees, preserveAspectRatio);
+}
+
+std::int32_t CGPDFPage::Number() const {
+  if (!holdsReference()) return 0;
+  return clamped(Function<std::size_t (*)(CGPDFPageRef)>("CGPDFPageGetPageNumber")(page()));
+}
+
+std::int32_t CGPDFPage::RotationAngleInDegrees() const {
+  if (!holdsReference()) return 0;
+  return Function<std::int32_t (*)(CGPDFPageRef)>("CGPDFPageGetRotationAngle")(page());
+}
+
+}  // namespace CoreGraphics

@@ -1,0 +1,27 @@
+#include "platform/graphics/CGPattern.h"
+
+namespace CoreGraphics {
+namespace {
+
+CFTypeRef create(void* info, CGRect bounds, CGAffineTransform matrix, double xStep, double yStep,
+                 std::int32_t tiling, bool coloured, const CGPatternCallbacks& callbacks) {
+  return Function<os::cg::CGPatternRef (*)(void*, CGRect, CGAffineTransform, os::cg::CGFloat,
+                                           os::cg::CGFloat, std::int32_t, bool,
+                                           const CGPatternCallbacks*)>("CGPatternCreate")(
+      info, bounds, matrix, static_cast<os::cg::CGFloat>(xStep),
+      static_cast<os::cg::CGFloat>(yStep), tiling, coloured, &callbacks);
+}
+
+}  // namespace
+
+CGPattern::CGPattern(void* info, CGRect bounds, CGAffineTransform matrix, double xStep,
+                     double yStep, std::int32_t tiling, bool coloured, CGPatternCallbacks callbacks)
+    : CFType(create(info, bounds, matrix, xStep, yStep, tiling, coloured, callbacks), true,
+             ClassID()) {}
+
+CFTypeID CGPattern::ClassID() {
+  static const CFTypeID id = os::cg::CGPatternGetTypeID();
+  return id;
+}
+
+}  // namespace CoreGraphics

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "os/corefoundation/FrameworkRegistry.h"
+#include "platform/graphics/CGBitmapContext.h"
+#include "platform/graphics/CGImage.h"
+
+using namespace CoreGraphics;
+
+namespace {
+
+// The names of the functions looked up while it lives.
+class LookupLog {
+ public:
+  LookupLog() {
+    os::FrameworkRegistry::setRecorder(
+        [this](const std::string&, const std::string& name) { names.push_back(name); });
+  }
+  ~LookupLog() { os::FrameworkRegistry::setRecorder(nullptr); }
+  std::vector<std::string> names;
+};
+
+TEST(BitmapContext, GreyMaskContextOwnsOneBytePerPixel) {
+  auto bitmap = rt::New<CGBitmapContext>(100, 50, CGColorSpace::GenericGray(), 32, 8, 0);
+  ASSERT_FALSE(bitmap->IsNULL());
+  ASSERT_TRUE(bitmap->Data());
+  EXPECT_EQ(bitmap->Data()->Size(), 5000);
+  EXPECT_EQ(bitmap->BitsPerComponent(), 8);
+  EXPECT_EQ(bitmap->BitsPerPixel(), 8);
+  EXPECT_EQ(bitmap->BytesPerRow(), 100);
+  EXPECT_EQ(bitmap->Width(), 100);
+  EXPECT_EQ(bitmap->Height(), 50);
+  EXPECT_EQ(bitmap->AlphaInfo(), 0);
+  EXPECT_FALSE(bitmap->ColorSpace()->IsNULL());
+}
+
+TEST(BitmapContext, RefusedFormatsHoldNilAndAnswerZero) {
+  // 32 bits a component is computed as the Part says (40 bytes a row) and refused by the system.
+  auto rgb = rt::New<CGBitmapContext>(10, 10, nullptr, 0, 32, 0);
+  ASSERT_TRUE(rgb->Data());
+  EXPECT_EQ(rgb->Data()->Size(), 400);
+  EXPECT_TRUE(rgb->IsNULL());
+  EXPECT_EQ(rgb->Width(), 0);
+  EXPECT_EQ(rgb->BytesPerRow(), 0);
+  EXPECT_EQ(rgb->BitmapInfo(), 0);
+  EXPECT_FALSE(rgb->ColorSpace());
+  EXPECT_FALSE(rgb->CopyImage());
+  auto narrow = rt::New<CGBitmapContext>(7, 3, CGColorSpace::GenericGray(), 0, 1, 0);
+  EXPECT_EQ(narrow->Data()->Size(), 0);
+  EXPECT_TRUE(narrow->IsNULL());
+}
+
+struct Size {
+  std::int32_t width, height, bits;
+};
+class OutsideSizes : public ::testing::TestWithParam<Size> {};
+
+// Sizes whose row or buffer does not fit 32 bits, or that are negative, allocate nothing and
+// never reach the system with a buffer shorter than it would draw into.
+TEST_P(OutsideSizes, AreRefusedWithoutMemory) {
+  const Size s = GetParam();
+  LookupLog log;
+  auto bitmap =
+      rt::New<CGBitmapContext>(s.width, s.height, CGColorSpace::GenericGray(), 0, s.bits, 0);
+  EXPECT_TRUE(bitmap->IsNULL());
+  EXPECT_FALSE(bitmap->Data());
+  for (const auto& name : log.names) EXPECT_NE(name, "CGBitmapContextCreate");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmap, OutsideSizes,
+                         ::testing::Values(Size{70000, 70000, 8}, Size{0x7FFFFFFF, 1, 8},
+                                           Size{1 << 28, 1, 32}, Size{-1, 10, 8}, Size{10, -1, 8},
+                                           Size{10, 10, -8}));
+
+TEST(BitmapContext, DrawnPixelsCopyIntoAnImageAndAMask) {
+  auto bitmap = rt::New<CGBitmapContext>(8, 4, CGColorSpace::GenericGray(), 0, 8, 0);
+  bitmap->SetFillColor(rt::Color(0xFFFFFF), 1);
+  bitmap->FillRect(CGRectMake(0, 0, 4, 4));  // the left half white
+  auto image = bitmap->CopyImage();
+  ASSERT_TRUE(image && !image->IsNULL());
+  EXPECT_EQ(image->Width(), 8);
+  EXPECT_EQ(image->Height(), 4);
+  auto mask = image->CreateMask();
+  ASSERT_TRUE(mask && !mask->IsNULL());
+  EXPECT_TRUE(mask->IsMask());
+  EXPECT_EQ(mask->Width(), 8);
+  EXPECT_EQ(mask->BytesPerRow(), 8);
+  EXPECT_EQ(bitmap->Data()->Byte(1), 255);
+  EXPECT_EQ(bitmap->Data()->Byte(6), 0);
+}
+
+TEST(Image, ConstructorsFromNilAndCopies) {
+  auto nilImage = rt::New<CGImage>(nullptr, false);
+  EXPECT_FALSE(nilImage->CreateMask());
+  EXPECT_TRUE(rt::New<CGImage>(nilImage, rt::Ref<CGColorSpace>())->IsNULL());
+  EXPECT_TRUE(rt::New<CGImage>(rt::Ref<CGImage>(), rt::Ref<CGImage>())->IsNULL());
+
+  auto bitmap = rt::New<CGBitmapContext>(4, 4, CGColorSpace::GenericGray(), 0, 8, 0);
+  auto image = bitmap->CopyImage();
+  auto copy = rt::New<CGImage>(image, rt::Ref<CGImage>());  // no mask: a plain copy
+  EXPECT_FALSE(copy->IsNULL());
+  EXPECT_NE(copy->Reference(), image->Reference());
+  EXPECT_FALSE(rt::New<CGImage>(image, rt::Ref<CGColorSpace>())->IsNULL());
+  EXPECT_FALSE(rt::New<CGImage>(image, rt::Ref<CGColor>(), rt::Ref<CGColor>())->IsNULL());
+}
+
+TEST(Image, MaskingColoursOfDifferentCountsHoldNil) {
+  auto bitmap = rt::New<CGBitmapContext>(4, 4, CGColorSpace::GenericGray(), 0, 8, 0);
+  auto image = bitmap->CopyImage();
+  auto grey = rt::New<CGColor>(CGColorSpace::GenericGray(),
+                               rt::New<rt::Array<double>>(std::initializer_list<double>{0, 1}));
+  auto rgb =
+      rt::New<CGColor>(CGColorSpace::GenericRGB(),
+                       rt::New<rt::Array<double>>(std::initializer_list<double>{0.1, 0.2, 0.3, 1}));
+  EXPECT_TRUE(rt::New<CGImage>(image, grey, rgb)->IsNULL());
+  EXPECT_FALSE(rt::New<CGImage>(image, grey, grey)->IsNULL());
+}
+
+}  // namespace

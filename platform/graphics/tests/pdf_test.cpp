@@ -1,0 +1,127 @@
+#include <cairo-pdf.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/CGBitmapContext.h"
+#include "platform/graphics/CGPDFDocument.h"
+
+using namespace CoreGraphics;
+
+namespace {
+
+// A two-page PDF 1.4 made by cairo: an A4 page, then a 200 × 100 one.
+class PDFFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = std::filesystem::path(::testing::TempDir()) /
+           (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pdf");
+    cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), 595, 842);
+    cairo_pdf_surface_restrict_to_version(s, CAIRO_PDF_VERSION_1_4);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_show_page(cr);
+    cairo_pdf_surface_set_size(s, 200, 100);
+    cairo_paint(cr);
+    cairo_show_page(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  void TearDown() override { std::filesystem::remove(path); }
+
+  rt::Ref<CGDataProvider> provider(std::size_t length) const {
+    return rt::New<CGDataProvider>(os::cg::CGDataProviderCreateWithBytes(bytes.data(), length),
+                                   true);
+  }
+
+  std::filesystem::path path;
+  std::vector<char> bytes;
+};
+
+TEST_F(PDFFile, OpensFromAURLWithPagesSizesAndVersion) {
+  auto url = CoreFoundation::CFURL::CreateFromPOSIXPath(rt::String(path.string()), false);
+  auto doc = CGPDFDocument::Create(url);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->PageCount(), 2);
+  EXPECT_EQ(doc->MajorVersion(), 1);
+  EXPECT_EQ(doc->MinorVersion(), 4);
+  EXPECT_FALSE(doc->IsEncrypted());
+  EXPECT_TRUE(doc->IsUnlocked());
+  EXPECT_TRUE(doc->AllowsPrinting());
+  EXPECT_TRUE(doc->AllowsCopying());
+  auto first = doc->Page(1), second = doc->Page(2);
+  ASSERT_TRUE(first && second);
+  const CGRect a4 = first->BoxRect(os::cg::kCGPDFMediaBox);
+  EXPECT_EQ(a4.size.width, 595);
+  EXPECT_EQ(a4.size.height, 842);
+  const CGRect small = second->BoxRect(os::cg::kCGPDFCropBox);
+  EXPECT_EQ(small.size.width, 200);
+  EXPECT_EQ(small.size.height, 100);
+  EXPECT_EQ(second->Number(), 2);
+  EXPECT_EQ(second->RotationAngleInDegrees(), 0);
+  EXPECT_EQ(second->Document()->Reference(), doc->Reference());
+  EXPECT_TRUE(doc->Catalog()->Reference());
+  EXPECT_TRUE(second->Dictionary()->Reference());
+}
+
+TEST_F(PDFFile, PagesOutsideTheDocumentAreNil) {
+  auto doc = CGPDFDocument::Create(provider(bytes.size()));
+  ASSERT_TRUE(doc);
+  for (std::int32_t n : {0, 3, -1, 0x7FFFFFFF}) EXPECT_FALSE(doc->Page(n)) << n;
+}
+
+TEST_F(PDFFile, ATruncatedDocumentDoesNotOpen) {
+  EXPECT_FALSE(CGPDFDocument::Create(provider(bytes.size() / 3)));
+  EXPECT_FALSE(CGPDFDocument::Create(provider(0)));
+  EXPECT_FALSE(CGPDFDocument::Create(rt::Ref<CGDataProvider>()));
+  EXPECT_FALSE(CGPDFDocument::Create(rt::New<CGDataProvider>(nullptr, false)));
+  EXPECT_FALSE(CGPDFDocument::Create(rt::Ref<CoreFoundation::CFURL>()));
+}
+
+// A page kept after its document wrapper has gone answers a document of nil, not a dangling one.
+TEST_F(PDFFile, APageOutlivesItsDocument) {
+  auto page = CGPDFDocument::Create(provider(bytes.size()))->Page(2);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->BoxRect(os::cg::kCGPDFMediaBox).size.width, 200);
+  EXPECT_TRUE(page->Document()->IsNULL());
+}
+
+TEST_F(PDFFile, NilDocumentAndPageAnswerTheirDefaults) {
+  auto doc = rt::New<CGPDFDocument>(nullptr, false);
+  EXPECT_EQ(doc->PageCount(), 0);
+  EXPECT_EQ(doc->MajorVersion(), 0);
+  EXPECT_FALSE(doc->AllowsPrinting());
+  EXPECT_FALSE(doc->Catalog());
+  doc->Unlock("secret");
+  auto page = rt::New<CGPDFPage>(nullptr, false);
+  EXPECT_TRUE(std::isinf(page->BoxRect(0).origin.x));
+  EXPECT_EQ(page->DrawingTransform(0, CGRectMake(0, 0, 1, 1), 1, true).a, 1);
+}
+
+TEST_F(PDFFile, DrawingTransformFitsTheBoxAndTurnsByQuarters) {
+  auto page = CGPDFDocument::Create(provider(bytes.size()))->Page(2);
+  const CGAffineTransform fit = page->DrawingTransform(0, CGRectMake(0, 0, 100, 100), 0, true);
+  EXPECT_FLOAT_EQ(fit.a, 0.5f);
+  EXPECT_FLOAT_EQ(fit.d, 0.5f);
+  const CGAffineTransform turned = page->DrawingTransform(0, CGRectMake(0, 0, 100, 200), 1, false);
+  EXPECT_NEAR(turned.a, 0, 1e-6);
+  EXPECT_FLOAT_EQ(std::fabs(turned.b), 1.0f);
+}
+
+TEST_F(PDFFile, APageDrawsIntoAContext) {
+  auto page = CGPDFDocument::Create(provider(bytes.size()))->Page(2);
+  auto bitmap = rt::New<CGBitmapContext>(200, 100, CGColorSpace::GenericGray(), 0, 8, 0);
+  bitmap->DrawPDFPage(page);
+  // Red paints as a grey of about 0.3.
+  EXPECT_NEAR(bitmap->Data()->Byte(50 * 200 + 100), 76, 20);
+}
+
+}  // namespace
