@@ -9,11 +9,6 @@ set -euo pipefail
 # Steps of the story the window does not offer yet, each with why; they are reported, not run.
 declare -A not_yet=(
   [slider]="the window has no tile-size slider yet"
-  [inspect]="Inspect is not wired to the window yet"
-  [save_icons]="Save Preview Icons is not wired to the window yet"
-  [reveal]="Reveal is not wired to the window yet"
-  [launch]="Launch is not wired to the window yet"
-  [trash]="Move to Trash is not wired to the window yet"
 )
 
 if [[ ${BRODELLE_E2E_INSIDE:-} != 1 ]]; then
