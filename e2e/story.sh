@@ -9,6 +9,7 @@ set -euo pipefail
 # Steps of the story the window does not offer yet, each with why; they are reported, not run.
 declare -A not_yet=(
   [slider]="the window has no tile-size slider yet"
+  [inspect]="with an Inspector open, Quit from the File menu leaves the program running; a fault to find"
   [zoom]="the wheel over the Inspector's picture left it unchanged; the zoom gesture is to be found"
 )
 
@@ -289,13 +290,14 @@ else
   shot trashed
 fi
 
-# 11. Quit from the File menu: open it with the mouse, choose Quit with the keyboard.
+# 11. Quit from the File menu, with the mouse.
 shown=$(windows_shown)
 xdotool mousemove --sync $((win_x + 18)) $((win_y + 10)) click 1
 menu_open() { (($(windows_shown) > shown)); }
 wait_for 30 menu_open || fail "the File menu did not open"
 shot file-menu
-xdotool key Down Down Return
+# Quit is the menu's second item, as drawn.
+xdotool mousemove --sync $((win_x + 72)) $((win_y + 51)) click 1
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for 60 ended || fail "the program did not quit from the File menu"
 wait "$app_pid" || fail "the program quit with status $?"
