@@ -1,11 +1,19 @@
 #include "app/App.h"
 
 #include "app/CrashReport.h"
+#include "platform/corefoundation/CFBundle.h"
+#include "platform/corefoundation/CFURL.h"
+#include "platform/corefoundation/LaunchServices.h"
 #include "previews/EventBus.h"
+#include "previews/Localize.h"
 #include "previews/Maker.h"
 #include "runtime/ui/ShowURL.h"
 
 namespace {
+
+// The desktop knows this application by the name of its desktop entry.
+constexpr const char* kOwnIdentifier = "org.brodelle.Brodelle.desktop";
+constexpr std::uint32_t kAllRoles = 0xFFFFFFFF;
 
 // The Help pages of the maker's web site differ only in their paths.
 bool showPage(const char* path) {
@@ -88,4 +96,28 @@ bool App::UnhandledException(rt::RuntimeException& error) {
   crashWindows_.push_back(window);
   window->Show();
   return true;
+}
+
+bool App::isEditorFor(const rt::Ref<rt::FolderItem>& f) {
+  try {
+    rt::Ref<rt::FolderItem> app = LaunchServices::FindAppForItem(f, kAllRoles);
+    auto bundle = CoreFoundation::CFBundle::NewCFBundleFromURL(rt::New<CoreFoundation::CFURL>(app));
+    if (!bundle) throw rt::NilObjectException();
+    rt::Ref<CoreFoundation::CFType> id = bundle->InfoDictionaryValue("CFBundleIdentifier");
+    if (!id) throw rt::NilObjectException();
+    return id->VariantValue().StringValue() == kOwnIdentifier;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+rt::String App::DST_EditorString(const rt::Ref<rt::FolderItem>& f) {
+  try {
+    if (rt::Ref<rt::FolderItem> app = LaunchServices::FindAppForItem(f, kAllRoles)) {
+      return Localize::kLOC_Launch_External2() + app->DisplayName();
+    }
+  } catch (const std::exception&) {
+    // Any failure on the way gives the general caption.
+  }
+  return Localize::kLOC_Launch_External();
 }

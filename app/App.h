@@ -39,6 +39,13 @@ class App : public rt::Application, public ApplicationServices {
   bool _Help_More_Action();
   bool _Help_Web_Action();
 
+  // Whether the desktop opens f with this application itself; False when it has no default
+  // application for f or anything fails on the way.
+  static bool isEditorFor(const rt::Ref<rt::FolderItem>& f);
+  // The launch command's caption for f: "Launch with " and the name of the application that
+  // opens f, or "Launch with External Editor" when there is none.
+  static rt::String DST_EditorString(const rt::Ref<rt::FolderItem>& f);
+
   // The design "AlertIcon.DST" of the folder when it reads without error, else nil.
   static rt::Ref<hoopkit::EM_File> ReadAlertDST(const rt::Ref<rt::FolderItem>& resources);
 

@@ -12,6 +12,7 @@
 #include "previews/FT_Embroidery.h"
 #include "previews/Globals.h"
 #include "runtime/core/Bundle.h"
+#include "windows/AlertWindowOpener.h"
 
 int Startup::Main(int argc, char** argv, const FailureReport& report) {
   if (std::string failure = InitPlugins(); !failure.empty()) {
@@ -45,6 +46,7 @@ void Startup::InitFileTypes() {
 
 rt::Ref<App> Startup::NewAppInstance(int& argc, char** argv) {
   rt::Ref<App> app = rt::New<App>(argc, argv);
+  AlertWindowOpener::installShared();
   app->setMenuBar(MenuBar1::Instance());
   return app;
 }

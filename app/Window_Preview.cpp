@@ -3,7 +3,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QToolBar>
-#include <boost/context/fiber.hpp>
 
 #include "app/MenuBar1.h"
 #include "platform/graphics/NSImage.h"
@@ -34,6 +33,8 @@ rt::Ref<rt::Picture> pictureOf(const rt::Ref<Cocoa::NSImage>& image) {
 Window_Preview::Window_Preview() : rt::Window(900, 600) {
   Layout();
   CreateControls();
+  ConnectBrowser();
+  AddMenuHandlers();
   menuHandlers_.attach(mainWindow());
 }
 
@@ -139,49 +140,121 @@ void Window_Preview::ShowMsg(const rt::String& msg) {
   ProgressWheel1->setVisible(!msg.empty());
 }
 
+void Window_Preview::ConnectBrowser() {
+  adding_ = std::make_unique<BrowserAdding>(*PreviewControl1);
+  selection_ = std::make_unique<BrowserSelection>(*PreviewControl1, *Toolbar_Preview1, *this);
+  commands_ = std::make_unique<BrowserCommands>(
+      *PreviewControl1, mainWindow(),
+      BrowserCommands::WindowHooks{
+          [this](int n) { SetButtons(n); }, [this](const rt::String& msg) { ShowMsg(msg); },
+          [this] { OpenFolder(); }, [this] { return selection_->LaunchMenu(); },
+          [this] { return ShouldLaunchSelection(); }});
+  PreviewControl1->Open.attach([this] { PreviewControl1_Open(); });
+  PreviewControl1->DropObject.attach([this](const rt::Ref<rt::DragItem>& item, int action) {
+    PreviewControl1_DropObject(item, action);
+  });
+  PreviewControl1->ObjectClicked.attach([this](const rt::Ref<PreviewableObject>& item) {
+    return PreviewControl1_ObjectClicked(item);
+  });
+  PreviewControl1->ObjectCountChanged.attach(
+      [this](int n) { PreviewControl1_ObjectCountChanged(n); });
+  PreviewControl1->SelectionChanged.attach([this](int n) { PreviewControl1_SelectionChanged(n); });
+  PreviewControl1->DoubleClick.attach(
+      [this](const rt::Ref<PreviewableObject>& item) { PreviewControl1_DoubleClick(item); });
+  PreviewControl1->HandleContextualMenu.attach([this] { PreviewControl1_HandleContextualMenu(); });
+  Toolbar_Preview1->Action.attach(
+      [this](rt::Ref<rt::ToolButton> item) { Toolbar_Preview1_Action(item); });
+}
+
+void Window_Preview::AddMenuHandlers() {
+  const auto bind = [this](const char* name, std::function<void()> command) {
+    menuHandlers_.AddMenuHandler(name, [command = std::move(command)] {
+      command();
+      return true;
+    });
+  };
+  bind("EditSetPreview", [this] { commands_->SavePreviews(); });
+  bind("FileOpenFolder", [this] { OpenFolder(); });
+  bind("editInspect", [this] { commands_->Inspect(); });
+  bind("EditReveal", [this] { commands_->Reveal(); });
+  bind("EditLaunch", [this] { commands_->Launch(); });
+  bind("EditTrash", [this] { commands_->Trash(); });
+  bind("EditSelectAll", [this] { commands_->SelectAll(); });
+  menuHandlers_.setEnableMenuItems([this] { Event_EnableMenuItems(); });
+}
+
 void Window_Preview::EventBus_AppOpenDocument(const rt::Ref<rt::FolderItem>& f) {
-  if (f.isNil()) return;
-  if (f->Directory()) {
-    ThreadPoolManager::Queue(rt::New<FolderScanner>(this, f, true));
-  } else if (!alreadyAdded(f)) {
-    Add_DST(rt::New<DST_Preview>(f));
-  }
-  rt::Application::instance()->YieldToNextThread();
+  adding_->EventBus_AppOpenDocument(f);
 }
 
 rt::Ref<rt::Dictionary> Window_Preview::Added_Files() {
-  if (mAdded_Files.isNil()) mAdded_Files = rt::New<rt::Dictionary>();
-  return mAdded_Files;
+  return adding_->Added_Files();
 }
 
 bool Window_Preview::alreadyAdded(const rt::Ref<rt::FolderItem>& f) {
-  rt::BusyCursorOff busyOff;
-  const rt::String key = f->URLPath();
-  if (Added_Files()->HasKey(key)) return true;
-  Added_Files()->Value(key, rt::Variant());
-  return false;
+  return adding_->alreadyAdded(f);
 }
 
 void Window_Preview::Add_DST(const rt::Ref<DST_Preview>& preview) {
-  try {
-    PreviewControl1->AddObject(preview, true);
-  } catch (const boost::context::detail::forced_unwind&) {
-    throw;
-  } catch (...) {
-    // A preview the grid cannot take is left out; nothing is reported.
-  }
+  adding_->Add_DST(preview);
 }
 
 void Window_Preview::Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& previews) {
-  try {
-    std::vector<rt::Ref<PreviewableObject>> items;
-    for (auto i = 0 * previews->Ubound(); i <= previews->Ubound(); ++i) {
-      items.push_back((*previews)[i]);
-    }
-    PreviewControl1->AddObjects(items, true);
-  } catch (const boost::context::detail::forced_unwind&) {
-    throw;
-  } catch (...) {
-    // As above: the group is left out.
-  }
+  adding_->Add_DST(previews);
+}
+
+void Window_Preview::PreviewControl1_Open() {
+  adding_->PreviewControl1_Open();
+}
+
+void Window_Preview::PreviewControl1_DropObject(const rt::Ref<rt::DragItem>& item, int action) {
+  adding_->PreviewControl1_DropObject(item, action);
+}
+
+void Window_Preview::OpenFolder() {
+  adding_->OpenFolder(mainWindow());
+}
+
+bool Window_Preview::PreviewControl1_ObjectClicked(const rt::Ref<PreviewableObject>& item) {
+  return selection_->ObjectClicked(item);
+}
+
+void Window_Preview::PreviewControl1_ObjectCountChanged(int n) {
+  selection_->ObjectCountChanged(n);
+}
+
+void Window_Preview::PreviewControl1_SelectionChanged(int n) {
+  selection_->SelectionChanged(n);
+}
+
+void Window_Preview::SetButtons(int n) {
+  selection_->SetButtons(n);
+}
+
+void Window_Preview::Event_EnableMenuItems() {
+  selection_->EnableMenuItems(*MenuBar1::Instance());
+}
+
+void Window_Preview::EventBus_AppActivate() {
+  selection_->AppActivate();
+}
+
+void Window_Preview::EventBus_AppDeactivate() {
+  selection_->AppDeactivate();
+}
+
+bool Window_Preview::ShouldLaunchSelection() const {
+  return selection_->ShouldLaunchSelection();
+}
+
+void Window_Preview::Toolbar_Preview1_Action(const rt::Ref<rt::ToolButton>& item) {
+  commands_->Toolbar_Action(item->Name());
+}
+
+void Window_Preview::PreviewControl1_DoubleClick(const rt::Ref<PreviewableObject>& item) {
+  commands_->PreviewControl1_DoubleClick(item);
+}
+
+void Window_Preview::PreviewControl1_HandleContextualMenu() {
+  commands_->PreviewControl1_HandleContextualMenu();
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <memory>
+
+#include "app/BrowserAdding.h"
+#include "app/BrowserCommands.h"
+#include "app/BrowserSelection.h"
 #include "app/Toolbar_Preview.h"
 #include "controls/DuoLabel.h"
 #include "grid/PreviewControl.h"
@@ -41,7 +46,31 @@ class Window_Preview : public rt::Window, public rt::Introspectable, public Brow
 
   rt::MenuHandlers& menuHandlers() noexcept { return menuHandlers_; }
 
-  RT_METHODS({"EventBus_AppOpenDocument", &Window_Preview::EventBus_AppOpenDocument})
+  // Adding designs: the grid takes drops of design files and folders.
+  void PreviewControl1_Open();
+  void PreviewControl1_DropObject(const rt::Ref<rt::DragItem>& item, int action);
+  void OpenFolder();
+
+  // The selection and the application's activation.
+  bool PreviewControl1_ObjectClicked(const rt::Ref<PreviewableObject>& item);
+  void PreviewControl1_ObjectCountChanged(int n);
+  void PreviewControl1_SelectionChanged(int n);
+  void SetButtons(int n);
+  void Event_EnableMenuItems();
+  void EventBus_AppActivate();
+  void EventBus_AppDeactivate();
+  bool ShouldLaunchSelection() const;
+
+  // The commands on the selection and their dispatch.
+  void Toolbar_Preview1_Action(const rt::Ref<rt::ToolButton>& item);
+  void PreviewControl1_DoubleClick(const rt::Ref<PreviewableObject>& item);
+  void PreviewControl1_HandleContextualMenu();
+  BrowserCommands& commands() noexcept { return *commands_; }
+  BrowserAdding& adding() noexcept { return *adding_; }
+
+  RT_METHODS({"EventBus_AppOpenDocument", &Window_Preview::EventBus_AppOpenDocument},
+             {"EventBus_AppActivate", &Window_Preview::EventBus_AppActivate},
+             {"EventBus_AppDeactivate", &Window_Preview::EventBus_AppDeactivate})
 
  protected:
   void Event_Open() override;
@@ -51,8 +80,11 @@ class Window_Preview : public rt::Window, public rt::Introspectable, public Brow
   void Layout();
   void CreateControls();
   void setToolbarIcons();
+  void ConnectBrowser();
+  void AddMenuHandlers();
 
-  rt::Ref<rt::Dictionary> mAdded_Files;
-  rt::String p_LaunchMenu;
   rt::MenuHandlers menuHandlers_;
+  std::unique_ptr<BrowserAdding> adding_;
+  std::unique_ptr<BrowserSelection> selection_;
+  std::unique_ptr<BrowserCommands> commands_;
 };

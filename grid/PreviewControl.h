@@ -39,6 +39,7 @@ class PreviewControl : public rt::ContainerControl {
   void ChangeSize();
   // The text of the strip along the bottom, shown from the next repaint on.
   void setLabel(const rt::String& text) { LabelText = text; }
+  const rt::String& Label() const noexcept { return LabelText; }
 
   // Drops the thread reference, when it still names the caller: an aborted thread that ends
   // late must not drop its successor.

@@ -4,7 +4,9 @@
 
 namespace rt {
 
-ScrollBar::ScrollBar() : Control(new QScrollBar(Qt::Vertical)) {
+ScrollBar::ScrollBar() : ScrollBar(Qt::Vertical) {}
+
+ScrollBar::ScrollBar(Qt::Orientation orientation) : Control(new QScrollBar(orientation)) {
   QObject::connect(bar(), &QScrollBar::valueChanged, [this] { Event_ValueChanged(); });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Qt>
+
 #include "runtime/core/Event.h"
 #include "runtime/ui/Control.h"
 
@@ -7,12 +9,13 @@ class QScrollBar;
 
 namespace rt {
 
-// A vertical scroll bar. Maximum is the greatest value (Qt's range maximum); PageStep is the
-// page the bar's thumb stands for. ValueChanged follows every change of Value, by the user or
-// by code, once the value has settled within the range.
+// A scroll bar, vertical unless made horizontal. Maximum is the greatest value (Qt's range
+// maximum); PageStep is the page the bar's thumb stands for. ValueChanged follows every change of
+// Value, by the user or by code, once the value has settled within the range.
 class ScrollBar : public Control {
  public:
   ScrollBar();
+  explicit ScrollBar(Qt::Orientation orientation);
 
   int Minimum() const;
   void setMinimum(int v);

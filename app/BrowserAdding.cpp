@@ -1,0 +1,103 @@
+#include "app/BrowserAdding.h"
+
+#include <QFileDialog>
+
+#include "previews/ApplicationServices.h"
+#include "previews/FT_Embroidery.h"
+#include "previews/FolderScanner.h"
+#include "previews/ThreadPoolManager.h"
+#include "runtime/ui/BusyCursor.h"
+
+namespace {
+
+rt::Ref<rt::FolderItem> chooseForReal(QWidget* parent) {
+  const QString folder = QFileDialog::getExistingDirectory(
+      parent, "Please select a folder containing one or more DST files.");
+  if (folder.isEmpty()) return nullptr;
+  return rt::New<rt::FolderItem>(std::filesystem::path(folder.toStdString()));
+}
+
+BrowserAdding::FolderChooser& chooser() {
+  static BrowserAdding::FolderChooser current = chooseForReal;
+  return current;
+}
+
+bool isDesignFile(const rt::FolderItem& f) {
+  return f.Type() == FT_Embroidery::TajimaDST()->Name();
+}
+
+}  // namespace
+
+void BrowserAdding::setFolderChooser(FolderChooser chooserFunction) {
+  chooser() = chooserFunction ? std::move(chooserFunction) : chooseForReal;
+}
+
+void BrowserAdding::PreviewControl1_Open() {
+  grid_.AcceptFileDrop(FT_Embroidery::All);
+}
+
+void BrowserAdding::PreviewControl1_DropObject(const rt::Ref<rt::DragItem>& item, int) {
+  rt::BusyCursorOff busyOff;
+  auto previews = rt::New<rt::Array<rt::Ref<DST_Preview>>>();
+  if (item->FolderItem()) {
+    do {
+      rt::Ref<rt::FolderItem> f = item->FolderItem();
+      if (!f) continue;
+      if (isDesignFile(*f)) {
+        if (!alreadyAdded(f)) previews->Append(rt::New<DST_Preview>(f));
+      } else if (f->Directory()) {
+        scan(f);
+      }
+    } while (item->NextItem());
+  }
+  if (previews->Ubound() >= 0) Add_DST(previews);
+}
+
+void BrowserAdding::EventBus_AppOpenDocument(const rt::Ref<rt::FolderItem>& f) {
+  if (!f) return;
+  if (f->Directory()) {
+    scan(f);
+  } else if (!alreadyAdded(f)) {
+    Add_DST(rt::New<DST_Preview>(f));
+  }
+  previews::App().YieldToNextThread();
+}
+
+void BrowserAdding::OpenFolder(QWidget* parent) {
+  if (rt::Ref<rt::FolderItem> folder = chooser()(parent)) scan(folder);
+}
+
+void BrowserAdding::scan(const rt::Ref<rt::FolderItem>& folder) {
+  ThreadPoolManager::Queue(rt::New<FolderScanner>(this, folder, true));
+}
+
+bool BrowserAdding::alreadyAdded(const rt::Ref<rt::FolderItem>& f) {
+  rt::BusyCursorOff busyOff;
+  const rt::String key = f->URLPath();
+  if (!addedPaths_.insert(key.toStdString()).second) return true;
+  Added_Files()->Value(key, nullptr);
+  return false;
+}
+
+rt::Ref<rt::Dictionary> BrowserAdding::Added_Files() {
+  if (!mAdded_Files) mAdded_Files = rt::New<rt::Dictionary>();
+  return mAdded_Files;
+}
+
+void BrowserAdding::Add_DST(const rt::Ref<DST_Preview>& p) {
+  try {
+    grid_.AddObject(p, true);
+  } catch (...) {
+    // A preview the grid cannot take is left out; the others still show.
+  }
+}
+
+void BrowserAdding::Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& previews) {
+  try {
+    std::vector<rt::Ref<PreviewableObject>> items;
+    for (std::int64_t k = 0; k <= previews->Ubound(); ++k) items.emplace_back((*previews)[k]);
+    grid_.AddObjects(items, true);
+  } catch (...) {
+    // As for one preview: nothing of a failed hand-over reaches the caller.
+  }
+}

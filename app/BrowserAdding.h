@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_set>
+
+#include "grid/PreviewControl.h"
+#include "previews/BrowserWindow.h"
+#include "runtime/core/Dictionary.h"
+#include "runtime/core/FolderItem.h"
+#include "runtime/ui/DragItem.h"
+
+class QWidget;
+
+// How design files reach the browser's grid: drops, the documents the desktop opens and the
+// folder chooser. Each file is added once for as long as the window lives; folders are
+// searched by scanners on the thread pool, which record and hand over through this object.
+class BrowserAdding : public BrowserWindow {
+ public:
+  explicit BrowserAdding(PreviewControl& grid) : grid_(grid) {}
+  virtual ~BrowserAdding() = default;
+  BrowserAdding(const BrowserAdding&) = delete;
+  BrowserAdding& operator=(const BrowserAdding&) = delete;
+
+  // The grid opened: it takes drops of design files and folders.
+  void PreviewControl1_Open();
+  void PreviewControl1_DropObject(const rt::Ref<rt::DragItem>& item, int action);
+  void EventBus_AppOpenDocument(const rt::Ref<rt::FolderItem>& f);
+  // Asks for a folder within parent and searches it.
+  void OpenFolder(QWidget* parent);
+
+  bool alreadyAdded(const rt::Ref<rt::FolderItem>& f) override;
+  rt::Ref<rt::Dictionary> Added_Files() override;
+  void Add_DST(const rt::Ref<DST_Preview>& p);
+  void Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& previews) override;
+
+  // Chooses a folder within parent; nil when cancelled. Tests put a script in its place.
+  using FolderChooser = std::function<rt::Ref<rt::FolderItem>(QWidget* parent)>;
+  static void setFolderChooser(FolderChooser chooser);
+
+ private:
+  void scan(const rt::Ref<rt::FolderItem>& folder);
+
+  PreviewControl& grid_;
+  rt::Ref<rt::Dictionary> mAdded_Files;
+  // The same keys compared byte for byte: file names differ by case on this system.
+  std::unordered_set<std::string> addedPaths_;
+};

@@ -1,0 +1,225 @@
+#include "app/BrowserCommands.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <algorithm>
+
+#include "app/DesktopLaunch.h"
+#include "previews/ApplicationServices.h"
+#include "previews/BundleResources.h"
+#include "previews/DST_PreviewArray.h"
+#include "previews/Globals.h"
+#include "previews/Icon_Setter.h"
+#include "previews/Localize.h"
+#include "previews/ThreadPoolManager.h"
+#include "windows/Window_Picture.h"
+
+namespace {
+
+std::vector<rt::Variant> scriptParams(const DST_Preview& p) {
+  return {rt::Variant(p.myFolderItem->AbsolutePath())};
+}
+
+void yield() {
+  previews::App().YieldToNextThread();
+}
+
+}  // namespace
+
+BrowserCommands::BrowserCommands(PreviewControl& grid, QWidget* window, WindowHooks hooks)
+    : grid_(grid), window_(window), hooks_(std::move(hooks)) {}
+
+bool BrowserCommands::stillThere(const DST_Preview& p) const {
+  if (p.myFolderItem && p.myFolderItem->Exists()) return true;
+  Globals::Alert("The file could not be found.",
+                 "\"" + (p.myFolderItem ? p.myFolderItem->ShellPath() : p.Name()) +
+                     "\" was moved or deleted since it was added.",
+                 window_);
+  return false;
+}
+
+rt::Ref<DST_Preview> BrowserCommands::selectedDesign() const {
+  rt::Ref<DST_Preview> p = grid_.SelectedItem().as<DST_Preview>();
+  return p && stillThere(*p) ? p : nullptr;
+}
+
+void BrowserCommands::Inspect() {
+  Inspect(grid_.SelectedItem());
+}
+
+void BrowserCommands::Inspect(const rt::Ref<PreviewableObject>& item) {
+  rt::Ref<DST_Preview> p = item.as<DST_Preview>();
+  if (!p) return;
+  const rt::Variant key = p->Unique_Identifier();
+  if (Globals::Inspected()->HasKey(key)) {
+    Globals::Inspected()->Value(key).ObjectValue().as<Window_Picture>()->Show();
+    return;
+  }
+  if (!stillThere(*p)) return;
+  rt::Ref<Window_Picture> inspector = Window_Picture::Create(p);
+  if (inspector->Failed()) return;
+  inspector->setTitle(p->Name());
+  inspector->Show();
+}
+
+void BrowserCommands::Reveal() {
+  if (rt::Ref<DST_Preview> p = selectedDesign()) x_Reveal(scriptParams(*p));
+}
+
+void BrowserCommands::Launch() {
+  rt::Ref<DST_Preview> p = selectedDesign();
+  if (!p || DesktopLaunch::OpenWithDefault(p->myFolderItem)) return;
+  Globals::Alert("The file could not be opened.",
+                 "No application that opens \"" + p->myFolderItem->Name() + "\" could be started.",
+                 window_);
+}
+
+void BrowserCommands::SavePreviews() {
+  const int count = grid_.SelectionCount();
+  if (count == 0) return;
+  if (count == 1) {
+    if (rt::Ref<DST_Preview> p = selectedDesign()) p->SetCustomIcon();
+    return;
+  }
+  auto list = rt::New<DST_PreviewArray>();
+  for (const auto& item : grid_.SelectedItems()) {
+    rt::Ref<DST_Preview> p = item.as<DST_Preview>();
+    // A file gone since it was added is left out; the icon writer needs every file it gets.
+    if (p && p->myFolderItem && p->myFolderItem->Exists()) list->Append(p);
+    yield();
+  }
+  ThreadPoolManager::Queue(rt::New<Icon_Setter>(list));
+}
+
+bool BrowserCommands::confirmTrash(const std::vector<rt::Ref<DST_Preview>>& designs) const {
+  rt::String message = Localize::kLOC_SureYouWantToDelete() + " ";
+  rt::String explanation;
+  if (designs.size() == 1) {
+    message += "\"" + designs[0]->Name() + "?\"";
+    explanation = Localize::kLOC_Item_WillBeMovedToTrash();
+  } else {
+    message += rt::String(std::to_string(designs.size())) + " " + Localize::kLOC_Items() + "?";
+    explanation = Localize::kLOC_Items_WillBeMovedToTrash();
+  }
+  return Globals::MsgDialog(window_, message, explanation);
+}
+
+void BrowserCommands::Trash() {
+  const int count = grid_.SelectionCount();
+  if (count == 0) return;
+  if (count == 1 && !grid_.SelectedItem().as<DST_Preview>()) return;
+  // The items and their indexes, both in the grid's order of its selection.
+  const std::vector<int> indexes = grid_.canvas().selectedIndexes();
+  const std::vector<rt::Ref<PreviewableObject>> items = grid_.SelectedItems();
+  std::vector<rt::Ref<DST_Preview>> designs;
+  std::vector<int> designIndexes;
+  for (std::size_t k = 0; k < items.size() && k < indexes.size(); ++k) {
+    if (rt::Ref<DST_Preview> p = items[k].as<DST_Preview>()) {
+      designs.push_back(p);
+      designIndexes.push_back(indexes[k]);
+    }
+  }
+  if (designs.empty() || !confirmTrash(designs)) return;
+  std::vector<int> trashed;
+  std::vector<rt::Ref<DST_Preview>> stayed;
+  for (std::size_t k = 0; k < designs.size(); ++k) {
+    x_Trash(scriptParams(*designs[k]));
+    // Only a file that has left its place went to the trash; the tile of any other stays.
+    (designs[k]->myFolderItem->Exists() ? stayed.push_back(designs[k])
+                                        : trashed.push_back(designIndexes[k]));
+    yield();
+  }
+  removeTrashedTiles(trashed);
+  hooks_.ShowMsg("");
+  grid_.setLabel("");
+  hooks_.SetButtons(0);
+  if (!stayed.empty()) reportStayed(stayed);
+}
+
+void BrowserCommands::removeTrashedTiles(const std::vector<int>& indexes) {
+  PreviewCanvas& canvas = grid_.canvas();
+  canvas.setSelectedIndex(-1);
+  std::vector<int> descending = indexes;
+  std::sort(descending.rbegin(), descending.rend());
+  for (int index : descending) canvas.clear(index);
+  grid_.ChangeSize();
+}
+
+void BrowserCommands::reportStayed(const std::vector<rt::Ref<DST_Preview>>& stayed) const {
+  rt::String names;
+  for (const auto& p : stayed) names += p->myFolderItem->ShellPath() + "\n";
+  Globals::Alert("Some files could not be moved to the trash.",
+                 "These files stay where they are:\n" + names, window_);
+}
+
+void BrowserCommands::SelectAll() {
+  grid_.SelectAll();
+  hooks_.SetButtons(2);
+}
+
+void BrowserCommands::Toolbar_Action(const rt::String& name) {
+  if (name == "T_Find") {
+    hooks_.OpenFolder();
+  } else if (name == "T_Inspect") {
+    Inspect();
+  } else if (name == "T_Trash") {
+    Trash();
+  } else if (name == "T_Reveal") {
+    Reveal();
+  } else if (name == "T_Launch") {
+    Launch();
+  } else if (name == "T_Preview") {
+    SavePreviews();
+  }
+}
+
+void BrowserCommands::PreviewControl1_DoubleClick(const rt::Ref<PreviewableObject>& item) {
+  if (item.as<DST_Preview>()) Inspect(item);
+}
+
+std::vector<rt::String> BrowserCommands::ContextualMenuEntries() const {
+  const int count = grid_.SelectionCount();
+  if (count == 0) return {};
+  if (count > 1) return {Localize::kLOC_Save_Previews(), "-", Localize::kLOC_Move_To_Trash()};
+  std::vector<rt::String> entries{Localize::kLOC_Inspect(), Localize::kLOC_Reveal_In_Finder()};
+  if (hooks_.ShouldLaunchSelection()) entries.push_back(hooks_.LaunchCaption());
+  entries.insert(entries.end(),
+                 {Localize::kLOC_Save_Preview(), "-", Localize::kLOC_Move_To_Trash()});
+  return entries;
+}
+
+void BrowserCommands::ContextualMenuAction(const rt::String& text) {
+  if (grid_.SelectionCount() > 1) {
+    if (text == Localize::kLOC_Move_To_Trash()) {
+      Trash();
+    } else if (text == Localize::kLOC_Save_Previews()) {
+      SavePreviews();
+    }
+  } else if (text == Localize::kLOC_Reveal_In_Finder()) {
+    Reveal();
+  } else if (text == Localize::kLOC_Move_To_Trash()) {
+    Trash();
+  } else if (text == Localize::kLOC_Save_Preview()) {
+    SavePreviews();
+  } else if (text == hooks_.LaunchCaption()) {
+    Launch();
+  } else if (text == Localize::kLOC_Inspect()) {
+    Inspect();
+  }
+}
+
+void BrowserCommands::PreviewControl1_HandleContextualMenu() {
+  const std::vector<rt::String> entries = ContextualMenuEntries();
+  if (entries.empty()) return;
+  QMenu menu;
+  for (const rt::String& text : entries) {
+    if (text == "-") {
+      menu.addSeparator();
+    } else {
+      menu.addAction(QString::fromStdString(text.toStdString()));
+    }
+  }
+  if (QAction* chosen = menu.exec(QCursor::pos())) {
+    ContextualMenuAction(rt::String(chosen->text().toStdString()));
+  }
+}

@@ -1,0 +1,168 @@
+// The commands on the selection with the real trash script on a private trash folder: only
+// files that really went to the trash lose their tiles, vanished files are reported, and each
+// design has one Inspector.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "BrowserFixture.h"
+#include "app/BrowserCommands.h"
+#include "os/display/CGDisplay.h"
+#include "runtime/core/Bundle.h"
+#include "runtime/ui/ModalScript.h"
+#include "windows/AlertWindowOpener.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BrowserCommandsTest : public BrowserFixture {
+ protected:
+  BrowserCommandsTest() {
+    setenv("XDG_DATA_HOME", tree_.path("data").c_str(), 1);
+    os::setDisplaySource([] { return os::DisplayInfo{1200, 800, 300, 200}; });
+    AlertWindowOpener::installShared();
+    useScript("TL_Trash.scpt", fs::path(BRODELLE_BUNDLE) / "Resources/TL_Trash.scpt");
+    useScript("TL_Reveal.scpt", fs::path(BRODELLE_BUNDLE) / "Resources/TL_Reveal.scpt");
+    rt::Bundle::setExecutableFile(fs::path(tree_.path("bundle/bin/brodelle")));
+  }
+  ~BrowserCommandsTest() override {
+    rt::Bundle::setExecutableFile(std::nullopt);
+    AlertOpener::install(nullptr);
+    os::setDisplaySource({});
+    Globals::Inspected()->Clear();
+  }
+
+  void useScript(const std::string& name, const fs::path& target) {
+    fs::create_directories(tree_.path("bundle/Resources"));
+    const fs::path link = tree_.path("bundle/Resources/" + name);
+    fs::remove(link);
+    fs::create_symlink(target, link);
+  }
+  // A trash script that fails and moves nothing.
+  void breakTrash() {
+    const std::string script = tree_.write("failing.sh", "#!/bin/sh\nexit 1\n");
+    fs::permissions(script, fs::perms::owner_all);
+    useScript("TL_Trash.scpt", script);
+  }
+  void add(const std::vector<std::string>& paths) {
+    for (const auto& p : paths) adding_.EventBus_AppOpenDocument(rt::New<rt::FolderItem>(p));
+  }
+  bool inTrash(const std::string& name) const {
+    return fs::exists(tree_.path("data/Trash/files/" + name)) &&
+           fs::exists(tree_.path("data/Trash/info/" + name + ".trashinfo"));
+  }
+
+  int buttons_ = -1;
+  std::vector<std::string> messages_;
+  BrowserCommands commands_{
+      *grid_, window_->mainWindow(),
+      BrowserCommands::WindowHooks{
+          [this](int n) { buttons_ = n; },
+          [this](const rt::String& s) { messages_.push_back(s.toStdString()); }, [] {},
+          [] { return rt::String("Launch with Editor"); }, [this] { return launchable_; }}};
+  bool launchable_ = true;
+};
+
+TEST_F(BrowserCommandsTest, TrashMovesTheSelectedFilesToTheTrashAndRemovesTheirTiles) {
+  const std::string a = star("set/a.dst"), b = star("set/b.dst"), c = star("set/c.dst");
+  add({a, b});
+  grid_->SelectAll();
+  add({c});
+  rt::ModalScript script;
+  script.answer("Yes");
+  commands_.Trash();
+  ASSERT_EQ(script.records().size(), 1u);
+  EXPECT_EQ(script.records()[0].message, "Are you sure you want to delete 2 items?");
+  EXPECT_EQ(script.records()[0].explanation, "These items will be moved to the trash.");
+  EXPECT_TRUE(inTrash("a.dst"));
+  EXPECT_TRUE(inTrash("b.dst"));
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_TRUE(fs::exists(c)) << "every other file is untouched";
+  EXPECT_EQ(grid_->ObjectCount(), 1);
+  EXPECT_EQ(grid_->SelectionCount(), 0);
+  EXPECT_EQ(buttons_, 0);
+  EXPECT_EQ(messages_, std::vector<std::string>{""});
+}
+
+TEST_F(BrowserCommandsTest, AFailingTrashLeavesTileAndFileAndTellsWhichStayed) {
+  const std::string a = star("keep/a.dst");
+  add({a});
+  grid_->SelectAll();
+  breakTrash();
+  rt::ModalScript script;
+  script.answer("Yes");
+  commands_.Trash();
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_EQ(grid_->ObjectCount(), 1);
+  ASSERT_EQ(script.records().size(), 2u);
+  EXPECT_EQ(script.records()[1].message, "Some files could not be moved to the trash.");
+  EXPECT_NE(script.records()[1].explanation.toStdString().find(a), std::string::npos);
+}
+
+TEST_F(BrowserCommandsTest, CancelChangesNothingAndOneDesignIsAskedForByName) {
+  const std::string a = star("one/rose.dst");
+  add({a});
+  grid_->SelectAll();
+  rt::ModalScript script;
+  script.answer("Cancel");
+  commands_.Trash();
+  ASSERT_EQ(script.records().size(), 1u);
+  auto p = grid_->SelectedItem().as<DST_Preview>();
+  EXPECT_EQ(script.records()[0].message,
+            "Are you sure you want to delete \"" + p->Name().toStdString() + "?\"");
+  EXPECT_EQ(script.records()[0].explanation, "This item will be moved to the trash.");
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_EQ(grid_->ObjectCount(), 1);
+}
+
+TEST_F(BrowserCommandsTest, AVanishedFileIsReportedNotUsed) {
+  const std::string a = star("gone/a.dst");
+  add({a});
+  grid_->SelectAll();
+  fs::remove(a);
+  rt::ModalScript script;
+  commands_.Reveal();
+  commands_.SavePreviews();
+  ASSERT_EQ(script.records().size(), 2u);
+  EXPECT_EQ(script.records()[0].message, "The file could not be found.");
+  EXPECT_EQ(grid_->ObjectCount(), 1);
+}
+
+TEST_F(BrowserCommandsTest, InspectingTwiceBringsTheSameInspectorForward) {
+  add({star("look/a.dst")});
+  grid_->SelectAll();
+  commands_.PreviewControl1_DoubleClick(grid_->SelectedItem());
+  ASSERT_EQ(Globals::Inspected()->Count(), 1);
+  const auto first = Globals::Inspected()->Values();
+  commands_.Inspect();
+  ASSERT_EQ(Globals::Inspected()->Count(), 1);
+  EXPECT_EQ(Globals::Inspected()->Values()->operator[](0).ObjectValue().get(),
+            (*first)[0].ObjectValue().get());
+  auto p = grid_->SelectedItem().as<DST_Preview>();
+  auto inspector = (*first)[0].ObjectValue().as<rt::Window>();
+  EXPECT_EQ(inspector->Title(), p->Name());
+  inspector->Close();
+}
+
+TEST_F(BrowserCommandsTest, TheContextualMenuFollowsTheSelection) {
+  EXPECT_TRUE(commands_.ContextualMenuEntries().empty());
+  add({star("menu/a.dst"), star("menu/b.dst")});
+  grid_->canvas().setSelectedIndex(0);
+  using Texts = std::vector<std::string>;
+  auto texts = [this] {
+    Texts t;
+    for (const auto& e : commands_.ContextualMenuEntries()) t.push_back(e.toStdString());
+    return t;
+  };
+  EXPECT_EQ(texts(), (Texts{"Inspect", "Reveal in Finder", "Launch with Editor",
+                            "Save Preview Icon", "-", "Move to Trash"}));
+  launchable_ = false;
+  EXPECT_EQ(texts(),
+            (Texts{"Inspect", "Reveal in Finder", "Save Preview Icon", "-", "Move to Trash"}));
+  grid_->SelectAll();
+  EXPECT_EQ(texts(), (Texts{"Save Preview Icons", "-", "Move to Trash"}));
+}
+
+}  // namespace

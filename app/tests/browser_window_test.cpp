@@ -1,0 +1,446 @@
+// The main window as the user drives it: designs dropped, opened and chosen, the toolbar and
+// the Edit menu following the selection and the application's activation, and the commands
+// going out to the real trash script, the desktop's file manager and the default editor.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QUrl>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "app/MenuBar1.h"
+#include "app/Window_Preview.h"
+#include "previews/EventBus.h"
+#include "previews/FT_Embroidery.h"
+#include "previews/Globals.h"
+#include "previews/ThreadPoolManager.h"
+#include "runtime/core/Bundle.h"
+#include "runtime/threads/ManualClock.h"
+#include "runtime/threads/Scheduler.h"
+#include "runtime/ui/ModalScript.h"
+#include "support/EngineFixture.h"
+#include "support/TestApp.h"
+#include "windows/AlertWindowOpener.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kDesignType[] = "application/x-embroidery-dst";
+constexpr char kRecorderID[] = "brodelle-test-recorder.desktop";
+
+void write(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+// A private desktop, made before GLib first reads the XDG folders: the design type, and a
+// recorder application, the default for it, that writes down the arguments it was started
+// with. The trash script moves files into its data folder's trash.
+class Desktop : public testing::Environment {
+ public:
+  void SetUp() override {
+    root = fs::path(g_dir_make_tmp("window-XXXXXX", nullptr));
+    const fs::path data = root / "data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    write(data / "mime/packages/brodelle-test.xml",
+          "<?xml version='1.0'?>\n"
+          "<mime-info xmlns='http://www.freedesktop.org/standards/shared-mime-info'>\n"
+          "  <mime-type type='" +
+              std::string(kDesignType) +
+              "'><comment>design</comment><glob pattern='*.dst'/></mime-type>\n"
+              "</mime-info>\n");
+    const std::string mime = (data / "mime").string();
+    const char* argv[] = {"update-mime-database", mime.c_str(), nullptr};
+    gint status = 1;
+    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
+                             nullptr, nullptr, nullptr, nullptr, &status, nullptr));
+    const fs::path recorder = root / "recorder.sh";
+    write(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " +
+                        (root / "record.tmp").string() + "\nmv " + (root / "record.tmp").string() +
+                        " " + record().string() + "\n");
+    fs::permissions(recorder, fs::perms::owner_all);
+    write(data / "applications" / kRecorderID,
+          "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder.string() +
+              " %f\nMimeType=" + kDesignType + ";\n");
+    write(data / "applications/mimeapps.list",
+          "[Default Applications]\n" + std::string(kDesignType) + "=" + kRecorderID + "\n");
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  static fs::path record() { return root / "record"; }
+  static fs::path trash() { return root / "data/Trash"; }
+  static inline fs::path root;
+};
+
+const auto* const desktop = testing::AddGlobalTestEnvironment(new Desktop);
+
+// The application first: the window's widgets need it. It lives to the end of the process.
+bool startQt() {
+  static int argc = 1;
+  static char name[] = "browser_window_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* qapp = new QApplication(argc, argv);
+  return qapp != nullptr;
+}
+
+// The main window over the real engine, with the bundle's scripts and a virtual clock.
+class BrowserWindowTest : public EngineFixture {
+ protected:
+  BrowserWindowTest() {
+    FT_Embroidery::_Initialize();
+    Globals::StopThreads = false;
+    AlertWindowOpener::installShared();
+    rt::Bundle::setExecutableFile(fs::path(BRODELLE_BUNDLE) / "bin/brodelle");
+    window_ = Window_Preview::Instance();
+    grid_ = window_->PreviewControl1;
+  }
+  ~BrowserWindowTest() override {
+    BrowserAdding::setFolderChooser(nullptr);
+    window_->Close();
+    window_ = nullptr;
+    grid_ = nullptr;
+    Window_Preview::Release();
+    MenuBar1::Release();
+    Globals::Inspected()->Clear();
+    QCoreApplication::processEvents();
+    ThreadPoolManager::forgetInstance();
+    rt::Bundle::setExecutableFile(std::nullopt);
+    AlertOpener::install(nullptr);
+    fs::remove_all(Desktop::trash());
+  }
+
+  // Drops the paths on the grid as a file manager does: file URLs in a uri-list.
+  void drop(const std::vector<std::string>& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const auto& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
+    data.setUrls(urls);
+    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    grid_->drop(event);
+  }
+  void open(const std::string& path) {
+    Event_Bus::Ebus()->publish("AppOpenDocument", rt::Variant(rt::New<rt::FolderItem>(path)));
+  }
+  void runScanners() { scheduler_.advance(std::chrono::seconds(30)); }
+  void click(const rt::Ref<rt::ToolButton>& item) { item->action()->trigger(); }
+  // Selects the tile at the index (-1: none), as the grid reports a press and a selection.
+  void select(int index) {
+    grid_->canvas().setSelectedIndex(index);
+    reportSelection();
+  }
+  void selectAll() {
+    grid_->SelectAll();
+    reportSelection();
+  }
+  void reportSelection() {
+    window_->PreviewControl1_ObjectClicked(grid_->SelectedItem());
+    window_->PreviewControl1_SelectionChanged(grid_->SelectionCount());
+  }
+  std::string title() const { return window_->Title().toStdString(); }
+
+  bool qtStarted_ = startQt();
+  TestApp app_;
+  rt::ManualClock clock_;
+  rt::Scheduler scheduler_{clock_};
+  rt::Ref<Window_Preview> window_;
+  rt::Ref<PreviewControl> grid_;
+};
+
+TEST_F(BrowserWindowTest, DropsOpenedDocumentsAndTheFolderChooserAddEachFileOnce) {
+  EXPECT_EQ(title(), "Brodelle");
+  const std::string a = star("in/a.dst"), b = star("in/b.dst");
+  star("in/folder/c.dst");
+  star("in/chosen/d.dst");
+  drop({a, tree_.write("in/notes.txt", "no design"), b});
+  EXPECT_EQ(grid_->ObjectCount(), 2);
+  EXPECT_EQ(title(), "Brodelle (2 items)");
+  open(a);
+  open(tree_.path("in/folder"));
+  runScanners();
+  EXPECT_EQ(grid_->ObjectCount(), 3);
+  int asked = 0;
+  BrowserAdding::setFolderChooser([&](QWidget* parent) {
+    ++asked;
+    EXPECT_EQ(parent, window_->mainWindow()) << "the chooser is a sheet of the window";
+    return rt::New<rt::FolderItem>(tree_.path("in"));
+  });
+  click(window_->Toolbar_Preview1->T_Find);
+  runScanners();
+  EXPECT_EQ(grid_->ObjectCount(), 4) << "the whole tree, each file once";
+  EXPECT_TRUE(window_->menuHandlers().handle("FileOpenFolder"));
+  runScanners();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(grid_->ObjectCount(), 4);
+  EXPECT_EQ(title(), "Brodelle (4 items)");
+}
+
+TEST_F(BrowserWindowTest, TheTitleCountsOneItemInTheSingular) {
+  open(star("single/a.dst"));
+  EXPECT_EQ(title(), "Brodelle (1 item)");
+}
+
+// Toolbar items by position: Find, Inspect, Reveal, Launch, Save Preview, Trash.
+using Toolbar = std::array<bool, 6>;
+Toolbar toolbarOf(const Toolbar_Preview& bar) {
+  Toolbar on{};
+  const int positions[] = {0, 2, 3, 4, 5, 7};
+  for (int k = 0; k < 6; ++k) on[k] = bar.Item(positions[k])->Enabled();
+  return on;
+}
+
+// Edit items: Save Preview, Inspect, Trash, Reveal, Launch, Select all; then the save text.
+struct Menus {
+  std::array<bool, 6> on;
+  std::string saveText;
+  bool operator==(const Menus&) const = default;
+};
+Menus menusOf(const MenuBar1& bar) {
+  Menus m{};
+  const char* names[] = {"EditSetPreview", "editInspect", "EditTrash",
+                         "EditReveal",     "EditLaunch",  "EditSelectAll"};
+  for (int k = 0; k < 6; ++k) m.on[k] = bar.Find(names[k])->Enabled();
+  m.saveText = bar.Find("EditSetPreview")->Text().toStdString();
+  return m;
+}
+
+TEST_F(BrowserWindowTest, TheToolbarAndTheEditMenuFollowTheSelection) {
+  open(star("sel/a.dst"));
+  open(star("sel/b.dst"));
+  const std::string one = "Save Preview Icon", many = "Save Preview Icons";
+  struct Row {
+    const char* selection;
+    std::function<void()> make;
+    Toolbar toolbar;
+    Menus menus;
+  };
+  const Row rows[] = {
+      {"none of 2", [&] { select(-1); }, {1, 0, 0, 0, 0, 0}, {{0, 0, 0, 0, 0, 1}, one}},
+      {"1 of 2", [&] { select(1); }, {1, 1, 1, 1, 1, 1}, {{1, 1, 1, 1, 1, 1}, one}},
+      {"2 of 2", [&] { selectAll(); }, {1, 0, 0, 0, 1, 1}, {{1, 0, 1, 0, 0, 0}, many}},
+      {"2 of 3", [&] { open(star("sel/c.dst")); }, {1, 0, 0, 0, 1, 1}, {{1, 0, 1, 0, 0, 1}, many}},
+  };
+  for (const Row& row : rows) {
+    row.make();
+    // The menu bar's own pass first, as before every use of the menus.
+    MenuBar1::Instance()->EnableMenuItems();
+    window_->Event_EnableMenuItems();
+    EXPECT_EQ(toolbarOf(*window_->Toolbar_Preview1), row.toolbar) << row.selection;
+    EXPECT_EQ(menusOf(*MenuBar1::Instance()), row.menus) << row.selection;
+  }
+}
+
+TEST_F(BrowserWindowTest, WhenThisApplicationOpensTheFileLaunchIsOff) {
+  const fs::path own = Desktop::root / "data/applications/org.brodelle.Brodelle.desktop";
+  write(own, "[Desktop Entry]\nType=Application\nName=Brodelle\nExec=true %f\n");
+  write(Desktop::root / "data/applications/mimeapps.list",
+        "[Default Applications]\n" + std::string(kDesignType) + "=org.brodelle.Brodelle.desktop\n");
+  open(star("own/a.dst"));
+  select(0);
+  MenuBar1::Instance()->EnableMenuItems();
+  window_->Event_EnableMenuItems();
+  EXPECT_EQ(toolbarOf(*window_->Toolbar_Preview1), (Toolbar{1, 1, 1, 0, 1, 1}));
+  EXPECT_FALSE(MenuBar1::Instance()->Find("EditLaunch")->Enabled());
+  write(Desktop::root / "data/applications/mimeapps.list",
+        "[Default Applications]\n" + std::string(kDesignType) + "=" + kRecorderID + "\n");
+  fs::remove(own);
+}
+
+TEST_F(BrowserWindowTest, AClickShowsTheDesignAndTheEditorInTheLaunchCaption) {
+  open(star("click/a.dst"));
+  select(0);
+  const auto p = grid_->SelectedItem().as<DST_Preview>();
+  EXPECT_EQ(grid_->Label(), p->StatsInEnglish());
+  window_->Event_EnableMenuItems();
+  EXPECT_EQ(MenuBar1::Instance()->Find("EditLaunch")->Text().toStdString(), "Launch with Recorder");
+  EXPECT_FALSE(window_->PreviewControl1_ObjectClicked(nullptr)) << "a rubber band may start";
+  EXPECT_EQ(grid_->Label().toStdString(), "");
+}
+
+TEST_F(BrowserWindowTest, LeavingTheApplicationTurnsTheToolbarOffAndComingBackRestoresIt) {
+  open(star("act/a.dst"));
+  select(0);
+  Event_Bus::Ebus()->publish("AppDeactivate", rt::Variant());
+  EXPECT_EQ(toolbarOf(*window_->Toolbar_Preview1), (Toolbar{0, 0, 0, 0, 0, 0}));
+  Event_Bus::Ebus()->publish("AppActivate", rt::Variant());
+  EXPECT_EQ(toolbarOf(*window_->Toolbar_Preview1), (Toolbar{1, 1, 1, 1, 1, 1}));
+  select(-1);
+  Event_Bus::Ebus()->publish("AppActivate", rt::Variant());
+  window_->Event_EnableMenuItems();
+  EXPECT_EQ(MenuBar1::Instance()->Find("EditLaunch")->Text().toStdString(),
+            "Launch with External Editor");
+}
+
+TEST_F(BrowserWindowTest, TrashFromTheToolbarMovesOnlyTheSelectedFiles) {
+  const std::string a = star("trash/a.dst"), b = star("trash/b.dst"), c = star("trash/c.dst");
+  open(a);
+  open(c);
+  selectAll();
+  open(b);
+  rt::ModalScript script;
+  script.answer("Yes");
+  click(window_->Toolbar_Preview1->T_Trash);
+  ASSERT_EQ(script.records().size(), 1u);
+  for (const auto& name : {"a.dst", "c.dst"}) {
+    EXPECT_TRUE(fs::exists(Desktop::trash() / "files" / name)) << name;
+    EXPECT_TRUE(fs::exists(Desktop::trash() / "info" / (std::string(name) + ".trashinfo")));
+  }
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_TRUE(fs::exists(b));
+  EXPECT_EQ(grid_->ObjectCount(), 1);
+  EXPECT_EQ(title(), "Brodelle (1 item)");
+  EXPECT_EQ(toolbarOf(*window_->Toolbar_Preview1), (Toolbar{1, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(BrowserWindowTest, LaunchStartsTheDefaultApplicationWithTheFileAsItsArgument) {
+  const std::string a = star("launch/with space 'and' $(quotes).dst");
+  open(a);
+  select(0);
+  fs::remove(Desktop::record());
+  click(window_->Toolbar_Preview1->T_Launch);
+  // The editor is another process: wait for its record, with a bound.
+  QElapsedTimer waited;
+  waited.start();
+  while (!fs::exists(Desktop::record()) && waited.elapsed() < 20000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::ifstream record(Desktop::record());
+  std::string line, lines;
+  while (std::getline(record, line)) lines += line + "\n";
+  EXPECT_EQ(lines, a + "\n");
+}
+
+// The desktop's file manager as far as revealing goes: it records the items it is asked to
+// show, serving the session bus from a thread of its own while the test waits on the script.
+class FakeFileManager {
+ public:
+  FakeFileManager() : thread_([this] { serve(); }) {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return started_; });
+  }
+  ~FakeFileManager() {
+    g_main_context_invoke(
+        context_,
+        [](gpointer loop) -> gboolean {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        loop_);
+    thread_.join();
+    g_main_loop_unref(loop_);
+    g_main_context_unref(context_);
+  }
+  bool owned() const { return owned_; }
+  std::vector<std::string> shown() {
+    std::lock_guard lock(mutex_);
+    return shown_;
+  }
+
+ private:
+  static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                   GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
+    auto* manager = static_cast<FakeFileManager*>(self);
+    GVariantIter* iter = nullptr;
+    const gchar* startup = nullptr;
+    g_variant_get(parameters, "(as&s)", &iter, &startup);
+    const gchar* uri = nullptr;
+    while (g_variant_iter_next(iter, "&s", &uri)) {
+      std::lock_guard lock(manager->mutex_);
+      manager->shown_.emplace_back(uri);
+    }
+    g_variant_iter_free(iter);
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  }
+
+  void serve() {
+    g_main_context_push_thread_default(context_);
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus) {
+      GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
+          "<node><interface name='org.freedesktop.FileManager1'><method name='ShowItems'>"
+          "<arg type='as' direction='in'/><arg type='s' direction='in'/></method>"
+          "</interface></node>",
+          nullptr);
+      static const GDBusInterfaceVTable vtable = {call, nullptr, nullptr, {}};
+      g_dbus_connection_register_object(bus, "/org/freedesktop/FileManager1", node->interfaces[0],
+                                        &vtable, this, nullptr, nullptr);
+      g_dbus_node_info_unref(node);
+      GVariant* reply = g_dbus_connection_call_sync(
+          bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+          "RequestName", g_variant_new("(su)", "org.freedesktop.FileManager1", 4u),
+          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+      if (reply) {
+        guint32 result = 0;
+        g_variant_get(reply, "(u)", &result);
+        owned_ = result == 1;
+        g_variant_unref(reply);
+      }
+    }
+    {
+      std::lock_guard lock(mutex_);
+      started_ = true;
+    }
+    ready_.notify_one();
+    g_main_loop_run(loop_);
+    if (bus) g_object_unref(bus);
+    g_main_context_pop_thread_default(context_);
+  }
+
+  GMainContext* context_ = g_main_context_new();
+  GMainLoop* loop_ = g_main_loop_new(context_, false);
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  bool started_ = false;
+  bool owned_ = false;
+  std::vector<std::string> shown_;
+  std::thread thread_;
+};
+
+// Runs this test again on a private session bus, and expects it to pass there.
+void runOnPrivateBus() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string filter =
+      std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+  std::string self = fs::read_symlink("/proc/self/exe").native();
+  std::string launcher = "dbus-run-session", separator = "--";
+  char* argv[] = {launcher.data(), separator.data(), self.data(), filter.data(), nullptr};
+  setenv("BRODELLE_PRIVATE_BUS", "1", 1);
+  gchar* output = nullptr;
+  gint status = 0;
+  const bool ran = g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                                &output, nullptr, &status, nullptr);
+  unsetenv("BRODELLE_PRIVATE_BUS");
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << output;
+  g_free(output);
+}
+
+TEST_F(BrowserWindowTest, RevealAsksTheFileManagerToShowTheOneSelectedFile) {
+  if (!std::getenv("BRODELLE_PRIVATE_BUS")) return runOnPrivateBus();
+  FakeFileManager manager;
+  ASSERT_TRUE(manager.owned());
+  const std::string a = star("reveal/a b.dst");
+  open(a);
+  open(star("reveal/other.dst"));
+  select(0);
+  window_->menuHandlers().handle("EditReveal");
+  const auto shown = manager.shown();
+  ASSERT_EQ(shown.size(), 1u);
+  gchar* path = g_filename_from_uri(shown[0].c_str(), nullptr, nullptr);
+  EXPECT_EQ(std::string(path ? path : ""), a);
+  g_free(path);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#pragma once
+// A writer of DST files for our own tools: records of relative moves in 0.1 mm, each no longer
+// than one record can go, and the header with the stitch count and the extents.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/DstCode.h"
+
+namespace dst_writer {
+
+constexpr int32_t kStitch = 0, kJump = 1, kColourChange = 2, kEnd = 3;
+constexpr int32_t kLongestMove = 121;  // 12.1 mm, the most one record can move
+
+struct Point {
+  int32_t x, y;
+};
+
+class DesignWriter {
+ public:
+  // Moves to p with records of the type, each no longer than one record can go.
+  void moveTo(Point p, int32_t type) {
+    const int32_t dx = p.x - at_.x, dy = p.y - at_.y;
+    const int32_t steps =
+        std::max(1, (std::max(std::abs(dx), std::abs(dy)) + kLongestMove - 1) / kLongestMove);
+    for (int32_t i = 1; i <= steps; ++i) {
+      Point next{at_.x + (p.x - at_.x) / (steps - i + 1), at_.y + (p.y - at_.y) / (steps - i + 1)};
+      record(next.x - at_.x, next.y - at_.y, type);
+      at_ = next;
+      grow(at_);
+    }
+  }
+
+  // Running stitches of about `length` along the straight line to p.
+  void runTo(Point p, int32_t length) {
+    const double distance = std::hypot(p.x - at_.x, p.y - at_.y);
+    const int32_t steps = std::max(1, static_cast<int32_t>(std::lround(distance / length)));
+    const Point from = at_;
+    for (int32_t i = 1; i <= steps; ++i) {
+      moveTo({from.x + (p.x - from.x) * i / steps, from.y + (p.y - from.y) * i / steps}, kStitch);
+    }
+  }
+
+  // A column of zigzag across the rectangle from top to bottom, `pitch` apart.
+  void zigzagColumn(int32_t left, int32_t right, int32_t top, int32_t bottom, int32_t pitch) {
+    bool onLeft = true;
+    for (int32_t y = top; y >= bottom; y -= pitch, onLeft = !onLeft) {
+      moveTo({onLeft ? left : right, y}, kStitch);
+    }
+  }
+
+  void colourChange() {
+    record(0, 0, kColourChange);
+    ++colourChanges_;
+  }
+
+  std::vector<uint8_t> file(const std::string& label) {
+    record(0, 0, kEnd);
+    std::vector<uint8_t> out = header(label);
+    out.insert(out.end(), records_.begin(), records_.end());
+    return out;
+  }
+
+ private:
+  void record(int32_t dx, int32_t dy, int32_t type) {
+    const std::array<uint8_t, 3> bytes = DST_Encode_Stitch(dx, dy, type);
+    records_.insert(records_.end(), bytes.begin(), bytes.end());
+    ++count_;
+  }
+
+  void grow(Point p) {
+    minX_ = std::min(minX_, p.x), maxX_ = std::max(maxX_, p.x);
+    minY_ = std::min(minY_, p.y), maxY_ = std::max(maxY_, p.y);
+  }
+
+  std::vector<uint8_t> header(const std::string& label) const {
+    char text[513];
+    std::snprintf(text, sizeof text,
+                  "LA:%-16.16s\rST:%7d\rCO:%3d\r+X:%5d\r-X:%5d\r+Y:%5d\r-Y:%5d\r"
+                  "AX:%+6d\rAY:%+6d\rMX:%+6d\rMY:%+6d\rPD:******\r\x1a",
+                  label.c_str(), count_, colourChanges_, maxX_, -minX_, maxY_, -minY_, at_.x, at_.y,
+                  0, 0);
+    std::vector<uint8_t> out(512, ' ');
+    std::copy_n(text, std::char_traits<char>::length(text), out.begin());
+    return out;
+  }
+
+  std::vector<uint8_t> records_;
+  Point at_{0, 0};
+  int32_t count_ = 0, colourChanges_ = 0;
+  int32_t minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
+};
+
+}  // namespace dst_writer

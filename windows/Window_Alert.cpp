@@ -1,0 +1,81 @@
+#include "windows/Window_Alert.h"
+
+#include <QMainWindow>
+
+#include "previews/BundleResources.h"
+
+namespace {
+
+rt::Ref<rt::Label> makeLabel(int top, int height) {
+  auto label = rt::New<rt::Label>();
+  label->setBounds(101, top, 349, height);
+  label->setLocks(true, true, true, false);
+  label->setTextColor(rt::Color(0x000000));
+  label->setTextFont("SmallSystem");
+  return label;
+}
+
+rt::Ref<rt::PushButton> makeButton(int left, const char* caption) {
+  auto button = rt::New<rt::PushButton>();
+  button->setBounds(left, 88, 80, 20);
+  button->setLocks(false, false, true, true);
+  button->setCaption(caption);
+  return button;
+}
+
+}  // namespace
+
+Window_Alert::Window_Alert(const rt::String& main, const rt::String& sub, const rt::String& title,
+                           bool showCancel)
+    : Window(470, 128) {
+  Layout();
+  CreateControls();
+  label_Main_->setText(main);
+  label_Sub_->setText(sub);
+  setTitle(title);
+  button_Cancel_->setVisible(showCancel);
+}
+
+void Window_Alert::Layout() {
+  setMinWidth(64);
+  setMinHeight(64);
+  setMaxWidth(32000);
+  setMaxHeight(32000);
+  setFrameKind(Frame::MovableModal);
+  setResizeable(false);
+  // A dialog with a title and no close, minimise or zoom button.
+  mainWindow()->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void Window_Alert::CreateControls() {
+  Canvas1_ = rt::New<rt::Canvas>();
+  Canvas1_->setBounds(20, 14, 64, 64);
+  Canvas1_->setAcceptFocus(false);
+  Canvas1_->Paint.attach([this](rt::Graphics& g) { paintIcon(g); });
+  addControl(Canvas1_);
+
+  label_Main_ = makeLabel(16, 20);
+  label_Main_->setTextSize(14);
+  label_Main_->setBold(true);
+  label_Main_->setMultiline(false);
+  addControl(label_Main_);
+
+  button_OK_ = makeButton(370, "OK");
+  button_OK_->setDefault(true);
+  button_OK_->Action.attach([this] { button_OK_Action(); });
+  addControl(button_OK_);
+
+  button_Cancel_ = makeButton(278, "Cancel");
+  button_Cancel_->setCancel(true);
+  button_Cancel_->Action.attach([this] { button_Cancel_Action(); });
+  addControl(button_Cancel_);
+
+  label_Sub_ = makeLabel(46, 30);
+  label_Sub_->setMultiline(true);
+  addControl(label_Sub_);
+}
+
+void Window_Alert::paintIcon(rt::Graphics& g) const {
+  // Without the bundle's picture the icon's place stays empty.
+  if (rt::Ref<rt::Picture> icon = AlertCautionIcon64()) g.DrawPicture(icon, 0, 0);
+}

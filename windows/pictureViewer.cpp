@@ -1,0 +1,270 @@
+#include "windows/pictureViewer.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+#include "previews/Globals.h"
+#include "previews/Localize.h"
+#include "runtime/core/StringFunctions.h"
+#include "windows/PictureViewGeometry.h"
+
+namespace geo = PictureViewGeometry;
+
+namespace {
+
+constexpr rt::Color kPen(0xAAAAAA);
+constexpr const char* kFitTexts[] = {"Fit Width", "Scale to fit"};
+
+geo::Size sizeOf(const rt::Control& c) {
+  return {c.Width(), c.Height()};
+}
+
+}  // namespace
+
+pictureViewer::pictureViewer(rt::Window& holder) : holder_(holder) {
+  setBounds(0, 0, 300, 300);
+  setLocks(true, true, true, true);
+  setAcceptFocus(false);
+  CreateControls();
+}
+
+void pictureViewer::CreateControls() {
+  pictureCanvas_ = rt::New<rt::Canvas>();
+  pictureCanvas_->setBounds(-1, -1, 290, 289);
+  pictureCanvas_->setLocks(true, true, true, true);
+  pictureCanvas_->setAcceptFocus(false);
+  addControl(pictureCanvas_);
+  wireCanvas();
+  addScrollBars();
+  addZoomButton();
+}
+
+void pictureViewer::addScrollBars() {
+  horizontalScroll_ = rt::New<rt::ScrollBar>(Qt::Horizontal);
+  horizontalScroll_->setBounds(65, 287, 224, 12);
+  horizontalScroll_->setLocks(true, false, true, true);
+  verticalScroll_ = rt::New<rt::ScrollBar>(Qt::Vertical);
+  verticalScroll_->setBounds(288, 0, 12, 288);
+  verticalScroll_->setLocks(false, true, true, true);
+  for (const auto& bar : {horizontalScroll_, verticalScroll_}) {
+    bar->setMinimum(0);
+    bar->setMaximum(0);
+    bar->setValue(0);
+    bar->setLineStep(1);
+    bar->setPageStep(20);
+    bar->setLiveScroll(true);
+    bar->ValueChanged.attach([this] { repaint(); });
+  }
+  addControl(horizontalScroll_);
+}
+
+void pictureViewer::addZoomButton() {
+  options_ = rt::New<ZoomButton>();
+  options_->setBounds(-7, 287, 72, 13);
+  options_->setLocks(true, false, false, true);
+  options_->setEnabled(false);
+  options_->setCaption("100%");
+  options_->Action.attach([this] { changeScale(options_->ListIndex()); });
+  addControl(options_);
+  addControl(verticalScroll_);
+}
+
+void pictureViewer::wireCanvas() {
+  pictureCanvas_->Paint.attach([this](rt::Graphics& g) { pictureCanvas_Paint(g); });
+  pictureCanvas_->MouseDown.attach([this](int x, int y) { return pictureCanvas_MouseDown(x, y); });
+  pictureCanvas_->MouseDrag.attach([this](int x, int y) { pictureCanvas_MouseDrag(x, y); });
+  pictureCanvas_->MouseUp.attach([this](int, int) { pictureCanvas_MouseUp(); });
+  pictureCanvas_->MouseWheel.attach(
+      [this](int, int, int dx, int dy) { return pictureCanvas_MouseWheel(dx, dy); });
+  pictureCanvas_->widget()->setMouseTracking(true);
+}
+
+void pictureViewer::Event_Open() {
+  for (const char* row : geo::kZoomRows) options_->AddRow(row);
+  options_->setListIndex(2);
+  // The corner between the two scroll bars shows the view's own white.
+  widget()->setAutoFillBackground(true);
+  QPalette palette = widget()->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  widget()->setPalette(palette);
+  ContainerControl::Event_Open();
+}
+
+void pictureViewer::Event_Close() {
+  unregister();
+  ContainerControl::Event_Close();
+}
+
+void pictureViewer::unregister() {
+  if (myDST) {
+    rt::Ref<rt::Dictionary> inspected = Globals::Inspected();
+    const rt::Variant key = myDST->Unique_Identifier();
+    if (inspected->HasKey(key)) {
+      // The entry may hold the last reference to the window that is closing now: it is let go
+      // once the close is over.
+      QTimer::singleShot(0, [held = inspected->Value(key)] {});
+      inspected->Remove(key);
+    }
+  }
+}
+
+void pictureViewer::Event_Resized() {
+  updateMeasurements();
+  ContainerControl::Event_Resized();
+}
+
+bool pictureViewer::setPicture(const rt::Ref<DST_Preview>& preview) {
+  myDST = preview;
+  // Registered before drawing, so a design that cannot be drawn is still found until the
+  // window closes.
+  Globals::Inspected()->Value(preview->Unique_Identifier(), rt::Ref<rt::Object>(&holder_));
+  image = preview->getRealPic(scale_);
+  if (!image) return false;
+  sizeWindowToPicture();
+  options_->setEnabled(true);
+  updateMeasurements();
+  return true;
+}
+
+void pictureViewer::sizeWindowToPicture() {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  const QSize minimum(holder_.MinWidth(), holder_.MinHeight());
+  const geo::Size size = geo::WindowSizeFor(
+      {image->Width(), image->Height()}, {available.right() + 1, available.bottom() + 1},
+      {holder_.Left(), holder_.Top()}, {minimum.width(), minimum.height()});
+  holder_.setSize(size.width, size.height);
+}
+
+void pictureViewer::SetCursor() {
+  pictureCanvas_->widget()->setCursor(canPan() ? Qt::OpenHandCursor : Qt::ArrowCursor);
+}
+
+bool pictureViewer::canPan() const {
+  return horizontalScroll_->Maximum() > 0 || verticalScroll_->Maximum() > 0;
+}
+
+void pictureViewer::changeScale(int index) {
+  std::optional<geo::Size> shown;
+  if (image) shown = geo::Size{image->Width(), image->Height()};
+  const std::optional<double> next = geo::ScaleFor(index, scale_, sizeOf(*pictureCanvas_), shown);
+  if (index < 6) {
+    options_->setCaption(geo::kZoomRows[index]);
+  } else if (next) {
+    options_->setCaption(kFitTexts[index - 6]);
+    options_->setListIndex(-1);
+  }
+  if (next) scale_ = static_cast<float>(*next);
+  image = myDST ? myDST->getRealPic(scale_) : nullptr;
+  updateMeasurements();
+}
+
+void pictureViewer::updateMeasurements() {
+  if (image) {
+    const geo::ScrollRanges r =
+        geo::Measure({image->Width(), image->Height()}, sizeOf(*pictureCanvas_));
+    horizontalScroll_->setMaximum(r.horizontalMaximum);
+    verticalScroll_->setMaximum(r.verticalMaximum);
+    horizontalScroll_->setPageStep(r.horizontalPage);
+    verticalScroll_->setPageStep(r.verticalPage);
+    horizontalScroll_->setLineStep(r.horizontalLine);
+    verticalScroll_->setLineStep(r.verticalLine);
+    Globals::Tweak(horizontalScroll_);
+    Globals::Tweak(verticalScroll_);
+    SetCursor();
+  } else {
+    horizontalScroll_->setMaximum(0);
+    verticalScroll_->setMaximum(0);
+  }
+  repaint();
+}
+
+void pictureViewer::repaint() {
+  pictureCanvas_->Invalidate(true);
+}
+
+void pictureViewer::pictureCanvas_Paint(rt::Graphics& g) {
+  if (!Visible()) return;
+  g.setForeColor(kPen);
+  g.ClearRect(0, 0, g.Width(), g.Height());
+  if (image) {
+    const geo::Point at =
+        geo::Placement({image->Width(), image->Height()}, {g.Width(), g.Height()});
+    g.DrawPicture(image, at.x, at.y, g.Width(), g.Height(), horizontalScroll_->Value(),
+                  verticalScroll_->Value(), g.Width(), g.Height());
+  } else {
+    paintNoPicture(g);
+  }
+  g.DrawRect(0, 0, g.Width(), g.Height());
+}
+
+void pictureViewer::paintNoPicture(rt::Graphics& g) {
+  g.setTextSize(10);
+  rt::String text = nilStringInfo();
+  if (rt::Trim(text).empty()) text = Localize::kLOC_nilPictureMessage();
+  const int width = static_cast<int>(g.StringWidth(text));
+  g.DrawString(text, g.Width() / 2 - width / 2, g.Height() / 2 + g.TextAscent() / 2);
+}
+
+bool pictureViewer::pictureCanvas_MouseDown(int x, int y) {
+  if (pictureCanvas_->IsContextualClick()) {
+    popUpContextualMenu();
+    return false;
+  }
+  if (!canPan()) return false;
+  lastX_ = x;
+  lastY_ = y;
+  pictureCanvas_->widget()->setCursor(Qt::ClosedHandCursor);
+  return true;
+}
+
+void pictureViewer::pictureCanvas_MouseDrag(int x, int y) {
+  horizontalScroll_->setValue(horizontalScroll_->Value() + lastX_ - x);
+  verticalScroll_->setValue(verticalScroll_->Value() + lastY_ - y);
+  lastX_ = x;
+  lastY_ = y;
+}
+
+void pictureViewer::pictureCanvas_MouseUp() {
+  if (pictureCanvas_->widget()->cursor().shape() == Qt::ClosedHandCursor) {
+    pictureCanvas_->widget()->setCursor(Qt::OpenHandCursor);
+  }
+}
+
+bool pictureViewer::pictureCanvas_MouseWheel(int deltaX, int deltaY) {
+  verticalScroll_->setValue(verticalScroll_->Value() + deltaY * geo::kWheelPixelsPerStep);
+  horizontalScroll_->setValue(horizontalScroll_->Value() + deltaX * geo::kWheelPixelsPerStep);
+  return true;
+}
+
+std::vector<std::pair<rt::String, int>> pictureViewer::ContextualMenuEntries() const {
+  if (!image) return {};
+  std::vector<std::pair<rt::String, int>> entries;
+  for (int k = 0; k < 6; ++k) entries.emplace_back(geo::kZoomRows[k], k);
+  entries.emplace_back("-", -1);
+  entries.emplace_back(kFitTexts[0], geo::kFitWidth);
+  entries.emplace_back(kFitTexts[1], geo::kScaleToFit);
+  return entries;
+}
+
+void pictureViewer::ContextualMenuAction(int index) {
+  if (index < 6) options_->setListIndex(index);
+  changeScale(index);
+}
+
+void pictureViewer::popUpContextualMenu() {
+  const auto entries = ContextualMenuEntries();
+  if (entries.empty()) return;
+  QMenu menu;
+  for (const auto& [text, index] : entries) {
+    if (index < 0) {
+      menu.addSeparator();
+    } else {
+      menu.addAction(QString::fromStdString(text.toStdString()))->setData(index);
+    }
+  }
+  if (QAction* chosen = menu.exec(QCursor::pos())) ContextualMenuAction(chosen->data().toInt());
+}

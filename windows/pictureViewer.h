@@ -1,0 +1,83 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "previews/DST_Preview.h"
+#include "runtime/core/Event.h"
+#include "runtime/core/String.h"
+#include "runtime/graphics/Picture.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/ContainerControl.h"
+#include "runtime/ui/ScrollBar.h"
+#include "runtime/ui/Window.h"
+#include "windows/ZoomButton.h"
+
+// Shows one design at its real size on the main display, zoomed from 25 % to 800 % or fitted,
+// with two scroll bars, the wheel and a hand to pan. It keeps the record of open Inspectors:
+// its window is registered under the design's identity from the moment it receives the design
+// until the window closes.
+class pictureViewer : public rt::ContainerControl {
+ public:
+  // holder is the window that holds the view: the one registered and sized to the picture.
+  explicit pictureViewer(rt::Window& holder);
+
+  // Shows the design at the current scale and sizes the window to it; False when no picture
+  // could be drawn.
+  bool setPicture(const rt::Ref<DST_Preview>& preview);
+  // Takes the window off the record of open Inspectors; the window closing calls it.
+  void unregister();
+  // The open hand while the picture can be panned, else the pointer.
+  void SetCursor();
+
+  // The canvas's contextual menu: each entry with its zoom index, -1 for the separator; empty
+  // while there is no picture.
+  std::vector<std::pair<rt::String, int>> ContextualMenuEntries() const;
+  // An entry of that menu chosen.
+  void ContextualMenuAction(int index);
+
+  const rt::Ref<rt::Canvas>& pictureCanvas() const noexcept { return pictureCanvas_; }
+  const rt::Ref<rt::ScrollBar>& horizontalScroll() const noexcept { return horizontalScroll_; }
+  const rt::Ref<ZoomButton>& options() const noexcept { return options_; }
+  const rt::Ref<rt::ScrollBar>& verticalScroll() const noexcept { return verticalScroll_; }
+  double scale() const noexcept { return scale_; }
+
+  // Raised while the canvas paints without a picture; a text that is not blank replaces the
+  // default message.
+  rt::Event<rt::String()> nilStringInfo;
+
+  rt::Ref<DST_Preview> myDST;
+  rt::Ref<rt::Picture> image;
+
+ protected:
+  void Event_Open() override;
+  void Event_Close() override;
+  void Event_Resized() override;
+
+ private:
+  void CreateControls();
+  void addScrollBars();
+  void addZoomButton();
+  void wireCanvas();
+  void changeScale(int index);
+  void updateMeasurements();
+  void repaint();
+  void sizeWindowToPicture();
+  void pictureCanvas_Paint(rt::Graphics& g);
+  void paintNoPicture(rt::Graphics& g);
+  bool pictureCanvas_MouseDown(int x, int y);
+  void pictureCanvas_MouseDrag(int x, int y);
+  void pictureCanvas_MouseUp();
+  bool pictureCanvas_MouseWheel(int deltaX, int deltaY);
+  void popUpContextualMenu();
+  bool canPan() const;
+
+  rt::Window& holder_;
+  rt::Ref<rt::Canvas> pictureCanvas_;
+  rt::Ref<rt::ScrollBar> horizontalScroll_;
+  rt::Ref<ZoomButton> options_;
+  rt::Ref<rt::ScrollBar> verticalScroll_;
+  int lastX_ = 0;
+  int lastY_ = 0;
+  float scale_ = 1.0F;
+};

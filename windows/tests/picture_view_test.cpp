@@ -1,0 +1,132 @@
+// The zoomable picture view with real designs: registration, window size, zoom, the
+// contextual menu, panning and the wheel.
+#include <gtest/gtest.h>
+
+#include "WindowsFixture.h"
+#include "previews/Globals.h"
+#include "runtime/core/Arithmetic.h"
+#include "runtime/ui/Window.h"
+#include "windows/pictureViewer.h"
+
+namespace {
+
+class PictureViewTest : public WindowsFixture {
+ protected:
+  PictureViewTest() {
+    window_->setMinWidth(560);
+    window_->setMinHeight(300);
+    view_->setBounds(0, 0, 600, 381);
+    window_->addControl(view_);
+    window_->Show();
+  }
+  ~PictureViewTest() override {
+    window_->Close();
+    Globals::Inspected()->Clear();
+  }
+
+  rt::Ref<rt::Window> window_ = rt::New<rt::Window>(600, 400);
+  rt::Ref<pictureViewer> view_ = rt::New<pictureViewer>(*window_);
+};
+
+TEST_F(PictureViewTest, StartsEmptyWithTheZoomRowsAndNoMenu) {
+  EXPECT_FALSE(view_->options()->Enabled());
+  EXPECT_EQ(view_->options()->Caption(), "100%");
+  ASSERT_EQ(view_->options()->RowCount(), 6);
+  EXPECT_EQ(view_->options()->List(0), "25%");
+  EXPECT_EQ(view_->options()->List(5), "800%");
+  EXPECT_EQ(view_->options()->ListIndex(), 2);
+  EXPECT_TRUE(view_->ContextualMenuEntries().empty());
+  EXPECT_EQ(view_->horizontalScroll()->Maximum(), 0);
+}
+
+TEST_F(PictureViewTest, ASmallDesignRegistersAndGivesTheWindowItsMinimum) {
+  auto p = design("small.dst");
+  ASSERT_TRUE(view_->setPicture(p));
+  EXPECT_TRUE(Globals::Inspected()->HasKey(p->Unique_Identifier()));
+  EXPECT_EQ(Globals::Inspected()->Value(p->Unique_Identifier()).ObjectValue().get(),
+            static_cast<rt::Object*>(window_.get()));
+  ASSERT_TRUE(view_->image);
+  EXPECT_EQ(view_->image->Width(), int(rt::Round(p->Width() * 4)));
+  EXPECT_TRUE(view_->options()->Enabled());
+  if (view_->image->Width() + 12 < 560) {
+    EXPECT_EQ(window_->Width(), 560);
+  }
+}
+
+TEST_F(PictureViewTest, ADesignThatCannotBeDrawnStaysRegisteredUntilTheWindowCloses) {
+  auto p = damaged("bad.dst");
+  EXPECT_FALSE(view_->setPicture(p));
+  EXPECT_TRUE(Globals::Inspected()->HasKey(p->Unique_Identifier()));
+  EXPECT_FALSE(view_->options()->Enabled());
+  window_->Close();
+  EXPECT_FALSE(Globals::Inspected()->HasKey(p->Unique_Identifier()));
+}
+
+TEST_F(PictureViewTest, ZoomRowsRenderAtTheirScales) {
+  auto p = design("zoom.dst");
+  ASSERT_TRUE(view_->setPicture(p));
+  const int realWidth = view_->image->Width();
+  const std::pair<int, double> rows[] = {{0, 0.25}, {1, 0.5}, {3, 2.0}, {2, 1.0}};
+  for (const auto& [row, scale] : rows) {
+    SCOPED_TRACE(row);
+    view_->options()->Choose(row);
+    EXPECT_DOUBLE_EQ(view_->scale(), scale);
+    ASSERT_TRUE(view_->image);
+    EXPECT_NEAR(view_->image->Width(), realWidth * scale, 1.0);
+    EXPECT_EQ(view_->options()->Caption(), view_->options()->List(row));
+  }
+}
+
+TEST_F(PictureViewTest, TheContextualMenuOffersZoomsSeparatorAndFits) {
+  ASSERT_TRUE(view_->setPicture(design("menu.dst")));
+  const auto entries = view_->ContextualMenuEntries();
+  ASSERT_EQ(entries.size(), 9u);
+  const char* texts[] = {"25%",  "50%", "100%",      "200%",        "400%",
+                         "800%", "-",   "Fit Width", "Scale to fit"};
+  const int tags[] = {0, 1, 2, 3, 4, 5, -1, 6, 7};
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    EXPECT_EQ(entries[k].first, texts[k]);
+    EXPECT_EQ(entries[k].second, tags[k]);
+  }
+}
+
+TEST_F(PictureViewTest, AFitFillsTheCanvasFromAnyZoom) {
+  ASSERT_TRUE(view_->setPicture(design("fit.dst")));
+  const int canvasWidth = view_->pictureCanvas()->Width();
+  for (const int startRow : {2, 4}) {
+    SCOPED_TRACE(startRow);
+    view_->ContextualMenuAction(startRow);
+    view_->ContextualMenuAction(6);
+    ASSERT_TRUE(view_->image);
+    EXPECT_NEAR(view_->image->Width(), canvasWidth, 2);
+    EXPECT_EQ(view_->options()->Caption(), "Fit Width");
+    EXPECT_EQ(view_->horizontalScroll()->Maximum(), 0);
+  }
+}
+
+TEST_F(PictureViewTest, PanningAndTheWheelMoveTheScrollBars) {
+  ASSERT_TRUE(view_->setPicture(design("pan.dst")));
+  view_->ContextualMenuAction(5);  // 800 %: larger than the canvas both ways
+  ASSERT_GT(view_->horizontalScroll()->Maximum(), 100);
+  ASSERT_GT(view_->verticalScroll()->Maximum(), 100);
+  EXPECT_EQ(view_->pictureCanvas()->widget()->cursor().shape(), Qt::OpenHandCursor);
+
+  EXPECT_TRUE(view_->pictureCanvas()->MouseWheel(0, 0, 2, 3));
+  EXPECT_EQ(view_->horizontalScroll()->Value(), 10);
+  EXPECT_EQ(view_->verticalScroll()->Value(), 15);
+
+  EXPECT_TRUE(view_->pictureCanvas()->MouseDown(100, 100));
+  view_->pictureCanvas()->MouseDrag(140, 90);
+  EXPECT_EQ(view_->horizontalScroll()->Value(), 0) << "a drag right never goes below 0";
+  EXPECT_EQ(view_->verticalScroll()->Value(), 25);
+}
+
+TEST_F(PictureViewTest, ASmallPictureIsNotPanned) {
+  ASSERT_TRUE(view_->setPicture(design("still.dst")));
+  view_->ContextualMenuAction(0);
+  EXPECT_EQ(view_->horizontalScroll()->Maximum(), 0);
+  EXPECT_FALSE(view_->pictureCanvas()->MouseDown(10, 10));
+  EXPECT_EQ(view_->pictureCanvas()->widget()->cursor().shape(), Qt::ArrowCursor);
+}
+
+}  // namespace
