@@ -27,12 +27,13 @@ Window_Picture::Window_Picture() : Window(600, 400) {
 
 void Window_Picture::Layout() {
   setTitle("Inspector");
+  setFrameKind(Frame::Document);
+  // Resizeable first: it frees the window's size limits, which the limits below then set.
+  setResizeable(true);
   setMinWidth(560);
   setMinHeight(300);
   setMaxWidth(8192);
   setMaxHeight(8192);
-  setFrameKind(Frame::Document);
-  setResizeable(true);
 }
 
 void Window_Picture::CreateControls() {

@@ -17,7 +17,9 @@ class WindowsFixture : public EngineFixture {
     static int argc = 1;
     static char name[] = "windows_test";
     static char* argv[] = {name, nullptr};
-    static QApplication qapp(argc, argv);
+    // Kept to the end of the process: torn down among the other statics it would crash.
+    static QApplication* qapp = new QApplication(argc, argv);
+    (void)qapp;
     os::setDisplaySource([] { return os::DisplayInfo{1200, 800, 300, 200}; });
   }
   ~WindowsFixture() override { os::setDisplaySource({}); }

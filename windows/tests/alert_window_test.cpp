@@ -18,7 +18,9 @@ class AlertWindowTest : public ::testing::Test {
     static int argc = 1;
     static char name[] = "alert_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Kept to the end of the process: torn down among the other statics it would crash.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
   }
 };
 
