@@ -19,9 +19,11 @@ std::optional<double> ScaleFor(int index, double currentScale, Size canvas,
   if (index != kFitWidth && index != kScaleToFit) return std::nullopt;
   if (!picture || picture->width <= 0 || picture->height <= 0) return std::nullopt;
   // The picture shown was drawn at the current scale, so the quotient is taken relative to it:
-  // a fit from any zoom fills the canvas, and fitting twice changes nothing.
-  double factor = double(canvas.width) / picture->width;
-  if (index == kScaleToFit) factor = std::min(factor, double(canvas.height) / picture->height);
+  // a fit from any zoom fills the canvas. Its sides were rounded to whole pixels, so the
+  // quotient allows for half a pixel each way and the new picture never overflows the canvas.
+  const auto quotient = [](int room, int side) { return (room - 0.5) / (side + 0.5); };
+  double factor = quotient(canvas.width, picture->width);
+  if (index == kScaleToFit) factor = std::min(factor, quotient(canvas.height, picture->height));
   return currentScale * factor;
 }
 

@@ -53,13 +53,19 @@ TEST(PictureViewGeometry, ZoomScales) {
   EXPECT_FALSE(ScaleFor(8, 1.0, {300, 300}, Size{100, 100}));
   EXPECT_FALSE(ScaleFor(kFitWidth, 1.0, {300, 300}, std::nullopt));
   EXPECT_FALSE(ScaleFor(kScaleToFit, 1.0, {300, 300}, Size{0, 100}));
-  // A 600 x 200 picture at real size on a 300 x 50 canvas.
-  EXPECT_DOUBLE_EQ(*ScaleFor(kFitWidth, 1.0, {300, 50}, Size{600, 200}), 0.5);
-  EXPECT_DOUBLE_EQ(*ScaleFor(kScaleToFit, 1.0, {300, 50}, Size{600, 200}), 0.25);
+  // A 600 x 200 picture at real size on a 300 x 50 canvas: about half, and never a pixel over
+  // whichever way the shown sides were rounded.
+  const double width = *ScaleFor(kFitWidth, 1.0, {300, 50}, Size{600, 200});
+  EXPECT_NEAR(width, 0.5, 0.002);
+  EXPECT_LE(600.5 * width, 300.5);
+  const double whole = *ScaleFor(kScaleToFit, 1.0, {300, 50}, Size{600, 200});
+  EXPECT_NEAR(whole, 0.25, 0.005);
+  EXPECT_LE(200.5 * whole, 50.5);
   // From 200 %, the same design is shown at 1200 x 400: a fit still fills the canvas.
-  EXPECT_DOUBLE_EQ(*ScaleFor(kFitWidth, 2.0, {300, 50}, Size{1200, 400}), 0.5);
-  // Fitting a fitted picture again keeps the scale.
-  EXPECT_DOUBLE_EQ(*ScaleFor(kFitWidth, 0.5, {300, 50}, Size{300, 100}), 0.5);
+  EXPECT_NEAR(*ScaleFor(kFitWidth, 2.0, {300, 50}, Size{1200, 400}), 0.5, 0.002);
+  // A quarter-size picture rounded up by half a pixel still fits.
+  const double fromSmall = *ScaleFor(kFitWidth, 0.25, {300, 50}, Size{75, 25});
+  EXPECT_LE(75.5 / 0.25 * fromSmall, 300.5);
 }
 
 }  // namespace
