@@ -11,6 +11,7 @@
 #include "previews/Globals.h"
 #include "previews/Localize.h"
 #include "previews/ThreadPoolManager.h"
+#include "runtime/core/Arithmetic.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/BusyCursor.h"
 
@@ -30,7 +31,7 @@ rt::Ref<rt::Picture> pictureOf(const rt::Ref<Cocoa::NSImage>& image) {
 
 }  // namespace
 
-Window_Preview::Window_Preview() : rt::Window(900, 600) {
+Window_Preview::Window_Preview() : CocoaWindow(900, 600) {
   Layout();
   CreateControls();
   ConnectBrowser();
@@ -97,17 +98,41 @@ void Window_Preview::CreateControls() {
   L_Msg->setTextFont("SmallSystem");
   L_Msg->setTextSize(0);
   addControl(L_Msg);
+
+  TexturedSlider1 = rt::New<TexturedSlider>();
+  TexturedSlider1->setBounds(689, 584, 188, 14);
+  TexturedSlider1->setLocks(false, false, true, true);
+  TexturedSlider1->setMinimum(64);
+  TexturedSlider1->setMaximum(800);
+  TexturedSlider1->setValue(PreviewControl1->GridSize());
+  TexturedSlider1->ValueChanged.attach([this](float v) { TexturedSlider1_ValueChanged(v); });
+  TexturedSlider1->SliderUp.attach([this] { TexturedSlider1_SliderUp(); });
+  PreviewControl1->MaxSizeChanged.attach([this](int n) { PreviewControl1_MaxSizeChanged(n); });
+  addControl(TexturedSlider1);
+}
+
+void Window_Preview::TexturedSlider1_ValueChanged(float value) {
+  PreviewControl1->setGridSize(rt::ToInteger(value));
+}
+
+void Window_Preview::TexturedSlider1_SliderUp() {
+  PreviewControl1->Update(false);
+}
+
+void Window_Preview::PreviewControl1_MaxSizeChanged(int n) {
+  TexturedSlider1->setMaximum(n);
 }
 
 void Window_Preview::Event_Open() {
   rt::BusyCursorOff busyOff;
+  setBottomThickness(22);
   ThreadPoolManager::SetHints(1, 3);
   setToolbarIcons();
   PreviewControl1->canvas().SetFocus();
   for (const char* event : kBusEvents) {
     Event_Bus::Ebus()->subscribe(event, rt::Variant(rt::Ref<Window_Preview>(this)));
   }
-  rt::Window::Event_Open();
+  CocoaWindow::Event_Open();
 }
 
 void Window_Preview::setToolbarIcons() {
@@ -121,7 +146,7 @@ void Window_Preview::Event_Close() {
     Event_Bus::Ebus()->unsubscribe(event, rt::Variant(rt::Ref<Window_Preview>(this)));
   }
   Globals::StopThreads = true;
-  rt::Window::Event_Close();
+  CocoaWindow::Event_Close();
   if (rt::Application* app = rt::Application::instance()) app->Quit();
 }
 

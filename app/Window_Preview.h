@@ -6,7 +6,9 @@
 #include "app/BrowserCommands.h"
 #include "app/BrowserSelection.h"
 #include "app/Toolbar_Preview.h"
+#include "controls/CocoaWindow.h"
 #include "controls/DuoLabel.h"
+#include "controls/TexturedSlider.h"
 #include "grid/PreviewControl.h"
 #include "previews/BrowserWindow.h"
 #include "previews/DST_Preview.h"
@@ -19,7 +21,7 @@
 
 // The main browser window: the preview grid under the toolbar, and a bottom bar with the
 // status line and its progress wheel. Closing it stops the background work and quits.
-class Window_Preview : public rt::Window, public rt::Introspectable, public BrowserWindow {
+class Window_Preview : public CocoaWindow, public rt::Introspectable, public BrowserWindow {
  public:
   Window_Preview();
   ~Window_Preview() override;
@@ -33,6 +35,7 @@ class Window_Preview : public rt::Window, public rt::Introspectable, public Brow
   rt::Ref<Toolbar_Preview> Toolbar_Preview1;
   rt::Ref<PreviewControl> PreviewControl1;
   rt::Ref<DuoLabel> L_Msg;
+  rt::Ref<TexturedSlider> TexturedSlider1;
 
   void Mother_Action();
   void ShowMsg(const rt::String& msg);
@@ -50,6 +53,11 @@ class Window_Preview : public rt::Window, public rt::Introspectable, public Brow
   void PreviewControl1_Open();
   void PreviewControl1_DropObject(const rt::Ref<rt::DragItem>& item, int action);
   void OpenFolder();
+
+  // The tile size follows the slider; the slider's range follows the grid.
+  void TexturedSlider1_ValueChanged(float value);
+  void TexturedSlider1_SliderUp();
+  void PreviewControl1_MaxSizeChanged(int n);
 
   // The selection and the application's activation.
   bool PreviewControl1_ObjectClicked(const rt::Ref<PreviewableObject>& item);
