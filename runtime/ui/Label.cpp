@@ -1,9 +1,10 @@
 #include "runtime/ui/Label.h"
 
 #include <QEnterEvent>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMouseEvent>
+
+#include "runtime/ui/ControlText.h"
 
 namespace rt {
 
@@ -36,10 +37,6 @@ QLabel& label(QWidget* widget) {
   return *static_cast<QLabel*>(widget);
 }
 
-QString qString(const String& text) {
-  return QString::fromStdString(text.toStdString());
-}
-
 }  // namespace
 
 Label::Label() : Control(new LabelWidget(*this)) {
@@ -47,7 +44,7 @@ Label::Label() : Control(new LabelWidget(*this)) {
 }
 
 String Label::Text() const {
-  return String(label(widget()).text().toStdString());
+  return fromQString(label(widget()).text());
 }
 
 void Label::setText(const String& text) {
@@ -115,16 +112,11 @@ void Label::mouseRelease(int x, int y) {
 
 // The same fonts as Graphics draws with, keeping the style already set.
 void Label::applyFont() {
-  const QString name = qString(textFont_);
-  QFont font =
-      name.isEmpty() || name == "System" ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
-      : name == "SmallSystem" ? QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)
-                              : QFont(name);
+  QFont font = controlFont(textFont_, textSize_);
   const QFont current = widget()->font();
   font.setUnderline(current.underline());
   font.setBold(current.bold());
   font.setItalic(current.italic());
-  if (textSize_ > 0) font.setPixelSize(static_cast<int>(textSize_));
   widget()->setFont(font);
 }
 
