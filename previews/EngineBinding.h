@@ -16,9 +16,9 @@ namespace hoopkit {
 // FunctionNotFoundException while the engine is not bound.
 template <class F>
 F* bound(rt::PluginEntrypoint entry) {
-  PluginFunction function = rt::pluginEntrypoint(entry);
+  F* function = rt::pluginEntrypointAs<F>(entry);
   if (!function) throw rt::FunctionNotFoundException("the embroidery engine is not bound");
-  return reinterpret_cast<F*>(function);
+  return function;
 }
 
 // A new engine object of the class, made from its class record and run through the class's

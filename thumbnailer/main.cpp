@@ -23,12 +23,8 @@
 namespace {
 
 using rt::PluginEntrypoint;
+using rt::pluginEntrypointAs;
 using rt::pluginHandle;
-
-template <class F>
-F* bound(PluginEntrypoint entry) {
-  return reinterpret_cast<F*>(rt::pluginEntrypoint(entry));
-}
 
 // The plug-in beside this program in its bundle: <root>/bin/<this>, <root>/Plugins.
 std::string pluginPath() {
@@ -53,10 +49,12 @@ rt::Ref<rt::Picture> render(const std::string& input, int side) {
   if (host.load(pluginPath()) != 1) return nullptr;
   rt::InitPluginEntrypoints(host);
   auto design = host.allocateInstance("EM_File");
-  bound<void(PluginObjectRef)>(PluginEntrypoint::EM_File_init)(pluginHandle(design.get()));
+  pluginEntrypointAs<void(PluginObjectRef)>(PluginEntrypoint::EM_File_init)(
+      pluginHandle(design.get()));
   auto file = rt::New<rt::FolderItem>(input);
-  bound<void(PluginObjectRef, PluginObjectRef, int32_t)>(PluginEntrypoint::EM_File_Constructor)(
-      pluginHandle(design.get()), pluginHandle(file.get()), 0);
+  pluginEntrypointAs<void(PluginObjectRef, PluginObjectRef, int32_t)>(
+      PluginEntrypoint::EM_File_Constructor)(pluginHandle(design.get()), pluginHandle(file.get()),
+                                             0);
   const auto property = [&](const char* name) {
     return design->field<int32_t>(design->pluginClass().property(name)->position);
   };
@@ -68,7 +66,7 @@ rt::Ref<rt::Picture> render(const std::string& input, int side) {
   auto colors = threadColors(property("ColorCount"));
   using PreviewGL =
       PluginPictureRef(PluginObjectRef, PluginArrayRef, int32_t, int32_t, double, uint32_t);
-  PluginPictureRef answer = bound<PreviewGL>(PluginEntrypoint::EM_File_PreviewGL)(
+  PluginPictureRef answer = pluginEntrypointAs<PreviewGL>(PluginEntrypoint::EM_File_PreviewGL)(
       pluginHandle(design.get()), pluginHandle(colors.get()), size.height, size.width, 4.5,
       0xFFFFFF);
   rt::Ref<rt::Picture> picture = dynamic_cast<rt::Picture*>(rt::pluginObject(answer));

@@ -25,12 +25,8 @@
 namespace {
 
 using rt::PluginEntrypoint;
+using rt::pluginEntrypointAs;
 using rt::pluginHandle;
-
-template <class F>
-F* bound(PluginEntrypoint entry) {
-  return reinterpret_cast<F*>(rt::pluginEntrypoint(entry));
-}
 
 // A small DST design: label "STAR", one colour change, moves in all four directions.
 designwriter::Bytes starDesign() {
@@ -60,15 +56,16 @@ class PluginTest : public ::testing::Test {
   // plug-in's initializer.
   rt::Ref<rt::PluginInstance> make(const char* className, PluginEntrypoint init) {
     auto object = host_.allocateInstance(className);
-    bound<void(PluginObjectRef)>(init)(pluginHandle(object.get()));
+    pluginEntrypointAs<void(PluginObjectRef)>(init)(pluginHandle(object.get()));
     return object;
   }
 
   rt::Ref<rt::PluginInstance> designOf(const std::string& path, int32_t format = 0) {
     auto design = make("EM_File", PluginEntrypoint::EM_File_init);
     auto file = rt::New<rt::FolderItem>(path);
-    bound<void(PluginObjectRef, PluginObjectRef, int32_t)>(PluginEntrypoint::EM_File_Constructor)(
-        pluginHandle(design.get()), pluginHandle(file.get()), format);
+    pluginEntrypointAs<void(PluginObjectRef, PluginObjectRef, int32_t)>(
+        PluginEntrypoint::EM_File_Constructor)(pluginHandle(design.get()), pluginHandle(file.get()),
+                                               format);
     return design;
   }
 
@@ -205,27 +202,29 @@ TEST_F(PluginTest, EmFileReadsThroughInitAndConstructorIntoItsRegisteredFields) 
     EXPECT_EQ(name.encoding(), rt::Encoding::ASCII);
 
     using StitchAt = PluginObjectRef(PluginObjectRef, int32_t);
-    rt::Ref<rt::Object> third = rt::pluginObject(
-        bound<StitchAt>(PluginEntrypoint::EM_File_Stitch)(pluginHandle(design.get()), 2));
+    rt::Ref<rt::Object> third = rt::pluginObject(pluginEntrypointAs<StitchAt>(
+        PluginEntrypoint::EM_File_Stitch)(pluginHandle(design.get()), 2));
     third->release();  // the reference the call handed over, now held by `third`
     auto* stitch = dynamic_cast<rt::PluginInstance*>(third.get());
     ASSERT_NE(stitch, nullptr);
     EXPECT_EQ(field<int32_t>(*stitch, "DX"), -40);
     EXPECT_EQ(field<int32_t>(*stitch, "DY"), -60);
     EXPECT_EQ(field<int32_t>(*stitch, "Type"), 1);
-    EXPECT_EQ(bound<StitchAt>(PluginEntrypoint::EM_File_Stitch)(pluginHandle(design.get()), 6),
+    EXPECT_EQ(pluginEntrypointAs<StitchAt>(PluginEntrypoint::EM_File_Stitch)(
+                  pluginHandle(design.get()), 6),
               nullptr);
 
     using Convert = PluginStringRef(PluginObjectRef);
-    PluginStringRef bytes = bound<Convert>(PluginEntrypoint::Stitch_as_DST)(pluginHandle(stitch));
+    PluginStringRef bytes =
+        pluginEntrypointAs<Convert>(PluginEntrypoint::Stitch_as_DST)(pluginHandle(stitch));
     const auto encoded = DST_Encode_Stitch(-40, -60, 1);
     EXPECT_EQ(rt::PluginHost::stringValue(bytes).bytes(),
               std::string(encoded.begin(), encoded.end()));
     rt::pluginObject(reinterpret_cast<PluginObjectRef>(bytes))->release();
 
     using Counts = PluginArrayRef(PluginObjectRef);
-    PluginArrayRef counts = bound<Counts>(PluginEntrypoint::EM_File_GetStitchCountsByThread)(
-        pluginHandle(design.get()));
+    PluginArrayRef counts = pluginEntrypointAs<Counts>(
+        PluginEntrypoint::EM_File_GetStitchCountsByThread)(pluginHandle(design.get()));
     auto* array = dynamic_cast<rt::Array<int32_t>*>(rt::pluginObject(counts));
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(std::vector<int32_t>(array->begin(), array->end()), (std::vector<int32_t>{3, 3}));
@@ -275,7 +274,7 @@ TEST_F(PluginTest, PreviewGlAnswersAPictureTheCallerOwns) {
         std::initializer_list<rt::Color>{rt::Color(0xFF0000), rt::Color(0x0000FF)});
     using PreviewGL =
         PluginPictureRef(PluginObjectRef, PluginArrayRef, int32_t, int32_t, double, uint32_t);
-    PluginPictureRef answer = bound<PreviewGL>(PluginEntrypoint::EM_File_PreviewGL)(
+    PluginPictureRef answer = pluginEntrypointAs<PreviewGL>(PluginEntrypoint::EM_File_PreviewGL)(
         pluginHandle(design.get()), pluginHandle(colors.get()), 60, 80, 4.5, 0xFFFFFF);
     rt::Ref<rt::Picture> picture = dynamic_cast<rt::Picture*>(rt::pluginObject(answer));
     ASSERT_FALSE(picture.isNil());
@@ -303,7 +302,7 @@ TEST_F(PluginTest, PreviewGlaDrawsOntoTheCallersPictureInPlace) {
     auto picture = rt::New<rt::Picture>(90, 70, 32);
     using PreviewGLA = bool(PluginObjectRef, PluginPictureRef*, double, PluginArrayRef,
                             PluginArrayRef, int32_t, int32_t, double);
-    auto* previewGLA = bound<PreviewGLA>(PluginEntrypoint::EM_File_PreviewGLA);
+    auto* previewGLA = pluginEntrypointAs<PreviewGLA>(PluginEntrypoint::EM_File_PreviewGLA);
     PluginPictureRef pic = pluginHandle(picture.get());
     ASSERT_TRUE(previewGLA(pluginHandle(design.get()), &pic, 4.5, pluginHandle(drawColors.get()),
                            pluginHandle(colors.get()), 0, -1, 1.0));
@@ -335,8 +334,9 @@ TEST_F(PluginTest, WithoutNewInstanceTheDesignHasNoHeaderAndNoStitchObjects) {
   EXPECT_EQ(field<int32_t>(*design, "StitchCount"), 6);
   EXPECT_EQ(field<PluginObjectRef>(*design, "Header"), nullptr);
   using StitchAt = PluginObjectRef(PluginObjectRef, int32_t);
-  EXPECT_EQ(bound<StitchAt>(PluginEntrypoint::EM_File_Stitch)(pluginHandle(design.get()), 0),
-            nullptr);
+  EXPECT_EQ(
+      pluginEntrypointAs<StitchAt>(PluginEntrypoint::EM_File_Stitch)(pluginHandle(design.get()), 0),
+      nullptr);
 }
 
 TEST_F(PluginTest, OlderRuntimesGetTheOlderMethodTables) {
@@ -373,9 +373,9 @@ TEST_F(PluginTest, AMissingFileReportsErrorTwo) {
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(field<int32_t>(*header, "Error"), 2);
   using Counts = PluginArrayRef(PluginObjectRef);
-  EXPECT_EQ(
-      bound<Counts>(PluginEntrypoint::EM_File_GetStitchCountsByThread)(pluginHandle(design.get())),
-      nullptr);
+  EXPECT_EQ(pluginEntrypointAs<Counts>(PluginEntrypoint::EM_File_GetStitchCountsByThread)(
+                pluginHandle(design.get())),
+            nullptr);
 }
 
 }  // namespace

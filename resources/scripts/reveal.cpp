@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "runtime/core/FolderItem.h"
+#include "resources/scripts/ScriptArgument.h"
 
 namespace {
 
@@ -48,12 +48,8 @@ bool openFolder(GFile* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<std::filesystem::path> path;
-  if (argc == 2) path = rt::FolderItem::posixPath(argv[1]);
-  if (!path) {
-    std::fprintf(stderr, "usage: %s <colon-separated absolute path>\n", argv[0]);
-    return 2;
-  }
+  const std::optional<std::filesystem::path> path = scriptPathArgument(argc, argv);
+  if (!path) return 2;
   GFile* file = g_file_new_for_path(path->c_str());
   char* uri = g_file_get_uri(file);
   const bool shown = showItem(uri) || openFolder(file);

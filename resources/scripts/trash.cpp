@@ -6,15 +6,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "runtime/core/FolderItem.h"
+#include "resources/scripts/ScriptArgument.h"
 
 int main(int argc, char** argv) {
-  std::optional<std::filesystem::path> path;
-  if (argc == 2) path = rt::FolderItem::posixPath(argv[1]);
-  if (!path) {
-    std::fprintf(stderr, "usage: %s <colon-separated absolute path>\n", argv[0]);
-    return 2;
-  }
+  const std::optional<std::filesystem::path> path = scriptPathArgument(argc, argv);
+  if (!path) return 2;
   GFile* file = g_file_new_for_path(path->c_str());
   GError* error = nullptr;
   const bool trashed = g_file_trash(file, nullptr, &error);

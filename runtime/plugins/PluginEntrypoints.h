@@ -52,4 +52,10 @@ void InitPluginEntrypoints(const PluginHost& host);
 // member's signature (see PluginAPI.h).
 PluginFunction pluginEntrypoint(PluginEntrypoint entry) noexcept;
 
+// The same, as the member's C signature F; null before InitPluginEntrypoints.
+template <class F>
+F* pluginEntrypointAs(PluginEntrypoint entry) noexcept {
+  return reinterpret_cast<F*>(pluginEntrypoint(entry));
+}
+
 }  // namespace rt

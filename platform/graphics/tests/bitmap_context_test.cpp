@@ -3,24 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "os/corefoundation/FrameworkRegistry.h"
 #include "platform/graphics/CGBitmapContext.h"
 #include "platform/graphics/CGImage.h"
+#include "platform/graphics/tests/support/LookupLog.h"
 
 using namespace CoreGraphics;
 
 namespace {
-
-// The names of the functions looked up while it lives.
-class LookupLog {
- public:
-  LookupLog() {
-    os::FrameworkRegistry::setRecorder(
-        [this](const std::string&, const std::string& name) { names.push_back(name); });
-  }
-  ~LookupLog() { os::FrameworkRegistry::setRecorder(nullptr); }
-  std::vector<std::string> names;
-};
 
 TEST(BitmapContext, GreyMaskContextOwnsOneBytePerPixel) {
   auto bitmap = rt::New<CGBitmapContext>(100, 50, CGColorSpace::GenericGray(), 32, 8, 0);

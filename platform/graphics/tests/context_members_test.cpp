@@ -4,27 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "os/corefoundation/FrameworkRegistry.h"
 #include "platform/graphics/CGBitmapContext.h"
 #include "platform/graphics/CGContextGraphicsPort.h"
 #include "platform/graphics/CGPath.h"
 #include "platform/graphics/CGPattern.h"
 #include "platform/graphics/CGShading.h"
+#include "platform/graphics/tests/support/LookupLog.h"
 #include "runtime/graphics/Picture.h"
 
 using namespace CoreGraphics;
 
 namespace {
-
-class LookupLog {
- public:
-  LookupLog() {
-    os::FrameworkRegistry::setRecorder(
-        [this](const std::string&, const std::string& name) { names.push_back(name); });
-  }
-  ~LookupLog() { os::FrameworkRegistry::setRecorder(nullptr); }
-  std::vector<std::string> names;
-};
 
 rt::Ref<CGContext> nilContext() {
   return rt::New<CGContext>(nullptr, false);
