@@ -309,9 +309,10 @@ TEST_F(ViewDrawing, CallersTexturesSurviveTheModulesTextures) {
       glBindTexture(GL_TEXTURE_2D, name);
       GLint width = 0;
       glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+      // Checked first: the texel is read into room for one.
+      ASSERT_EQ(width, 1) << when << " " << name;
       std::uint8_t got[4] = {};
       glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, got);
-      EXPECT_EQ(width, 1) << when << " " << name;
       EXPECT_TRUE(std::equal(got, got + 4, texel)) << when << " " << name;
     }
   };

@@ -186,6 +186,16 @@ TEST_F(DstReader, AFolderDoesNotOpen) {
   EXPECT_EQ(f.Header->Error, 2);
 }
 
+// The system reads a path only up to a zero byte: the name before it is another file's.
+TEST_F(DstReader, APathHoldingAZeroByteOpensNothing) {
+  const std::string real = folder.write("real.dst", join({fill(512), kWorkedRecords}));
+  ASSERT_EQ(EM_File(real, 0).data.Error, 0);
+  const EM_File f(real + std::string("\0.x", 3), 0);
+  EXPECT_EQ(f.data.Error, 2);
+  EXPECT_EQ(f.Header->Error, 2);
+  EXPECT_EQ(f.data.StitchCount, 0);
+}
+
 // A huge file that is no design (sparse, so it costs no disk) cannot have its records held:
 // the read ends with Error 1 before any memory is committed.
 TEST_F(DstReader, AHugeFileEndsWithErrorOne) {

@@ -1,0 +1,149 @@
+// Drawing in a context that does not offer separate blend factors. EGL answers an entry point for
+// any name it is asked for, so only the context's version and extension list can tell. This
+// program's own glGetString stands in for the system's and, on request, describes a context of
+// OpenGL 1.3 without GL_EXT_blend_func_separate, as an old driver would.
+#include <GL/gl.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <EGL/egl.h>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/EM_File.h"
+#include "engine/GlAAState.h"
+#include "engine/PreviewPicture.h"
+#include "os/GLExtensions.h"
+#include "os/GLFunctions.h"
+#include "os/NSOpenGLContext.h"
+#include "os/NSOpenGLPixelFormat.h"
+#include "support/Designs.h"
+
+namespace {
+
+bool oldContext = false;  // whether glGetString describes the old driver's context
+
+using GetString = const GLubyte* (*)(GLenum);
+
+GetString systemGetString() {
+  static const auto real = reinterpret_cast<GetString>(dlsym(RTLD_NEXT, "glGetString"));
+  return real;
+}
+
+// `list` without the space-separated name `name`.
+std::string without(std::string_view list, std::string_view name) {
+  std::string kept;
+  while (!list.empty()) {
+    const std::size_t end = std::min(list.find(' '), list.size());
+    if (const std::string_view word = list.substr(0, end); !word.empty() && word != name)
+      kept.append(word).append(" ");
+    list.remove_prefix(std::min(end + 1, list.size()));
+  }
+  return kept;
+}
+
+const GLubyte* bytes(const std::string& text) {
+  return reinterpret_cast<const GLubyte*>(text.c_str());
+}
+
+}  // namespace
+
+extern "C" const GLubyte* glGetString(GLenum name) {
+  const GLubyte* real = systemGetString()(name);
+  if (!oldContext || !real) return real;
+  static const std::string version = "1.3 Mesa";
+  static std::string extensions;
+  if (name == GL_VERSION) return bytes(version);
+  if (name != GL_EXTENSIONS) return real;
+  extensions = without(reinterpret_cast<const char*>(real), "GL_EXT_blend_func_separate");
+  return bytes(extensions);
+}
+
+namespace {
+
+using designs::design;
+using designs::stitch;
+
+constexpr int kSize = 32;
+const std::vector<uint32_t> kRed{0xFF0000};
+
+// A view of the caller's: its own context with a framebuffer to draw into.
+class View {
+ public:
+  View() {
+    const os::NSOpenGLPixelFormatAttribute attributes[] = {0};
+    auto format = os::NSOpenGLPixelFormat::initWithAttributes(attributes);
+    if (!format) return;
+    context_ = os::NSOpenGLContext::initWithFormat(*format, nullptr);
+    if (!context_ || !context_->makeCurrentContext()) return;
+    const os::GLFunctions& gl = os::GLFunctions::get();
+    gl.genFramebuffers(1, &framebuffer_);
+    gl.bindFramebuffer(GL_FRAMEBUFFER_EXT, framebuffer_);
+    gl.genRenderbuffers(1, &renderbuffer_);
+    gl.bindRenderbuffer(GL_RENDERBUFFER_EXT, renderbuffer_);
+    gl.renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGBA8, kSize, kSize);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                               renderbuffer_);
+    ready_ = true;
+  }
+  ~View() { os::NSOpenGLContext::clearCurrentContext(); }
+
+  bool ready() const { return ready_; }
+
+ private:
+  std::unique_ptr<os::NSOpenGLContext> context_;
+  GLuint framebuffer_ = 0, renderbuffer_ = 0;
+  bool ready_ = false;
+};
+
+class ContextExtensions : public testing::Test {
+ protected:
+  void TearDown() override { oldContext = false; }
+};
+
+TEST_F(ContextExtensions, AnEntryPointFoundByNameIsNoSeparateBlend) {
+  const View view;
+  ASSERT_TRUE(view.ready());
+  oldContext = true;
+  // The name still answers a function, as every name does.
+  EXPECT_NE(eglGetProcAddress("glBlendFuncSeparate"), nullptr);
+  EXPECT_NE(eglGetProcAddress("glNoSuchFunctionAnywhere"), nullptr);
+  const os::GLExtensions offered = os::GLExtensions::current();
+  EXPECT_FALSE(offered.separateBlend);
+  EXPECT_TRUE(offered.framebufferObject);
+}
+
+TEST_F(ContextExtensions, OnlyThePreviewDrawsWithoutSeparateBlendFactors) {
+  const EM_File f = design({stitch(20, 10), stitch(-10, 20)});
+  struct Case {
+    bool oldContext;
+    bool blends;  // whether the drawings needing separate blend factors draw
+  };
+  // The renderer makes its own context at its first drawing, here in the old driver's.
+  const Case cases[] = {{true, false}, {false, true}, {true, false}};
+  std::unique_ptr<PreviewPicture> first;
+  for (const Case& c : cases) {
+    oldContext = c.oldContext;
+    const auto preview = f.PreviewGL(kRed, kSize, kSize);
+    ASSERT_TRUE(preview) << c.oldContext;
+    // The preview blends its alpha as it always did: the same pixels either way.
+    if (!first) first = std::make_unique<PreviewPicture>(*preview);
+    EXPECT_EQ(preview->pixels, first->pixels) << c.oldContext;
+
+    PreviewPicture picture{kSize, kSize, 4 * kSize,
+                           std::vector<std::uint8_t>(std::size_t(4 * kSize * kSize))};
+    EXPECT_EQ(f.PreviewGLA(picture, 4.5, {}, kRed), c.blends) << c.oldContext;
+
+    const View view;
+    ASSERT_TRUE(view.ready());
+    EXPECT_EQ(f.PreviewGLAV(kSize, kSize, {}, kRed, true, 4.5, 0, -1, 0, 0, 0.5, 0.5), c.blends)
+        << c.oldContext;
+    EXPECT_EQ(f.Setup_OpenGL(4.5), c.blends) << c.oldContext;
+    glAA::glAAExit();
+  }
+}
+
+}  // namespace
