@@ -67,7 +67,7 @@ status="600x16+$X+$((Y + HEIGHT - 17))"
 # The screen, cropped; xwd, unlike import, reads it without grabbing the X server, which would
 # hold back the program's own requests and show up as GUI stalls.
 shot() { xwd -root -silent | convert xwd:- ${1:+-crop "$1" +repage} "$2"; }
-colours() { shot "$1" png:- | convert png:- -format %k info:; }
+colours() { xwd -root -silent | convert xwd:- -crop "$1" +repage -format %k info:; }
 last=0
 tiles_drawn() {
   local c
