@@ -4,10 +4,12 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 #include "app/EnginePlugin.h"
 #include "app/MenuBar1.h"
 #include "app/Window_Preview.h"
+#include "os/EglDisplay.h"
 #include "previews/EventBus.h"
 #include "previews/FT_Embroidery.h"
 #include "previews/Globals.h"
@@ -20,6 +22,11 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
     return 1;
   }
   InitFileTypes();
+  // Opening the offscreen OpenGL display loads the driver, which takes a good part of a second;
+  // begun here on the side, it is done before the first tile renders on the GUI thread. The
+  // engine's own opening of the same display then finds it ready.
+  const std::future<void> display =
+      std::async(std::launch::async, [] { (void)os::EglDisplay::get(); });
   int code = 0;
   {
     rt::Ref<App> app = NewAppInstance(argc, argv);

@@ -4,20 +4,55 @@
 // start and is kept apart, as the start-up. Whenever a wait is the longest yet, the file named
 // by BRODELLE_STALL_LOG is rewritten with both waits in milliseconds and when the longest
 // began, so a reader can take the figures before the program starts to quit.
+//
+// With BRODELLE_STALL_TRACE naming a file, the watcher also interrupts the GUI thread with a
+// signal every 25 ms of a wait past 50 ms and keeps its call stack; each such wait, once over,
+// is appended to that file with its stacks as "module offset" lines, for addr2line.
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <pthread.h>
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kTraceFrom{50};
+constexpr milliseconds kTraceEvery{25};
+constexpr int kMaxFrames = 48;
+
+// Filled by the signal handler on the GUI thread; read by the watcher once `taken` is set.
+std::array<void*, kMaxFrames> sampleFrames;
+std::atomic<int> sampleDepth{0};
+std::atomic<bool> sampleTaken{false};
+
+void takeSample(int) {
+  sampleDepth = backtrace(sampleFrames.data(), kMaxFrames);
+  sampleTaken = true;
+}
 
 struct Probe {
   Probe() {
+    if (const char* path = std::getenv("BRODELLE_STALL_TRACE")) {
+      traceFile = path;
+      void* warm[1];
+      backtrace(warm, 1);  // loads the unwinder now, not inside the handler
+      struct sigaction action {};
+      action.sa_handler = takeSample;
+      action.sa_flags = SA_RESTART;
+      sigaction(SIGRTMIN + 3, &action, nullptr);
+    }
     watcher = std::thread([this] { watch(); });
   }
   ~Probe() {
@@ -36,36 +71,91 @@ struct Probe {
     }
   }
 
+  void arrived(Clock::time_point posted) {
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - posted);
+    lastWait = waited.count();
+    if (first.exchange(false)) {
+      guiThread = pthread_self();
+      guiKnown = true;
+      startup = waited.count();
+      write(posted);
+    } else if (waited.count() > longest) {
+      longest = waited.count();
+      write(posted);
+    }
+    pending = false;
+  }
+
+  // Interrupts the GUI thread and keeps its stack; gives up when the signal is not handled
+  // within a few milliseconds.
+  void sample() {
+    sampleTaken = false;
+    pthread_kill(guiThread, SIGRTMIN + 3);
+    for (int i = 0; i < 50 && !sampleTaken; ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    if (!sampleTaken) return;
+    samples.emplace_back(sampleFrames.begin(), sampleFrames.begin() + sampleDepth.load());
+  }
+
+  void report(Clock::time_point posted) {
+    if (FILE* out = std::fopen(traceFile, "a")) {
+      std::fprintf(out, "== stall %.1f ms from %.2f s, %zu samples\n", lastWait.load() / 1000.0,
+                   std::chrono::duration<double>(posted - loaded).count(), samples.size());
+      for (std::size_t s = 0; s < samples.size(); ++s) {
+        std::fprintf(out, "-- sample %zu\n", s);
+        for (void* frame : samples[s]) {
+          Dl_info info{};
+          if (dladdr(frame, &info) && info.dli_fname) {
+            std::fprintf(out, "%s 0x%lx\n", info.dli_fname,
+                         static_cast<unsigned long>(static_cast<char*>(frame) -
+                                                    static_cast<char*>(info.dli_fbase) - 1));
+          }
+        }
+      }
+      std::fclose(out);
+    }
+    samples.clear();
+  }
+
+  // While a call waits: samples the GUI thread past the threshold; once it ran, reports the
+  // samples of a long wait.
+  void trace(Clock::time_point posted, Clock::time_point& nextSample) {
+    if (!traceFile || !guiKnown) return;
+    if (pending) {
+      if (Clock::now() - posted >= kTraceFrom && Clock::now() >= nextSample) {
+        sample();
+        nextSample = Clock::now() + kTraceEvery;
+      }
+      return;
+    }
+    if (!samples.empty()) report(posted);
+  }
+
   void watch() {
+    Clock::time_point posted, nextSample;
     while (!stop) {
       QCoreApplication* app = QCoreApplication::instance();
+      trace(posted, nextSample);
       if (app && !pending) {
         pending = true;
-        const Clock::time_point posted = Clock::now();
+        posted = Clock::now();
+        nextSample = posted;
         QMetaObject::invokeMethod(
-            app,
-            [this, posted] {
-              const auto waited =
-                  std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - posted);
-              if (first.exchange(false)) {
-                startup = waited.count();
-                write(posted);
-              } else if (waited.count() > longest) {
-                longest = waited.count();
-                write(posted);
-              }
-              pending = false;
-            },
-            Qt::QueuedConnection);
+            app, [this, posted] { arrived(posted); }, Qt::QueuedConnection);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(milliseconds(5));
     }
   }
 
   const Clock::time_point loaded = Clock::now();
+  const char* traceFile = nullptr;
+  pthread_t guiThread{};
+  std::atomic<bool> guiKnown{false};
+  std::vector<std::vector<void*>> samples;
   std::thread watcher;
   std::atomic<bool> stop{false}, pending{false}, first{true};
-  std::atomic<long> startup{0}, longest{0};
+  std::atomic<long> startup{0}, longest{0}, lastWait{0};
 };
 
 Probe probe;

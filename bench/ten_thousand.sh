@@ -4,6 +4,8 @@
 # the time to the window, to the first screen of drawn tiles, to the end of the scan, to the
 # drawn tiles after a scroll to the end, the peak memory and the longest GUI stall.
 # usage: ten_thousand.sh [build dir]   (the design tree is kept in $TMPDIR between runs)
+# With BRODELLE_STALL_TRACE set to a file name, the GUI thread's call stacks during each stall
+# over 50 ms are written there, symbolised.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-${BRODELLE_BUILD_DIR:-$root/build}}
@@ -36,8 +38,23 @@ wait_for() {
   done
 }
 
+# The probe's "module offset" lines, each followed by its function and source line.
+symbolise() {
+  local map=$scratch/symbols offsets=$scratch/offsets f
+  : >"$map"
+  for f in $(awk '!/^(==|--)/ {print $1}' "$1" | sort -u); do
+    awk -v f="$f" '$1 == f {print $2}' "$1" | sort -u >"$offsets"
+    addr2line -f -C -e "$f" <"$offsets" | paste - - | paste "$offsets" - | sed "s|^|$f |" >>"$map"
+  done
+  awk 'NR == FNR { k = $1 " " $2; $1 = $2 = ""; sym[k] = $0; next }
+       /^(==|--)/ { print; next }
+       { k = $1 " " $2; n = split($1, p, "/"); print "  " p[n] ":" ((k in sym) ? sym[k] : $2) }' \
+    "$map" "$1"
+}
+
 start=$(now)
-BRODELLE_STALL_LOG=$scratch/stall LD_PRELOAD=$build/bench/libstall_probe.so \
+env ${BRODELLE_STALL_TRACE:+BRODELLE_STALL_TRACE=$scratch/trace} \
+  BRODELLE_STALL_LOG=$scratch/stall LD_PRELOAD=$build/bench/libstall_probe.so \
   "$build/bundle/bin/brodelle" "$tree" >"$scratch/app.log" 2>&1 &
 pid=$!
 window=""
@@ -47,7 +64,10 @@ shown=$(now)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 grid="880x560+$X+$((Y + HEIGHT - 600))"
 status="600x16+$X+$((Y + HEIGHT - 17))"
-colours() { import -window root -crop "$1" +repage png:- | convert png:- -format %k info:; }
+# The screen, cropped; xwd, unlike import, reads it without grabbing the X server, which would
+# hold back the program's own requests and show up as GUI stalls.
+shot() { xwd -root -silent | convert xwd:- ${1:+-crop "$1" +repage} "$2"; }
+colours() { xwd -root -silent | convert xwd:- -crop "$1" +repage -format %k info:; }
 last=0
 tiles_drawn() {
   local c
@@ -63,12 +83,12 @@ status_empty() { (($(colours "$status") <= 2)); }
 wait_for 1800 status_empty
 scanned=$(now)
 # Scroll to the end: drag the scroll bar's thumb, at the top of its track, to the bottom.
-import -window root -crop "$grid" +repage "$scratch/top.png"
+shot "$grid" "$scratch/top.png"
 xdotool mousemove --sync $((X + 892)) $((Y + HEIGHT - 555)) mousedown 1 \
   mousemove --sync $((X + 892)) $((Y + HEIGHT - 30)) mouseup 1
 scrolled=$(now)
 moved() {
-  import -window root -crop "$grid" +repage "$scratch/now.png"
+  shot "$grid" "$scratch/now.png"
   ! compare -metric AE "$scratch/top.png" "$scratch/now.png" null: 2>/dev/null
 }
 wait_for 60 moved
@@ -77,7 +97,7 @@ wait_for 300 tiles_drawn
 end_drawn=$(now)
 peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
 cp "$scratch/stall" "$scratch/stall-before-quit" 2>/dev/null || true
-import -window root "$scratch/end.png" && cp "$scratch/end.png" "${TMPDIR:-/tmp}/brodelle-10000-end.png"
+shot "" "$scratch/end.png" && cp "$scratch/end.png" "${TMPDIR:-/tmp}/brodelle-10000-end.png"
 xdotool key --window "$window" ctrl+q
 wait "$pid" || true
 
@@ -88,3 +108,7 @@ echo "scan finished            $(since "$start" "$scanned") s after start"
 echo "tiles after scroll       $(since "$scrolled" "$end_drawn") s"
 echo "peak memory              $((peak / 1024)) MB, $((peak / 10000)) KB per design"
 sed 's/^/GUI thread: /' "$scratch/stall-before-quit" 2>/dev/null || echo "the stall probe wrote nothing"
+if [[ -n ${BRODELLE_STALL_TRACE:-} ]]; then
+  if [[ -f $scratch/trace ]]; then symbolise "$scratch/trace" >"$BRODELLE_STALL_TRACE"; else : >"$BRODELLE_STALL_TRACE"; fi
+  echo "stalls over 50 ms: $(grep -c '^== stall' "$BRODELLE_STALL_TRACE"), stacks in $BRODELLE_STALL_TRACE"
+fi

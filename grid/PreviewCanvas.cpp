@@ -30,6 +30,14 @@ void PreviewCanvas::addObject(const rt::Ref<PreviewableObject>& item, bool refre
   ObjectCountChanged(objectCount());
 }
 
+void PreviewCanvas::addObjects(const std::vector<rt::Ref<PreviewableObject>>& items) {
+  if (items.empty()) return;
+  objects.reserve(objects.size() + items.size());
+  for (const auto& item : items) objects.push_back(rt::New<PreviewObject>(item));
+  calcMaxScrollValue();
+  ObjectCountChanged(objectCount());
+}
+
 void PreviewCanvas::clear() {
   objects.clear();
   selected_.clear();

@@ -22,6 +22,8 @@ class PreviewCanvas : public SelectionCanvas {
 
   // Tile list.
   void addObject(const rt::Ref<PreviewableObject>& item, bool refresh);
+  // Appends the items in order with one scroll-range and one count change for the batch.
+  void addObjects(const std::vector<rt::Ref<PreviewableObject>>& items);
   void clear();
   void clear(int index);
   int objectCount() const noexcept { return static_cast<int>(objects.size()); }

@@ -167,8 +167,7 @@ void PreviewControl::AddObjects(const std::vector<rt::Ref<PreviewableObject>>& i
                                 bool refresh) {
   if (items.empty()) return;
   rt::BusyCursorOff busyOff;
-  if (refresh) Update(true);
-  for (std::size_t i = 0; i < items.size(); ++i) PreviewCanvas1->addObject(items[i], false);
+  PreviewCanvas1->addObjects(items);
   if (refresh) Update(true);
 }
 

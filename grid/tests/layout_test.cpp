@@ -39,6 +39,26 @@ TEST_F(Layout, ColumnsGapsAndScrollRange) {
   }
 }
 
+// A scanned folder arrives as one batch: its tiles follow the earlier ones in order, and the
+// count and scroll range change once, to their final values, not once per tile.
+TEST_F(Layout, ABatchAppendsInOrderWithOneCountAndRangeChange) {
+  const auto first = addItems(3);
+  std::vector<int> counts, maxima;
+  grid->ObjectCountChanged.attach([&](int n) { counts.push_back(n); });
+  canvas().MaxScrollValue.attach([&](int m, int, int) { maxima.push_back(m); });
+  std::vector<rt::Ref<PreviewableObject>> batch;
+  for (int i = 0; i < 9; ++i) batch.push_back(rt::New<FakeItem>());
+  grid->AddObjects(batch, true);
+  EXPECT_EQ(counts, std::vector<int>{12});
+  EXPECT_EQ(maxima, std::vector<int>{canvas().maxScrollVal});
+  EXPECT_EQ(canvas().maxScrollVal, 4 * 176);  // six rows of two, two in view
+  ASSERT_EQ(canvas().objectCount(), 12);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(canvas().objects[i]->previewed(), first[i]);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(canvas().objects[3 + i]->previewed(), batch[i]);
+  grid->AddObjects({}, true);
+  EXPECT_EQ(counts.size(), 1u);
+}
+
 TEST_F(Layout, ZeroColumnsPaintNothingAndFindNothing) {
   addItems(3);
   resize(100, 400);
