@@ -107,12 +107,23 @@ void Window_Preview::CreateControls() {
   TexturedSlider1->setValue(PreviewControl1->GridSize());
   TexturedSlider1->ValueChanged.attach([this](float v) { TexturedSlider1_ValueChanged(v); });
   TexturedSlider1->SliderUp.attach([this] { TexturedSlider1_SliderUp(); });
+  TexturedSlider1->MouseEnter.attach([this] { TexturedSlider1_MouseEnter(); });
+  TexturedSlider1->MouseExit.attach([this] { TexturedSlider1_MouseExit(); });
   PreviewControl1->MaxSizeChanged.attach([this](int n) { PreviewControl1_MaxSizeChanged(n); });
   addControl(TexturedSlider1);
 }
 
 void Window_Preview::TexturedSlider1_ValueChanged(float value) {
   PreviewControl1->setGridSize(rt::ToInteger(value));
+}
+
+// A drag on the slider moves its knob, never the window.
+void Window_Preview::TexturedSlider1_MouseEnter() {
+  setMovable(false);
+}
+
+void Window_Preview::TexturedSlider1_MouseExit() {
+  setMovable(true);
 }
 
 void Window_Preview::TexturedSlider1_SliderUp() {

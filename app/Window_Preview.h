@@ -57,6 +57,8 @@ class Window_Preview : public CocoaWindow, public rt::Introspectable, public Bro
   // The tile size follows the slider; the slider's range follows the grid.
   void TexturedSlider1_ValueChanged(float value);
   void TexturedSlider1_SliderUp();
+  void TexturedSlider1_MouseEnter();
+  void TexturedSlider1_MouseExit();
   void PreviewControl1_MaxSizeChanged(int n);
 
   // The selection and the application's activation.

@@ -7,11 +7,7 @@
 set -euo pipefail
 
 # Steps of the story the window does not offer yet, each with why; they are reported, not run.
-declare -A not_yet=(
-  [slider]="the window has no tile-size slider yet"
-  [inspect]="with an Inspector open, Quit from the File menu leaves the program running; a fault to find"
-  [zoom]="the wheel over the Inspector's picture left it unchanged; the zoom gesture is to be found"
-)
+declare -A not_yet=()
 
 if [[ ${BRODELLE_E2E_INSIDE:-} != 1 ]]; then
   for tool in xvfb-run dbus-run-session xdotool import convert; do
@@ -28,10 +24,12 @@ scratch=$(mktemp -d)
 app_pid="" fm_pid=""
 finish() {
   local status=$?
+  # The screen as the failure left it: taken before the program is stopped, which takes its
+  # windows away.
+  if [[ $status -ne 0 ]]; then import -window root "$shots/failed.png" 2>/dev/null || true; fi
   if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null || true; fi
   if [[ -n $fm_pid ]]; then kill "$fm_pid" 2>/dev/null || true; fi
   if [[ $status -ne 0 ]]; then
-    import -window root "$shots/failed.png" 2>/dev/null || true
     cp "$scratch/app.log" "$shots/" 2>/dev/null || true
     echo "FAILED; screenshots and the program's output are in $shots" >&2
   fi
@@ -198,10 +196,8 @@ list_windows() { xdotool search --onlyvisible --class brodelle 2>/dev/null | sor
 # The window shown since the list in $1 was taken.
 new_window() { comm -13 "$1" <(list_windows) | tail -n 1; }
 
-# 5. The tile size, with the slider.
-skip slider
-
-# 6. The Inspector of one design, zoomed in with the wheel.
+# 5. The Inspector of one design, zoomed from its picture's contextual menu, then panned with
+# the wheel: the wheel moves over a picture larger than its view, it does not zoom.
 if [[ -v not_yet[inspect] ]]; then
   skip inspect
 else
@@ -216,21 +212,31 @@ else
   if [[ -v not_yet[zoom] ]]; then
     skip zoom
   else
-  import -window "$inspector" "$scratch/inspector-before.png"
-  eval "$(xdotool getwindowgeometry --shell "$inspector")"
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 4 click 4
-  zoomed() {
-    import -window "$inspector" "$scratch/inspector-after.png"
-    ! compare -metric AE "$scratch/inspector-before.png" "$scratch/inspector-after.png" null: 2>/dev/null
+  inspector_shot() { import -window "$inspector" "$scratch/inspector-$1.png"; }
+  # The Inspector's picture differs from its shot named $1.
+  inspector_changed() {
+    inspector_shot now
+    ! compare -metric AE "$scratch/inspector-$1.png" "$scratch/inspector-now.png" null: 2>/dev/null
   }
-  wait_for 30 zoomed || fail "the wheel did not zoom the Inspector's picture"
+  inspector_shot before
+  eval "$(xdotool getwindowgeometry --shell "$inspector")"
+  # The menu's rows: 25 %, 50 %, 100 %, 200 %; the fourth is chosen from the keyboard.
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+  menu_up() { (($(windows_shown) > shown + 1)); }
+  wait_for 30 menu_up || fail "the Inspector's picture offered no zoom menu"
+  xdotool key Down Down Down Down Return
+  wait_for 30 inspector_changed before || fail "choosing 200% did not zoom the Inspector's picture"
   shot inspector-zoomed
+  inspector_shot zoomed
+  xdotool click 5 click 5
+  wait_for 30 inspector_changed zoomed || fail "the wheel did not move the zoomed picture"
+  shot inspector-panned
   fi
   # With no window manager the Inspector stays over the toolbar; the user would move it aside.
   xdotool windowmove --sync "$inspector" 900 0
 fi
 
-# 7. Save preview icons of three designs; the desktop's thumbnail cache gets them.
+# 6. Save preview icons of three designs; the desktop's thumbnail cache gets them.
 if [[ -v not_yet[save_icons] ]]; then
   skip save_icons
 else
@@ -242,6 +248,27 @@ else
   wait_for 120 three_thumbnails || fail "no thumbnails for the saved preview icons"
   shot icons-saved
 fi
+
+# 7. A click inside the three selected keeps them selected: Inspect stays dimmed, and pressing
+# it anyway leaves the window as it was, with no Inspector more.
+click_tile "" 0 0
+click_tile shift 0 2
+list_windows >"$scratch/windows"
+grid_colours >/dev/null
+cp "$grid_shot" "$scratch/three.png"
+click_tile "" 0 1
+press inspect
+# A click on the empty space clears the selection; once it shows, both clicks before it are over.
+xdotool mousemove --sync $((grid_x + 700)) $((grid_y + 500)) click 1
+cleared() {
+  alive
+  grid_colours >/dev/null
+  ! compare -metric AE "$scratch/three.png" "$grid_shot" null: 2>/dev/null
+}
+wait_for 30 cleared || fail "the grid stopped answering after Inspect was pressed on three designs"
+find_window || fail "the window vanished after Inspect was pressed on three designs"
+[[ -z $(new_window "$scratch/windows") ]] || fail "Inspect opened a window for three designs"
+shot inspect-three
 
 # 8. Reveal one design: the file manager is asked to show it.
 if [[ -v not_yet[reveal] ]]; then
@@ -290,7 +317,25 @@ else
   shot trashed
 fi
 
-# 11. Quit from the File menu, with the mouse.
+# 11. The tile size, with the slider: the knob dragged to the right makes the tiles larger.
+grid_colours >/dev/null
+cp "$grid_shot" "$scratch/tiles-before.png"
+# A press anywhere on the track takes the knob; each step of the drag centres it under the pointer.
+track_x=$((win_x + 689 + 23)) track_y=$((win_y + win_h - 600 + 584 + 7))
+xdotool mousemove --sync $((track_x + 30)) "$track_y" mousedown 1
+xdotool mousemove --sync $((track_x + 55)) "$track_y" mousemove --sync $((track_x + 80)) "$track_y"
+xdotool mouseup 1
+resized() {
+  alive
+  grid_colours >/dev/null
+  ! compare -metric AE "$scratch/tiles-before.png" "$grid_shot" null: 2>/dev/null
+}
+wait_for 30 resized || fail "dragging the slider did not change the tiles"
+# Released, the knob has the grid draw its designs again at the new size.
+wait_for 60 tiles_drawn || fail "the larger tiles were not drawn"
+shot tiles-larger
+
+# 12. Quit from the File menu, with the mouse.
 shown=$(windows_shown)
 xdotool mousemove --sync $((win_x + 18)) $((win_y + 10)) click 1
 menu_open() { (($(windows_shown) > shown)); }

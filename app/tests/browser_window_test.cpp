@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QUrl>
@@ -191,6 +192,16 @@ TEST_F(BrowserWindowTest, DropsOpenedDocumentsAndTheFolderChooserAddEachFileOnce
 TEST_F(BrowserWindowTest, TheTitleCountsOneItemInTheSingular) {
   open(star("single/a.dst"));
   EXPECT_EQ(title(), "Brodelle (1 item)");
+}
+
+TEST_F(BrowserWindowTest, TheWindowCannotBeMovedWhileThePointerIsOverTheSlider) {
+  QWidget* slider = window_->TexturedSlider1->widget();
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), slider->mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(slider, &enter);
+  EXPECT_FALSE(window_->Movable());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(slider, &leave);
+  EXPECT_TRUE(window_->Movable());
 }
 
 // Toolbar items by position: Find, Inspect, Reveal, Launch, Save Preview, Trash.

@@ -16,8 +16,10 @@
 #include "app/Window_Preview.h"
 #include "previews/EventBus.h"
 #include "previews/FT_Embroidery.h"
+#include "previews/Globals.h"
 #include "runtime/core/Bundle.h"
 #include "runtime/plugins/PluginEntrypoints.h"
+#include "windows/Window_Picture.h"
 
 namespace {
 
@@ -122,6 +124,34 @@ TEST_F(StartupTest, DocumentsOnTheCommandLineBecomeTilesOfTheMainWindow) {
   // The folder gives its one DST file; the file opened by name is shown whatever its type.
   EXPECT_EQ(seen.tiles, 2);
   EXPECT_EQ(seen.drawn, 2);
+}
+
+// Quit from the File menu closes every window first; an Inspector closed on the way out must
+// not keep the program from ending.
+TEST_F(StartupTest, QuitFromTheFileMenuEndsTheRunWithAnInspectorOpen) {
+  useBundle(BRODELLE_BUNDLE);
+  const fs::path designs = fs::path(BRODELLE_TEST_DATA) / "designs";
+  bool inspectorShown = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    rt::Ref<Window_Preview> window = Window_Preview::Instance();
+    if (window->PreviewControl1->ObjectCount() < 1) return;
+    watch.stop();
+    window->PreviewControl1->SelectAll();
+    window->commands().Inspect(window->PreviewControl1->SelectedItem());
+    const rt::Variant key =
+        window->PreviewControl1->SelectedItem().as<DST_Preview>()->Unique_Identifier();
+    rt::Ref<Window_Picture> inspector =
+        Globals::Inspected()->Lookup(key, rt::Variant()).ObjectValue().as<Window_Picture>();
+    inspectorShown = inspector && inspector->Visible();
+    MenuBar1::Instance()->Find("FileQuit")->choose();
+  });
+  auto starter = rt::New<WatchStarter>(watch);
+  Event_Bus::Ebus()->subscribe("AppOpenDocument", rt::Variant(starter));
+  EXPECT_EQ(run({(designs / "Star.DST").string()}), 0);
+  Event_Bus::Ebus()->unsubscribe("AppOpenDocument", rt::Variant(starter));
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_TRUE(inspectorShown);
 }
 
 }  // namespace

@@ -82,6 +82,19 @@ TEST_F(TexturedSliderTest, DrawsTheKnobOverTheTrack) {
             thumb.pixelColor(knob / 2, thumb.height() / 2));
 }
 
+// The screen keeps what the canvas drew before: a knob that moved must not stay behind.
+TEST_F(TexturedSliderTest, AMovedKnobLeavesNoTraceWhereItWas) {
+  QWidget* w = track()->widget();
+  QImage screen(w->size(), QImage::Format_ARGB32);
+  screen.fill(w->palette().color(QPalette::Window));
+  w->render(&screen);
+  const QPoint old(int(track()->knobX()) + knob / 2, 1);
+  ASSERT_NE(screen.pixelColor(old), w->palette().color(QPalette::Window));
+  click(slider->Canvas2()->widget(), QPoint(8, 7));
+  w->render(&screen);
+  EXPECT_EQ(screen.pixelColor(old), w->palette().color(QPalette::Window));
+}
+
 TEST_F(TexturedSliderTest, DraggingReportsValuesThenTheRelease) {
   QWidget* w = track()->widget();
   mouse(w, QEvent::MouseButtonPress, QPoint(3, 7));

@@ -110,7 +110,12 @@ Application* Application::instance() noexcept {
 int Application::exec() {
   QMetaObject::invokeMethod(
       qt_.get(), [this] { raiseOpenAndDocuments(); }, Qt::QueuedConnection);
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  // Calls posted before the loop ended (among them the release of a window closed on the way
+  // out) run while Qt is whole: left in the queue, Qt would destroy them, and the windows
+  // they hold, under its own queue lock, which a widget's destructor takes again.
+  QCoreApplication::sendPostedEvents();
+  return code;
 }
 
 void Application::raiseOpenAndDocuments() {

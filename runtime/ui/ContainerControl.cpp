@@ -15,6 +15,8 @@ class ContainerWidget : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent*) override { owner_.resized(); }
+  void enterEvent(QEnterEvent*) override { owner_.mouseEnter(); }
+  void leaveEvent(QEvent*) override { owner_.mouseExit(); }
   void dragEnterEvent(QDragEnterEvent* e) override {
     if (e->mimeData() && owner_.acceptsDrag(*e->mimeData())) e->acceptProposedAction();
   }

@@ -29,14 +29,21 @@ class ContainerControl : public Control {
 
   // The widget calls these with Qt's events.
   void resized();
+  void mouseEnter() { Event_MouseEnter(); }
+  void mouseExit() { Event_MouseExit(); }
   bool acceptsDrag(const QMimeData& data) const;
   void drop(QDropEvent& event);
 
   Event<void()> Resized;
+  // The pointer came over the container (its children included) and left it.
+  Event<void()> MouseEnter;
+  Event<void()> MouseExit;
   Event<void(const Ref<DragItem>&, int)> DropObject;
 
  protected:
   virtual void Event_Resized() { Resized(); }
+  virtual void Event_MouseEnter() { MouseEnter(); }
+  virtual void Event_MouseExit() { MouseExit(); }
   virtual void Event_DropObject(const Ref<DragItem>& item, int action) { DropObject(item, action); }
 
  private:
