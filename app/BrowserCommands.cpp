@@ -50,7 +50,7 @@ void BrowserCommands::Inspect() {
 void BrowserCommands::Inspect(const rt::Ref<PreviewableObject>& item) {
   rt::Ref<DST_Preview> p = item.as<DST_Preview>();
   if (!p) return;
-  const rt::Variant key = p->Unique_Identifier();
+  const rt::Variant key = Globals::InspectedKey(p->Unique_Identifier());
   if (Globals::Inspected()->HasKey(key)) {
     Globals::Inspected()->Value(key).ObjectValue().as<Window_Picture>()->Show();
     return;

@@ -52,6 +52,9 @@ void CocoaWindow::Print() {
 }
 
 void CocoaWindow::setProxy(const rt::Ref<rt::FolderItem>& file) {
+  // The window's native object comes first: making it brings in the URL class and its lookup,
+  // which the first window of a process would otherwise miss.
+  const id window = Handle();
   const id urlClass = classNamed("NSURL");
   const id allocated = NSObject::Send<id>(urlClass, "alloc");
   if (!file) {
@@ -63,7 +66,7 @@ void CocoaWindow::setProxy(const rt::Ref<rt::FolderItem>& file) {
     const TemporaryCFString text(file->URLPath().toStdString());
     url = NSObject::Send<id>(allocated, "initWithString:", text.get());
   }
-  NSObject::Send<void>(Handle(), "setRepresentedURL:", url);
+  NSObject::Send<void>(window, "setRepresentedURL:", url);
   NSObject::Send<void>(url, "release");
 }
 

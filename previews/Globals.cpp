@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include <QByteArray>
+
 #include "previews/AlertOpener.h"
 #include "previews/Localize.h"
 #include "runtime/core/Date.h"
@@ -63,6 +65,11 @@ rt::Ref<rt::Picture> ClonePadded(const rt::Ref<rt::Picture>& source, int pad) {
 rt::Ref<rt::Dictionary> Inspected() {
   if (!mInspected) mInspected = rt::New<rt::Dictionary>();
   return mInspected;
+}
+
+rt::Variant InspectedKey(const rt::Variant& identifier) {
+  const std::string bytes = identifier.StringValue().toStdString();
+  return rt::String(QByteArray::fromStdString(bytes).toHex().toStdString());
 }
 
 rt::Ref<rt::Random> myRand() {

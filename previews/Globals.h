@@ -45,8 +45,13 @@ void Tweak(const rt::Ref<ScrollBar>& bar) {
   bar->setValue(bar->Value() - 1);
 }
 
-// The open Inspector windows by design identity; made empty on first use.
+// The open Inspector windows by design identity; made empty on first use. Its keys are made
+// by InspectedKey.
 rt::Ref<rt::Dictionary> Inspected();
+// The key in Inspected of a design's Unique_Identifier: its bytes in hexadecimal, so that
+// paths differing only in case, which name different files here, keep different Inspectors
+// although the dictionary compares strings ignoring case.
+rt::Variant InspectedKey(const rt::Variant& identifier);
 // The program's one random generator, seeded once from the clock on first use.
 rt::Ref<rt::Random> myRand();
 

@@ -27,7 +27,7 @@ rt::Ref<rt::PushButton> makeButton(int left, const char* caption) {
 
 Window_Alert::Window_Alert(const rt::String& main, const rt::String& sub, const rt::String& title,
                            bool showCancel)
-    : Window(470, 128) {
+    : CocoaWindow(470, 128) {
   Layout();
   CreateControls();
   label_Main_->setText(main);
@@ -65,8 +65,8 @@ void Window_Alert::CreateControls() {
   button_OK_->Action.attach([this] { button_OK_Action(); });
   addControl(button_OK_);
 
+  // Not the cancel button: the escape key leaves the alert open, whether Cancel shows or not.
   button_Cancel_ = makeButton(278, "Cancel");
-  button_Cancel_->setCancel(true);
   button_Cancel_->Action.attach([this] { button_Cancel_Action(); });
   addControl(button_Cancel_);
 

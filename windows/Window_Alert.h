@@ -1,15 +1,15 @@
 #pragma once
 
+#include "controls/CocoaWindow.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/String.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Label.h"
 #include "runtime/ui/PushButton.h"
-#include "runtime/ui/Window.h"
 
 // The application's own alert: the caution icon, a bold message, a smaller explanation, OK and
 // an optional Cancel. Both buttons only close it, so it tells its creator nothing.
-class Window_Alert : public rt::Window {
+class Window_Alert : public CocoaWindow {
  public:
   Window_Alert(const rt::String& main, const rt::String& sub, const rt::String& title,
                bool showCancel);

@@ -1,9 +1,12 @@
 #include "windows/Window_Picture.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 
 #include "previews/Globals.h"
 #include "previews/Localize.h"
+#include "windows/StaggeredPlacement.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ rt::Ref<Window_Picture> Window_Picture::Create(const rt::Ref<DST_Preview>& previ
   return window;
 }
 
-Window_Picture::Window_Picture() : Window(600, 400) {
+Window_Picture::Window_Picture() : CocoaWindow(600, 400) {
   Layout();
   CreateControls();
 }
@@ -34,6 +37,16 @@ void Window_Picture::Layout() {
   setMinHeight(300);
   setMaxWidth(8192);
   setMaxHeight(8192);
+  place();
+}
+
+// Placed before the picture sizes the window, which keeps it within the screen from there.
+void Window_Picture::place() {
+  static StaggeredPlacement inspectors;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  mainWindow()->move(
+      inspectors.next(screen->availableGeometry(), mainWindow()->frameGeometry().size()));
 }
 
 void Window_Picture::CreateControls() {
@@ -85,6 +98,10 @@ void Window_Picture::addCaption() {
 }
 
 void Window_Picture::addTimers() {
+  Fixer_ = rt::New<rt::Timer>();
+  Fixer_->setPeriod(1);
+  Fixer_->Action.attach([this] { Fixer_Action(); });
+  Fixer_->setMode(rt::Timer::Single);
   Adnimator_ = rt::New<rt::Timer>();
   Adnimator_->setPeriod(5000);
   Adnimator_->Action.attach([this] { Adnimator_Action(); });
@@ -95,7 +112,7 @@ void Window_Picture::addTimers() {
 }
 
 void Window_Picture::load(const rt::Ref<DST_Preview>& preview) {
-  mainWindow()->setWindowFilePath(QString::fromStdString(preview->myFolderItem->path()));
+  setProxy(preview->myFolderItem);
   if (pictureViewer1_->setPicture(preview)) {
     DuoLabel1_->setMultiline(false);
     DuoLabel1_->setText(preview->StatsShort());
@@ -109,13 +126,22 @@ void Window_Picture::load(const rt::Ref<DST_Preview>& preview) {
                  nullptr);
 }
 
+void Window_Picture::Event_Open() {
+  setBottomThickness(21);
+  CocoaWindow::Event_Open();
+}
+
 void Window_Picture::Event_Close() {
   pictureViewer1_->unregister();
-  Window::Event_Close();
+  CocoaWindow::Event_Close();
 }
 
 void Window_Picture::CheckBox1_Action() {
-  setAlphaValue(AlphaValue() == 1.0 ? 0.6 : 1.0);
+  setAlphaValue(AlphaValue() == 1.0f ? 0.6f : 1.0f);
+}
+
+void Window_Picture::Fixer_Action() {
+  FixMouseEvents();
 }
 
 void Window_Picture::Adnimator_Action() {
@@ -134,12 +160,4 @@ void Window_Picture::Flasher_Action() {
     if (colour == kGreen) KW_Link1_->setTextColor(kBlue);
     Flasher_->setMode(rt::Timer::Off);
   }
-}
-
-double Window_Picture::AlphaValue() const {
-  return mainWindow()->windowOpacity();
-}
-
-void Window_Picture::setAlphaValue(double alpha) {
-  mainWindow()->setWindowOpacity(alpha);
 }

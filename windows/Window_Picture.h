@@ -1,19 +1,19 @@
 #pragma once
 
+#include "controls/CocoaWindow.h"
 #include "controls/DuoLabel.h"
 #include "controls/KW_Link.h"
 #include "previews/DST_Preview.h"
 #include "runtime/core/Object.h"
 #include "runtime/threads/Timer.h"
 #include "runtime/ui/Canvas.h"
-#include "runtime/ui/Window.h"
 #include "windows/CheckBox.h"
 #include "windows/pictureViewer.h"
 
 // The Inspector: one design at its real size with zoom and panning, its short statistics
 // under it and a link to the maker's page that flashes now and then. There is one per design
 // file; its picture view keeps it in Globals.Inspected while it is open.
-class Window_Picture : public rt::Window {
+class Window_Picture : public CocoaWindow {
  public:
   // Builds the Inspector of the design and shows the design in it. When the design cannot be
   // shown the window is closed again and the "File Preview Error" alert has been answered by
@@ -26,24 +26,24 @@ class Window_Picture : public rt::Window {
   const rt::Ref<DuoLabel>& DuoLabel1() const noexcept { return DuoLabel1_; }
   const rt::Ref<CheckBox>& CheckBox1() const noexcept { return CheckBox1_; }
   const rt::Ref<KW_Link>& KW_Link1() const noexcept { return KW_Link1_; }
+  const rt::Ref<rt::Timer>& Fixer() const noexcept { return Fixer_; }
   const rt::Ref<rt::Timer>& Adnimator() const noexcept { return Adnimator_; }
   const rt::Ref<rt::Timer>& Flasher() const noexcept { return Flasher_; }
 
   void CheckBox1_Action();
+  void Fixer_Action();
   void Adnimator_Action();
   void Flasher_Action();
 
-  // The window's opacity, 1.0 opaque.
-  double AlphaValue() const;
-  void setAlphaValue(double alpha);
-
  protected:
+  void Event_Open() override;
   // A window closed before it was ever shown has no open controls to tell.
   void Event_Close() override;
 
  private:
   Window_Picture();
   void Layout();
+  void place();
   void CreateControls();
   void addCaption();
   void addTimers();
@@ -54,6 +54,7 @@ class Window_Picture : public rt::Window {
   rt::Ref<DuoLabel> DuoLabel1_;
   rt::Ref<CheckBox> CheckBox1_;
   rt::Ref<KW_Link> KW_Link1_;
+  rt::Ref<rt::Timer> Fixer_;
   rt::Ref<rt::Timer> Adnimator_;
   rt::Ref<rt::Timer> Flasher_;
   bool failed_ = false;

@@ -102,7 +102,7 @@ void pictureViewer::Event_Close() {
 void pictureViewer::unregister() {
   if (myDST) {
     rt::Ref<rt::Dictionary> inspected = Globals::Inspected();
-    const rt::Variant key = myDST->Unique_Identifier();
+    const rt::Variant key = Globals::InspectedKey(myDST->Unique_Identifier());
     if (inspected->HasKey(key)) {
       // The entry may hold the last reference to the window that is closing now: it is let go
       // once the close is over.
@@ -121,7 +121,8 @@ bool pictureViewer::setPicture(const rt::Ref<DST_Preview>& preview) {
   myDST = preview;
   // Registered before drawing, so a design that cannot be drawn is still found until the
   // window closes.
-  Globals::Inspected()->Value(preview->Unique_Identifier(), rt::Ref<rt::Object>(&holder_));
+  Globals::Inspected()->Value(Globals::InspectedKey(preview->Unique_Identifier()),
+                              rt::Ref<rt::Object>(&holder_));
   image = preview->getRealPic(scale_);
   if (!image) return false;
   sizeWindowToPicture();

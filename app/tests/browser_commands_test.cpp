@@ -146,6 +146,16 @@ TEST_F(BrowserCommandsTest, InspectingTwiceBringsTheSameInspectorForward) {
   inspector->Close();
 }
 
+TEST_F(BrowserCommandsTest, FilesWhoseNamesDifferOnlyInCaseAreInspectedApart) {
+  const auto lower = rt::New<DST_Preview>(rt::New<rt::FolderItem>(star("case/rose.dst")));
+  const auto upper = rt::New<DST_Preview>(rt::New<rt::FolderItem>(star("case/Rose.dst")));
+  commands_.Inspect(lower);
+  commands_.Inspect(upper);
+  ASSERT_EQ(Globals::Inspected()->Count(), 2);
+  const auto inspectors = Globals::Inspected()->Values();
+  for (const auto& window : *inspectors) window.ObjectValue().as<rt::Window>()->Close();
+}
+
 TEST_F(BrowserCommandsTest, TheContextualMenuFollowsTheSelection) {
   EXPECT_TRUE(commands_.ContextualMenuEntries().empty());
   add({star("menu/a.dst"), star("menu/b.dst")});

@@ -139,8 +139,8 @@ TEST_F(StartupTest, QuitFromTheFileMenuEndsTheRunWithAnInspectorOpen) {
     watch.stop();
     window->PreviewControl1->SelectAll();
     window->commands().Inspect(window->PreviewControl1->SelectedItem());
-    const rt::Variant key =
-        window->PreviewControl1->SelectedItem().as<DST_Preview>()->Unique_Identifier();
+    const rt::Variant key = Globals::InspectedKey(
+        window->PreviewControl1->SelectedItem().as<DST_Preview>()->Unique_Identifier());
     rt::Ref<Window_Picture> inspector =
         Globals::Inspected()->Lookup(key, rt::Variant()).ObjectValue().as<Window_Picture>();
     inspectorShown = inspector && inspector->Visible();

@@ -4,6 +4,7 @@
 
 #include "os/display/CGDisplay.h"
 #include "previews/DST_Preview.h"
+#include "previews/Globals.h"
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
 #include "support/EngineFixture.h"
@@ -30,6 +31,12 @@ class WindowsFixture : public EngineFixture {
   // A file whose header is damaged: its preview cannot be drawn at real size.
   rt::Ref<DST_Preview> damaged(const std::string& name) const {
     return rt::New<DST_Preview>(rt::New<rt::FolderItem>(star(name, {{kStitches, 7, "0"}})));
+  }
+
+  // The window registered as the design's Inspector; nullptr when there is none.
+  static rt::Object* inspectorOf(const rt::Ref<DST_Preview>& p) {
+    const rt::Variant key = Globals::InspectedKey(p->Unique_Identifier());
+    return Globals::Inspected()->Lookup(key, rt::Variant()).ObjectValue().get();
   }
 
   rt::ManualClock clock_;

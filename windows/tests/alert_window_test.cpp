@@ -67,6 +67,7 @@ TEST_F(AlertWindowTest, TheConstructorFillsTextsTitleAndButtons) {
     EXPECT_EQ(alert->button_OK()->Caption(), "OK");
     EXPECT_TRUE(alert->button_OK()->Default());
     EXPECT_FALSE(alert->button_Cancel()->Default());
+    EXPECT_FALSE(alert->button_Cancel()->Cancel()) << "the escape key presses nothing";
     EXPECT_EQ(alert->button_Cancel()->Visible(), showCancel);
     EXPECT_EQ(alert->button_OK()->Left(), 370) << "OK keeps its place either way";
     EXPECT_FALSE(alert->Visible()) << "showing is the creator's business";

@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
 #include <chrono>
 
 #include "WindowsFixture.h"
 #include "previews/Globals.h"
 #include "runtime/core/Random.h"
+#include "runtime/ui/ContentArea.h"
 #include "runtime/ui/ModalScript.h"
 #include "windows/AlertWindowOpener.h"
+#include "windows/StaggeredPlacement.h"
 #include "windows/Window_Picture.h"
 
 namespace {
@@ -30,8 +35,7 @@ TEST_F(InspectorTest, ShowsTheDesignWithItsShortStatistics) {
   EXPECT_FALSE(inspector->Failed());
   EXPECT_EQ(inspector->DuoLabel1()->Text(), p->StatsShort());
   EXPECT_FALSE(inspector->DuoLabel1()->Multiline());
-  EXPECT_EQ(Globals::Inspected()->Value(p->Unique_Identifier()).ObjectValue().get(),
-            static_cast<rt::Object*>(inspector.get()));
+  EXPECT_EQ(inspectorOf(p), static_cast<rt::Object*>(inspector.get()));
   EXPECT_GE(inspector->Width(), 560);
   EXPECT_GE(inspector->Height(), 300);
   EXPECT_EQ(inspector->KW_Link1()->Text(), "Need more features?");
@@ -40,7 +44,7 @@ TEST_F(InspectorTest, ShowsTheDesignWithItsShortStatistics) {
       << "the check box lies beyond the right edge";
   inspector->Close();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(Globals::Inspected()->HasKey(p->Unique_Identifier()));
+  EXPECT_FALSE(inspectorOf(p));
 }
 
 TEST_F(InspectorTest, TwoPreviewsOfOneFileShareOneKey) {
@@ -48,7 +52,7 @@ TEST_F(InspectorTest, TwoPreviewsOfOneFileShareOneKey) {
   auto a = rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
   auto b = rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
   auto inspector = Window_Picture::Create(a);
-  EXPECT_TRUE(Globals::Inspected()->HasKey(b->Unique_Identifier()));
+  EXPECT_TRUE(inspectorOf(b));
   inspector->Close();
 }
 
@@ -58,13 +62,75 @@ TEST_F(InspectorTest, ADamagedDesignClosesTheWindowAndAlerts) {
   auto inspector = Window_Picture::Create(p);
   EXPECT_TRUE(inspector->Failed());
   EXPECT_FALSE(inspector->Visible());
-  EXPECT_FALSE(Globals::Inspected()->HasKey(p->Unique_Identifier()));
+  EXPECT_FALSE(inspectorOf(p));
   ASSERT_EQ(script.records().size(), 1u);
   EXPECT_EQ(script.records()[0].title, "Brodelle Alert");
   EXPECT_EQ(script.records()[0].message, "File Preview Error");
   EXPECT_EQ(script.records()[0].explanation,
             "There was an unexpected problem while trying to preview this file. You may wish "
             "to send a copy to the developer.");
+}
+
+TEST_F(InspectorTest, TwoFilesWhosePathsDifferOnlyInCaseGetAnInspectorEach) {
+  auto lower = design("rose.dst");
+  auto upper = design("ROSE.dst");
+  auto first = Window_Picture::Create(lower);
+  auto second = Window_Picture::Create(upper);
+  EXPECT_EQ(inspectorOf(lower), static_cast<rt::Object*>(first.get()));
+  EXPECT_EQ(inspectorOf(upper), static_cast<rt::Object*>(second.get()));
+  second->Close();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(inspectorOf(upper));
+  EXPECT_EQ(inspectorOf(lower), static_cast<rt::Object*>(first.get())) << "the other stays";
+  first->Close();
+}
+
+TEST_F(InspectorTest, OpensWithItsBottomBar) {
+  auto inspector = Window_Picture::Create(design("bar.dst"));
+  EXPECT_EQ(inspector->BottomThickness(), 0) << "set when the window opens";
+  inspector->Show();
+  EXPECT_EQ(inspector->BottomThickness(), 21);
+  EXPECT_EQ(dynamic_cast<rt::ContentArea*>(inspector->content())->bottomBar(), 21);
+  inspector->Close();
+}
+
+TEST_F(InspectorTest, TheFixerNudgesTheFrameOnceRightAfterCreation) {
+  auto inspector = Window_Picture::Create(design("fixer.dst"));
+  inspector->Show();
+  QCoreApplication::processEvents();
+  const QRect frame = inspector->mainWindow()->geometry();
+  int resizes = 0;
+  inspector->Resized.attach([&resizes] { ++resizes; });
+  scheduler_.advance(milliseconds(1));
+  QCoreApplication::processEvents();
+  const int nudged = resizes;
+  EXPECT_GT(nudged, 0) << "the frame grew by one pixel and back";
+  scheduler_.advance(milliseconds(60000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(resizes, nudged) << "a single shot";
+  EXPECT_EQ(inspector->Fixer()->Mode(), rt::Timer::Off);
+  EXPECT_EQ(inspector->mainWindow()->geometry(), frame) << "the nudge leaves the frame as it was";
+  inspector->Close();
+}
+
+TEST_F(InspectorTest, TheWindowStandsForTheDesignFile) {
+  auto p = design("Rose Garden #1.dst");
+  auto inspector = Window_Picture::Create(p);
+  EXPECT_EQ(inspector->mainWindow()->windowFilePath().toStdString(), p->myFolderItem->path());
+  inspector->Close();
+}
+
+TEST_F(InspectorTest, EachNewInspectorOpensOneStepFromTheLast) {
+  auto first = Window_Picture::Create(design("one.dst"));
+  auto second = Window_Picture::Create(design("two.dst"));
+  const QPoint step(StaggeredPlacement::kStep, StaggeredPlacement::kStep);
+  const QPoint a = first->mainWindow()->pos();
+  const QPoint b = second->mainWindow()->pos();
+  const QPoint start = QGuiApplication::primaryScreen()->availableGeometry().topLeft() + step;
+  EXPECT_TRUE(b == a + step || b == start) << "one step on, or back at the start";
+  EXPECT_NE(a, b);
+  first->Close();
+  second->Close();
 }
 
 TEST_F(InspectorTest, OneFlashRunsRedGreenBlueAndStops) {

@@ -42,9 +42,8 @@ TEST_F(PictureViewTest, StartsEmptyWithTheZoomRowsAndNoMenu) {
 TEST_F(PictureViewTest, ASmallDesignRegistersAndGivesTheWindowItsMinimum) {
   auto p = design("small.dst");
   ASSERT_TRUE(view_->setPicture(p));
-  EXPECT_TRUE(Globals::Inspected()->HasKey(p->Unique_Identifier()));
-  EXPECT_EQ(Globals::Inspected()->Value(p->Unique_Identifier()).ObjectValue().get(),
-            static_cast<rt::Object*>(window_.get()));
+  EXPECT_TRUE(inspectorOf(p));
+  EXPECT_EQ(inspectorOf(p), static_cast<rt::Object*>(window_.get()));
   ASSERT_TRUE(view_->image);
   EXPECT_EQ(view_->image->Width(), int(rt::Round(p->Width() * 4)));
   EXPECT_TRUE(view_->options()->Enabled());
@@ -56,10 +55,10 @@ TEST_F(PictureViewTest, ASmallDesignRegistersAndGivesTheWindowItsMinimum) {
 TEST_F(PictureViewTest, ADesignThatCannotBeDrawnStaysRegisteredUntilTheWindowCloses) {
   auto p = damaged("bad.dst");
   EXPECT_FALSE(view_->setPicture(p));
-  EXPECT_TRUE(Globals::Inspected()->HasKey(p->Unique_Identifier()));
+  EXPECT_TRUE(inspectorOf(p));
   EXPECT_FALSE(view_->options()->Enabled());
   window_->Close();
-  EXPECT_FALSE(Globals::Inspected()->HasKey(p->Unique_Identifier()));
+  EXPECT_FALSE(inspectorOf(p));
 }
 
 TEST_F(PictureViewTest, ZoomRowsRenderAtTheirScales) {
