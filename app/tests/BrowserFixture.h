@@ -12,6 +12,7 @@
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/tests/support/TestQtApplication.h"
 #include "support/EngineFixture.h"
 #include "support/TestApp.h"
 
@@ -39,17 +40,8 @@ class BrowserFixture : public EngineFixture {
   // Lets the pool's scanners run to the end.
   void runScanners() { scheduler_.advance(std::chrono::seconds(30)); }
 
-  // The widgets below need the application first. It lives to the end of the process: torn
-  // down among the other statics it would outlive parts of itself.
-  static bool startQt() {
-    static int argc = 1;
-    static char name[] = "browser_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* qapp = new QApplication(argc, argv);
-    return qapp != nullptr;
-  }
-
-  bool qtStarted_ = startQt();
+  // The widgets below need the application first.
+  QApplication& qt_ = testQtApplication();
   TestApp app_;
   rt::ManualClock clock_;
   rt::Scheduler scheduler_{clock_};

@@ -7,20 +7,13 @@
 #include <QUrl>
 
 #include "BrowserFixture.h"
+#include "DropFiles.h"
 
 namespace {
 
 class BrowserAddingTest : public BrowserFixture {
  protected:
-  // Drops the paths on the grid as a file manager does: file URLs in a uri-list.
-  void drop(const std::vector<std::string>& paths) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const auto& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
-    data.setUrls(urls);
-    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    grid_->drop(event);
-  }
+  void drop(const std::vector<std::string>& paths) { dropFiles(*grid_, paths); }
   rt::Ref<rt::FolderItem> item(const std::string& path) { return rt::New<rt::FolderItem>(path); }
 };
 

@@ -20,8 +20,10 @@
 #include <mutex>
 #include <thread>
 
+#include "DropFiles.h"
 #include "app/MenuBar1.h"
 #include "app/Window_Preview.h"
+#include "platform/corefoundation/tests/support/PrivateDesktop.h"
 #include "previews/EventBus.h"
 #include "previews/FT_Embroidery.h"
 #include "previews/Globals.h"
@@ -31,6 +33,7 @@
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/ui/ModalScript.h"
+#include "runtime/ui/tests/support/TestQtApplication.h"
 #include "support/EngineFixture.h"
 #include "support/TestApp.h"
 #include "windows/AlertWindowOpener.h"
@@ -39,13 +42,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kDesignType[] = "application/x-embroidery-dst";
-constexpr char kRecorderID[] = "brodelle-test-recorder.desktop";
-
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-}
+using privatedesktop::kDesignType;
+using privatedesktop::kRecorderID;
+using privatedesktop::write;
 
 // A private desktop, made before GLib first reads the XDG folders: the design type, and a
 // recorder application, the default for it, that writes down the arguments it was started
@@ -54,31 +53,14 @@ class Desktop : public testing::Environment {
  public:
   void SetUp() override {
     root = fs::path(g_dir_make_tmp("window-XXXXXX", nullptr));
-    const fs::path data = root / "data";
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    write(data / "mime/packages/brodelle-test.xml",
-          "<?xml version='1.0'?>\n"
-          "<mime-info xmlns='http://www.freedesktop.org/standards/shared-mime-info'>\n"
-          "  <mime-type type='" +
-              std::string(kDesignType) +
-              "'><comment>design</comment><glob pattern='*.dst'/></mime-type>\n"
-              "</mime-info>\n");
-    const std::string mime = (data / "mime").string();
-    const char* argv[] = {"update-mime-database", mime.c_str(), nullptr};
-    gint status = 1;
-    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
-                             nullptr, nullptr, nullptr, nullptr, &status, nullptr));
+    const fs::path data = privatedesktop::useFoldersIn(root);
+    privatedesktop::installDesignType(data);
     const fs::path recorder = root / "recorder.sh";
     write(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " +
                         (root / "record.tmp").string() + "\nmv " + (root / "record.tmp").string() +
                         " " + record().string() + "\n");
     fs::permissions(recorder, fs::perms::owner_all);
-    write(data / "applications" / kRecorderID,
-          "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder.string() +
-              " %f\nMimeType=" + kDesignType + ";\n");
-    write(data / "applications/mimeapps.list",
-          "[Default Applications]\n" + std::string(kDesignType) + "=" + kRecorderID + "\n");
+    privatedesktop::installDefaultApp(data, recorder.string());
   }
   void TearDown() override { fs::remove_all(root); }
 
@@ -88,15 +70,6 @@ class Desktop : public testing::Environment {
 };
 
 const auto* const desktop = testing::AddGlobalTestEnvironment(new Desktop);
-
-// The application first: the window's widgets need it. It lives to the end of the process.
-bool startQt() {
-  static int argc = 1;
-  static char name[] = "browser_window_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* qapp = new QApplication(argc, argv);
-  return qapp != nullptr;
-}
 
 // The main window over the real engine, with the bundle's scripts and a virtual clock.
 class BrowserWindowTest : public EngineFixture {
@@ -124,15 +97,7 @@ class BrowserWindowTest : public EngineFixture {
     fs::remove_all(Desktop::trash());
   }
 
-  // Drops the paths on the grid as a file manager does: file URLs in a uri-list.
-  void drop(const std::vector<std::string>& paths) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const auto& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
-    data.setUrls(urls);
-    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    grid_->drop(event);
-  }
+  void drop(const std::vector<std::string>& paths) { dropFiles(*grid_, paths); }
   void open(const std::string& path) {
     Event_Bus::Ebus()->publish("AppOpenDocument", rt::Variant(rt::New<rt::FolderItem>(path)));
   }
@@ -153,7 +118,7 @@ class BrowserWindowTest : public EngineFixture {
   }
   std::string title() const { return window_->Title().toStdString(); }
 
-  bool qtStarted_ = startQt();
+  QApplication& qt_ = testQtApplication();
   TestApp app_;
   rt::ManualClock clock_;
   rt::Scheduler scheduler_{clock_};

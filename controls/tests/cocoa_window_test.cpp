@@ -11,16 +11,13 @@
 #include "os/objc/CocoaGeometry.h"
 #include "runtime/ui/ContentArea.h"
 #include "runtime/ui/NativeWindowClasses.h"
+#include "runtime/ui/tests/support/TestQtApplication.h"
 
 namespace {
 
 using os::objc::id;
 using os::objc::NSRect;
 using os::objc::SEL;
-
-int argc = 1;
-char name[] = "controls_cocoa_window_test";
-char* argv[] = {name, nullptr};
 
 // A native window that records every message it receives, answers what a test sets, and
 // raises a native exception for one chosen selector.
@@ -95,9 +92,7 @@ class RecordedWindow : public CocoaWindow {
 class CocoaWindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // Never destroyed: Qt tears its input devices down first at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
+    testQtApplication();
     rt::registerNativeWindowClasses();
   }
   CocoaWindowTest() { recording = &record; }

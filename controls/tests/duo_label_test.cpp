@@ -8,22 +8,16 @@
 #include "previews/EventBus.h"
 #include "runtime/graphics/Graphics.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/tests/support/TestQtApplication.h"
 
 namespace {
-
-int argc = 1;
-char name[] = "controls_duo_label_test";
-char* argv[] = {name, nullptr};
 
 constexpr rt::Color kBlack{0x000000}, kLightGrey{0xBFBFBF};
 constexpr rt::Color kDimText{0x4F4F4F}, kDimShadow{0xE6E6E6};
 
 class DuoLabelTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {  // Never destroyed: Qt tears its input devices down first at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-  }
+  static void SetUpTestSuite() { testQtApplication(); }
 
   DuoLabelTest() {
     label->setBounds(10, 170, 229, 16);

@@ -6,21 +6,16 @@
 
 #include "controls/KW_Link.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/tests/support/TestQtApplication.h"
 #include "runtime/ui/tests/support/UrlRecorder.h"
 
 namespace {
-
-int argc = 1;
-char name[] = "controls_kw_link_test";
-char* argv[] = {name, nullptr};
 
 class KW_LinkTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     UrlRecorder::instance();
-    // Never destroyed: Qt tears its input devices down first at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
+    testQtApplication();
   }
 
   KW_LinkTest() {

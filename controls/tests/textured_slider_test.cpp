@@ -12,20 +12,15 @@
 #include "previews/BundleResources.h"
 #include "runtime/core/Bundle.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/tests/support/TestQtApplication.h"
 
 namespace {
-
-int argc = 1;
-char name[] = "controls_textured_slider_test";
-char* argv[] = {name, nullptr};
 
 class TexturedSliderTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     rt::Bundle::setExecutableFile(std::string(BRODELLE_BUNDLE_DIR) + "/bin/brodelle");
-    // Never destroyed: Qt tears its input devices down first at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
+    testQtApplication();
   }
 
   TexturedSliderTest() {

@@ -7,6 +7,7 @@
 #include "previews/Globals.h"
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
+#include "runtime/ui/tests/support/TestQtApplication.h"
 #include "support/EngineFixture.h"
 #include "support/TestApp.h"
 
@@ -15,12 +16,7 @@
 class WindowsFixture : public EngineFixture {
  protected:
   WindowsFixture() {
-    static int argc = 1;
-    static char name[] = "windows_test";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: torn down among the other statics it would crash.
-    static QApplication* qapp = new QApplication(argc, argv);
-    (void)qapp;
+    testQtApplication();
     os::setDisplaySource([] { return os::DisplayInfo{1200, 800, 300, 200}; });
   }
   ~WindowsFixture() override { os::setDisplaySource({}); }

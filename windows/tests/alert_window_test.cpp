@@ -7,6 +7,7 @@
 #include "previews/AlertOpener.h"
 #include "previews/Globals.h"
 #include "runtime/ui/ModalScript.h"
+#include "runtime/ui/tests/support/TestQtApplication.h"
 #include "windows/AlertWindowOpener.h"
 #include "windows/Window_Alert.h"
 
@@ -14,14 +15,7 @@ namespace {
 
 class AlertWindowTest : public ::testing::Test {
  protected:
-  AlertWindowTest() {
-    static int argc = 1;
-    static char name[] = "alert_test";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: torn down among the other statics it would crash.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-  }
+  AlertWindowTest() { testQtApplication(); }
 };
 
 struct Place {

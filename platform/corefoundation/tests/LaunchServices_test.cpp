@@ -13,18 +13,14 @@
 #include "platform/corefoundation/CFBundle.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/corefoundation/CFURL.h"
+#include "platform/corefoundation/tests/support/PrivateDesktop.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kDesignType[] = "application/x-embroidery-dst";
-constexpr char kRecorderID[] = "brodelle-test-recorder.desktop";
-
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-}
+using privatedesktop::kRecorderID;
+using privatedesktop::write;
 
 // A private desktop, made before GLib first reads the XDG folders: the design type (with a
 // second type that nothing handles), a recorder application and its default for the design
@@ -33,29 +29,12 @@ class Desktop : public testing::Environment {
  public:
   void SetUp() override {
     root = MakeTemporaryFolder("launch-XXXXXX");
-    const fs::path data = root / "data";
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    write(data / "mime/packages/brodelle-test.xml",
-          "<?xml version='1.0'?>\n"
-          "<mime-info xmlns='http://www.freedesktop.org/standards/shared-mime-info'>\n"
-          "  <mime-type type='" +
-              std::string(kDesignType) +
-              "'><comment>design</comment><glob pattern='*.dst'/></mime-type>\n"
-              "  <mime-type type='application/x-brodelle-unhandled'><comment>none</comment>"
-              "<glob pattern='*.nohandler'/></mime-type>\n"
-              "</mime-info>\n");
-    const std::string mime = (data / "mime").string();
-    const char* argv[] = {"update-mime-database", mime.c_str(), nullptr};
-    gint status = 1;
-    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
-                             nullptr, nullptr, nullptr, nullptr, &status, nullptr));
-    ASSERT_EQ(status, 0);
-    write(data / "applications" / kRecorderID,
-          "[Desktop Entry]\nType=Application\nName=Recorder\nExec=true %f\nMimeType=" +
-              std::string(kDesignType) + ";\n");
-    write(data / "applications/mimeapps.list",
-          "[Default Applications]\n" + std::string(kDesignType) + "=" + kRecorderID + "\n");
+    const fs::path data = privatedesktop::useFoldersIn(root);
+    privatedesktop::installDesignType(
+        data,
+        "  <mime-type type='application/x-brodelle-unhandled'><comment>none</comment>"
+        "<glob pattern='*.nohandler'/></mime-type>\n");
+    privatedesktop::installDefaultApp(data, "true");
     write(root / "files/design.dst", "LA:test\n");
     write(root / "files/other.nohandler", "nothing\n");
   }

@@ -7,19 +7,13 @@
 #include "runtime/ui/NativeView.h"
 #include "runtime/ui/NativeWindow.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/tests/support/TestQtApplication.h"
 
 namespace {
 
-int argc = 1;
-char name[] = "runtime_ui_native_window_test";
-char* argv[] = {name, nullptr};
-
 class NativeWindowTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {  // Never destroyed: Qt tears its input devices down first at exit.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-  }
+  static void SetUpTestSuite() { testQtApplication(); }
 
   NativeWindowTest() {
     window->mainWindow()->setGeometry(100, 80, 300, 200);

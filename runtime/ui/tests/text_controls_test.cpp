@@ -6,16 +6,13 @@
 #include "runtime/ui/PushButton.h"
 #include "runtime/ui/TextArea.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/tests/support/TestQtApplication.h"
 
 namespace {
 
-int argc = 1;
-char name[] = "runtime_ui_text_controls_test";
-char* argv[] = {name, nullptr};
-
 class TextControls : public testing::Test {
  protected:
-  static void SetUpTestSuite() { static QApplication app(argc, argv); }
+  static void SetUpTestSuite() { testQtApplication(); }
 };
 
 TEST_F(TextControls, TextAreaKeepsTextAsTyped) {
