@@ -17,9 +17,7 @@
 #include "engine/GlAAState.h"
 #include "engine/PreviewPicture.h"
 #include "os/GLExtensions.h"
-#include "os/GLFunctions.h"
-#include "os/NSOpenGLContext.h"
-#include "os/NSOpenGLPixelFormat.h"
+#include "support/CallerView.h"
 #include "support/Designs.h"
 
 namespace {
@@ -70,42 +68,13 @@ using designs::stitch;
 constexpr int kSize = 32;
 const std::vector<uint32_t> kRed{0xFF0000};
 
-// A view of the caller's: its own context with a framebuffer to draw into.
-class View {
- public:
-  View() {
-    const os::NSOpenGLPixelFormatAttribute attributes[] = {0};
-    auto format = os::NSOpenGLPixelFormat::initWithAttributes(attributes);
-    if (!format) return;
-    context_ = os::NSOpenGLContext::initWithFormat(*format, nullptr);
-    if (!context_ || !context_->makeCurrentContext()) return;
-    const os::GLFunctions& gl = os::GLFunctions::get();
-    gl.genFramebuffers(1, &framebuffer_);
-    gl.bindFramebuffer(GL_FRAMEBUFFER_EXT, framebuffer_);
-    gl.genRenderbuffers(1, &renderbuffer_);
-    gl.bindRenderbuffer(GL_RENDERBUFFER_EXT, renderbuffer_);
-    gl.renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGBA8, kSize, kSize);
-    gl.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
-                               renderbuffer_);
-    ready_ = true;
-  }
-  ~View() { os::NSOpenGLContext::clearCurrentContext(); }
-
-  bool ready() const { return ready_; }
-
- private:
-  std::unique_ptr<os::NSOpenGLContext> context_;
-  GLuint framebuffer_ = 0, renderbuffer_ = 0;
-  bool ready_ = false;
-};
-
 class ContextExtensions : public testing::Test {
  protected:
   void TearDown() override { oldContext = false; }
 };
 
 TEST_F(ContextExtensions, AnEntryPointFoundByNameIsNoSeparateBlend) {
-  const View view;
+  const CallerView view(kSize);
   ASSERT_TRUE(view.ready());
   oldContext = true;
   // The name still answers a function, as every name does.
@@ -137,7 +106,7 @@ TEST_F(ContextExtensions, OnlyThePreviewDrawsWithoutSeparateBlendFactors) {
                            std::vector<std::uint8_t>(std::size_t(4 * kSize * kSize))};
     EXPECT_EQ(f.PreviewGLA(picture, 4.5, {}, kRed), c.blends) << c.oldContext;
 
-    const View view;
+    const CallerView view(kSize);
     ASSERT_TRUE(view.ready());
     EXPECT_EQ(f.PreviewGLAV(kSize, kSize, {}, kRed, true, 4.5, 0, -1, 0, 0, 0.5, 0.5), c.blends)
         << c.oldContext;

@@ -11,8 +11,7 @@
 #include "engine/GlAATextures.h"
 #include "engine/PreviewPicture.h"
 #include "os/GLFunctions.h"
-#include "os/NSOpenGLContext.h"
-#include "os/NSOpenGLPixelFormat.h"
+#include "support/CallerView.h"
 #include "support/Designs.h"
 
 namespace {
@@ -86,22 +85,11 @@ TEST(PreviewGLA, NothingWalkedLeavesThePictureAndCountsAreBounded) {
 class ViewDrawing : public testing::Test {
  protected:
   void SetUp() override {
-    const os::NSOpenGLPixelFormatAttribute attributes[] = {0};
-    auto format = os::NSOpenGLPixelFormat::initWithAttributes(attributes);
-    ASSERT_TRUE(format);
-    context_ = os::NSOpenGLContext::initWithFormat(*format, nullptr);
-    ASSERT_TRUE(context_ && context_->makeCurrentContext());
-    const os::GLFunctions& gl = os::GLFunctions::get();
-    gl.genFramebuffers(1, &framebuffer_);
-    gl.bindFramebuffer(GL_FRAMEBUFFER_EXT, framebuffer_);
-    gl.genRenderbuffers(1, &renderbuffer_);
-    gl.bindRenderbuffer(GL_RENDERBUFFER_EXT, renderbuffer_);
-    gl.renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGBA8, kSize, kSize);
-    gl.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
-                               renderbuffer_);
+    view_ = std::make_unique<CallerView>(kSize);
+    ASSERT_TRUE(view_->ready());
     glClearColor(1, 1, 1, 1);
   }
-  void TearDown() override { context_.reset(); }
+  void TearDown() override { view_.reset(); }
 
   // The view's pixels, RGBA, rows from the bottom.
   static std::vector<std::uint8_t> pixels() {
@@ -128,8 +116,7 @@ class ViewDrawing : public testing::Test {
   }
 
   static constexpr int kSize = 64;
-  std::unique_ptr<os::NSOpenGLContext> context_;
-  GLuint framebuffer_ = 0, renderbuffer_ = 0;
+  std::unique_ptr<CallerView> view_;
 };
 
 TEST_F(ViewDrawing, DesignIsUprightAroundTheViewCentreAndPrimitivesAreReleased) {
@@ -245,7 +232,6 @@ TEST_F(ViewDrawing, SetupPutsTheContextInTheDrawingStateAndDrawsNothing) {
 }
 
 TEST_F(ViewDrawing, IncompleteFramebufferOrMissingBlendAnswersFalse) {
-  const os::GLFunctions& gl = os::GLFunctions::get();
   struct Case {
     const char* name;
     void (*breakIt)();
@@ -270,10 +256,7 @@ TEST_F(ViewDrawing, IncompleteFramebufferOrMissingBlendAnswersFalse) {
         << c.name;
     DrawingTestSeams::withoutSeparateBlend = false;
     // Whole again, the view draws.
-    gl.bindFramebuffer(GL_FRAMEBUFFER_EXT, framebuffer_);
-    gl.renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGBA8, kSize, kSize);
-    gl.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
-                               renderbuffer_);
+    view_->restore();
     glClear(GL_COLOR_BUFFER_BIT);
     EXPECT_TRUE(kTwoBars.PreviewGLAV(kSize, kSize, {}, kRedBlue, false, 4.5, 0, -1, 0, 0, 0.5, 0.5))
         << c.name;
