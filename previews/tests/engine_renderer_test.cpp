@@ -83,8 +83,10 @@ TEST_F(EngineRendererTest, AThreadWaitingForItsTileLetsTheOthersRun) {
   auto updater = spawn([&] { tile->update(176, 140); });
   int turns = 0;
   bool stop = false;
+  // Meanwhile the GUI thread goes on making and freeing objects and reading designs.
   auto other = spawn([&] {
     while (!stop) {
+      EXPECT_EQ(rt::New<hoopkit::EM_File>(rt::New<rt::FolderItem>(path))->Error(), 0);
       ++turns;
       rt::Scheduler::current().currentThread()->Sleep(1);
     }
