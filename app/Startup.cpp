@@ -10,6 +10,7 @@
 #include "app/MenuBar1.h"
 #include "app/Window_Preview.h"
 #include "os/EglDisplay.h"
+#include "previews/EngineRenderer.h"
 #include "previews/EventBus.h"
 #include "previews/FT_Embroidery.h"
 #include "previews/Globals.h"
@@ -23,12 +24,14 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
   }
   InitFileTypes();
   // Opening the offscreen OpenGL display loads the driver, which takes a good part of a second;
-  // begun here on the side, it is done before the first tile renders on the GUI thread. The
+  // begun here on the side, it is done before the first tile renders. The
   // engine's own opening of the same display then finds it ready.
   const std::future<void> display =
       std::async(std::launch::async, [] { (void)os::EglDisplay::get(); });
   int code = 0;
   {
+    // Ends after the application object, whose scheduler's threads may be waiting on it.
+    const EngineRenderer renderer;
     rt::Ref<App> app = NewAppInstance(argc, argv);
     ApplicationAddMenuHandlers(*app);
     MakeDefaultView();

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace {
 
 PluginResolver resolverOfRuntime = nullptr;
+
+// The runtime calls the engine from the GUI thread and from its render thread.
+std::mutex& rememberedLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 std::map<std::string, void*, std::less<>>& remembered() {
   static std::map<std::string, void*, std::less<>> services;
@@ -19,11 +26,13 @@ constexpr int32_t kPathBufferSize = 16384;
 }  // namespace
 
 void PluginServices::setResolver(PluginResolver resolver) {
+  const std::lock_guard lock(rememberedLock());
   resolverOfRuntime = resolver;
   remembered().clear();
 }
 
 void* PluginServices::lookup(const char* name) noexcept {
+  const std::lock_guard lock(rememberedLock());
   auto& services = remembered();
   const auto found = services.find(std::string_view(name));
   if (found != services.end()) return found->second;

@@ -2,6 +2,7 @@
 
 #include "previews/ApplicationServices.h"
 #include "previews/Display.h"
+#include "previews/EngineRenderer.h"
 #include "previews/Globals.h"
 #include "previews/Hoopkit_Helpers.h"
 #include "runtime/core/Arithmetic.h"
@@ -13,11 +14,12 @@ constexpr double kLineWeight = 4.5;
 constexpr rt::Color kBackground{0xFFFFFF};
 constexpr std::int32_t kIconSide = 512;
 
-// The design drawn in the palette, height by width pixels.
+// The design drawn in the palette, height by width pixels, on the render thread; the caller
+// holds the design for the call's length.
 rt::Ref<rt::Picture> render(const hoopkit::EM_File& design, std::int32_t height,
                             std::int32_t width) {
-  return design.PreviewGL(Globals::DST_Colors(design.ColorCount()), height, width, kLineWeight,
-                          kBackground);
+  const rt::Ref<rt::Array<rt::Color>> colors = Globals::DST_Colors(design.ColorCount());
+  return EngineRenderer::PreviewGL(design, colors, height, width, kLineWeight, kBackground);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ class DST_Preview : public PreviewableObject {
  public:
   explicit DST_Preview(rt::Ref<rt::FolderItem> f);
 
-  // Renders the design (or the fallback design) for a tile of w by h pixels.
+  // Renders the design (or the fallback design) for a tile of w by h pixels. Renders are drawn
+  // on the engine's render thread (see EngineRenderer); a cooperative thread yields meanwhile.
   void update(int w, int h) override;
   rt::Ref<rt::Picture> currentImage() override { return curPic; }
   bool showShadow() override { return true; }

@@ -1,18 +1,22 @@
 #pragma once
 
+#include <atomic>
 #include <concepts>
 #include <cstddef>
+#include <mutex>
 #include <utility>
 
 #include "runtime/core/Exceptions.h"
 
 namespace rt {
 
-// The base of every runtime object: an intrusive reference count. Objects live on the GUI
-// thread (the runtime's threads are fibers on it), so the count needs no atomics.
+// The base of every runtime object: an intrusive reference count. An object is used by one
+// thread at a time: the GUI thread (the runtime's threads are fibers on it), or a worker it
+// handed the object to and does not touch until the work is over, so the count needs no
+// atomics. Objects are made and freed on either, so the list of live objects has a lock.
 class Object {
  public:
-  Object() noexcept : id_(++lastId_) { link(); }
+  Object() noexcept { link(); }
   Object(const Object&) noexcept : Object() {}
   Object& operator=(const Object&) noexcept { return *this; }
   virtual ~Object() { unlink(); }
@@ -27,34 +31,39 @@ class Object {
   unsigned long long objectID() const noexcept { return id_; }
 
   // How many runtime objects exist now (the crash report's object census).
-  static long liveObjects() noexcept { return liveObjects_; }
+  static long liveObjects() noexcept { return liveObjects_.load(std::memory_order_relaxed); }
 
-  // Calls `visit` for every live object, newest first. `visit` must not make or free objects;
-  // take a copy of what it needs (see Runtime.h).
+  // Calls `visit` for every live object, newest first, holding the list's lock. `visit` must
+  // not make or free objects; take a copy of what it needs (see Runtime.h).
   template <class Visit>
   static void forEachLive(Visit&& visit) {
+    const std::lock_guard lock(liveLock_);
     for (const Object* o = newest_; o; o = o->older_) visit(*o);
   }
 
  private:
   // Every live object is on one list, so the census can name them all.
   void link() noexcept {
+    const std::lock_guard lock(liveLock_);
+    id_ = ++lastId_;
     older_ = newest_;
     if (newest_) newest_->newer_ = this;
     newest_ = this;
     ++liveObjects_;
   }
   void unlink() noexcept {
+    const std::lock_guard lock(liveLock_);
     (newer_ ? newer_->older_ : newest_) = older_;
     if (older_) older_->newer_ = newer_;
     --liveObjects_;
   }
 
   mutable long count_ = 0;
-  unsigned long long id_;
+  unsigned long long id_ = 0;
   Object* older_ = nullptr;
   Object* newer_ = nullptr;
-  static inline long liveObjects_ = 0;
+  static inline std::mutex liveLock_;
+  static inline std::atomic<long> liveObjects_ = 0;
   static inline unsigned long long lastId_ = 0;
   static inline Object* newest_ = nullptr;
 };

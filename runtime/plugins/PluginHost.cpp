@@ -5,6 +5,8 @@
 #include <QImage>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "runtime/core/Array.h"
 #include "runtime/core/Color.h"
@@ -18,18 +20,22 @@ namespace rt {
 namespace {
 
 // Every host that exists, oldest first; the newest is current. A host being loaded into is
-// current while its plug-in registers.
+// current while its plug-in registers. Plug-ins look services up from the render thread too.
 std::vector<PluginHost*>& liveHosts() {
   static std::vector<PluginHost*> hosts;
   return hosts;
 }
 PluginHost* loadingHost = nullptr;
+std::mutex hostsLock;
 
 // Puts back the host that was being loaded into before, on every way out of a load.
 class LoadingMark {
  public:
   explicit LoadingMark(PluginHost* before) : before_(before) {}
-  ~LoadingMark() { loadingHost = before_; }
+  ~LoadingMark() {
+    const std::lock_guard lock(hostsLock);
+    loadingHost = before_;
+  }
   LoadingMark(const LoadingMark&) = delete;
   LoadingMark& operator=(const LoadingMark&) = delete;
 
@@ -38,6 +44,7 @@ class LoadingMark {
 };
 
 PluginHost* currentHost() noexcept {
+  const std::lock_guard lock(hostsLock);
   if (loadingHost) return loadingHost;
   return liveHosts().empty() ? nullptr : liveHosts().back();
 }
@@ -332,10 +339,12 @@ std::vector<PluginProperty> readProperties(const PluginPropertyDefinition* table
 }  // namespace
 
 PluginHost::PluginHost() {
+  const std::lock_guard lock(hostsLock);
   liveHosts().push_back(this);
 }
 
 PluginHost::~PluginHost() {
+  const std::lock_guard lock(hostsLock);
   std::erase(liveHosts(), this);
 }
 
@@ -354,8 +363,11 @@ std::int32_t PluginHost::load(const std::string& path) {
   if (!module) throw IOException(cString(dlerror()));
   auto entry = reinterpret_cast<PluginEntryPoint>(dlsym(module, PLUGIN_ENTRY_POINT_NAME));
   if (!entry) throw FunctionNotFoundException(PLUGIN_ENTRY_POINT_NAME " in " + path);
-  PluginHost* const before = loadingHost;
-  loadingHost = this;
+  PluginHost* before = nullptr;
+  {
+    const std::lock_guard lock(hostsLock);
+    before = std::exchange(loadingHost, this);
+  }
   // An entry point that throws must not leave this host current for every later lookup.
   const LoadingMark mark(before);
   return entry(resolver());

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -143,6 +144,17 @@ TEST(BusyCursorOff, RestoresTheSettingOnEveryWayOut) {
     throw rt::IOException("render failed");
   } catch (const rt::IOException&) {
   }
+  EXPECT_TRUE(rt::Application::AutomaticBusyCursor());
+}
+
+TEST(BusyCursorOff, GuardsEndingOutOfOrderRestoreTheSettingWhenTheLastEnds) {
+  ASSERT_TRUE(rt::Application::AutomaticBusyCursor());
+  // Two cooperative threads waiting for renders: the first to begin is the first to end.
+  auto first = std::make_unique<rt::BusyCursorOff>();
+  auto second = std::make_unique<rt::BusyCursorOff>();
+  first.reset();
+  EXPECT_FALSE(rt::Application::AutomaticBusyCursor()) << "the second still waits";
+  second.reset();
   EXPECT_TRUE(rt::Application::AutomaticBusyCursor());
 }
 

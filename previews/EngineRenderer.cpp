@@ -1,0 +1,32 @@
+#include "previews/EngineRenderer.h"
+
+namespace {
+
+// Made and ended on the GUI thread only.
+EngineRenderer* newest = nullptr;
+
+}  // namespace
+
+EngineRenderer::EngineRenderer() : previous_(newest) {
+  newest = this;
+}
+
+EngineRenderer::~EngineRenderer() {
+  newest = previous_;
+}
+
+EngineRenderer* EngineRenderer::current() noexcept {
+  return newest;
+}
+
+rt::Ref<rt::Picture> EngineRenderer::PreviewGL(const hoopkit::EM_File& design,
+                                               const rt::Ref<rt::Array<rt::Color>>& colors,
+                                               std::int32_t height, std::int32_t width,
+                                               double lineWeight, rt::Color backColor) {
+  // The job takes no reference of its own: the counts are the GUI thread's.
+  auto draw = [&design, &colors, height, width, lineWeight, backColor] {
+    return design.PreviewGL(colors, height, width, lineWeight, backColor);
+  };
+  EngineRenderer* renderer = current();
+  return renderer ? renderer->run(draw) : draw();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "previews/EM_File.h"
+#include "runtime/core/Array.h"
+#include "runtime/core/Color.h"
+#include "runtime/graphics/Picture.h"
+#include "runtime/threads/JobThread.h"
+
+// The one thread the engine draws on, so that its kept OpenGL context is only ever current
+// there and a render never holds up the GUI thread's event loop. The newest one that exists is
+// current; the application makes one for its whole run and ends it after its cooperative
+// threads are gone.
+class EngineRenderer {
+ public:
+  EngineRenderer();
+  ~EngineRenderer();
+  EngineRenderer(const EngineRenderer&) = delete;
+  EngineRenderer& operator=(const EngineRenderer&) = delete;
+
+  // The current renderer; nullptr when there is none.
+  static EngineRenderer* current() noexcept;
+
+  // The design's PreviewGL picture in the colours, drawn on the current renderer's thread
+  // while the caller waits (see rt::JobThread); on the caller's thread when there is none.
+  // The caller keeps the design and the colours, untouched, for the call's length.
+  static rt::Ref<rt::Picture> PreviewGL(const hoopkit::EM_File& design,
+                                        const rt::Ref<rt::Array<rt::Color>>& colors,
+                                        std::int32_t height, std::int32_t width, double lineWeight,
+                                        rt::Color backColor);
+
+  // Runs job() on the render thread (see rt::JobThread::run).
+  template <class F>
+  auto run(F&& job) {
+    return thread_.run(std::forward<F>(job));
+  }
+
+ private:
+  EngineRenderer* previous_;
+  rt::JobThread thread_;
+};

@@ -1,0 +1,115 @@
+// Renders go to the render thread: a cooperative thread waiting for a tile lets the others run,
+// and every picture is the one a render on the caller's own thread gives.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <latch>
+#include <memory>
+
+#include "os/display/CGDisplay.h"
+#include "previews/DST_Preview.h"
+#include "previews/EngineRenderer.h"
+#include "previews/Globals.h"
+#include "runtime/threads/ManualClock.h"
+#include "runtime/threads/Scheduler.h"
+#include "runtime/threads/Thread.h"
+#include "support/EngineFixture.h"
+#include "support/TestApp.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Body : rt::Thread {
+  explicit Body(std::function<void()> body) : body(std::move(body)) {}
+  void Event_Run() override { body(); }
+  std::function<void()> body;
+};
+
+rt::Ref<Body> spawn(std::function<void()> body) {
+  rt::Ref<Body> thread = rt::New<Body>(std::move(body));
+  thread->Run();
+  return thread;
+}
+
+bool same(const rt::Ref<rt::Picture>& a, const rt::Ref<rt::Picture>& b) {
+  return a && b && a->toImage() == b->toImage();
+}
+
+class EngineRendererTest : public EngineFixture {
+ protected:
+  ~EngineRendererTest() override { os::setDisplaySource({}); }
+
+  // Steps virtual time until the condition holds; false when it never does (a generous bound).
+  bool stepUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      scheduler_.advance(1ms);
+    }
+    return true;
+  }
+
+  rt::Ref<DST_Preview> preview(const std::string& path) const {
+    return rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
+  }
+
+  TestApp app_;
+  rt::ManualClock clock_;
+  std::unique_ptr<EngineRenderer> renderer_;  // made once the direct pictures are drawn
+  rt::Scheduler scheduler_{clock_};
+};
+
+TEST_F(EngineRendererTest, AThreadWaitingForItsTileLetsTheOthersRun) {
+  const std::string path = star("star.dst");
+  auto design = rt::New<hoopkit::EM_File>(rt::New<rt::FolderItem>(path));
+  const auto expected = design->PreviewGL(Globals::DST_Colors(design->ColorCount()), 140, 176);
+  renderer_ = std::make_unique<EngineRenderer>();
+
+  // The render thread is held busy, so the tile's render waits in the queue behind.
+  std::latch release(1);
+  std::atomic<bool> holding = false;
+  auto holder = spawn([&] {
+    renderer_->run([&] {
+      holding = true;
+      release.wait();
+    });
+  });
+  ASSERT_TRUE(stepUntil([&] { return holding.load(); }));
+  auto tile = preview(path);
+  auto updater = spawn([&] { tile->update(176, 140); });
+  int turns = 0;
+  bool stop = false;
+  // Meanwhile the GUI thread goes on making and freeing objects and reading designs.
+  auto other = spawn([&] {
+    while (!stop) {
+      EXPECT_EQ(rt::New<hoopkit::EM_File>(rt::New<rt::FolderItem>(path))->Error(), 0);
+      ++turns;
+      rt::Scheduler::current().currentThread()->Sleep(1);
+    }
+  });
+  for (int step = 0; step < 20; ++step) scheduler_.advance(1ms);
+  EXPECT_GE(turns, 20);
+  EXPECT_TRUE(tile->currentImage().isNil()) << "the tile is still waiting";
+
+  release.count_down();
+  ASSERT_TRUE(stepUntil([&] { return updater->State() == rt::Thread::NotRunning; }));
+  stop = true;
+  ASSERT_TRUE(stepUntil([&] { return other->State() == rt::Thread::NotRunning; }));
+  EXPECT_TRUE(same(tile->currentImage(), expected));
+}
+
+TEST_F(EngineRendererTest, ACallerOutsideTheThreadsGetsThePictureOfADirectRender) {
+  os::setDisplaySource([] { return os::DisplayInfo{1440, 900, 331, 207}; });
+  auto p = preview(star("real.dst"));
+  const rt::Ref<rt::Picture> expected = p->getRealPic(0.5f);
+  ASSERT_FALSE(expected.isNil());
+  renderer_ = std::make_unique<EngineRenderer>();
+  EXPECT_EQ(EngineRenderer::current(), renderer_.get());
+  EXPECT_TRUE(same(p->getRealPic(0.5f), expected));
+}
+
+}  // namespace
