@@ -52,7 +52,9 @@ void write(const fs::path& path, const std::string& text) {
 class Desktop : public testing::Environment {
  public:
   void SetUp() override {
-    root = fs::path(g_dir_make_tmp("window-XXXXXX", nullptr));
+    gchar* made = g_dir_make_tmp("window-XXXXXX", nullptr);
+    root = fs::path(made);
+    g_free(made);
     const fs::path data = root / "data";
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
