@@ -16,12 +16,14 @@ void check(bool holds) {
 }
 
 void checkRoundTrips(const FolderItem& item) {
-  const std::string shell = item.ShellPath().bytes();
+  // Each form is made once: the URL form asks the file system and GLib.
+  const rt::String shellForm = item.ShellPath(), urlForm = item.URLPath();
+  const std::string& shell = shellForm.bytes();
   check(!shell.empty() && shell.front() == '/');
-  check(item.URLPath().bytes().starts_with("file:///"));
-  for (auto [text, mode] :
-       {std::pair{item.AbsolutePath(), Mode::Absolute}, std::pair{item.ShellPath(), Mode::Shell},
-        std::pair{item.URLPath(), Mode::URL}}) {
+  check(urlForm.bytes().starts_with("file:///"));
+  for (const auto& [text, mode] :
+       {std::pair{item.AbsolutePath(), Mode::Absolute}, std::pair{shellForm, Mode::Shell},
+        std::pair{urlForm, Mode::URL}}) {
     const rt::Ref<FolderItem> again = rt::GetFolderItem(text, mode);
     check(!again.isNil() && again->ShellPath().bytes() == shell);
   }

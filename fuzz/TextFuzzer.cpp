@@ -34,10 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     check(rt::convertText(utf8, Encoding::UTF8, single) == bytes);
   }
   // Valid UTF-8 survives both UTF-16 forms; invalid bytes pass into UTF-8 unchanged.
+  const bool valid = validUtf8(bytes);
   for (Encoding wide : {Encoding::UTF16LE, Encoding::UTF16BE}) {
     const std::string there = rt::convertText(bytes, Encoding::UTF8, wide);
     check(there.size() % 2 == 0);
-    if (validUtf8(bytes)) check(rt::convertText(there, wide, Encoding::UTF8) == bytes);
+    if (valid) check(rt::convertText(there, wide, Encoding::UTF8) == bytes);
     check(validUtf8(rt::convertText(bytes, wide, Encoding::UTF8)));
   }
   check(rt::convertText(bytes, Encoding::UTF8, Encoding::UTF8) == bytes);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "os/corefoundation/CFBase.h"
+#include "os/corefoundation/CFNumber.h"
 #include "os/display/CGDisplay.h"
 #include "platform/corefoundation/LateBound.h"
 
@@ -14,27 +15,33 @@ using CoreFoundation::LateBound;
 
 const std::string kIOKitFramework = "IOKit.framework";
 // The platform's plain int.
-constexpr CFIndex kIntNumberType = 9;
+constexpr CFNumberType kIntNumberType = 9;
 constexpr CFStringEncoding kUTF8 = 0x08000100;
 constexpr int kNoDisplayInfo = 1000;
+
+// Each function is called through its own type: a call through any other is undefined.
+using CFDictionaryGetValueFn = const void* (*)(CFDictionaryRef, const void*);
+using CFNumberGetValueFn = Boolean (*)(CFNumberRef, CFNumberType, void*);
+using IODisplayCreateInfoDictionaryFn = CFDictionaryRef (*)(io_service_t, IOOptionBits);
+using CGDisplayCurrentModeFn = CFDictionaryRef (*)(CGDirectDisplayID);
 
 }  // namespace
 
 std::int32_t GetIntFromDictionaryForKey(const void* dict, const rt::String& key) {
   auto makeString = LateBound<CFStringRef (*)(CFAllocatorRef, const char*, CFStringEncoding)>(
       "CFStringCreateWithCString");
-  auto getValue = LateBound<const void* (*)(const void*, const void*)>("CFDictionaryGetValue");
+  auto getValue = LateBound<CFDictionaryGetValueFn>("CFDictionaryGetValue");
   auto release = LateBound<void (*)(CFTypeRef)>("CFRelease");
   CFStringRef name = makeString(nullptr, key.toStdString().c_str(), kUTF8);
-  const void* value = getValue(dict, name);
+  const void* value = getValue(static_cast<CFDictionaryRef>(dict), name);
   release(name);
   if (!value) return 0;
   auto typeOf = LateBound<CFTypeID (*)(CFTypeRef)>("CFGetTypeID");
   auto numberType = LateBound<CFTypeID (*)()>("CFNumberGetTypeID");
   if (typeOf(value) != numberType()) return 0;
   std::int32_t out = 0;
-  LateBound<unsigned char (*)(const void*, CFIndex, void*)>("CFNumberGetValue")(
-      value, kIntNumberType, &out);
+  LateBound<CFNumberGetValueFn>("CFNumberGetValue")(static_cast<CFNumberRef>(value), kIntNumberType,
+                                                    &out);
   return out;
 }
 
@@ -42,7 +49,7 @@ int GetDisplayDPmm(const void* mode, std::uint32_t display, double& h, double& v
   const io_service_t port =
       LateBound<io_service_t (*)(CGDirectDisplayID)>("CGDisplayIOServicePort")(display);
   if (port == 0) return kNoDisplayInfo;
-  const void* info = LateBound<const void* (*)(io_service_t, IOOptionBits)>(
+  const CFDictionaryRef info = LateBound<IODisplayCreateInfoDictionaryFn>(
       "IODisplayCreateInfoDictionary", kIOKitFramework)(port, 0);
   if (!info) return kNoDisplayInfo;
   const std::int32_t wideMM = GetIntFromDictionaryForKey(info, "DisplayHorizontalImageSize");
@@ -58,8 +65,8 @@ int GetDisplayDPmm(const void* mode, std::uint32_t display, double& h, double& v
 void DPmm(double& h, double& v) {
   os::registerDisplayFunctions();
   auto mainDisplay = [] { return LateBound<CGDirectDisplayID (*)()>("CGMainDisplayID")(); };
-  const void* mode =
-      LateBound<const void* (*)(CGDirectDisplayID)>("CGDisplayCurrentMode")(mainDisplay());
+  const CFDictionaryRef mode =
+      LateBound<CGDisplayCurrentModeFn>("CGDisplayCurrentMode")(mainDisplay());
   if (GetDisplayDPmm(mode, mainDisplay(), h, v) != 0) {
     h = -1;
     v = -1;

@@ -14,7 +14,7 @@ packages=(
   dbus
   libcairo2-dev libpoppler-glib-dev libfontconfig-dev libfreetype-dev adwaita-icon-theme
   libplist-dev shared-mime-info
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 
 missing=()

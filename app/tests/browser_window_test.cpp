@@ -52,7 +52,9 @@ using privatedesktop::write;
 class Desktop : public testing::Environment {
  public:
   void SetUp() override {
-    root = fs::path(g_dir_make_tmp("window-XXXXXX", nullptr));
+    gchar* made = g_dir_make_tmp("window-XXXXXX", nullptr);
+    root = fs::path(made);
+    g_free(made);
     const fs::path data = privatedesktop::useFoldersIn(root);
     privatedesktop::installDesignType(data);
     const fs::path recorder = root / "recorder.sh";

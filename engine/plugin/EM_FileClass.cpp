@@ -35,7 +35,7 @@ void EM_FileFinalizer(PluginObjectRef self) {
   PluginServices::release(fields->Header);
   PluginServices::release(fields->File);
   PluginServices::release(fields->StitchCountsByThread);
-  fields->design.reset();
+  delete fields->design;
   *fields = EM_FileFields{};
 }
 
@@ -66,7 +66,7 @@ void EM_FileConstructor(PluginObjectRef self, PluginObjectRef f, int32_t format)
   fields->File = f;
   try {
     // A file item without a path opens no file, like a missing one.
-    fields->design = std::make_unique<EM_File>(PluginServices::posixPath(f).value_or(""), format);
+    fields->design = new EM_File(PluginServices::posixPath(f).value_or(""), format);
     if (fields->design->Header) {
       fields->Header = PluginServices::newInstance("DST_Header");
       DST_HeaderConstructorFile(fields->Header, f);

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <type_traits>
 
 #include "runtime/plugins/PluginAPI.h"
@@ -46,8 +45,9 @@ struct EM_FileFields {
   int32_t negY;
   int32_t Error;
   // Not registered: the design itself (stitch list, centre, format) and its per-thread counts.
-  // Begun by the initializer in the runtime's zero-filled block, emptied by the finalizer.
-  std::unique_ptr<EM_File> design;
+  // Begun by the initializer in the runtime's zero-filled block, deleted by the finalizer. A plain
+  // pointer: some compilers count std::unique_ptr as not standard-layout.
+  EM_File* design;
   PluginArrayRef StitchCountsByThread;
 };
 static_assert(std::is_standard_layout_v<EM_FileFields>, "properties are read at field offsets");

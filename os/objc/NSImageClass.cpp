@@ -136,7 +136,7 @@ CGImageRef render(ImageObject* image) {
 
 id imageNamed(id, SEL, const char* name) {
   static std::mutex lock;
-  static std::vector<std::pair<const NamedImage*, ImageObject*>> shared;
+  static auto& shared = *new std::vector<std::pair<const NamedImage*, ImageObject*>>;
   if (!name) return nullptr;
   std::lock_guard guard(lock);
   for (const NamedImage& n : namedImages()) {
@@ -233,7 +233,7 @@ const ObjClass* imageClass() {
 
 // Each name is exported as a string object that lives for the run, as the framework's are.
 void exportImageNames() {
-  static std::vector<CFStringRef> names;
+  static auto& names = *new std::vector<CFStringRef>;
   names.reserve(namedImages().size());
   for (const NamedImage& n : namedImages()) {
     names.push_back(CFStringCreateWithCString(nullptr, n.value, kCFStringEncodingUTF8));

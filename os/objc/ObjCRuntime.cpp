@@ -19,14 +19,16 @@ std::mutex& lock() {
   return m;
 }
 
+// Selectors and classes live for the run, and so do their tables: objects that outlive the
+// static destructors (class objects, named images) still reach them at exit.
 std::unordered_map<std::string, std::unique_ptr<Selector>>& selectors() {
-  static std::unordered_map<std::string, std::unique_ptr<Selector>> table;
-  return table;
+  static auto* table = new std::unordered_map<std::string, std::unique_ptr<Selector>>;
+  return *table;
 }
 
 std::unordered_map<std::string, std::unique_ptr<ObjClass>>& classes() {
-  static std::unordered_map<std::string, std::unique_ptr<ObjClass>> table;
-  return table;
+  static auto* table = new std::unordered_map<std::string, std::unique_ptr<ObjClass>>;
+  return *table;
 }
 
 // Class objects are never freed: their count is never given back to zero.

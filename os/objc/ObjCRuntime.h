@@ -106,7 +106,7 @@ class NativeException : public std::exception {
 // one registered with other argument types, raises NSInvalidArgumentException.
 template <class R, class... A>
 R objc_msgSend(id receiver, SEL selector, A... args) {
-  if (!receiver) return R{};
+  if (!receiver) return R();
   const Method* m = receiver->isa()->lookup(selector);
   using Fn = R (*)(id, SEL, A...);
   if (!m || m->signature != typeid(Fn))

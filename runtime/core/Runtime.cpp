@@ -8,7 +8,12 @@
 #include <memory>
 #include <typeinfo>
 
+#include "runtime/core/AddressSanitizer.h"
 #include "runtime/core/Object.h"
+
+#if defined(RT_ADDRESS_SANITIZER)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace rt::Runtime {
 
@@ -38,8 +43,13 @@ long ObjectCount() noexcept {
 }
 
 std::uint64_t MemoryUsed() noexcept {
+#if defined(RT_ADDRESS_SANITIZER)
+  // The sanitizer's allocator serves the heap; malloc's own statistics stay at zero.
+  return __sanitizer_get_current_allocated_bytes();
+#else
   const struct mallinfo2 info = mallinfo2();
   return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+#endif
 }
 
 }  // namespace rt::Runtime

@@ -1,6 +1,7 @@
 #include "runtime/core/TextEncoding.h"
 
 #include <QChar>
+#include <algorithm>
 #include <array>
 
 namespace rt {
@@ -26,6 +27,21 @@ constexpr std::array<char16_t, 128> kMacRomanHigh = {
     0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,  // F0
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,  // F8
 };
+
+// The same table turned round, sorted by character, so that writing a character is a binary
+// search rather than a walk through all 128.
+struct MacRomanByte {
+  char16_t code;
+  unsigned char byte;
+};
+constexpr std::array<MacRomanByte, 128> kMacRomanByCode = [] {
+  std::array<MacRomanByte, 128> table{};
+  for (std::size_t i = 0; i < table.size(); ++i)
+    table[i] = {kMacRomanHigh[i], static_cast<unsigned char>(0x80 + i)};
+  std::sort(table.begin(), table.end(),
+            [](const MacRomanByte& a, const MacRomanByte& b) { return a.code < b.code; });
+  return table;
+}();
 
 bool isUtf16(Encoding e) {
   return e == Encoding::UTF16BE || e == Encoding::UTF16LE;
@@ -119,13 +135,12 @@ bool appendMacRoman(char32_t code, std::string& out) {
     out.push_back(static_cast<char>(code));
     return true;
   }
-  for (std::size_t i = 0; i < kMacRomanHigh.size(); ++i) {
-    if (kMacRomanHigh[i] == code) {
-      out.push_back(static_cast<char>(0x80 + i));
-      return true;
-    }
-  }
-  return false;
+  const auto it = std::lower_bound(
+      kMacRomanByCode.begin(), kMacRomanByCode.end(), code,
+      [](const MacRomanByte& entry, char32_t wanted) { return entry.code < wanted; });
+  if (it == kMacRomanByCode.end() || it->code != code) return false;
+  out.push_back(static_cast<char>(it->byte));
+  return true;
 }
 
 }  // namespace
@@ -187,7 +202,9 @@ std::string convertText(std::string_view bytes, Encoding from, Encoding to) {
   // Invalid bytes of UTF-8 text stay as they are in UTF-8; those of other encodings are lost.
   const bool keepRaw = !isSingleByte(from) && !isUtf16(from);
   std::string out;
-  out.reserve(bytes.size());
+  // Room for the longest result, so that the text is never moved while it grows: a byte may
+  // become three of UTF-8 (U+0800 and up, or U+FFFD) or two of UTF-16.
+  out.reserve(bytes.size() * (unicode ? 3 : 1));
   for (std::size_t pos = 0; pos < bytes.size();) {
     const DecodedChar c = decodeChar(bytes, pos, from);
     if ((isRawByte(c.code) && !keepRaw) || !encodeChar(c.code, to, out))

@@ -5,13 +5,13 @@
 #include <boost/context/protected_fixedsize_stack.hpp>
 #include <stdexcept>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RT_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
-#include "runtime/core/Unhandled.h"
 #include "runtime/core/Exceptions.h"
+#include "runtime/core/Unhandled.h"
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Thread.h"
 #include "runtime/threads/Timer.h"
@@ -41,7 +41,7 @@ Clock::Time sliceOf(int priority) {
   return Scheduler::SliceUnit * std::max(priority, 1);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RT_ADDRESS_SANITIZER)
 // Fiber stacks for a sanitizer build: a fresh stack may sit where an earlier one left stale
 // poisoning, and the sanitizer must learn its bounds for the switch annotations.
 class AnnotatedStack {
@@ -168,7 +168,7 @@ void Scheduler::advance(Clock::Time by) {
 }
 
 void Scheduler::start(Thread& thread) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RT_ADDRESS_SANITIZER)
   AnnotatedStack stack(thread.stackBottom_, thread.stackSize_);
   thread.entered_ = false;
 #else
@@ -304,14 +304,14 @@ void Scheduler::finish(Thread& thread) {
 }
 
 void Scheduler::enterFiber([[maybe_unused]] Thread& thread) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RT_ADDRESS_SANITIZER)
   RT_FINISH_SWITCH(nullptr, &mainStackBottom_, &mainStackSize_);
   thread.entered_ = true;
 #endif
 }
 
 void Scheduler::destroyFiber(Thread& thread) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RT_ADDRESS_SANITIZER)
   // A fiber that never ran unwinds inside the fiber library alone, with no switch to annotate.
   if (!thread.entered_) {
     thread.fiber_ = boost::context::fiber();

@@ -11,8 +11,9 @@
 
 #include <boost/context/fiber.hpp>
 
-#include "runtime/threads/Clock.h"
+#include "runtime/core/AddressSanitizer.h"
 #include "runtime/core/Object.h"
+#include "runtime/threads/Clock.h"
 
 class QTimer;
 
@@ -115,7 +116,7 @@ class Scheduler {
   Clock::Time mainSliceStart_{0};
   int depth_ = 0;  // passes and rounds under way on the main context
   bool unwinding_ = false;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RT_ADDRESS_SANITIZER)
   const void* mainStackBottom_ = nullptr;
   std::size_t mainStackSize_ = 0;
 #endif

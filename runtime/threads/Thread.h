@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <exception>
 
-#include "runtime/threads/Clock.h"
+#include "runtime/core/AddressSanitizer.h"
 #include "runtime/core/Object.h"
+#include "runtime/threads/Clock.h"
 
 namespace rt {
 
@@ -68,7 +69,7 @@ class Thread : public Object {
   Clock::Time wakeAt_{0};
   unsigned long long sleepSeq_ = 0;
   std::exception_ptr failure_;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RT_ADDRESS_SANITIZER)
   // The address sanitizer must be told of every switch between stacks.
   const void* stackBottom_ = nullptr;
   std::size_t stackSize_ = 0;

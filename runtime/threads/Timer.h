@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/threads/Clock.h"
 #include "runtime/core/Event.h"
 #include "runtime/core/Object.h"
+#include "runtime/threads/Clock.h"
 
 namespace rt {
 

@@ -37,13 +37,13 @@ TEST(PropertyList, NumbersRoundTripAtTheirLimits) {
                                                                          : value.VarType());
     EXPECT_EQ(back.DoubleValue(), value.DoubleValue());
   }
-  EXPECT_THROW(CF::CFNumber(rt::Variant("1")), rt::TypeMismatchException);
-  EXPECT_THROW(CF::CFNumber(rt::Variant(true)), rt::TypeMismatchException);
-  EXPECT_THROW(CF::CFNumber(rt::Variant()), rt::TypeMismatchException);
+  EXPECT_THROW(CF::CFNumber{rt::Variant("1")}, rt::TypeMismatchException);
+  EXPECT_THROW(CF::CFNumber{rt::Variant(true)}, rt::TypeMismatchException);
+  EXPECT_THROW(CF::CFNumber{rt::Variant()}, rt::TypeMismatchException);
 }
 
 TEST(PropertyList, InexactNumbersGiveNilValueButTheirNearestReadings) {
-  CF::CFNumber big(rt::Variant(std::numeric_limits<std::int64_t>::max()));
+  CF::CFNumber big{rt::Variant(std::numeric_limits<std::int64_t>::max())};
   EXPECT_EQ(big.IntegerValue(), -1);  // the low bits, as a 32-bit reading gives them
   EXPECT_EQ(big.Int64Value(), std::numeric_limits<std::int64_t>::max());
   const std::int64_t wide = std::int64_t{1} << 40;

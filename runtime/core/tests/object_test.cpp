@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "runtime/core/Object.h"
 #include "runtime/core/Runtime.h"
 
@@ -78,4 +81,13 @@ TEST(Census, ListsLiveObjectsOldestFirstAsACopy) {
   const auto after = rt::Runtime::ObjectCensus();
   ASSERT_EQ(after.size(), before.size() + 1);
   EXPECT_EQ(after.back().id, b->objectID());
+}
+
+TEST(Census, MemoryUsedCountsAHeldBlock) {
+  constexpr std::size_t kBlock = 4 << 20;
+  const std::uint64_t before = rt::Runtime::MemoryUsed();
+  std::vector<char> block(kBlock, 'x');
+  // Whoever serves the heap (malloc, or a sanitizer's allocator) counts the block while held.
+  EXPECT_GE(rt::Runtime::MemoryUsed(), before + kBlock);
+  EXPECT_EQ(block[kBlock - 1], 'x');
 }

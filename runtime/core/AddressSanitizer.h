@@ -1,0 +1,12 @@
+#pragma once
+
+// RT_ADDRESS_SANITIZER is defined when AddressSanitizer instruments this build: the sanitizer
+// then owns the heap and must be told of every switch between fiber stacks. gcc announces it
+// by a macro, clang by a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define RT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RT_ADDRESS_SANITIZER 1
+#endif
+#endif
