@@ -20,7 +20,7 @@ EM_FileFields* designFields(PluginObjectRef self) {
 // The design an object reads from; an object that was never constructed is an empty design.
 const EM_File& designOf(const EM_FileFields& fields) {
   static const EM_File empty;
-  return fields.design ? *fields.design : empty;
+  return fields.design.get() ? *fields.design.get() : empty;
 }
 
 std::vector<int32_t> integers(PluginArrayRef array) {
@@ -35,7 +35,6 @@ void EM_FileFinalizer(PluginObjectRef self) {
   PluginServices::release(fields->Header);
   PluginServices::release(fields->File);
   PluginServices::release(fields->StitchCountsByThread);
-  delete fields->design;
   *fields = EM_FileFields{};
 }
 
@@ -66,12 +65,14 @@ void EM_FileConstructor(PluginObjectRef self, PluginObjectRef f, int32_t format)
   fields->File = f;
   try {
     // A file item without a path opens no file, like a missing one.
-    fields->design = new EM_File(PluginServices::posixPath(f).value_or(""), format);
-    if (fields->design->Header) {
+    fields->design.reset(
+        std::make_unique<EM_File>(PluginServices::posixPath(f).value_or(""), format));
+    const EM_File& design = *fields->design.get();
+    if (design.Header) {
       fields->Header = PluginServices::newInstance("DST_Header");
       DST_HeaderConstructorFile(fields->Header, f);
     }
-    copyDesign(*fields->design, *fields);
+    copyDesign(design, *fields);
   } catch (...) {
     fields->Error = 1;
   }

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "runtime/plugins/PluginAPI.h"
 
@@ -32,6 +34,31 @@ struct DST_HeaderFields {
   int32_t AY;
 };
 
+// Owns the design behind an EM_File object. Standard-layout, which std::unique_ptr is not in
+// every standard library, so the fields around it keep the offsets their properties are read at.
+class DesignOwner {
+ public:
+  DesignOwner() = default;
+  DesignOwner(const DesignOwner&) = delete;
+  DesignOwner& operator=(const DesignOwner&) = delete;
+  DesignOwner(DesignOwner&& other) noexcept : design_(std::exchange(other.design_, nullptr)) {}
+  DesignOwner& operator=(DesignOwner&& other) noexcept {
+    reset(std::unique_ptr<EM_File>(std::exchange(other.design_, nullptr)));
+    return *this;
+  }
+  ~DesignOwner() { delete design_; }
+
+  void reset(std::unique_ptr<EM_File> design) noexcept {
+    delete design_;
+    design_ = design.release();
+  }
+  EM_File* get() const noexcept { return design_; }
+
+ private:
+  EM_File* design_ = nullptr;
+};
+static_assert(std::is_standard_layout_v<DesignOwner>);
+
 struct EM_FileFields {
   PluginObjectRef Header;
   PluginObjectRef File;
@@ -45,9 +72,8 @@ struct EM_FileFields {
   int32_t negY;
   int32_t Error;
   // Not registered: the design itself (stitch list, centre, format) and its per-thread counts.
-  // Begun by the initializer in the runtime's zero-filled block, deleted by the finalizer. A plain
-  // pointer: some compilers count std::unique_ptr as not standard-layout.
-  EM_File* design;
+  // Begun by the initializer in the runtime's zero-filled block, emptied by the finalizer.
+  DesignOwner design;
   PluginArrayRef StitchCountsByThread;
 };
 static_assert(std::is_standard_layout_v<EM_FileFields>, "properties are read at field offsets");
