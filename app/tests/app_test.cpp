@@ -14,6 +14,7 @@
 #include "runtime/plugins/PluginHost.h"
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ namespace fs = std::filesystem;
 int argc = 1;
 char name[] = "app_app_test";
 char* argv[] = {name, nullptr};
-
-struct Body : rt::Thread {
-  explicit Body(std::function<void()> body) : body(std::move(body)) {}
-  void Event_Run() override { body(); }
-  std::function<void()> body;
-};
 
 class AppTest : public ::testing::Test {
  protected:

@@ -16,24 +16,13 @@
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 #include "support/EngineFixture.h"
 #include "support/TestApp.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Body : rt::Thread {
-  explicit Body(std::function<void()> body) : body(std::move(body)) {}
-  void Event_Run() override { body(); }
-  std::function<void()> body;
-};
-
-rt::Ref<Body> spawn(std::function<void()> body) {
-  rt::Ref<Body> thread = rt::New<Body>(std::move(body));
-  thread->Run();
-  return thread;
-}
 
 bool same(const rt::Ref<rt::Picture>& a, const rt::Ref<rt::Picture>& b) {
   return a && b && a->toImage() == b->toImage();

@@ -15,22 +15,11 @@
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Body : rt::Thread {
-  explicit Body(std::function<void()> body) : body(std::move(body)) {}
-  void Event_Run() override { body(); }
-  std::function<void()> body;
-};
-
-rt::Ref<Body> spawn(std::function<void()> body) {
-  rt::Ref<Body> thread = rt::New<Body>(std::move(body));
-  thread->Run();
-  return thread;
-}
 
 // Steps virtual time until the condition holds; false when it never does (a generous bound).
 bool stepUntil(rt::Scheduler& scheduler, const std::function<bool()>& condition) {

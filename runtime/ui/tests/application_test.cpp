@@ -13,6 +13,7 @@
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
 #include "runtime/threads/Timer.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/BusyCursor.h"
 
@@ -40,12 +41,6 @@ class TestApp : public rt::Application {
     reports.push_back({error.className(), error.Message(), CurrentThread().isNil()});
     return answer;
   }
-};
-
-struct Body : rt::Thread {
-  explicit Body(std::function<void()> body) : body(std::move(body)) {}
-  void Event_Run() override { body(); }
-  std::function<void()> body;
 };
 
 // An object whose event handler raises, as a widget's might.
