@@ -20,6 +20,10 @@ if [[ ${BRODELLE_E2E_INSIDE:-} != 1 ]]; then
 fi
 
 build=$1 file_manager=$2 tree_writer=$3 star=$4 shots=$5
+# In a sanitized build the installed program still stops at any memory or undefined-behaviour
+# finding, but it leaves through X, D-Bus and GL client libraries that keep memory to the end:
+# leaks are the unit tests' to find.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 scratch=$(mktemp -d)
 app_pid="" fm_pid=""
 finish() {

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test headless.
+# Builds everything once, checked, and runs every test headless.
+# The checked configuration is clang with AddressSanitizer and UBSan, and the libraries carry the
+# fuzzer's coverage so the fuzz targets of fuzz/ link the same objects (.ci/run runs them).
+# It builds into build-sanitized/ (or $BRODELLE_BUILD_DIR), apart from the program's build/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BRODELLE_BUILD_DIR:-$root/build}
+export BRODELLE_BUILD_DIR=${BRODELLE_BUILD_DIR:-$root/build-sanitized}
+# Line tables are all a sanitizer's report needs, and lld links the many test programs faster.
+export CC=clang CXX=clang++ CFLAGS="-O2 -gline-tables-only -DNDEBUG" \
+       CXXFLAGS="-O2 -gline-tables-only -DNDEBUG" LDFLAGS=-fuse-ld=lld
+export BRODELLE_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=None -DBRODELLE_FUZZ=ON ${BRODELLE_CMAKE_ARGS:-}"
 bash "$root/scripts/build.sh"
 
 # A private desktop: nothing a test writes reaches the user's home or caches.
@@ -14,5 +21,13 @@ mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUN
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen EGL_PLATFORM=surfaceless
 
-cd "$build"
+# Any finding fails its test; leaks of third-party libraries are in .ci/lsan.supp, never ours.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$root/.ci/lsan.supp
+# Mesa's software rasteriser draws on the calling thread: the leak checker stops every thread at
+# exit, and it crashes now and then on a rasteriser thread that is being torn down meanwhile.
+export LP_NUM_THREADS=0
+
+cd "$BRODELLE_BUILD_DIR"
 ctest --output-on-failure -j "$(nproc)" --timeout 300

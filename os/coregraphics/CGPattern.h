@@ -22,7 +22,7 @@ struct CGPatternCallbacks {
 class CGPattern : public CGObject {
  public:
   CGPattern(void* info, CGRect bounds, CGAffineTransform matrix, CGFloat xStep, CGFloat yStep,
-            std::int32_t tiling, bool coloured, const CGPatternCallbacks& callbacks);
+            bool coloured, const CGPatternCallbacks& callbacks);
   ~CGPattern() override;
 
   void* info() const noexcept { return info_; }
@@ -38,7 +38,6 @@ class CGPattern : public CGObject {
   CGRect bounds_;
   CGAffineTransform matrix_;
   CGFloat xStep_, yStep_;
-  std::int32_t tiling_;
   bool coloured_;
   CGPatternCallbacks callbacks_;
 };

@@ -12,7 +12,12 @@
 #include "runtime/core/Object.h"
 
 #if defined(RT_ADDRESS_SANITIZER)
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+// gcc's runtime exports the allocator's statistics without shipping their header.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #endif
 
 namespace rt::Runtime {

@@ -50,7 +50,8 @@ TEST(CFType, NewObjectPicksTheClassByTypeAndMutability) {
   EXPECT_FALSE(CF::CFType::NewObject(text, false, 1).as<CF::CFMutableString>());
   EXPECT_TRUE(CF::CFType::NewObject(text, false, 2).as<CF::CFMutableString>());
   rt::Ref<CF::CFType> plain = CF::CFType::NewObject(error, false, 0);
-  EXPECT_EQ(typeid(*plain), typeid(CF::CFType));
+  const CF::CFType& object = *plain;
+  EXPECT_EQ(typeid(object), typeid(CF::CFType));
   EXPECT_EQ(plain->TypeID(), CFErrorGetTypeID());
   EXPECT_EQ(CF::CFType::NewObject(error, false, 0).as<CF::CFError>(), nullptr);
   EXPECT_EQ(CFGetRetainCount(text), before);  // every wrapper above gave its count back
