@@ -1,3 +1,23 @@
+# The tests' precompiled header, made once by a program of its own compiled as every test is.
+# A test that reads it must be compiled alike, so every test sees Qt's macros and threads.
+# clang only, which builds the tests in the checked configuration: gcc 12, given the same header
+# first, warns falsely of bounds in std::string's concatenation.
+function(brodelle_test_pch target)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  if(NOT TARGET brodelle_test_pch)
+    add_executable(brodelle_test_pch ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.cpp)
+    pkg_check_modules(BRODELLE_TEST_PCH_GIO REQUIRED IMPORTED_TARGET gio-2.0)
+    target_link_libraries(brodelle_test_pch PRIVATE PkgConfig::BRODELLE_TEST_PCH_GIO Qt6::Widgets
+                                                    GTest::gtest)
+    target_compile_options(brodelle_test_pch PRIVATE -pthread)
+    target_precompile_headers(brodelle_test_pch PRIVATE
+                              ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.h)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM brodelle_test_pch)
+endfunction()
+
 # brodelle_add_tests(<prefix> LIBS <libs...>)
 # Each tests/*_test.cpp of the calling folder becomes one GoogleTest executable,
 # so a half-finished test of one area never blocks the tests of another.
@@ -10,7 +30,10 @@ function(brodelle_add_tests prefix)
     set(target ${prefix}_${name})
     add_executable(${target} ${src} ${support})
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Widgets GTest::gtest GTest::gtest_main
+                                            GTest::gmock)
+    target_compile_options(${target} PRIVATE -pthread)
+    brodelle_test_pch(${target})
     target_compile_definitions(${target} PRIVATE
       BRODELLE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
