@@ -6,7 +6,10 @@
 
 #include <QString>
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <fstream>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -43,13 +46,80 @@ fs::path withoutTrailingSlash(fs::path path) {
   return path;
 }
 
+// Whether stat() can tell anything of the path: it exists, or it does not (ENOENT, ENOTDIR);
+// nullopt when the look-up itself failed (a loop, no search permission, a name too long).
+std::optional<bool> exists(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 || errno == EOVERFLOW) return true;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  return std::nullopt;
+}
+
+// The path with every link followed, into a buffer of our own: asking realpath() to allocate
+// costs a PATH_MAX buffer each call.
+std::optional<std::string> realPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (::realpath(path.c_str(), buffer)) return std::string(buffer);
+  if (errno != ENAMETOOLONG) return std::nullopt;
+  std::error_code ec;  // longer than PATH_MAX once resolved: the library walks it in pieces
+  fs::path longer = fs::canonical(path, ec);
+  if (ec) return std::nullopt;
+  return std::move(longer).native();
+}
+
+// The path's names after the root; a trailing slash is an empty last name.
+std::vector<std::string_view> pathNames(std::string_view path) {
+  std::vector<std::string_view> names;
+  for (std::size_t start = path.find_first_not_of('/'); start != std::string_view::npos;) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    names.push_back(path.substr(start, end - start));
+    start = path.find_first_not_of('/', end);
+    if (start == std::string_view::npos && end < path.size()) names.emplace_back();
+  }
+  return names;
+}
+
+void appendName(std::string& path, std::string_view name) {
+  if (!path.ends_with('/')) path += '/';
+  path += name;
+}
+
+// The absolute path with every link on the way followed; names from the first one that does
+// not exist are kept as written. One stat() for a path that exists, else one per name up to
+// the first missing one, and one realpath() for what exists.
+std::optional<std::string> weaklyCanonical(const std::string& path) {
+  const std::optional<bool> whole = exists(path);
+  if (!whole) return std::nullopt;
+  if (*whole) return realPath(path);
+  const std::vector<std::string_view> names = pathNames(path);
+  std::string existing = "/";
+  std::size_t missing = 0;
+  for (std::string next; missing < names.size(); ++missing, existing.swap(next)) {
+    next = existing;
+    appendName(next, names[missing]);
+    const std::optional<bool> found = exists(next);
+    if (!found) return std::nullopt;
+    if (!*found) break;
+  }
+  std::optional<std::string> resolved = realPath(existing);
+  if (!resolved) return std::nullopt;
+  bool dots = false;
+  for (std::string_view name : std::span(names).subspan(missing)) {
+    appendName(*resolved, name);
+    dots = dots || name == "." || name == "..";
+  }
+  if (dots) return fs::path(*resolved).lexically_normal().native();
+  return resolved;
+}
+
 // The item a path leads to once every link on the way is followed; nil when a link is
 // broken or loops. Components that do not exist are kept as written.
 Ref<FolderItem> resolvedItem(const fs::path& path) {
-  std::error_code ec;
-  fs::path target = withoutTrailingSlash(fs::weakly_canonical(path, ec));
-  if (ec || isLink(target)) return nullptr;
-  return New<FolderItem>(std::move(target));
+  std::optional<std::string> target = weaklyCanonical(path.native());
+  if (!target) return nullptr;
+  fs::path item = withoutTrailingSlash(std::move(*target));
+  if (isLink(item)) return nullptr;
+  return New<FolderItem>(std::move(item));
 }
 
 int hexValue(char c) {
