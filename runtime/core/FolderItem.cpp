@@ -40,10 +40,29 @@ bool isSingleName(std::string_view name) {
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-// "/a/b/" and "/a/b" name the same item; only the root keeps its slash.
-fs::path withoutTrailingSlash(fs::path path) {
-  if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
-  return path;
+// The path with "." and ".." taken away by name, as std::filesystem's lexically_normal()
+// has it for an absolute path: repeated slashes become one, and a path that ended in a
+// slash, "." or ".." ends in a slash, except a bare root. A path of slashes alone stays.
+std::string lexicallyNormal(std::string_view absolute) {
+  if (absolute.find_first_not_of('/') == std::string_view::npos) return std::string(absolute);
+  std::string normal;
+  normal.reserve(absolute.size());
+  bool endsInFolder = false;
+  for (std::size_t start = absolute.find_first_not_of('/'); start != std::string_view::npos;
+       start = absolute.find_first_not_of('/', start)) {
+    const std::size_t end = std::min(absolute.find('/', start), absolute.size());
+    const std::string_view name = absolute.substr(start, end - start);
+    endsInFolder = end < absolute.size() || name == "." || name == "..";
+    if (name == "..") {
+      normal.resize(normal.empty() ? 0 : normal.rfind('/'));
+    } else if (name != ".") {
+      normal += '/';
+      normal += name;
+    }
+    start = end;
+  }
+  if (normal.empty() || endsInFolder) normal += '/';
+  return normal;
 }
 
 // Whether stat() can tell anything of the path: it exists, or it does not (ENOENT, ENOTDIR);
@@ -114,10 +133,12 @@ std::optional<std::string> weaklyCanonical(const std::string& path) {
 
 // The item a path leads to once every link on the way is followed; nil when a link is
 // broken or loops. Components that do not exist are kept as written.
-Ref<FolderItem> resolvedItem(const fs::path& path) {
-  std::optional<std::string> target = weaklyCanonical(path.native());
+Ref<FolderItem> resolvedItem(const std::string& path) {
+  std::optional<std::string> target = weaklyCanonical(path);
   if (!target) return nullptr;
-  fs::path item = withoutTrailingSlash(std::move(*target));
+  // "/a/b/" and "/a/b" name the same item; only the root keeps its slash.
+  if (target->size() > 1 && target->ends_with('/')) target->pop_back();
+  fs::path item(std::move(*target));
   if (isLink(item)) return nullptr;
   return New<FolderItem>(std::move(item));
 }
@@ -156,7 +177,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 // The path of a file:// URL on this machine; nullopt for any other URL.
-std::optional<fs::path> urlToPosix(std::string_view url) {
+std::optional<std::string> urlToPosix(std::string_view url) {
   constexpr std::string_view kScheme = "file://";
   if (!startsWithNoCase(url, kScheme)) return std::nullopt;
   url.remove_prefix(kScheme.size());
@@ -167,15 +188,44 @@ std::optional<fs::path> urlToPosix(std::string_view url) {
   if (!host.empty() && host != "localhost") return std::nullopt;
   auto path = percentDecoded(url.substr(slash));
   if (!path || path->find('\0') != std::string::npos) return std::nullopt;
-  return fs::path(*path).lexically_normal();
+  return lexicallyNormal(*path);
 }
 
-std::optional<fs::path> shellToPosix(std::string_view text) {
-  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+std::optional<std::string> currentFolder() {
   std::error_code ec;
-  fs::path path = fs::absolute(fs::path(text), ec);
+  fs::path folder = fs::current_path(ec);
   if (ec) return std::nullopt;
-  return path.lexically_normal();
+  return std::move(folder).native();
+}
+
+std::optional<std::string> shellToPosix(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  if (text.starts_with('/')) return lexicallyNormal(text);
+  std::optional<std::string> path = currentFolder();
+  if (!path) return std::nullopt;
+  if (!path->ends_with('/')) *path += '/';
+  *path += text;
+  return lexicallyNormal(*path);
+}
+
+// The POSIX form of a colon path; see FolderItem::posixPath.
+std::optional<std::string> colonToPosix(std::string_view colon) {
+  if (!colon.starts_with(FolderItem::kVolumeName)) return std::nullopt;
+  colon.remove_prefix(FolderItem::kVolumeName.size());
+  if (!colon.empty() && colon.front() != ':') return std::nullopt;
+  std::string posix = "/";
+  while (!colon.empty()) {
+    colon.remove_prefix(1);
+    std::size_t end = colon.find(':');
+    std::string name(colon.substr(0, end));
+    colon.remove_prefix(end == std::string_view::npos ? colon.size() : end);
+    if (name.empty() && colon.empty()) break;  // the folder's closing ':'
+    std::replace(name.begin(), name.end(), '/', ':');
+    if (!isSingleName(name)) return std::nullopt;
+    if (posix.size() > 1) posix += '/';
+    posix += name;
+  }
+  return posix;
 }
 
 // The Name key of a desktop entry's main group, or nothing when the file is none.
@@ -282,7 +332,7 @@ std::optional<fs::path> FolderItem::entryPath(std::int64_t index) const {
 
 Ref<FolderItem> FolderItem::Item(std::int64_t index) const {
   auto path = entryPath(index);
-  return path ? resolvedItem(*path) : nullptr;
+  return path ? resolvedItem(path->native()) : nullptr;
 }
 
 Ref<FolderItem> FolderItem::TrueItem(std::int64_t index) const {
@@ -292,7 +342,7 @@ Ref<FolderItem> FolderItem::TrueItem(std::int64_t index) const {
 
 Ref<FolderItem> FolderItem::Child(const String& name) const {
   if (!isSingleName(name.bytes())) return nullptr;
-  return resolvedItem(path_ / name.bytes());
+  return resolvedItem((path_ / name.bytes()).native());
 }
 
 Ref<FolderItem> FolderItem::TrueChild(const String& name) const {
@@ -340,32 +390,18 @@ std::string FolderItem::colonPath(const fs::path& posix, bool folder) {
 }
 
 std::optional<fs::path> FolderItem::posixPath(std::string_view colon) {
-  if (!colon.starts_with(kVolumeName)) return std::nullopt;
-  colon.remove_prefix(kVolumeName.size());
-  if (!colon.empty() && colon.front() != ':') return std::nullopt;
-  fs::path posix = "/";
-  while (!colon.empty()) {
-    colon.remove_prefix(1);
-    std::size_t end = colon.find(':');
-    std::string name(colon.substr(0, end));
-    colon.remove_prefix(end == std::string_view::npos ? colon.size() : end);
-    if (name.empty() && colon.empty()) break;  // the folder's closing ':'
-    std::replace(name.begin(), name.end(), '/', ':');
-    if (!isSingleName(name)) return std::nullopt;
-    posix /= name;
-  }
-  return posix;
+  std::optional<std::string> posix = colonToPosix(colon);
+  if (!posix) return std::nullopt;
+  return fs::path(std::move(*posix));
 }
 
 Ref<FolderItem> GetFolderItem(const String& path, FolderItem::PathMode mode) {
   std::string_view text = path.bytes();
-  std::optional<fs::path> posix;
+  std::optional<std::string> posix;
   if (text.empty()) {
-    std::error_code ec;
-    posix = fs::current_path(ec);
-    if (ec) return nullptr;
+    posix = currentFolder();
   } else if (mode == FolderItem::PathMode::Absolute) {
-    posix = FolderItem::posixPath(text);
+    posix = colonToPosix(text);
   } else if (mode == FolderItem::PathMode::Shell) {
     posix = shellToPosix(text);
   } else {
