@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <fstream>
-#include <span>
 #include <system_error>
 #include <utility>
 
@@ -86,16 +85,21 @@ std::optional<std::string> realPath(const std::string& path) {
   return std::move(longer).native();
 }
 
-// The path's names after the root; a trailing slash is an empty last name.
-std::vector<std::string_view> pathNames(std::string_view path) {
-  std::vector<std::string_view> names;
-  for (std::size_t start = path.find_first_not_of('/'); start != std::string_view::npos;) {
-    const std::size_t end = std::min(path.find('/', start), path.size());
-    names.push_back(path.substr(start, end - start));
-    start = path.find_first_not_of('/', end);
-    if (start == std::string_view::npos && end < path.size()) names.emplace_back();
+// Where one name of a path starts and ends.
+struct Name {
+  std::size_t start, end;
+};
+
+// The first name of the path from `from` on, past any slashes; a path that ends in a slash
+// ends with an empty name after the slash. nullopt when no name is left.
+std::optional<Name> nextName(std::string_view path, std::size_t from) {
+  const std::size_t start = path.find_first_not_of('/', from);
+  if (start == std::string_view::npos) {
+    const bool trailingSlash = from > 0 && from < path.size() && path[from - 1] != '/';
+    if (trailingSlash) return Name{path.size(), path.size()};
+    return std::nullopt;
   }
-  return names;
+  return Name{start, std::min(path.find('/', start), path.size())};
 }
 
 void appendName(std::string& path, std::string_view name) {
@@ -106,26 +110,31 @@ void appendName(std::string& path, std::string_view name) {
 // The absolute path with every link on the way followed; names from the first one that does
 // not exist are kept as written. One stat() for a path that exists, else one per name up to
 // the first missing one, and one realpath() for what exists.
-std::optional<std::string> weaklyCanonical(const std::string& path) {
-  const std::optional<bool> whole = exists(path);
-  if (!whole) return std::nullopt;
-  if (*whole) return realPath(path);
-  const std::vector<std::string_view> names = pathNames(path);
+std::optional<std::string> weaklyCanonical(const std::string& whole) {
+  const std::optional<bool> present = exists(whole);
+  if (!present) return std::nullopt;
+  if (*present) return realPath(whole);
+  const std::string_view path = whole;
   std::string existing = "/";
-  std::size_t missing = 0;
-  for (std::string next; missing < names.size(); ++missing, existing.swap(next)) {
-    next = existing;
-    appendName(next, names[missing]);
-    const std::optional<bool> found = exists(next);
+  existing.reserve(path.size() + 1);
+  std::optional<Name> missing = nextName(path, 0);
+  for (; missing; missing = nextName(path, missing->end)) {
+    const std::size_t before = existing.size();
+    appendName(existing, path.substr(missing->start, missing->end - missing->start));
+    const std::optional<bool> found = exists(existing);
     if (!found) return std::nullopt;
-    if (!*found) break;
+    if (!*found) {
+      existing.resize(before);
+      break;
+    }
   }
   std::optional<std::string> resolved = realPath(existing);
   if (!resolved) return std::nullopt;
   bool dots = false;
-  for (std::string_view name : std::span(names).subspan(missing)) {
-    appendName(*resolved, name);
-    dots = dots || name == "." || name == "..";
+  for (std::optional<Name> name = missing; name; name = nextName(path, name->end)) {
+    const std::string_view text = path.substr(name->start, name->end - name->start);
+    appendName(*resolved, text);
+    dots = dots || text == "." || text == "..";
   }
   if (dots) return fs::path(*resolved).lexically_normal().native();
   return resolved;
@@ -191,7 +200,11 @@ std::optional<std::string> urlToPosix(std::string_view url) {
   return lexicallyNormal(*path);
 }
 
+// Into a buffer of our own, as for realpath(); a longer path goes the library's way.
 std::optional<std::string> currentFolder() {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer)) return std::string(buffer);
+  if (errno != ERANGE) return std::nullopt;
   std::error_code ec;
   fs::path folder = fs::current_path(ec);
   if (ec) return std::nullopt;
@@ -378,14 +391,15 @@ String FolderItem::URLPath() const {
 std::string FolderItem::colonPath(const fs::path& posix, bool folder) {
   std::string colon(kVolumeName);
   colon += ':';
-  for (const fs::path& part : posix.relative_path()) {
-    std::string name = part.native();
-    if (name.empty()) continue;
-    std::replace(name.begin(), name.end(), ':', '/');
-    colon += name;
+  const std::string_view path = posix.native();
+  for (auto name = nextName(path, 0); name; name = nextName(path, name->end)) {
+    if (name->start == name->end) continue;  // a trailing slash
+    const std::size_t at = colon.size();
+    colon += path.substr(name->start, name->end - name->start);
+    std::replace(colon.begin() + static_cast<std::ptrdiff_t>(at), colon.end(), ':', '/');
     colon += ':';
   }
-  if (!folder && posix.has_relative_path()) colon.pop_back();
+  if (!folder && colon.size() > kVolumeName.size() + 1) colon.pop_back();
   return colon;
 }
 
