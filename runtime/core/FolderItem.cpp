@@ -109,30 +109,31 @@ void appendName(std::string& path, std::string_view name) {
 
 // The absolute path with every link on the way followed; names from the first one that does
 // not exist are kept as written. One stat() for a path that exists, else one per name up to
-// the first missing one, and one realpath() for what exists.
-std::optional<std::string> weaklyCanonical(const std::string& whole) {
-  const std::optional<bool> present = exists(whole);
+// the first missing one, and one realpath() for what exists. The system reads repeated
+// slashes as one, so each leading part is looked up as written, cut off in place.
+std::optional<std::string> weaklyCanonical(std::string path) {
+  const std::optional<bool> present = exists(path);
   if (!present) return std::nullopt;
-  if (*present) return realPath(whole);
-  const std::string_view path = whole;
-  std::string existing = "/";
-  existing.reserve(path.size() + 1);
+  if (*present) return realPath(path);
+  std::size_t existingEnd = 1;  // the root
   std::optional<Name> missing = nextName(path, 0);
   for (; missing; missing = nextName(path, missing->end)) {
-    const std::size_t before = existing.size();
-    appendName(existing, path.substr(missing->start, missing->end - missing->start));
-    const std::optional<bool> found = exists(existing);
+    const char cut = std::exchange(path[missing->end], '\0');
+    const std::optional<bool> found = exists(path);
+    path[missing->end] = cut;
     if (!found) return std::nullopt;
-    if (!*found) {
-      existing.resize(before);
-      break;
-    }
+    if (!*found) break;
+    existingEnd = missing->end;
   }
-  std::optional<std::string> resolved = realPath(existing);
+  const char cut = std::exchange(path[existingEnd], '\0');
+  std::optional<std::string> resolved = realPath(path);
   if (!resolved) return std::nullopt;
+  path[existingEnd] = cut;
   bool dots = false;
+  resolved->reserve(resolved->size() + path.size() - existingEnd + 1);
   for (std::optional<Name> name = missing; name; name = nextName(path, name->end)) {
-    const std::string_view text = path.substr(name->start, name->end - name->start);
+    const std::string_view text =
+        std::string_view(path).substr(name->start, name->end - name->start);
     appendName(*resolved, text);
     dots = dots || text == "." || text == "..";
   }
@@ -142,8 +143,8 @@ std::optional<std::string> weaklyCanonical(const std::string& whole) {
 
 // The item a path leads to once every link on the way is followed; nil when a link is
 // broken or loops. Components that do not exist are kept as written.
-Ref<FolderItem> resolvedItem(const std::string& path) {
-  std::optional<std::string> target = weaklyCanonical(path);
+Ref<FolderItem> resolvedItem(std::string path) {
+  std::optional<std::string> target = weaklyCanonical(std::move(path));
   if (!target) return nullptr;
   // "/a/b/" and "/a/b" name the same item; only the root keeps its slash.
   if (target->size() > 1 && target->ends_with('/')) target->pop_back();
@@ -421,7 +422,7 @@ Ref<FolderItem> GetFolderItem(const String& path, FolderItem::PathMode mode) {
   } else {
     posix = urlToPosix(text);
   }
-  return posix ? resolvedItem(*posix) : nullptr;
+  return posix ? resolvedItem(std::move(*posix)) : nullptr;
 }
 
 }  // namespace rt
