@@ -3,6 +3,7 @@
 #include <QChar>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace rt {
@@ -255,6 +256,29 @@ constexpr std::array<Utf8Form, 256> kUtf8Forms = [] {
   return table;
 }();
 
+// Whether the eight bytes at `at` are all ASCII, which reads the same in UTF-8 and in every
+// single-byte encoding.
+bool eightAscii(const Byte* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return (word & 0x8080808080808080) == 0;
+}
+
+template <Encoding To>
+char* putEightAscii(const Byte* in, char* out) {
+  if constexpr (isUtf16(To)) {
+    constexpr bool bigEndian = To == Encoding::UTF16BE;
+    for (std::size_t i = 0; i < 8; ++i, out += 2) {
+      out[bigEndian ? 0 : 1] = 0;
+      out[bigEndian ? 1 : 0] = static_cast<char>(in[i]);
+    }
+    return out;
+  } else {
+    std::memcpy(out, in, 8);
+    return out + 8;
+  }
+}
+
 // Converts [in, end) into out, which has room for the longest result.
 template <Encoding From, Encoding To>
 char* convertInto(const Byte* in, const Byte* end, char* out) {
@@ -271,6 +295,13 @@ char* convertInto(const Byte* in, const Byte* end, char* out) {
   constexpr bool keepRaw = From == Encoding::UTF8 && To == Encoding::UTF8;
   constexpr char32_t replacement = isSingleByte(To) ? U'?' : U'\uFFFD';
   while (in < end) {
+    if constexpr (From == Encoding::UTF8) {
+      if (end - in >= 8 && eightAscii(in)) {
+        out = putEightAscii<To>(in, out);
+        in += 8;
+        continue;
+      }
+    }
     const DecodedChar c = decodeAt<From>(in, end);
     in += c.length;
     const char32_t code = !keepRaw && isRawByte(c.code) ? replacement : c.code;

@@ -131,6 +131,22 @@ TEST(TextEncoding, ConvertsAndReplacesWhatCannotBeHeld) {
       {"\xED\xA0\x80", Encoding::UTF8, Encoding::UTF16BE, fffdBE + fffdBE + fffdBE},
       {"\xF4\x90\x80\x80", Encoding::UTF8, Encoding::UTF16LE, fffdLE + fffdLE + fffdLE + fffdLE},
       {"\xE2\x82", Encoding::UTF8, Encoding::MacRoman, "??"},
+      // Runs of ASCII longer than a machine word, cut by characters of other lengths.
+      {"abcdefg\xC3\xA9hijklmnopqrs\xFFtuvwxyz0123456789", Encoding::UTF8, Encoding::UTF16LE,
+       "a\0b\0c\0d\0e\0f\0g\0\xE9\0h\0i\0j\0k\0l\0m\0n\0o\0p\0q\0r\0s\0"s + fffdLE +
+           "t\0u\0v\0w\0x\0y\0z\0"
+           "0\0"
+           "1\0"
+           "2\0"
+           "3\0"
+           "4\0"
+           "5\0"
+           "6\0"
+           "7\0"
+           "8\0"
+           "9\0"s},
+      {"abcdefg\xC3\xA9hijklmnopqrs\xFFtuvwxyz0123456789", Encoding::UTF8, Encoding::Latin1,
+       "abcdefg\xE9hijklmnopqrs?tuvwxyz0123456789"},
       // Invalid bytes of the other encodings are lost.
       {"caf\xE9", Encoding::ASCII, Encoding::UTF8, "caf" + fffd8},
       {"caf\xE9", Encoding::ASCII, Encoding::UTF16BE, "\0c\0a\0f"s + fffdBE},
