@@ -137,7 +137,7 @@ std::optional<std::string> weaklyCanonical(std::string path) {
     appendName(*resolved, text);
     dots = dots || text == "." || text == "..";
   }
-  if (dots) return fs::path(*resolved).lexically_normal().native();
+  if (dots) return lexicallyNormal(*resolved);
   return resolved;
 }
 
