@@ -162,16 +162,16 @@ int hexValue(char c) {
 
 std::optional<std::string> percentDecoded(std::string_view text) {
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t percent = std::min(text.find('%', i), text.size());
+    out.append(text.substr(i, percent - i));
+    if (percent == text.size()) break;
+    if (percent + 2 >= text.size()) return std::nullopt;
+    int hi = hexValue(text[percent + 1]), lo = hexValue(text[percent + 2]);
     if (hi < 0 || lo < 0) return std::nullopt;
     out += static_cast<char>(hi * 16 + lo);
-    i += 2;
+    i = percent + 3;
   }
   return out;
 }
@@ -228,16 +228,18 @@ std::optional<std::string> colonToPosix(std::string_view colon) {
   colon.remove_prefix(FolderItem::kVolumeName.size());
   if (!colon.empty() && colon.front() != ':') return std::nullopt;
   std::string posix = "/";
+  posix.reserve(colon.size());
   while (!colon.empty()) {
     colon.remove_prefix(1);
-    std::size_t end = colon.find(':');
-    std::string name(colon.substr(0, end));
-    colon.remove_prefix(end == std::string_view::npos ? colon.size() : end);
+    const std::size_t end = std::min(colon.find(':'), colon.size());
+    const std::string_view name = colon.substr(0, end);
+    colon.remove_prefix(end);
     if (name.empty() && colon.empty()) break;  // the folder's closing ':'
-    std::replace(name.begin(), name.end(), '/', ':');
-    if (!isSingleName(name)) return std::nullopt;
     if (posix.size() > 1) posix += '/';
+    const std::size_t at = posix.size();
     posix += name;
+    std::replace(posix.begin() + static_cast<std::ptrdiff_t>(at), posix.end(), '/', ':');
+    if (!isSingleName(std::string_view(posix).substr(at))) return std::nullopt;
   }
   return posix;
 }
