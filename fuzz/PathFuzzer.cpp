@@ -32,9 +32,9 @@ void checkRoundTrips(const FolderItem& item) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const rt::String text(std::string(reinterpret_cast<const char*>(data), size));
   for (Mode mode : {Mode::Absolute, Mode::Shell, Mode::URL}) {
-    const rt::Ref<FolderItem> item = rt::GetFolderItem(rt::String(text), mode);
+    const rt::Ref<FolderItem> item = rt::GetFolderItem(text, mode);
     if (!item.isNil()) checkRoundTrips(*item);
   }
   return 0;

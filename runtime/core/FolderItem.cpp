@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -37,19 +39,118 @@ bool isSingleName(std::string_view name) {
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-// "/a/b/" and "/a/b" name the same item; only the root keeps its slash.
-fs::path withoutTrailingSlash(fs::path path) {
-  if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
-  return path;
+// The path with "." and ".." taken away by name, as std::filesystem's lexically_normal()
+// has it for an absolute path: repeated slashes become one, and a path that ended in a
+// slash, "." or ".." ends in a slash, except a bare root. A path of slashes alone stays.
+std::string lexicallyNormal(std::string_view absolute) {
+  if (absolute.find_first_not_of('/') == std::string_view::npos) return std::string(absolute);
+  std::string normal;
+  normal.reserve(absolute.size());
+  bool endsInFolder = false;
+  for (std::size_t start = absolute.find_first_not_of('/'); start != std::string_view::npos;
+       start = absolute.find_first_not_of('/', start)) {
+    const std::size_t end = std::min(absolute.find('/', start), absolute.size());
+    const std::string_view name = absolute.substr(start, end - start);
+    endsInFolder = end < absolute.size() || name == "." || name == "..";
+    if (name == "..") {
+      normal.resize(normal.empty() ? 0 : normal.rfind('/'));
+    } else if (name != ".") {
+      normal += '/';
+      normal += name;
+    }
+    start = end;
+  }
+  if (normal.empty() || endsInFolder) normal += '/';
+  return normal;
+}
+
+// Whether stat() can tell anything of the path: it exists, or it does not (ENOENT, ENOTDIR);
+// nullopt when the look-up itself failed (a loop, no search permission, a name too long).
+std::optional<bool> exists(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 || errno == EOVERFLOW) return true;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  return std::nullopt;
+}
+
+// The path with every link followed, into a buffer of our own: asking realpath() to allocate
+// costs a PATH_MAX buffer each call.
+std::optional<std::string> realPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (::realpath(path.c_str(), buffer)) return std::string(buffer);
+  if (errno != ENAMETOOLONG) return std::nullopt;
+  std::error_code ec;  // longer than PATH_MAX once resolved: the library walks it in pieces
+  fs::path longer = fs::canonical(path, ec);
+  if (ec) return std::nullopt;
+  return std::move(longer).native();
+}
+
+// Where one name of a path starts and ends.
+struct Name {
+  std::size_t start, end;
+};
+
+// The first name of the path from `from` on, past any slashes; a path that ends in a slash
+// ends with an empty name after the slash. nullopt when no name is left.
+std::optional<Name> nextName(std::string_view path, std::size_t from) {
+  const std::size_t start = path.find_first_not_of('/', from);
+  if (start == std::string_view::npos) {
+    const bool trailingSlash = from > 0 && from < path.size() && path[from - 1] != '/';
+    if (trailingSlash) return Name{path.size(), path.size()};
+    return std::nullopt;
+  }
+  return Name{start, std::min(path.find('/', start), path.size())};
+}
+
+void appendName(std::string& path, std::string_view name) {
+  if (!path.ends_with('/')) path += '/';
+  path += name;
+}
+
+// The absolute path with every link on the way followed; names from the first one that does
+// not exist are kept as written. One stat() for a path that exists, else one per name up to
+// the first missing one, and one realpath() for what exists. The system reads repeated
+// slashes as one, so each leading part is looked up as written, cut off in place.
+std::optional<std::string> weaklyCanonical(std::string path) {
+  const std::optional<bool> present = exists(path);
+  if (!present) return std::nullopt;
+  if (*present) return realPath(path);
+  std::size_t existingEnd = 1;  // the root
+  std::optional<Name> missing = nextName(path, 0);
+  for (; missing; missing = nextName(path, missing->end)) {
+    const char cut = std::exchange(path[missing->end], '\0');
+    const std::optional<bool> found = exists(path);
+    path[missing->end] = cut;
+    if (!found) return std::nullopt;
+    if (!*found) break;
+    existingEnd = missing->end;
+  }
+  const char cut = std::exchange(path[existingEnd], '\0');
+  std::optional<std::string> resolved = realPath(path);
+  if (!resolved) return std::nullopt;
+  path[existingEnd] = cut;
+  bool dots = false;
+  resolved->reserve(resolved->size() + path.size() - existingEnd + 1);
+  for (std::optional<Name> name = missing; name; name = nextName(path, name->end)) {
+    const std::string_view text =
+        std::string_view(path).substr(name->start, name->end - name->start);
+    appendName(*resolved, text);
+    dots = dots || text == "." || text == "..";
+  }
+  if (dots) return lexicallyNormal(*resolved);
+  return resolved;
 }
 
 // The item a path leads to once every link on the way is followed; nil when a link is
 // broken or loops. Components that do not exist are kept as written.
-Ref<FolderItem> resolvedItem(const fs::path& path) {
-  std::error_code ec;
-  fs::path target = withoutTrailingSlash(fs::weakly_canonical(path, ec));
-  if (ec || isLink(target)) return nullptr;
-  return New<FolderItem>(std::move(target));
+Ref<FolderItem> resolvedItem(std::string path) {
+  std::optional<std::string> target = weaklyCanonical(std::move(path));
+  if (!target) return nullptr;
+  // "/a/b/" and "/a/b" name the same item; only the root keeps its slash.
+  if (target->size() > 1 && target->ends_with('/')) target->pop_back();
+  fs::path item(std::move(*target));
+  if (isLink(item)) return nullptr;
+  return New<FolderItem>(std::move(item));
 }
 
 int hexValue(char c) {
@@ -61,16 +162,16 @@ int hexValue(char c) {
 
 std::optional<std::string> percentDecoded(std::string_view text) {
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t percent = std::min(text.find('%', i), text.size());
+    out.append(text.substr(i, percent - i));
+    if (percent == text.size()) break;
+    if (percent + 2 >= text.size()) return std::nullopt;
+    int hi = hexValue(text[percent + 1]), lo = hexValue(text[percent + 2]);
     if (hi < 0 || lo < 0) return std::nullopt;
     out += static_cast<char>(hi * 16 + lo);
-    i += 2;
+    i = percent + 3;
   }
   return out;
 }
@@ -86,7 +187,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 // The path of a file:// URL on this machine; nullopt for any other URL.
-std::optional<fs::path> urlToPosix(std::string_view url) {
+std::optional<std::string> urlToPosix(std::string_view url) {
   constexpr std::string_view kScheme = "file://";
   if (!startsWithNoCase(url, kScheme)) return std::nullopt;
   url.remove_prefix(kScheme.size());
@@ -97,15 +198,50 @@ std::optional<fs::path> urlToPosix(std::string_view url) {
   if (!host.empty() && host != "localhost") return std::nullopt;
   auto path = percentDecoded(url.substr(slash));
   if (!path || path->find('\0') != std::string::npos) return std::nullopt;
-  return fs::path(*path).lexically_normal();
+  return lexicallyNormal(*path);
 }
 
-std::optional<fs::path> shellToPosix(std::string_view text) {
-  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+// Into a buffer of our own, as for realpath(); a longer path goes the library's way.
+std::optional<std::string> currentFolder() {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer)) return std::string(buffer);
+  if (errno != ERANGE) return std::nullopt;
   std::error_code ec;
-  fs::path path = fs::absolute(fs::path(text), ec);
+  fs::path folder = fs::current_path(ec);
   if (ec) return std::nullopt;
-  return path.lexically_normal();
+  return std::move(folder).native();
+}
+
+std::optional<std::string> shellToPosix(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  if (text.starts_with('/')) return lexicallyNormal(text);
+  std::optional<std::string> path = currentFolder();
+  if (!path) return std::nullopt;
+  if (!path->ends_with('/')) *path += '/';
+  *path += text;
+  return lexicallyNormal(*path);
+}
+
+// The POSIX form of a colon path; see FolderItem::posixPath.
+std::optional<std::string> colonToPosix(std::string_view colon) {
+  if (!colon.starts_with(FolderItem::kVolumeName)) return std::nullopt;
+  colon.remove_prefix(FolderItem::kVolumeName.size());
+  if (!colon.empty() && colon.front() != ':') return std::nullopt;
+  std::string posix = "/";
+  posix.reserve(colon.size());
+  while (!colon.empty()) {
+    colon.remove_prefix(1);
+    const std::size_t end = std::min(colon.find(':'), colon.size());
+    const std::string_view name = colon.substr(0, end);
+    colon.remove_prefix(end);
+    if (name.empty() && colon.empty()) break;  // the folder's closing ':'
+    if (posix.size() > 1) posix += '/';
+    const std::size_t at = posix.size();
+    posix += name;
+    std::replace(posix.begin() + static_cast<std::ptrdiff_t>(at), posix.end(), '/', ':');
+    if (!isSingleName(std::string_view(posix).substr(at))) return std::nullopt;
+  }
+  return posix;
 }
 
 // The Name key of a desktop entry's main group, or nothing when the file is none.
@@ -212,7 +348,7 @@ std::optional<fs::path> FolderItem::entryPath(std::int64_t index) const {
 
 Ref<FolderItem> FolderItem::Item(std::int64_t index) const {
   auto path = entryPath(index);
-  return path ? resolvedItem(*path) : nullptr;
+  return path ? resolvedItem(path->native()) : nullptr;
 }
 
 Ref<FolderItem> FolderItem::TrueItem(std::int64_t index) const {
@@ -222,7 +358,7 @@ Ref<FolderItem> FolderItem::TrueItem(std::int64_t index) const {
 
 Ref<FolderItem> FolderItem::Child(const String& name) const {
   if (!isSingleName(name.bytes())) return nullptr;
-  return resolvedItem(path_ / name.bytes());
+  return resolvedItem((path_ / name.bytes()).native());
 }
 
 Ref<FolderItem> FolderItem::TrueChild(const String& name) const {
@@ -258,50 +394,37 @@ String FolderItem::URLPath() const {
 std::string FolderItem::colonPath(const fs::path& posix, bool folder) {
   std::string colon(kVolumeName);
   colon += ':';
-  for (const fs::path& part : posix.relative_path()) {
-    std::string name = part.native();
-    if (name.empty()) continue;
-    std::replace(name.begin(), name.end(), ':', '/');
-    colon += name;
+  const std::string_view path = posix.native();
+  for (auto name = nextName(path, 0); name; name = nextName(path, name->end)) {
+    if (name->start == name->end) continue;  // a trailing slash
+    const std::size_t at = colon.size();
+    colon += path.substr(name->start, name->end - name->start);
+    std::replace(colon.begin() + static_cast<std::ptrdiff_t>(at), colon.end(), ':', '/');
     colon += ':';
   }
-  if (!folder && posix.has_relative_path()) colon.pop_back();
+  if (!folder && colon.size() > kVolumeName.size() + 1) colon.pop_back();
   return colon;
 }
 
 std::optional<fs::path> FolderItem::posixPath(std::string_view colon) {
-  if (!colon.starts_with(kVolumeName)) return std::nullopt;
-  colon.remove_prefix(kVolumeName.size());
-  if (!colon.empty() && colon.front() != ':') return std::nullopt;
-  fs::path posix = "/";
-  while (!colon.empty()) {
-    colon.remove_prefix(1);
-    std::size_t end = colon.find(':');
-    std::string name(colon.substr(0, end));
-    colon.remove_prefix(end == std::string_view::npos ? colon.size() : end);
-    if (name.empty() && colon.empty()) break;  // the folder's closing ':'
-    std::replace(name.begin(), name.end(), '/', ':');
-    if (!isSingleName(name)) return std::nullopt;
-    posix /= name;
-  }
-  return posix;
+  std::optional<std::string> posix = colonToPosix(colon);
+  if (!posix) return std::nullopt;
+  return fs::path(std::move(*posix));
 }
 
 Ref<FolderItem> GetFolderItem(const String& path, FolderItem::PathMode mode) {
   std::string_view text = path.bytes();
-  std::optional<fs::path> posix;
+  std::optional<std::string> posix;
   if (text.empty()) {
-    std::error_code ec;
-    posix = fs::current_path(ec);
-    if (ec) return nullptr;
+    posix = currentFolder();
   } else if (mode == FolderItem::PathMode::Absolute) {
-    posix = FolderItem::posixPath(text);
+    posix = colonToPosix(text);
   } else if (mode == FolderItem::PathMode::Shell) {
     posix = shellToPosix(text);
   } else {
     posix = urlToPosix(text);
   }
-  return posix ? resolvedItem(*posix) : nullptr;
+  return posix ? resolvedItem(std::move(*posix)) : nullptr;
 }
 
 }  // namespace rt

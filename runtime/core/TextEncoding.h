@@ -30,7 +30,7 @@ struct DecodedChar {
 };
 inline constexpr char32_t kRawByte = 0x110000;
 
-inline bool isRawByte(char32_t code) {
+constexpr bool isRawByte(char32_t code) {
   return code >= kRawByte;
 }
 

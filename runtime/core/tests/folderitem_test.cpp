@@ -217,6 +217,62 @@ TEST_F(FolderItemTest, LinksResolveThroughItemAndChildButNotTheTrueForms) {
   EXPECT_EQ(item(dir_ / "link.dst")->Name().bytes(), "target.dst");
 }
 
+// Links on the way are followed, a missing tail is kept as written and a trailing slash goes.
+TEST_F(FolderItemTest, ResolutionFollowsLinksAndKeepsMissingTails) {
+  file("plain.txt");
+  folder("sub/inner");
+  fs::create_symlink("sub", dir_ / "dirlink");
+  fs::create_symlink("dirlink", dir_ / "chain");
+  fs::create_symlink(dir_ / "sub/inner", dir_ / "abslink");
+  fs::create_symlink("plain.txt", dir_ / "filelink");
+  fs::create_symlink("missing", dir_ / "broken");
+  fs::create_symlink("loop2", dir_ / "loop1");
+  fs::create_symlink("loop1", dir_ / "loop2");
+  fs::create_symlink("..", dir_ / "sub/up");
+  const std::string d = dir_.native();
+  struct Case {
+    std::string text;
+    Mode mode;
+    const char* resolved;  // under dir_; nullptr for no item
+  } cases[] = {
+      {d + "/plain.txt", Mode::Shell, "/plain.txt"},
+      {d + "/plain.txt/", Mode::Shell, "/plain.txt"},
+      {d + "/plain.txt/x/y/", Mode::Shell, "/plain.txt/x/y"},
+      {d + "/sub/", Mode::Shell, "/sub"},
+      {d + "/dirlink", Mode::Shell, "/sub"},
+      {d + "/dirlink/", Mode::Shell, "/sub"},
+      {d + "/chain/inner", Mode::Shell, "/sub/inner"},
+      {d + "/dirlink/missing/deeper/", Mode::Shell, "/sub/missing/deeper"},
+      {d + "/abslink/missing", Mode::Shell, "/sub/inner/missing"},
+      {d + "/filelink", Mode::Shell, "/plain.txt"},
+      {d + "/filelink/", Mode::Shell, "/plain.txt"},
+      {d + "/filelink/x", Mode::Shell, "/plain.txt/x"},
+      {d + "/sub/up/sub/up/plain.txt", Mode::Shell, "/plain.txt"},
+      {d + "/sub/up/missing", Mode::Shell, "/missing"},
+      // ".." in what was written goes with the name before it, link or not.
+      {d + "/abslink/../x", Mode::Shell, "/x"},
+      {d + "/dirlink/inner/../..", Mode::Shell, ""},
+      {"/" + d + "/dirlink", Mode::Shell, "/sub"},
+      {"//" + d + "//chain//inner//", Mode::Shell, "/sub/inner"},
+      {"file://" + d + "/chain/missing", Mode::URL, "/sub/missing"},
+      {"file:///" + d + "/filelink/", Mode::URL, "/plain.txt"},
+      {d + "/broken", Mode::Shell, nullptr},
+      {d + "/broken/x", Mode::Shell, "/broken/x"},
+      {d + "/loop1", Mode::Shell, nullptr},
+      {d + "/loop1/x", Mode::Shell, nullptr},
+      {d + "/sub/" + std::string(5000, 'n'), Mode::Shell, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto f = GetFolderItem(rt::String(c.text), c.mode);
+    if (!c.resolved) {
+      EXPECT_TRUE(f.isNil()) << c.text;
+      continue;
+    }
+    ASSERT_FALSE(f.isNil()) << c.text;
+    EXPECT_EQ(f->ShellPath().bytes(), d + c.resolved) << c.text;
+  }
+}
+
 TEST_F(FolderItemTest, OnlyAncestorsHaveAPathThatStartsAFolderPath) {
   folder("x/abc");
   folder("x/ab");
@@ -330,6 +386,20 @@ TEST_F(FolderItemTest, UnreadableAndReadOnlyFolders) {
            readonly->Item(1)->IsReadable();
   }));
   EXPECT_TRUE(item(dir_)->IsWriteable());
+}
+
+// A folder that cannot be searched hides whether anything in it exists: no item, not a guess.
+TEST_F(FolderItemTest, NothingResolvesInsideAnUnsearchableFolder) {
+  fs::permissions(dir_, fs::perms::all);
+  folder("locked");
+  file("locked/inside.dst");
+  ::chmod((dir_ / "locked").c_str(), 0);
+  const std::string locked = (dir_ / "locked").native();
+  EXPECT_TRUE(runUnprivileged([&] {
+    return GetFolderItem(rt::String(locked), Mode::Shell)->ShellPath().bytes() == locked &&
+           GetFolderItem(rt::String(locked + "/inside.dst"), Mode::Shell).isNil() &&
+           GetFolderItem(rt::String(locked + "/missing/x"), Mode::Shell).isNil();
+  }));
 }
 
 }  // namespace
