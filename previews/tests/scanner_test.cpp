@@ -1,5 +1,7 @@
 // Folder scanners on the pool, on the virtual clock, over temporary trees.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +22,27 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Names = std::vector<std::string>;
+
+// Takes the right to read any folder out of this thread's effective capabilities, so that root
+// (as in CI) meets a folder's permissions as its owner does; gives it back when it ends.
+class WithoutReadingAnyFolder {
+ public:
+  WithoutReadingAnyFolder() {
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+    active_ = syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~WithoutReadingAnyFolder() {
+    if (active_) syscall(SYS_capset, &header_, saved_);
+  }
+  bool active() const { return active_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool active_ = false;
+};
 
 class ScannerTest : public EngineFixture {
  protected:
@@ -84,7 +107,8 @@ TEST_F(ScannerTest, FoldersThatAreHiddenEmptyOrNilDeliverNothing) {
 }
 
 TEST_F(ScannerTest, AnUnreadableFolderIsSkipped) {
-  if (geteuid() == 0)
+  WithoutReadingAnyFolder unprivileged;
+  if (geteuid() == 0 && !unprivileged.active())
     GTEST_SKIP() << "running as root, which reads any folder: the unreadable case cannot be made";
   design("top/a.dst");
   design("top/locked/b.dst");

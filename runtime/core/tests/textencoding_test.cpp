@@ -106,7 +106,9 @@ TEST(TextEncoding, EncodesOnlyWhatTheEncodingHolds) {
     std::string out = "x";
     EXPECT_EQ(rt::encodeChar(c.code, c.encoding, out), c.bytes.has_value())
         << std::hex << static_cast<unsigned>(c.code);
-    EXPECT_EQ(out, "x" + c.bytes.value_or("")) << std::hex << static_cast<unsigned>(c.code);
+    std::string expected = "x";
+    if (c.bytes) expected += *c.bytes;
+    EXPECT_EQ(out, expected) << std::hex << static_cast<unsigned>(c.code);
   }
 }
 
