@@ -97,16 +97,18 @@ TEST_F(TexturedSliderTest, EndPicturesShowTheirPictureOverTheWindow) {
   // The small picture's top row lies above the slider, which cuts it off.
   const QRect visible(slider->widget()->mapTo(window->content(), QPoint(0, 0)),
                       slider->widget()->size());
+  int clear = 0;  // the large picture fills its canvas
   for (const auto& end : ends) {
     const Behind behind(window->content(), end.canvas->widget());
     const Behind::Shown shown =
         behind.picture(end.picture->toImage(),
                        end.canvas->widget()->mapTo(window->content(), QPoint(0, 0)), visible);
-    EXPECT_GT(shown.clear, 0);
+    clear += shown.clear;
     EXPECT_EQ(shown.clearUntouched, shown.clear);
     EXPECT_GT(shown.opaque, 0);
     EXPECT_EQ(shown.opaqueAsDrawn, shown.opaque);
   }
+  EXPECT_GT(clear, 0);
 }
 
 TEST_F(TexturedSliderTest, DraggingReportsValuesThenTheRelease) {

@@ -233,7 +233,16 @@ QWidget* Window::content() const noexcept {
 // A hidden window lays out its menu bar, toolbar and content only when it is shown; sizes set
 // before that are worked out against the layout as it will be.
 void Window::layOut() const {
-  if (!widget_->isVisible()) widget_->layout()->setGeometry(widget_->rect());
+  if (widget_->isVisible()) return;
+  // The layout leaves the menu bar to the window's first resize, so its room is taken here.
+  QRect rect = widget_->rect();
+  if (QWidget* bar = widget_->menuWidget()) {
+    int height = bar->heightForWidth(rect.width());
+    if (height < 0) height = bar->sizeHint().height();
+    bar->setGeometry(rect.left(), rect.top(), rect.width(), height);
+    rect.setTop(rect.top() + height);
+  }
+  widget_->layout()->setGeometry(rect);
 }
 
 void Window::opening() {

@@ -29,6 +29,11 @@ class WindowTest : public testing::Test {
 };
 
 TEST_F(WindowTest, SizesAreThoseOfTheContentArea) {
+  auto bar = rt::New<rt::MenuBar>();
+  auto menu = rt::New<rt::MenuItem>();
+  menu->setText("File");
+  bar->Append(menu);
+  window->setMenuBar(bar);  // below the menu bar, set before the window shows
   window->setTitle("Brodelle");
   window->setWidth(400);
   window->setHeight(300);
