@@ -75,12 +75,6 @@ QToolButton* ZoomButton::button() const {
   return static_cast<QToolButton*>(widget());
 }
 
-bool ZoomButton::CaptionFits() const {
-  const auto* bevel = static_cast<const BevelButton*>(button());
-  return QFontMetrics(bevel->captionFont()).horizontalAdvance(bevel->text()) <=
-         bevel->captionRect().width();
-}
-
 void ZoomButton::AddRow(const rt::String& text) {
   const int row = RowCount();
   rows_.push_back(text);

@@ -23,8 +23,6 @@ class ZoomButton : public rt::Control {
   void setListIndex(int row);
   rt::String Caption() const;
   void setCaption(const rt::String& caption);
-  // Whether the caption shows whole beside the arrow, in the font it is drawn with.
-  bool CaptionFits() const;
   // Chooses a row as the user would.
   void Choose(int row);
 
