@@ -39,7 +39,9 @@ Window_Preview::Window_Preview() : CocoaWindow(900, 600) {
   menuHandlers_.attach(mainWindow());
 }
 
-Window_Preview::~Window_Preview() = default;
+Window_Preview::~Window_Preview() {
+  if (rt::Application* app = rt::Application::instance()) app->AddMenuHandler("FileOpenFolder", {});
+}
 
 rt::Ref<Window_Preview> Window_Preview::Instance() {
   if (instance().isNil()) {
@@ -54,7 +56,7 @@ void Window_Preview::Release() {
 }
 
 void Window_Preview::Layout() {
-  mainWindow()->setMenuBar(MenuBar1::Instance()->newWidget(mainWindow()));
+  setMenuBar(MenuBar1::Instance());
   setTitle("Brodelle");
   setSize(900, 600);
   setFrameKind(Frame::Document);
@@ -217,6 +219,13 @@ void Window_Preview::AddMenuHandlers() {
   bind("EditTrash", [this] { commands_->Trash(); });
   bind("EditSelectAll", [this] { commands_->SelectAll(); });
   menuHandlers_.setEnableMenuItems([this] { Event_EnableMenuItems(); });
+  // Find Files works from any window in front, as its menu does.
+  if (rt::Application* app = rt::Application::instance()) {
+    app->AddMenuHandler("FileOpenFolder", [this] {
+      OpenFolder();
+      return true;
+    });
+  }
 }
 
 void Window_Preview::EventBus_AppOpenDocument(const rt::Ref<rt::FolderItem>& f) {

@@ -69,9 +69,8 @@ bool SliderCanvas::Event_MouseWheel(int x, int y, int deltaX, int) {
 void SliderCanvas::Event_Paint(rt::Graphics& g) {
   rt::BusyCursorOff busy;
   CheckBackBuffer();
-  // The track is transparent around its pieces: the background goes first, or the knob would
-  // stay drawn wherever it has been.
-  g.ClearRect(0, 0, g.Width(), g.Height());
+  // The track is transparent around its pieces: the window's bar shows there, drawn afresh
+  // under every paint, so a knob that moved leaves nothing behind.
   repaint(g);
 }
 

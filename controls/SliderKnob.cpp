@@ -10,6 +10,7 @@ void SliderKnob::initialize(int width, int height, int knobWidth) {
   const bool above = maximum < value;
   if (above) value = maximum;
   knobX_ = SliderGeometry::knobXForValue(value, minimum, maximum, width_, knobWidth_);
+  valueKnobX_ = above ? std::nullopt : std::optional<float>(knobX_);
   if (above) doValueChange();
 }
 
@@ -55,7 +56,11 @@ void SliderKnob::moveTo(float knobX, int x, int y) {
   }
 }
 
+// The value follows the knob only when the knob has moved since the value was last set: a range
+// changed meanwhile (a resized grid) must not change the value under a knob that stays put.
 void SliderKnob::doValueChange() {
+  if (valueKnobX_ == knobX_) return;
+  valueKnobX_ = knobX_;
   value = SliderGeometry::valueForKnobX(knobX_, minimum, maximum, width_, knobWidth_);
   if (value == lastValue_) return;
   valueChanged(value);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "runtime/core/Event.h"
 
 // The textured slider's knob and value, apart from its pictures and its widget: the canvas
@@ -47,6 +49,9 @@ class SliderKnob {
   bool pressed_ = false;
   float xDown_ = 0;
   float lastValue_ = 0;
+  // Where the knob stood when value was last set from it or it from value; empty when the two
+  // do not match.
+  std::optional<float> valueKnobX_;
   int width_ = 0;
   int height_ = 0;
   int knobWidth_ = 0;

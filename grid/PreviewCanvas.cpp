@@ -1,5 +1,6 @@
 #include "grid/PreviewCanvas.h"
 
+#include <QMainWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -150,11 +151,14 @@ void PreviewCanvas::ChangeSize() {
   Invalidate(false);
 }
 
+// The minimum is the content area's, so the menu bar and toolbar never eat into the tile.
 void PreviewCanvas::setWindowMinimum() {
   QWidget* window = TrueWindow();
   if (!window) return;
-  window->setMinimumHeight(toInt(gridHeight_ + 24.0));
-  window->setMinimumWidth(toInt(gridWidth_ + 24.0));
+  auto* main = qobject_cast<QMainWindow*>(window);
+  QWidget* content = main && main->centralWidget() ? main->centralWidget() : window;
+  content->setMinimumHeight(toInt(gridHeight_ + 24.0));
+  content->setMinimumWidth(toInt(gridWidth_ + 24.0));
 }
 
 int PreviewCanvas::firstVisible() const noexcept {

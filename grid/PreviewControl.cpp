@@ -33,6 +33,7 @@ PreviewControl::PreviewControl()
   addControl(Rectangle1);
   PreviewCanvas1->setBounds(1, 1, 483, 398);
   PreviewCanvas1->setLocks(true, true, true, true);
+  PreviewCanvas1->setOpaque(true);  // its paint fills the whole canvas first
   PreviewCanvas1->BackgroundColor = rt::Color(0x545454);
   PreviewCanvas1->DragSelectionColor = rt::Color(0xD8D8D8);
   PreviewCanvas1->DragSelectionBorder = 2;

@@ -11,6 +11,7 @@ Window_About::Window_About() : CocoaWindow(700, 486) {
   setMaxWidth(1024);
   setMaxHeight(1024);
   setPlacement(Placement::ParentCentred);
+  setTitleBarButtons(true, true, false);
 
   // Only the right part of the icon shows: the canvas starts left of the window.
   icon_->setBounds(-255, -23, 512, 490);

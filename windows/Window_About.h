@@ -11,6 +11,7 @@ class Window_About : public CocoaWindow {
  public:
   Window_About();
 
+  rt::Canvas& Canvas1() { return *icon_; }
   rt::TextArea& TextArea1() { return *text_; }
 
  protected:

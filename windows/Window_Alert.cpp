@@ -1,10 +1,16 @@
 #include "windows/Window_Alert.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
+#include <algorithm>
 
 #include "previews/BundleResources.h"
 
 namespace {
+
+// What the window manager's title bar may take of the screen's height.
+constexpr int kTitleBarRoom = 40;
 
 rt::Ref<rt::Label> makeLabel(int top, int height) {
   auto label = rt::New<rt::Label>();
@@ -32,6 +38,7 @@ Window_Alert::Window_Alert(const rt::String& main, const rt::String& sub, const 
   CreateControls();
   label_Main_->setText(main);
   label_Sub_->setText(sub);
+  fitExplanation();
   setTitle(title);
   button_Cancel_->setVisible(showCancel);
 }
@@ -44,7 +51,7 @@ void Window_Alert::Layout() {
   setFrameKind(Frame::MovableModal);
   setResizeable(false);
   // A dialog with a title and no close, minimise or zoom button.
-  mainWindow()->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setTitleBarButtons(false, false, false);
 }
 
 void Window_Alert::CreateControls() {
@@ -73,6 +80,20 @@ void Window_Alert::CreateControls() {
   label_Sub_ = makeLabel(46, 30);
   label_Sub_->setMultiline(true);
   addControl(label_Sub_);
+}
+
+// The explanation shows whole: the window grows by what the text needs beyond the label's two
+// lines, as far as the screen's height allows (the buttons follow the bottom edge).
+void Window_Alert::fitExplanation() {
+  const int needed = label_Sub_->widget()->heightForWidth(label_Sub_->Width());
+  int grow = needed - label_Sub_->Height();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    grow = std::min(grow, screen->availableGeometry().height() - kTitleBarRoom - Height());
+  }
+  if (grow <= 0) return;
+  setHeight(Height() + grow);
+  label_Sub_->setBounds(label_Sub_->Left(), label_Sub_->Top(), label_Sub_->Width(),
+                        label_Sub_->Height() + grow);
 }
 
 void Window_Alert::paintIcon(rt::Graphics& g) const {

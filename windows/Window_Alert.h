@@ -26,6 +26,7 @@ class Window_Alert : public CocoaWindow {
  private:
   void Layout();
   void CreateControls();
+  void fitExplanation();
   void paintIcon(rt::Graphics& g) const;
 
   rt::Ref<rt::Canvas> Canvas1_;

@@ -31,6 +31,7 @@ Window_Crash::Window_Crash(const rt::String& report) : CocoaWindow(484, 500) {
   setMaxWidth(32000);
   setMaxHeight(32000);
   setPlacement(Placement::MainScreen);
+  setTitleBarButtons(true, true, false);
 
   description_->setBounds(20, 116, 444, 144);
   description_->setLocks(true, true, true, true);

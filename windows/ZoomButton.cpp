@@ -1,7 +1,13 @@
 #include "windows/ZoomButton.h"
 
+#include <QFontMetrics>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
+
+#include "runtime/ui/ControlText.h"
 
 namespace {
 
@@ -9,9 +15,58 @@ QString qt(const rt::String& s) {
   return QString::fromStdString(s.toStdString());
 }
 
+// The caption's room: the view places the button with its left edge beyond its own, and the
+// pop-up arrow sits at the right end.
+constexpr int kHiddenLeft = 7;
+constexpr int kPad = 3;
+constexpr int kArrow = 5;
+constexpr double kCaptionSize = 9;
+constexpr double kSmallestSize = 6;
+
+// A small bevel with the caption left-aligned in its visible part and a pop-up arrow; the
+// caption's font shrinks until the caption fits, so no caption is ever cut.
+class BevelButton final : public QToolButton {
+ public:
+  QRect captionRect() const {
+    return rect().adjusted(kHiddenLeft + kPad, 0, -(kPad + kArrow + kPad), 0);
+  }
+
+  QFont captionFont() const {
+    QFont font = rt::controlFont("SmallSystem", kCaptionSize);
+    for (double size = kCaptionSize; size > kSmallestSize; --size) {
+      font.setPixelSize(static_cast<int>(size));
+      if (QFontMetrics(font).horizontalAdvance(text()) <= captionRect().width()) break;
+    }
+    return font;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.features.setFlag(QStyleOptionToolButton::HasMenu, false);
+    option.text.clear();
+    option.icon = QIcon();
+    style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &p, this);
+    p.setFont(captionFont());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                             QPalette::ButtonText));
+    p.drawText(captionRect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+    const QPointF tip(width() - kPad - kArrow / 2.0, height() / 2.0 + 2);
+    QPainterPath arrow;
+    arrow.moveTo(tip.x() - kArrow / 2.0, tip.y() - 3);
+    arrow.lineTo(tip.x() + kArrow / 2.0, tip.y() - 3);
+    arrow.lineTo(tip);
+    arrow.closeSubpath();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(arrow, p.pen().color());
+  }
+};
+
 }  // namespace
 
-ZoomButton::ZoomButton() : Control(new QToolButton), menu_(new QMenu(widget())) {
+ZoomButton::ZoomButton() : Control(new BevelButton), menu_(new QMenu(widget())) {
   button()->setPopupMode(QToolButton::InstantPopup);
   button()->setMenu(menu_);
 }

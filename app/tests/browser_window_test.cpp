@@ -9,6 +9,8 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QUrl>
@@ -169,6 +171,52 @@ TEST_F(BrowserWindowTest, TheWindowCannotBeMovedWhileThePointerIsOverTheSlider) 
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(slider, &leave);
   EXPECT_TRUE(window_->Movable());
+}
+
+// The tile size follows the knob as it is dragged, and the slider's range follows the grid.
+TEST_F(BrowserWindowTest, TheSliderSetsTheTileSizeAndTheGridItsRange) {
+  QWidget* track = window_->TexturedSlider1->SliderCanvas1()->widget();
+  const auto mouse = [track](QEvent::Type type, int x) {
+    QMouseEvent event(type, QPointF(x, 7), track->mapToGlobal(QPointF(x, 7)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+    QApplication::sendEvent(track, &event);
+  };
+  mouse(QEvent::MouseButtonPress, 10);
+  mouse(QEvent::MouseMove, 10);
+  EXPECT_EQ(grid_->GridSize(), window_->TexturedSlider1->Value());
+  EXPECT_LT(grid_->GridSize(), 120);
+  mouse(QEvent::MouseButtonRelease, 10);
+  window_->setSize(700, 400);
+  const PreviewCanvas& canvas = grid_->canvas();
+  EXPECT_EQ(window_->TexturedSlider1->Maximum(),
+            std::min(canvas.Width(), int(canvas.Height() / canvas.aspectRatio())));
+}
+
+// At the window's smallest the grid still holds a whole tile, and the selection stays in view
+// as the arrow keys move it and as the tile size changes.
+TEST_F(BrowserWindowTest, AtItsSmallestTheGridHoldsATileAndShowsTheSelection) {
+  for (int i = 0; i < 12; ++i) open(star("small/d" + std::to_string(i) + ".dst"));
+  window_->setSize(10, 10);  // the window holds its minimum
+  window_->setSize(10, 10);  // the grid's own minimum, now that it has laid out again
+  PreviewCanvas& canvas = grid_->canvas();
+  EXPECT_EQ(window_->Height(), canvas.previewHeight() + 24);
+  ASSERT_GE(canvas.Height(), canvas.previewHeight());
+  const auto inView = [&canvas] {
+    const int top = canvas.selectedIndex() / canvas.tilesPerRow() * canvas.previewHeight();
+    return top >= canvas.scrollValue() &&
+           top + canvas.previewHeight() <= canvas.scrollValue() + canvas.Height();
+  };
+  select(0);
+  for (int step = 1; step <= 4; ++step) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(canvas.widget(), &down);
+    EXPECT_EQ(canvas.selectedIndex(), step * canvas.tilesPerRow()) << step;
+    EXPECT_TRUE(inView()) << step;
+  }
+  for (const int size : {64, 120, 176}) {
+    window_->TexturedSlider1_ValueChanged(float(size));
+    EXPECT_TRUE(inView()) << size;
+  }
 }
 
 // Toolbar items by position: Find, Inspect, Reveal, Launch, Save Preview, Trash.

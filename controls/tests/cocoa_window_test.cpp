@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -202,7 +207,28 @@ TEST_F(CocoaWindowTest, TheRealWindowActsOnTheQtWindow) {
   const QRect before = real->mainWindow()->geometry();
   real->FixMouseEvents();
   EXPECT_EQ(real->mainWindow()->geometry(), before);
-  EXPECT_THROW(real->Print(), rt::ObjCException);
+}
+
+// Print offers the window to the print dialog without waiting for it; accepted, the content
+// goes to the chosen printer, here a PDF file.
+TEST_F(CocoaWindowTest, PrintHandsTheContentToThePrintDialog) {
+  rt::Ref<CocoaWindow> real = new CocoaWindow(300, 200);
+  real->Show();
+  real->Print();
+  QPrintDialog* dialog = real->mainWindow()->findChild<QPrintDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  const std::string pdf = testing::TempDir() + "cocoa-window-print.pdf";
+  std::remove(pdf.c_str());
+  dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+  dialog->printer()->setOutputFileName(QString::fromStdString(pdf));
+  dialog->done(QDialog::Accepted);
+  std::ifstream file(pdf, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_EQ(written.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(written.find("/Type /Page"), std::string::npos);
+  std::remove(pdf.c_str());
+  real->Close();
 }
 
 }  // namespace

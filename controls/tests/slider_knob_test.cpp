@@ -47,18 +47,22 @@ TEST_F(SliderKnobTest, AValueBelowTheMinimumStaysAndSitsLeftOfTheTrack) {
   EXPECT_LT(knob.knobX(), 0.0f);
 }
 
-TEST_F(SliderKnobTest, AClickWithoutMovingReportsOnlyTheFirstTime) {
+// The grid's resize lowers the maximum under the knob; a click on the knob, a vertical wheel
+// notch leaves the tile size alone; the first step of the knob maps onto the new range.
+TEST_F(SliderKnobTest, NothingButAMovedKnobChangesTheValue) {
   open();
+  knob.maximum = 298;
   knob.press();
   EXPECT_TRUE(knob.pressed());
   EXPECT_EQ(redraws, 0);  // the pressed look waits for the next redraw
   knob.releaseAt(70, 7);
-  ASSERT_EQ(reported.size(), 1u);
-  EXPECT_NEAR(reported[0], 176, 1e-3);
   EXPECT_FALSE(knob.pressed());
-  knob.press();
-  knob.releaseAt(70, 7);
-  EXPECT_EQ(reported.size(), 1u);
+  knob.wheelBy(50, 7, 0);
+  EXPECT_TRUE(reported.empty());
+  EXPECT_EQ(knob.value, 176.0f);
+  knob.wheelBy(50, 7, 1);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NEAR(knob.value, knob.knobX() * 234 / kTravel + 64, 1e-3);
 }
 
 TEST_F(SliderKnobTest, ThePressLeavesTheKnobAndTheFirstDragCentresIt) {
@@ -141,9 +145,7 @@ TEST_F(SliderKnobTest, TheWheelMovesByItsHorizontalDeltaOnly) {
   const float start = knob.knobX();
   knob.wheelBy(50, 7, 0);
   EXPECT_EQ(knob.knobX(), start);
-  EXPECT_EQ(reported.size(), 1u);  // the first report, though the knob stayed
-  knob.wheelBy(50, 7, 0);
-  EXPECT_EQ(reported.size(), 1u);
+  EXPECT_TRUE(reported.empty());
   knob.wheelBy(50, 7, 10);
   EXPECT_FLOAT_EQ(knob.knobX(), start + 10);
   knob.wheelBy(50, 7, -1000);

@@ -12,6 +12,7 @@
 #include "previews/BundleResources.h"
 #include "runtime/core/Bundle.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/tests/support/Behind.h"
 #include "runtime/ui/tests/support/TestQtApplication.h"
 
 namespace {
@@ -77,17 +78,37 @@ TEST_F(TexturedSliderTest, DrawsTheKnobOverTheTrack) {
             thumb.pixelColor(knob / 2, thumb.height() / 2));
 }
 
-// The screen keeps what the canvas drew before: a knob that moved must not stay behind.
+// A knob that moved leaves nothing where it was: the window shows there again.
 TEST_F(TexturedSliderTest, AMovedKnobLeavesNoTraceWhereItWas) {
   QWidget* w = track()->widget();
-  QImage screen(w->size(), QImage::Format_ARGB32);
-  screen.fill(w->palette().color(QPalette::Window));
-  w->render(&screen);
-  const QPoint old(int(track()->knobX()) + knob / 2, 1);
-  ASSERT_NE(screen.pixelColor(old), w->palette().color(QPalette::Window));
+  const QPoint old = w->mapTo(window->content(), QPoint(int(track()->knobX()) + knob / 2, 1));
+  ASSERT_FALSE(Behind(window->content(), w).untouched(old));
   click(slider->Canvas2()->widget(), QPoint(8, 7));
-  w->render(&screen);
-  EXPECT_EQ(screen.pixelColor(old), w->palette().color(QPalette::Window));
+  EXPECT_TRUE(Behind(window->content(), w).untouched(old));
+}
+
+// Each end picture shows its picture, and the window behind it wherever the picture is clear.
+TEST_F(TexturedSliderTest, EndPicturesShowTheirPictureOverTheWindow) {
+  const struct {
+    rt::Ref<rt::Canvas> canvas;
+    rt::Ref<rt::Picture> picture;
+  } ends[] = {{slider->Canvas1(), TexturedSliderPhotoSmall()},
+              {slider->Canvas2(), TexturedSliderPhotoLarge()}};
+  // The small picture's top row lies above the slider, which cuts it off.
+  const QRect visible(slider->widget()->mapTo(window->content(), QPoint(0, 0)),
+                      slider->widget()->size());
+  int clear = 0;  // the large picture fills its canvas
+  for (const auto& end : ends) {
+    const Behind behind(window->content(), end.canvas->widget());
+    const Behind::Shown shown =
+        behind.picture(end.picture->toImage(),
+                       end.canvas->widget()->mapTo(window->content(), QPoint(0, 0)), visible);
+    clear += shown.clear;
+    EXPECT_EQ(shown.clearUntouched, shown.clear);
+    EXPECT_GT(shown.opaque, 0);
+    EXPECT_EQ(shown.opaqueAsDrawn, shown.opaque);
+  }
+  EXPECT_GT(clear, 0);
 }
 
 TEST_F(TexturedSliderTest, DraggingReportsValuesThenTheRelease) {
@@ -105,12 +126,12 @@ TEST_F(TexturedSliderTest, DraggingReportsValuesThenTheRelease) {
 
 TEST_F(TexturedSliderTest, TheWheelMovesTheKnobSideways) {
   const float start = track()->knobX();
-  wheel(QPoint(0, -120));  // vertical only: the knob stays, the first value is reported
+  wheel(QPoint(0, -120));  // vertical only: the knob stays, and so does the value
   EXPECT_EQ(track()->knobX(), start);
+  EXPECT_TRUE(log.empty());
   wheel(QPoint(-120, 0));
   EXPECT_FLOAT_EQ(track()->knobX(), start + 10);
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[1], std::to_string(valueAt(start + 10)));
+  EXPECT_EQ(log, std::vector<std::string>{std::to_string(valueAt(start + 10))});
 }
 
 TEST_F(TexturedSliderTest, EndPicturesMoveTheKnobToTheEndsWithoutASliderUp) {

@@ -80,7 +80,7 @@ TEST(BundlePictures, EveryPictureAtItsSize) {
     int width, height;  // 0: any size
   } cases[] = {
       {FinderIcon32, "FinderIcon32", 32, 32},
-      {Icon3, "Icon3", 0, 0},
+      {Icon3, "Icon3", 512, 512},
       {AlertCautionIcon64, "AlertCautionIcon64", 64, 64},
       {TexturedSliderThumbN, "TexturedSliderThumbN", 0, 0},
       {TexturedSliderThumbP, "TexturedSliderThumbP", 0, 0},

@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
   }
   const PictureSpec pictures[] = {
       {"FinderIcon32", 32, 32, revealIcon},
-      {"Icon3", 128, 128, appIcon},
+      {"Icon3", 512, 512, appIcon},
       {"AlertCautionIcon64", 64, 64, cautionIcon},
       {"TexturedSliderThumbN", 14, 14, thumbN},
       {"TexturedSliderThumbP", 14, 14, thumbP},

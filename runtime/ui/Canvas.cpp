@@ -13,10 +13,7 @@ namespace {
 
 class CanvasWidget : public QWidget {
  public:
-  explicit CanvasWidget(Canvas& canvas) : canvas_(canvas) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(false);
-  }
+  explicit CanvasWidget(Canvas& canvas) : canvas_(canvas) { setMouseTracking(false); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -50,6 +47,14 @@ int yOf(const QMouseEvent& e) {
 }  // namespace
 
 Canvas::Canvas() : Control(new CanvasWidget(*this)) {}
+
+bool Canvas::Opaque() const {
+  return widget()->testAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Canvas::setOpaque(bool opaque) {
+  widget()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
 
 void Canvas::mousePress(QMouseEvent& event) {
   Keyboard::note(event.modifiers());

@@ -14,9 +14,15 @@ namespace rt {
 
 // A control that its owner paints and that reports the mouse and the keys in its own
 // coordinates. A press reaches MouseDrag and MouseUp only when MouseDown answered True.
+// Wherever its Paint leaves a pixel untouched, what lies behind the canvas shows.
 class Canvas : public Control {
  public:
   Canvas();
+
+  // An opaque canvas promises that its Paint covers every pixel, so nothing behind it is
+  // drawn first; what it leaves untouched is then undefined.
+  bool Opaque() const;
+  void setOpaque(bool opaque);
 
   // The current press asks for a contextual menu (the secondary button).
   bool IsContextualClick() const noexcept { return contextual_; }

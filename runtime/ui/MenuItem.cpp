@@ -23,8 +23,10 @@ MenuItem::~MenuItem() {
 
 void MenuItem::setText(const String& text) {
   text_ = text;
-  action_->setSeparator(text.bytes() == "-");
-  action_->setText(QString::fromStdString(text.toStdString()));
+  // "-" makes the item a separator, which is a line: a separator with a text would show it.
+  const bool separator = text.bytes() == "-";
+  action_->setSeparator(separator);
+  action_->setText(separator ? QString() : QString::fromStdString(text.toStdString()));
   if (menu_) menu_->setTitle(action_->text());
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/ui/ModalScript.h"
+#include "runtime/ui/WindowTitle.h"
 
 namespace rt {
 
@@ -63,7 +64,8 @@ std::vector<Ref<MessageDialogButton>> MessageDialog::shownButtons() const {
 
 int MessageDialog::showForReal(QWidget* parent,
                                const std::vector<Ref<MessageDialogButton>>& buttons) {
-  QMessageBox box(qtIcon(Icon), text(Title), text(Message), QMessageBox::NoButton, parent);
+  QMessageBox box(qtIcon(Icon), shownTitle(text(Title)), text(Message), QMessageBox::NoButton,
+                  parent);
   box.setInformativeText(text(Explanation));
   if (parent) box.setWindowModality(Qt::WindowModal);
   std::vector<QAbstractButton*> shown;

@@ -1,7 +1,11 @@
 #include "runtime/ui/NativeWindow.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <QMainWindow>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QUrl>
 
@@ -36,6 +40,31 @@ void NativeWindow::center() {
   QRect frame = window_->frameGeometry();
   frame.moveCenter(screen->availableGeometry().center());
   window_->move(frame.topLeft());
+}
+
+void NativeWindow::print() {
+  if (!window_) return;
+  // The dialog runs on its own, so nothing waits for the user here; the printer goes with it.
+  auto* printer = new QPrinter(QPrinter::HighResolution);
+  auto* dialog = new QPrintDialog(printer, window_);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(dialog, &QObject::destroyed, [printer] { delete printer; });
+  QPointer<QMainWindow> window = window_;
+  QObject::connect(dialog, qOverload<QPrinter*>(&QPrintDialog::accepted), [window](QPrinter* to) {
+    if (window) printContent(*window->centralWidget(), *to);
+  });
+  dialog->open();
+}
+
+bool NativeWindow::printContent(QWidget& content, QPrinter& printer) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const double scale = std::min(page.width() / std::max(1, content.width()),
+                                page.height() / std::max(1, content.height()));
+  painter.scale(scale, scale);
+  content.render(&painter);
+  return painter.end();
 }
 
 void NativeWindow::miniaturize() {

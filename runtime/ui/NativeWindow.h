@@ -5,6 +5,8 @@
 #include <QString>
 
 class QMainWindow;
+class QPrinter;
+class QWidget;
 
 namespace rt {
 
@@ -23,6 +25,10 @@ class NativeWindow {
   QRectF frame() const;
   void setFrame(const QRectF& frame, bool display);
   void center();
+  // Offers the window's content to the print dialog, which the user may cancel.
+  void print();
+  // The content as it shows now, scaled to fit one page; false when the printer cannot start.
+  static bool printContent(QWidget& content, QPrinter& printer);
   void miniaturize();
   void deminiaturize();
   bool isMiniaturized() const;

@@ -118,6 +118,8 @@ const ObjClass* windowClass() {
     c->addMethod(
         "center", +[](id self, SEL) { win(self).center(); });
     c->addMethod(
+        "print:", +[](id self, SEL, id) { win(self).print(); });
+    c->addMethod(
         "miniaturize:", +[](id self, SEL, id) { win(self).miniaturize(); });
     c->addMethod(
         "deminiaturize:", +[](id self, SEL, id) { win(self).deminiaturize(); });

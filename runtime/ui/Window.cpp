@@ -2,9 +2,13 @@
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMenuBar>
 #include <QScreen>
+#include <algorithm>
 
+#include "runtime/ui/Application.h"
 #include "runtime/ui/NativeWindowClasses.h"
+#include "runtime/ui/WindowTitle.h"
 #include "runtime/ui/WindowWidget.h"
 
 namespace rt {
@@ -30,6 +34,8 @@ Qt::WindowFlags flagsFor(Window::Frame frame) {
 }  // namespace
 
 Window::Window(int width, int height) : widget_(std::make_unique<WindowWidget>(*this)) {
+  // The menu bar belongs to the application: its commands work whichever window is in front.
+  if (Application* app = Application::instance()) setMenuBar(app->MenuBar());
   setSize(width, height);
 }
 
@@ -44,11 +50,19 @@ void Window::addControl(const Ref<Control>& control) {
 }
 
 String Window::Title() const {
-  return String(widget_->windowTitle().toStdString());
+  return String(givenTitle(widget_->windowTitle()).toStdString());
 }
 
 void Window::setTitle(const String& title) {
-  widget_->setWindowTitle(QString::fromStdString(title.toStdString()));
+  widget_->setWindowTitle(shownTitle(QString::fromStdString(title.toStdString())));
+}
+
+void Window::setMenuBar(const Ref<rt::MenuBar>& bar) {
+  if (bar.get() == menuBar_.get() && (bar.isNil() || widget_->menuWidget())) return;
+  const int width = Width(), height = Height();
+  menuBar_ = bar;
+  widget_->setMenuWidget(bar ? bar->newWidget(widget_.get()) : nullptr);
+  setSize(width, height);
 }
 
 int Window::Left() const {
@@ -70,8 +84,7 @@ int Window::Width() const {
 }
 void Window::setWidth(int width) {
   layOut();
-  widget_->resize(widget_->width() - content()->width() + width, widget_->height());
-  layOut();
+  resizeFrame(widget_->width() - content()->width() + width, widget_->height());
 }
 int Window::Height() const {
   layOut();
@@ -79,54 +92,105 @@ int Window::Height() const {
 }
 void Window::setHeight(int height) {
   layOut();
-  widget_->resize(widget_->width(), widget_->height() - content()->height() + height);
+  resizeFrame(widget_->width(), widget_->height() - content()->height() + height);
+}
+// A window the user cannot resize keeps the size the code gives it.
+void Window::resizeFrame(int width, int height) {
+  if (resizeable_) {
+    widget_->resize(width, height);
+  } else {
+    widget_->setFixedSize(width, height);
+  }
   layOut();
 }
+
 void Window::setSize(int width, int height) {
   setWidth(width);
   setHeight(height);
 }
 
+// The limits are the content area's. The minimum sits on the content widget, from which the
+// window's layout adds the menu bar and toolbar; the maximum is the window's, given the room
+// they take now, and is worked out again whenever the window's size changes.
 int Window::MinWidth() const {
-  return widget_->minimumWidth();
+  return content()->minimumWidth();
 }
 void Window::setMinWidth(int width) {
-  widget_->setMinimumWidth(width);
+  content()->setMinimumWidth(width);
+  applyLimits();
 }
 int Window::MinHeight() const {
-  return widget_->minimumHeight();
+  return content()->minimumHeight();
 }
 void Window::setMinHeight(int height) {
-  widget_->setMinimumHeight(height);
+  content()->setMinimumHeight(height);
+  applyLimits();
 }
 int Window::MaxWidth() const {
-  return widget_->maximumWidth();
+  return maxWidth_;
 }
 void Window::setMaxWidth(int width) {
-  widget_->setMaximumWidth(width);
+  maxWidth_ = width;
+  applyLimits();
 }
 int Window::MaxHeight() const {
-  return widget_->maximumHeight();
+  return maxHeight_;
 }
 void Window::setMaxHeight(int height) {
-  widget_->setMaximumHeight(height);
+  maxHeight_ = height;
+  applyLimits();
 }
 
 void Window::setResizeable(bool resizeable) {
   resizeable_ = resizeable;
-  if (resizeable) {
-    widget_->setMinimumSize(0, 0);
-    widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  } else {
+  applyLimits();
+}
+
+void Window::applyLimits() const {
+  if (!resizeable_) {
     widget_->setFixedSize(widget_->size());
+    return;
   }
+  widget_->setMinimumSize(0, 0);
+  keepMaximum();
+  if (QLayout* layout = widget_->layout()) {
+    layout->invalidate();
+    layout->activate();
+  }
+}
+
+void Window::keepMaximum() const {
+  if (!resizeable_) return;
+  layOut();
+  const auto grown = [](int limit, int extra) {
+    return static_cast<int>(std::min<long long>(QWIDGETSIZE_MAX, 0LL + limit + extra));
+  };
+  const QSize extra = widget_->size() - content()->size();
+  widget_->setMaximumSize(grown(maxWidth_, extra.width()), grown(maxHeight_, extra.height()));
 }
 
 void Window::setFrameKind(Frame frame) {
   frame_ = frame;
+  if (frame == Frame::MovableModal || frame == Frame::ModalDialog) setMenuBar(nullptr);
+  applyFlags();
+}
+
+void Window::setTitleBarButtons(bool close, bool minimize, bool maximize) {
+  buttons_ = {close, minimize, maximize};
+  applyFlags();
+}
+
+void Window::applyFlags() {
+  Qt::WindowFlags flags = flagsFor(frame_);
+  if (buttons_) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (buttons_->close) flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+    if (buttons_->minimize) flags |= Qt::WindowMinimizeButtonHint;
+    if (buttons_->maximize) flags |= Qt::WindowMaximizeButtonHint;
+  }
   const bool shown = widget_->isVisible();
-  widget_->setWindowFlags(flagsFor(frame));
-  widget_->setWindowModality(frame == Frame::ModalDialog ? Qt::ApplicationModal : Qt::NonModal);
+  widget_->setWindowFlags(flags);
+  widget_->setWindowModality(frame_ == Frame::ModalDialog ? Qt::ApplicationModal : Qt::NonModal);
   if (shown) widget_->show();
 }
 
@@ -169,7 +233,16 @@ QWidget* Window::content() const noexcept {
 // A hidden window lays out its menu bar, toolbar and content only when it is shown; sizes set
 // before that are worked out against the layout as it will be.
 void Window::layOut() const {
-  if (!widget_->isVisible()) widget_->layout()->setGeometry(widget_->rect());
+  if (widget_->isVisible()) return;
+  // The layout leaves the menu bar to the window's first resize, so its room is taken here.
+  QRect rect = widget_->rect();
+  if (QWidget* bar = widget_->menuWidget()) {
+    int height = bar->heightForWidth(rect.width());
+    if (height < 0) height = bar->sizeHint().height();
+    bar->setGeometry(rect.left(), rect.top(), rect.width(), height);
+    rect.setTop(rect.top() + height);
+  }
+  widget_->layout()->setGeometry(rect);
 }
 
 void Window::opening() {

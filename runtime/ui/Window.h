@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "os/objc/ObjCRuntime.h"
@@ -8,6 +9,7 @@
 #include "runtime/core/Object.h"
 #include "runtime/core/String.h"
 #include "runtime/ui/Control.h"
+#include "runtime/ui/MenuBar.h"
 
 class QMainWindow;
 class QWidget;
@@ -27,7 +29,8 @@ class Window : public Object {
   // Where the window first appears.
   enum class Placement { Default = 0, ParentCentred = 1, MainScreen = 2 };
 
-  // A window whose content area is width x height.
+  // A window whose content area is width x height, under the application's menu bar when the
+  // application has one.
   Window(int width = 400, int height = 300);
   ~Window() override;
   Window(const Window&) = delete;
@@ -39,6 +42,11 @@ class Window : public Object {
   String Title() const;
   void setTitle(const String& title);
 
+  // The menu bar along the window's top; nil for none. Changing it keeps the content's size.
+  // A dialog's frame has none.
+  Ref<rt::MenuBar> MenuBar() const { return menuBar_; }
+  void setMenuBar(const Ref<rt::MenuBar>& bar);
+
   // The content area's place on the screen and its size.
   int Left() const;
   void setLeft(int left);
@@ -49,7 +57,7 @@ class Window : public Object {
   int Height() const;
   void setHeight(int height);
   void setSize(int width, int height);
-  // The limits the user can resize the window to.
+  // The limits the user can resize the content area to.
   int MinWidth() const;
   void setMinWidth(int width);
   int MinHeight() const;
@@ -62,6 +70,8 @@ class Window : public Object {
   void setResizeable(bool resizeable);
   Frame FrameKind() const noexcept { return frame_; }
   void setFrameKind(Frame frame);
+  // The buttons of the title bar; until this is called, those the frame gives.
+  void setTitleBarButtons(bool close, bool minimize, bool maximize);
   Placement WindowPlacement() const noexcept { return placement_; }
   void setPlacement(Placement placement) noexcept { placement_ = placement; }
 
@@ -98,14 +108,27 @@ class Window : public Object {
   void opening();
   void layOut() const;
   void place();
+  void resizeFrame(int width, int height);
+  void applyFlags();
+  // Sets the window's own limits from the content area's.
+  void applyLimits() const;
+  // The menu bar and toolbar may take more or less room after a resize.
+  void keepMaximum() const;
 
   std::unique_ptr<WindowWidget> widget_;
   std::vector<Ref<Control>> controls_;
+  Ref<rt::MenuBar> menuBar_;
   os::objc::id handle_ = nullptr;
   bool opened_ = false;
   bool closed_ = false;
   bool resizeable_ = true;
+  int maxWidth_ = QWIDGETSIZE_MAX;
+  int maxHeight_ = QWIDGETSIZE_MAX;
   Frame frame_ = Frame::Document;
+  struct Buttons {
+    bool close, minimize, maximize;
+  };
+  std::optional<Buttons> buttons_;
   Placement placement_ = Placement::Default;
 };
 

@@ -30,6 +30,7 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 
 void WindowWidget::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  owner_.keepMaximum();
   owner_.Event_Resized();
 }
 

@@ -2,16 +2,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
+#include <filesystem>
+#include <string>
 
 #include "previews/AlertOpener.h"
+#include "previews/BundleResources.h"
 #include "previews/Globals.h"
+#include "runtime/core/Bundle.h"
 #include "runtime/ui/ModalScript.h"
+#include "runtime/ui/tests/support/Behind.h"
 #include "runtime/ui/tests/support/TestQtApplication.h"
 #include "windows/AlertWindowOpener.h"
 #include "windows/Window_Alert.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class AlertWindowTest : public ::testing::Test {
  protected:
@@ -65,6 +74,50 @@ TEST_F(AlertWindowTest, TheConstructorFillsTextsTitleAndButtons) {
     EXPECT_EQ(alert->button_Cancel()->Visible(), showCancel);
     EXPECT_EQ(alert->button_OK()->Left(), 370) << "OK keeps its place either way";
     EXPECT_FALSE(alert->Visible()) << "showing is the creator's business";
+  }
+}
+
+// The caution icon over the window's background: clear pixels of the picture show the window.
+TEST_F(AlertWindowTest, TheIconShowsTheWindowAroundIt) {
+  rt::Bundle::setExecutableFile(fs::path(ALERT_DESIGN_PATH).parent_path().parent_path() /
+                                "bin/brodelle");
+  auto alert = rt::New<Window_Alert>("m", "s", "t", false);
+  alert->Show();
+  const Behind behind(alert->content(), alert->Canvas1()->widget());
+  const rt::Ref<rt::Picture> icon = AlertCautionIcon64();
+  ASSERT_FALSE(icon.isNil());
+  const Behind::Shown shown =
+      behind.picture(icon->toImage(), QPoint(20, 14), alert->content()->rect());
+  EXPECT_GT(shown.clear, 0);
+  EXPECT_EQ(shown.clearUntouched, shown.clear);
+  EXPECT_EQ(shown.opaqueAsDrawn, shown.opaque);
+  alert->Close();
+  rt::Bundle::setExecutableFile(std::nullopt);
+}
+
+// A long explanation is shown whole: the window grows for it, within the screen, and the
+// buttons stay at the bottom; a short one leaves the window as designed.
+TEST_F(AlertWindowTest, TheWindowGrowsToShowTheWholeExplanation) {
+  std::string names = "These files stay where they are:\n";
+  for (int i = 0; i < 12; ++i) names += "/home/someone/Designs/rose " + std::to_string(i) + ".dst\n";
+  const int screen = QGuiApplication::primaryScreen()->availableGeometry().height();
+  struct Case {
+    std::string sub;
+    bool grows;
+  } cases[] = {{"Details.", false}, {names, true}, {std::string(40, '\n') + names, true}};
+  for (const Case& c : cases) {
+    auto alert = rt::New<Window_Alert>("Some files could not be moved to the trash.", c.sub,
+                                       "Brodelle Alert", false);
+    alert->Show();
+    const rt::Ref<rt::Label> sub = alert->label_Sub();
+    const int needed = sub->widget()->heightForWidth(sub->Width());
+    EXPECT_EQ(alert->Height() > 128, c.grows);
+    EXPECT_LE(alert->Height(), screen);
+    if (alert->Height() < screen - 100) EXPECT_GE(sub->Height(), needed);
+    EXPECT_EQ(alert->Height() - alert->button_OK()->Top(), 128 - 88);
+    EXPECT_EQ(alert->Width(), 470);
+    EXPECT_FALSE(alert->Resizeable());
+    alert->Close();
   }
 }
 

@@ -61,6 +61,13 @@ TEST_F(MenuTest, ItemsAreFoundByTheirExactName) {
   EXPECT_TRUE(bar->Find("UntitledSeparator")->action()->isSeparator());
 }
 
+// The menu shows a separator's text beside its line; "-" only says that it is one.
+TEST_F(MenuTest, ASeparatorIsALineWithoutText) {
+  const rt::Ref<rt::MenuItem> separator = bar->Find("UntitledSeparator");
+  EXPECT_EQ(separator->Text().toStdString(), "-");
+  EXPECT_TRUE(separator->action()->text().isEmpty());
+}
+
 TEST_F(MenuTest, EnablingPassGivesAutoEnableThenTheFrontmostWindowDecides) {
   bar->Find("editInspect")->setEnabled(true);
   handlers.setEnableMenuItems([&] {

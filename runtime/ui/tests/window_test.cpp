@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QToolBar>
 #include <string>
 
+#include "runtime/ui/MenuBar.h"
 #include "runtime/ui/Window.h"
 #include "runtime/ui/tests/support/TestQtApplication.h"
 
@@ -27,6 +29,11 @@ class WindowTest : public testing::Test {
 };
 
 TEST_F(WindowTest, SizesAreThoseOfTheContentArea) {
+  auto bar = rt::New<rt::MenuBar>();
+  auto menu = rt::New<rt::MenuItem>();
+  menu->setText("File");
+  bar->Append(menu);
+  window->setMenuBar(bar);  // below the menu bar, set before the window shows
   window->setTitle("Brodelle");
   window->setWidth(400);
   window->setHeight(300);
@@ -35,6 +42,31 @@ TEST_F(WindowTest, SizesAreThoseOfTheContentArea) {
   EXPECT_EQ(window->Width(), 400);
   EXPECT_EQ(window->Height(), 300);
   EXPECT_EQ(window->content()->size(), QSize(400, 300));
+}
+
+// The menu bar and the toolbar come on top of the limits: at its smallest and largest the
+// content area is exactly as large as they say.
+TEST_F(WindowTest, LimitsAreThoseOfTheContentArea) {
+  auto bar = rt::New<rt::MenuBar>();
+  auto menu = rt::New<rt::MenuItem>();
+  menu->setText("File");
+  menu->Append(rt::New<rt::MenuItem>());
+  bar->Append(menu);
+  window->setMenuBar(bar);
+  window->mainWindow()->addToolBar("Tools")->addAction("Find");
+  window->setMinWidth(200);
+  window->setMinHeight(220);
+  window->setMaxWidth(500);
+  window->setMaxHeight(520);
+  window->Show();
+  window->mainWindow()->resize(10, 10);
+  EXPECT_EQ(window->Width(), 200);
+  EXPECT_EQ(window->Height(), 220);
+  window->mainWindow()->resize(5000, 5000);
+  EXPECT_EQ(window->Width(), 500);
+  EXPECT_EQ(window->Height(), 520);
+  EXPECT_EQ(window->MinHeight(), 220);
+  EXPECT_EQ(window->MaxHeight(), 520);
 }
 
 TEST_F(WindowTest, OpensOnceAndClosesOnce) {
