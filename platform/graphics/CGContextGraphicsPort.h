@@ -5,8 +5,9 @@
 
 namespace CoreGraphics {
 
-// A context that draws into the picture behind a runtime Graphics, sharing its pixels. It does
-// not keep the picture: the caller keeps it while drawing through the port.
+// A context that draws into the picture behind a runtime Graphics, sharing its pixels. The
+// context keeps the picture while it lives, so drawing after the caller has let go of the
+// picture (or of its Graphics) is safe.
 class CGContextGraphicsPort : public CGContext {
  public:
   explicit CGContextGraphicsPort(const rt::Ref<rt::Graphics>& graphics);

@@ -57,6 +57,9 @@ class CGImage : public CoreFoundation::CFType {
   CFTypeID Event_ClassID() const override { return ClassID(); }
 
  private:
+  // A new wrapper of this image: a member that hands the image on never counts this wrapper,
+  // which its owner may hold in any way.
+  rt::Ref<CGImage> sameImage() const;
   rt::Ref<CGImage> Transform(std::uint32_t code);
   std::int32_t Size(const char* function) const;
 };

@@ -58,6 +58,9 @@ class NSImage : public NSObject {
   // The image drawn into a new picture of its size; NilObjectException when it has no bitmap.
   rt::Ref<rt::Picture> Operator_Convert();
 
+ protected:
+  ~NSImage() override = default;
+
  private:
   static id ClassRef();
   static rt::Ref<NSImage> Named(const char* symbol);

@@ -99,7 +99,9 @@ TEST(SystemImages, NativeExceptionArrivesWithNameAndReason) {
   } catch (const rt::ObjCException& e) {
     EXPECT_EQ(e.Name(), "NSInvalidArgumentException");
     EXPECT_NE(e.Reason().find("setSize:"), std::string::npos);
-    EXPECT_NE(e.handle(), nullptr);
+    auto* thrown = static_cast<os::objc::id>(e.handle());
+    ASSERT_NE(thrown, nullptr);
+    EXPECT_EQ(thrown->isa()->name(), "NSException");  // still alive while the caller holds it
   }
   EXPECT_EQ(image->Size().width, 32);  // unchanged
 }
@@ -118,12 +120,12 @@ TEST(SystemImages, CopyAndRoundTripThroughCoreGraphics) {
 }
 
 TEST(SystemImages, NilCases) {
-  NSImage nil(nullptr, false);
-  EXPECT_EQ(nil.Description(), "");
-  EXPECT_EQ(nil.ClassObjectID(), nullptr);
-  EXPECT_FALSE(nil.MakeCGImage());
-  EXPECT_THROW(nil.Operator_Convert(), rt::NilObjectException);
-  EXPECT_EQ(nil.Copy()->ID(), nullptr);
+  auto nil = rt::New<NSImage>(nullptr, false);
+  EXPECT_EQ(nil->Description(), "");
+  EXPECT_EQ(nil->ClassObjectID(), nullptr);
+  EXPECT_FALSE(nil->MakeCGImage());
+  EXPECT_THROW(nil->Operator_Convert(), rt::NilObjectException);
+  EXPECT_EQ(nil->Copy()->ID(), nullptr);
   EXPECT_EQ(NSObject::Allocate("NoSuchClass"), nullptr);
   EXPECT_EQ(NSObject::Initialize(nullptr), nullptr);
 }
