@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include "os/objc/NSImageClass.h"
 #include "runtime/graphics/Picture.h"
 
 namespace CoreGraphics {
@@ -38,6 +39,12 @@ CFTypeRef contextOf(const rt::Ref<rt::Graphics>& graphics) {
 }  // namespace
 
 CGContextGraphicsPort::CGContextGraphicsPort(const rt::Ref<rt::Graphics>& graphics)
-    : CGContext(contextOf(graphics), true) {}
+    : CGContext(contextOf(graphics), true) {
+  os::objc::pushCurrentContext(context());
+}
+
+CGContextGraphicsPort::~CGContextGraphicsPort() {
+  os::objc::popCurrentContext(context());
+}
 
 }  // namespace CoreGraphics

@@ -68,6 +68,29 @@ CFTypeRef providerOf(const rt::Ref<CoreFoundation::CFURL>& url) {
       static_cast<CFURLRef>(url->Reference()));
 }
 
+// The picture's image for the system, as a new reference: what the picture shows (its pixels
+// with its mask, when it has one), copied. Nil for a picture without pixels.
+CFTypeRef copyOSHandle(const rt::Picture& picture) {
+  const QImage pixels = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (pixels.isNull()) return nullptr;
+  auto provider = Function<os::cg::CGDataProviderRef (*)(const void*, std::size_t)>(
+      "CGDataProviderCreateWithBytes")(pixels.constBits(),
+                                       static_cast<std::size_t>(pixels.sizeInBytes()));
+  auto space =
+      Function<os::cg::CGColorSpaceRef (*)()>("CGColorSpaceCreateDeviceRGB")();
+  auto create = Function<CGImageRef (*)(std::size_t, std::size_t, std::size_t, std::size_t,
+                                        std::size_t, os::cg::CGColorSpaceRef, std::uint32_t,
+                                        os::cg::CGDataProviderRef, const os::cg::CGFloat*, bool,
+                                        std::int32_t)>("CGImageCreate");
+  CGImageRef image = create(static_cast<std::size_t>(pixels.width()),
+                            static_cast<std::size_t>(pixels.height()), 8, 32,
+                            static_cast<std::size_t>(pixels.bytesPerLine()), space,
+                            os::cg::kCGBitmapNativeARGB, provider, nullptr, true, 0);
+  CFRelease(space);
+  CFRelease(provider);
+  return image;
+}
+
 }  // namespace
 
 CGDataProvider::CGDataProvider(const rt::Ref<CoreFoundation::CFData>& data)
@@ -138,6 +161,11 @@ rt::Ref<rt::Picture> CGImage::MakePicture() {
   port->DrawImage(sameImage(), CGRectMake(0, 0, static_cast<float>(picture->Width()),
                                                      static_cast<float>(picture->Height())));
   return picture;
+}
+
+rt::Ref<CGImage> CGImage::NewCGImage(const rt::Ref<rt::Picture>& picture) {
+  if (!picture) return nullptr;
+  return rt::New<CGImage>(copyOSHandle(*picture), true);
 }
 
 rt::Ref<CGImage> CGImage::sameImage() const {

@@ -35,6 +35,8 @@ class CGImage : public CoreFoundation::CFType {
   CGImage(const rt::Ref<CGImage>& image, const rt::Ref<CGColorSpace>& space);
   CGImage(const rt::Ref<CGImage>& image, const rt::Ref<CGImage>& mask);
   static CFTypeID ClassID();
+  // An image of what the picture shows (its pixels with its mask), copied; nil for nil.
+  static rt::Ref<CGImage> NewCGImage(const rt::Ref<rt::Picture>& picture);
 
   rt::Ref<CGColorSpace> ColorSpace() const;
   rt::Ref<CGDataProvider> DataProvider() const;

@@ -121,6 +121,25 @@ TEST(GraphicsPort, AnImageOffTheStackDrawsAndMasks) {
   EXPECT_EQ(image.RefCount(), 1);
 }
 
+TEST(Image, NewCGImageCopiesWhatThePictureShows) {
+  EXPECT_FALSE(CGImage::NewCGImage(nullptr));
+  auto picture = rt::New<rt::Picture>(3, 2, 32);
+  auto g = picture->Graphics();
+  g->setForeColor(rt::Color(0xFF0000));
+  g->FillRect(0, 0, 1, 2);  // the left column red
+  picture->Mask()->Graphics()->setForeColor(rt::Color(0xFFFFFF));
+  picture->Mask()->Graphics()->FillRect(2, 0, 1, 2);  // the right column hidden
+  auto image = CGImage::NewCGImage(picture);
+  ASSERT_TRUE(image && !image->IsNULL());
+  EXPECT_EQ(image->Width(), 3);
+  EXPECT_EQ(image->Height(), 2);
+  g->FillRect(0, 0, 3, 2);  // later drawing does not reach the copy
+  auto back = image->MakePicture();
+  EXPECT_EQ(pixel(back, 0, 1), qRgba(255, 0, 0, 255));
+  EXPECT_EQ(pixel(back, 1, 0), qRgba(255, 255, 255, 255));
+  EXPECT_EQ(qAlpha(pixel(back, 2, 0)), 0);
+}
+
 TEST(GraphicsPort, ShowsTextInTheFontSet) {
   const os::cg::ATSFontRef font = os::cg::ATSFontFindFromName("DejaVu Sans", 0);
   ASSERT_NE(font, 0u);

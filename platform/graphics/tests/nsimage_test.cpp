@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "os/objc/ThemeIcon.h"
+#include "platform/graphics/CGContextGraphicsPort.h"
 #include "platform/graphics/NSImage.h"
 
 using namespace Cocoa;
@@ -131,3 +132,81 @@ TEST(SystemImages, NilCases) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 2 x 2 image: top row red and green, bottom row blue and white.
+rt::Ref<NSImage> quarters() {
+  static const std::uint32_t pixels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  auto* provider = os::cg::CGDataProviderCreateWithBytes(pixels, sizeof pixels);
+  auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
+  auto* ref = os::cg::CGImageCreate(2, 2, 8, 32, 8, space, os::cg::kCGBitmapNativeARGB, provider,
+                                    nullptr, false, 0);
+  space->release();
+  provider->release();
+  return MakeNSImage(rt::New<CoreGraphics::CGImage>(ref, true));
+}
+
+bool near(QRgb a, QRgb b) {
+  auto close = [](int x, int y) { return std::abs(x - y) <= 2; };
+  return close(qRed(a), qRed(b)) && close(qGreen(a), qGreen(b)) && close(qBlue(a), qBlue(b)) &&
+         close(qAlpha(a), qAlpha(b));
+}
+
+}  // namespace
+
+// Drawing goes into the newest port's picture (white, 8 x 8; points y upwards), from the source
+// rectangle, with the operation and the fraction.
+TEST(SystemImages, DrawUsesTheSourceTheOperationAndTheFraction) {
+  using Op = NSImage::NSComposite;
+  struct Case {
+    const char* name;
+    NSRect from, to;
+    Op op;
+    double fraction;
+    int x, y;  // the probed pixel, from the top left
+    QRgb expected;
+  };
+  const NSRect all{0, 0, 8, 8};
+  const Case cases[] = {
+      {"one source pixel fills it", {0, 1, 1, 1}, all, Op::Copy, 1, 6, 6, qRgba(255, 0, 0, 255)},
+      {"another source pixel", {1, 1, 1, 1}, all, Op::SourceOver, 1, 1, 1, qRgba(0, 255, 0, 255)},
+      {"outside the destination", {0, 0, 1, 1}, {0, 0, 4, 4}, Op::Copy, 1, 6, 1,
+       qRgba(255, 255, 255, 255)},
+      {"inside the destination", {0, 0, 1, 1}, {0, 0, 4, 4}, Op::Copy, 1, 1, 6,
+       qRgba(0, 0, 255, 255)},
+      {"half over white", {0, 1, 1, 1}, all, Op::SourceOver, 0.5, 3, 3, qRgba(255, 127, 127, 255)},
+      {"half copied", {0, 1, 1, 1}, all, Op::Copy, 0.5, 3, 3, qRgba(255, 0, 0, 127)},
+      {"cleared", {0, 1, 1, 1}, all, Op::Clear, 1, 3, 3, qRgba(0, 0, 0, 0)},
+  };
+  auto image = quarters();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto picture = rt::New<rt::Picture>(8, 8, 32);
+    auto port = rt::New<CoreGraphics::CGContextGraphicsPort>(picture->Graphics());
+    image->Draw(c.from, c.to, c.op, c.fraction);
+    const QRgb got = picture->pixels().pixel(c.x, c.y);
+    EXPECT_TRUE(near(got, c.expected)) << std::hex << got;
+  }
+}
+
+TEST(SystemImages, DrawAtAPointDrawsTheImageAtItsSizeIntoTheNewestPort) {
+  auto image = quarters();
+  image->Draw(NSPoint{0, 0}, NSImage::NSComposite::SourceOver, 1);  // no port: draws nothing
+  auto outer = rt::New<rt::Picture>(8, 8, 32);
+  auto outerPort = rt::New<CoreGraphics::CGContextGraphicsPort>(outer->Graphics());
+  auto picture = rt::New<rt::Picture>(8, 8, 32);
+  {
+    auto port = rt::New<CoreGraphics::CGContextGraphicsPort>(picture->Graphics());
+    image->Draw(NSPoint{2, 2}, NSImage::NSComposite::SourceOver, 1);
+  }
+  // The image covers (2, 2) to (4, 4) with y upwards: rows 4 and 5 from the top.
+  EXPECT_EQ(picture->pixels().pixel(2, 4), qRgba(255, 0, 0, 255));
+  EXPECT_EQ(picture->pixels().pixel(3, 5), qRgba(255, 255, 255, 255));
+  EXPECT_EQ(picture->pixels().pixel(2, 5), qRgba(0, 0, 255, 255));
+  EXPECT_EQ(picture->pixels().pixel(1, 4), qRgba(255, 255, 255, 255));
+  EXPECT_EQ(outer->pixels().pixel(2, 4), qRgba(255, 255, 255, 255));
+  // With the inner port gone, the outer one is current again.
+  image->Draw(NSPoint{2, 2}, NSImage::NSComposite::SourceOver, 1);
+  EXPECT_EQ(outer->pixels().pixel(2, 4), qRgba(255, 0, 0, 255));
+}
