@@ -245,9 +245,16 @@ void drawInRect(id object, SEL selector, NSRect to, NSRect from, std::int32_t op
                              {size.width * sx, size.height * sy}};
   os::cg::CGContextSaveGState(context);
   os::cg::CGContextClipToRect(context, {{to.x, to.y}, {to.width, to.height}});
-  cairo_set_operator(context->cairo(), compositeOperator(operation));
+  // The image, faded by the fraction, is the source that the operation combines with what is
+  // there: drawn over nothing first, so that even a copy takes the faded image.
+  cairo_t* cr = context->cairo();
+  cairo_push_group(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   os::cg::CGContextSetAlpha(context, std::clamp(fraction, 0.0f, 1.0f));
   os::cg::CGContextDrawImage(context, whole, image);
+  cairo_pop_group_to_source(cr);
+  cairo_set_operator(cr, compositeOperator(operation));
+  cairo_paint(cr);
   os::cg::CGContextRestoreGState(context);
 }
 
