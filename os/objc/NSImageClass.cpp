@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -213,10 +213,10 @@ CGImageRef cgImageFor(id object, SEL, NSRect*, void*, void*) {
 // The cairo operator of a compositing code; an unknown code draws as source over.
 cairo_operator_t compositeOperator(std::int32_t operation) {
   static constexpr cairo_operator_t kOperators[] = {
-      CAIRO_OPERATOR_CLEAR,     CAIRO_OPERATOR_SOURCE,    CAIRO_OPERATOR_OVER,
-      CAIRO_OPERATOR_IN,        CAIRO_OPERATOR_OUT,       CAIRO_OPERATOR_ATOP,
-      CAIRO_OPERATOR_DEST_OVER, CAIRO_OPERATOR_DEST_IN,   CAIRO_OPERATOR_DEST_OUT,
-      CAIRO_OPERATOR_DEST_ATOP, CAIRO_OPERATOR_XOR,       CAIRO_OPERATOR_DARKEN,
+      CAIRO_OPERATOR_CLEAR,     CAIRO_OPERATOR_SOURCE,  CAIRO_OPERATOR_OVER,
+      CAIRO_OPERATOR_IN,        CAIRO_OPERATOR_OUT,     CAIRO_OPERATOR_ATOP,
+      CAIRO_OPERATOR_DEST_OVER, CAIRO_OPERATOR_DEST_IN, CAIRO_OPERATOR_DEST_OUT,
+      CAIRO_OPERATOR_DEST_ATOP, CAIRO_OPERATOR_XOR,     CAIRO_OPERATOR_DARKEN,
       CAIRO_OPERATOR_OVER,      CAIRO_OPERATOR_ADD};
   if (operation < 0 || operation >= static_cast<std::int32_t>(std::size(kOperators)))
     return CAIRO_OPERATOR_OVER;

@@ -25,9 +25,8 @@ CFTypeRef contextOf(const rt::Ref<rt::Graphics>& graphics) {
   if (!context) return nullptr;
   picture->retain();
   const cairo_status_t kept =
-      cairo_surface_set_user_data(context->surface(), &kPictureKey, picture, [](void* p) {
-        static_cast<rt::Picture*>(p)->release();
-      });
+      cairo_surface_set_user_data(context->surface(), &kPictureKey, picture,
+                                  [](void* p) { static_cast<rt::Picture*>(p)->release(); });
   if (kept != CAIRO_STATUS_SUCCESS) {
     picture->release();
     context->release();

@@ -76,16 +76,15 @@ CFTypeRef copyOSHandle(const rt::Picture& picture) {
   auto provider = Function<os::cg::CGDataProviderRef (*)(const void*, std::size_t)>(
       "CGDataProviderCreateWithBytes")(pixels.constBits(),
                                        static_cast<std::size_t>(pixels.sizeInBytes()));
-  auto space =
-      Function<os::cg::CGColorSpaceRef (*)()>("CGColorSpaceCreateDeviceRGB")();
-  auto create = Function<CGImageRef (*)(std::size_t, std::size_t, std::size_t, std::size_t,
-                                        std::size_t, os::cg::CGColorSpaceRef, std::uint32_t,
-                                        os::cg::CGDataProviderRef, const os::cg::CGFloat*, bool,
-                                        std::int32_t)>("CGImageCreate");
-  CGImageRef image = create(static_cast<std::size_t>(pixels.width()),
-                            static_cast<std::size_t>(pixels.height()), 8, 32,
-                            static_cast<std::size_t>(pixels.bytesPerLine()), space,
-                            os::cg::kCGBitmapNativeARGB, provider, nullptr, true, 0);
+  auto space = Function<os::cg::CGColorSpaceRef (*)()>("CGColorSpaceCreateDeviceRGB")();
+  auto create =
+      Function<CGImageRef (*)(std::size_t, std::size_t, std::size_t, std::size_t, std::size_t,
+                              os::cg::CGColorSpaceRef, std::uint32_t, os::cg::CGDataProviderRef,
+                              const os::cg::CGFloat*, bool, std::int32_t)>("CGImageCreate");
+  CGImageRef image =
+      create(static_cast<std::size_t>(pixels.width()), static_cast<std::size_t>(pixels.height()), 8,
+             32, static_cast<std::size_t>(pixels.bytesPerLine()), space,
+             os::cg::kCGBitmapNativeARGB, provider, nullptr, true, 0);
   CFRelease(space);
   CFRelease(provider);
   return image;
@@ -159,7 +158,7 @@ rt::Ref<rt::Picture> CGImage::MakePicture() {
   auto picture = rt::New<rt::Picture>(Width(), Height());
   auto port = rt::New<CGContextGraphicsPort>(picture->Graphics());
   port->DrawImage(sameImage(), CGRectMake(0, 0, static_cast<float>(picture->Width()),
-                                                     static_cast<float>(picture->Height())));
+                                          static_cast<float>(picture->Height())));
   return picture;
 }
 

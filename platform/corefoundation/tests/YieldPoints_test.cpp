@@ -74,9 +74,9 @@ TEST_F(YieldPoints, PathYieldsAfterEveryFailedAttemptTheLastToo) {
   CF::CFURL url(rt::String("file:///tmp/x"));
   ASSERT_FALSE(url.IsNULL());
   os::FrameworkRegistry::function("Carbon.framework", "CFURLGetFileSystemRepresentation");
-  os::FrameworkRegistry::addFunction("Carbon.framework", "CFURLGetFileSystemRepresentation",
-                                     reinterpret_cast<os::FrameworkRegistry::Function>(
-                                         &slowFailure));
+  os::FrameworkRegistry::addFunction(
+      "Carbon.framework", "CFURLGetFileSystemRepresentation",
+      reinterpret_cast<os::FrameworkRegistry::Function>(&slowFailure));
   EXPECT_EQ(url.Path(true), "");
   os::FrameworkRegistry::addFunction(
       "Carbon.framework", "CFURLGetFileSystemRepresentation",

@@ -32,8 +32,8 @@ static_assert(!std::is_destructible_v<Cocoa::NSImage>);
 TEST(CocoaObject, AWrapperHoldsExactlyOneCount) {
   for (const bool owned : {false, true}) {
     SCOPED_TRACE(owned);
-    id object = newObject();            // the test's own count
-    if (owned) CFRetain(object);    // the count the wrapper takes over
+    id object = newObject();      // the test's own count
+    if (owned) CFRetain(object);  // the count the wrapper takes over
     {
       auto wrapper = rt::New<NSObject>(object, owned);
       EXPECT_EQ(count(object), 2);
