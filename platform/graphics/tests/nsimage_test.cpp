@@ -167,26 +167,12 @@ TEST(SystemImages, DrawUsesTheSourceTheOperationAndTheFraction) {
     int x, y;  // the probed pixel, from the top left
     QRgb expected;
   };
-  const NSRect all{0, 0, 8, 8};
+  const NSRect all{0, 0, 8, 8}, corner{0, 0, 4, 4}, blue{0, 0, 1, 1};
   const Case cases[] = {
       {"one source pixel fills it", {0, 1, 1, 1}, all, Op::Copy, 1, 6, 6, qRgba(255, 0, 0, 255)},
       {"another source pixel", {1, 1, 1, 1}, all, Op::SourceOver, 1, 1, 1, qRgba(0, 255, 0, 255)},
-      {"outside the destination",
-       {0, 0, 1, 1},
-       {0, 0, 4, 4},
-       Op::Copy,
-       1,
-       6,
-       1,
-       qRgba(255, 255, 255, 255)},
-      {"inside the destination",
-       {0, 0, 1, 1},
-       {0, 0, 4, 4},
-       Op::Copy,
-       1,
-       1,
-       6,
-       qRgba(0, 0, 255, 255)},
+      {"outside the destination", blue, corner, Op::Copy, 1, 6, 1, qRgba(255, 255, 255, 255)},
+      {"inside the destination", blue, corner, Op::Copy, 1, 1, 6, qRgba(0, 0, 255, 255)},
       {"half over white", {0, 1, 1, 1}, all, Op::SourceOver, 0.5, 3, 3, qRgba(255, 127, 127, 255)},
       {"half copied", {0, 1, 1, 1}, all, Op::Copy, 0.5, 3, 3, qRgba(255, 0, 0, 127)},
       {"cleared", {0, 1, 1, 1}, all, Op::Clear, 1, 3, 3, qRgba(0, 0, 0, 0)},
