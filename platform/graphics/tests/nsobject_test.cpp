@@ -89,8 +89,10 @@ TEST(CocoaObject, AutoreleaseWithoutAnEventLoopReleasesAtOnce) {
 
 // With one, the count goes back when the loop has finished its turn.
 TEST(CocoaObject, AutoreleasePoolIsDrainedByTheEventLoop) {
-  int argc = 0;
-  QCoreApplication app(argc, nullptr);
+  char name[] = "nsobject_test";
+  char* argv[] = {name, nullptr};
+  int argc = 1;
+  QCoreApplication app(argc, argv);
   auto wrapper = rt::New<NSObject>(newObject(), true);
   wrapper->Retain();
   wrapper->Retain();
