@@ -195,7 +195,7 @@ TEST(PropertyList, DataKeepsZeroBytes) {
   mutableData.Replace(1, 2, "xyz", 3);  // 2 bytes out, 3 in
   changed = mutableData.Data();
   ASSERT_EQ(changed->Size(), 7);
-  EXPECT_EQ(std::string(static_cast<const char*>(changed->data()) + 1, 3), "xyz");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(changed->data()) + 1, 3), "xyz");
   EXPECT_EQ(changed->Byte(0), 0);
   EXPECT_EQ(changed->Byte(4), 'a');
   EXPECT_EQ(CF::CFData(nullptr, false).Data()->Size(), 0);

@@ -68,7 +68,7 @@ TEST(Color, PatternIsAlwaysANewWrapper) {
   EXPECT_TRUE(none->IsNULL());
   EXPECT_TRUE(rt::New<CGColor>(nullptr, false)->Pattern()->IsNULL());
 
-  const os::cg::CGPatternCallbacks callbacks{};
+  const os::cg::CGPatternCallbacks callbacks{0, [](void*, os::cg::CGContext*) {}, nullptr};
   os::cg::CGPatternRef tile = os::cg::CGPatternCreate(nullptr, {{0, 0}, {4, 4}}, {1, 0, 0, 1, 0, 0},
                                                       4, 4, 0, true, &callbacks);
   ASSERT_NE(tile, nullptr);

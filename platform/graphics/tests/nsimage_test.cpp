@@ -167,21 +167,22 @@ TEST(SystemImages, DrawUsesTheSourceTheOperationAndTheFraction) {
     int x, y;  // the probed pixel, from the top left
     QRgb expected;
   };
-  const NSRect all{0, 0, 8, 8}, corner{0, 0, 4, 4}, blue{0, 0, 1, 1};
+  const NSRect all{0, 0, 8, 8}, corner{0, 0, 4, 4}, red{0, 1, 1, 1}, blue{0, 0, 1, 1};
   const Case cases[] = {
-      {"one source pixel fills it", {0, 1, 1, 1}, all, Op::Copy, 1, 6, 6, qRgba(255, 0, 0, 255)},
+      {"one source pixel fills it", red, all, Op::Copy, 1, 6, 6, qRgba(255, 0, 0, 255)},
       {"another source pixel", {1, 1, 1, 1}, all, Op::SourceOver, 1, 1, 1, qRgba(0, 255, 0, 255)},
       {"outside the destination", blue, corner, Op::Copy, 1, 6, 1, qRgba(255, 255, 255, 255)},
       {"inside the destination", blue, corner, Op::Copy, 1, 1, 6, qRgba(0, 0, 255, 255)},
-      {"half over white", {0, 1, 1, 1}, all, Op::SourceOver, 0.5, 3, 3, qRgba(255, 127, 127, 255)},
-      {"half copied", {0, 1, 1, 1}, all, Op::Copy, 0.5, 3, 3, qRgba(255, 0, 0, 127)},
-      {"cleared", {0, 1, 1, 1}, all, Op::Clear, 1, 3, 3, qRgba(0, 0, 0, 0)},
+      {"half over white", red, all, Op::SourceOver, 0.5, 3, 3, qRgba(255, 127, 127, 255)},
+      {"half copied", red, all, Op::Copy, 0.5, 3, 3, qRgba(128, 0, 0, 128)},  // premultiplied
+      {"cleared", red, all, Op::Clear, 1, 3, 3, qRgba(0, 0, 0, 0)},
   };
   auto image = quarters();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto picture = rt::New<rt::Picture>(8, 8, 32);
     auto port = rt::New<CoreGraphics::CGContextGraphicsPort>(picture->Graphics());
+    port->SetInterpolationQuality(1);  // whole source pixels
     image->Draw(c.from, c.to, c.op, c.fraction);
     const QRgb got = picture->pixels().pixel(c.x, c.y);
     EXPECT_TRUE(near(got, c.expected)) << std::hex << got;
