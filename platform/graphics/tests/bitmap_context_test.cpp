@@ -95,12 +95,14 @@ TEST(Image, ConstructorsFromNilAndCopies) {
   EXPECT_FALSE(rt::New<CGImage>(image, rt::Ref<CGColor>(), rt::Ref<CGColor>())->IsNULL());
 }
 
-// A 2 x 2 RGB image.
+// A 2 x 2 RGB image, opaque grey: every pixel is compared with the masking ranges.
 rt::Ref<CGImage> rgbImage() {
   auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
   auto* context =
       os::cg::CGBitmapContextCreate(nullptr, 2, 2, 8, 0, space, os::cg::kCGBitmapNativeARGB);
   space->release();
+  os::cg::CGContextSetRGBFillColor(context, 0.5, 0.5, 0.5, 1);
+  os::cg::CGContextFillRect(context, {{0, 0}, {2, 2}});
   auto image = rt::New<CGImage>(os::cg::CGBitmapContextCreateImage(context), true);
   context->release();
   return image;
