@@ -144,7 +144,9 @@ TEST(Image, MaskingColoursOfDifferentCountsHoldNil) {
   EXPECT_FALSE(rt::New<CGImage>(image, grey, grey)->IsNULL());
   // An RGB image needs three pairs: grey colours (grey and alpha) are too few.
   auto colourImage = rgbImage();
-  EXPECT_TRUE(rt::New<CGImage>(colourImage, grey, grey)->IsNULL());
+  auto black = rt::New<CGColor>(CGColorSpace::GenericGray(),
+                                rt::New<rt::Array<double>>(std::initializer_list<double>{0, 0}));
+  EXPECT_TRUE(rt::New<CGImage>(colourImage, black, grey)->IsNULL());
   EXPECT_FALSE(rt::New<CGImage>(colourImage, rgb, rgb)->IsNULL());
 }
 
