@@ -144,9 +144,12 @@ TEST(Image, MaskingColoursOfDifferentCountsHoldNil) {
   EXPECT_FALSE(rt::New<CGImage>(image, grey, grey)->IsNULL());
   // An RGB image needs three pairs: grey colours (grey and alpha) are too few.
   auto colourImage = rgbImage();
-  auto black = rt::New<CGColor>(CGColorSpace::GenericGray(),
-                                rt::New<rt::Array<double>>(std::initializer_list<double>{0, 0}));
-  EXPECT_TRUE(rt::New<CGImage>(colourImage, black, grey)->IsNULL());
+  auto greys = [](double value) {
+    return rt::New<CGColor>(
+        CGColorSpace::GenericGray(),
+        rt::New<rt::Array<double>>(std::initializer_list<double>{value, value}));
+  };
+  EXPECT_TRUE(rt::New<CGImage>(colourImage, greys(0), greys(1))->IsNULL());
   EXPECT_FALSE(rt::New<CGImage>(colourImage, rgb, rgb)->IsNULL());
 }
 
