@@ -208,7 +208,7 @@ CGImageRef CGImageCreateWithMask(CGImageRef image, CGImageRef mask) {
 
 CGImageRef CGImageCreateWithMaskingColors(CGImageRef image, const CGFloat* components) {
   if (!image || !components || !image->space() || image->format().isMask) return nullptr;
-  const std::size_t colours = image->space()->componentCount();
+  const std::size_t colours = std::min<std::size_t>(image->space()->componentCount(), 3);
   return edited(image, [&](std::uint32_t argb, std::size_t, std::size_t) {
     const std::uint32_t a = argb >> 24;
     if (a == 0) return argb;

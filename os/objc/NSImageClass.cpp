@@ -1,7 +1,9 @@
 #include "os/objc/NSImageClass.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -69,7 +71,17 @@ const std::vector<NamedImage>& namedImages() {
 // Named images are this many points a side until a size is set.
 constexpr float kNamedImageSide = 32;
 
-os::cg::CGContextRef currentContext = nullptr;
+using os::cg::CGContextRef;
+
+// The contexts made current on this thread, the latest last; each is counted while listed.
+std::vector<CGContextRef>& currentContexts() {
+  thread_local std::vector<CGContextRef> contexts;
+  return contexts;
+}
+
+CGContextRef currentContext() {
+  return currentContexts().empty() ? nullptr : currentContexts().back();
+}
 
 class ImageObject : public ObjObject {
  public:
@@ -198,20 +210,61 @@ CGImageRef cgImageFor(id object, SEL, NSRect*, void*, void*) {
   return fresh;
 }
 
-void drawInRect(id object, SEL selector, NSRect to, NSRect, std::int32_t, float fraction) {
-  if (!currentContext) return;
+// The cairo operator of a compositing code; an unknown code draws as source over.
+cairo_operator_t compositeOperator(std::int32_t operation) {
+  static constexpr cairo_operator_t kOperators[] = {
+      CAIRO_OPERATOR_CLEAR,     CAIRO_OPERATOR_SOURCE,  CAIRO_OPERATOR_OVER,
+      CAIRO_OPERATOR_IN,        CAIRO_OPERATOR_OUT,     CAIRO_OPERATOR_ATOP,
+      CAIRO_OPERATOR_DEST_OVER, CAIRO_OPERATOR_DEST_IN, CAIRO_OPERATOR_DEST_OUT,
+      CAIRO_OPERATOR_DEST_ATOP, CAIRO_OPERATOR_XOR,     CAIRO_OPERATOR_DARKEN,
+      CAIRO_OPERATOR_OVER,      CAIRO_OPERATOR_ADD};
+  if (operation < 0 || operation >= static_cast<std::int32_t>(std::size(kOperators)))
+    return CAIRO_OPERATOR_OVER;
+  return kOperators[operation];
+}
+
+bool isEmpty(const NSRect& r) {
+  return !(r.width > 0) || !(r.height > 0);
+}
+
+// Draws the part from of the image (in its points, y upwards; a zero rectangle is all of it) into
+// the rectangle to of the current context.
+void drawInRect(id object, SEL selector, NSRect to, NSRect from, std::int32_t operation,
+                float fraction) {
+  CGContextRef context = currentContext();
+  if (!context || isEmpty(to)) return;
+  const NSSize size = self(object)->size;
+  if (from.x == 0 && from.y == 0 && from.width == 0 && from.height == 0)
+    from = {0, 0, size.width, size.height};
+  if (isEmpty(from)) return;
   CGImageRef image = cgImageFor(object, selector, nullptr, nullptr, nullptr);
   if (!image) return;
-  os::cg::CGContextSaveGState(currentContext);
-  os::cg::CGContextSetAlpha(currentContext, fraction);
-  os::cg::CGContextDrawImage(currentContext, {{to.x, to.y}, {to.width, to.height}}, image);
-  os::cg::CGContextRestoreGState(currentContext);
+  // The whole image, scaled so that from lands on to, clipped to to.
+  const float sx = to.width / from.width, sy = to.height / from.height;
+  const os::cg::CGRect whole{{to.x - from.x * sx, to.y - from.y * sy},
+                             {size.width * sx, size.height * sy}};
+  os::cg::CGContextSaveGState(context);
+  os::cg::CGContextClipToRect(context, {{to.x, to.y}, {to.width, to.height}});
+  // The image, faded by the fraction, is the source that the operation combines with what is
+  // there: drawn over nothing first, so that even a copy takes the faded image.
+  cairo_t* cr = context->cairo();
+  cairo_push_group(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  os::cg::CGContextSetAlpha(context, std::clamp(fraction, 0.0f, 1.0f));
+  os::cg::CGContextDrawImage(context, whole, image);
+  cairo_pop_group_to_source(cr);
+  cairo_set_operator(cr, compositeOperator(operation));
+  cairo_paint(cr);
+  os::cg::CGContextRestoreGState(context);
 }
 
 void drawAtPoint(id object, SEL selector, NSPoint at, NSRect from, std::int32_t operation,
                  float fraction) {
   const NSSize size = self(object)->size;
-  drawInRect(object, selector, {at.x, at.y, size.width, size.height}, from, operation, fraction);
+  const bool all = from.x == 0 && from.y == 0 && from.width == 0 && from.height == 0;
+  drawInRect(object, selector,
+             {at.x, at.y, all ? size.width : from.width, all ? size.height : from.height}, from,
+             operation, fraction);
 }
 
 const ObjClass* imageClass() {
@@ -251,8 +304,20 @@ void registerNSImageClass() {
   });
 }
 
-void setCurrentContext(os::cg::CGContextRef context) {
-  currentContext = context;
+void pushCurrentContext(os::cg::CGContextRef context) {
+  if (!context) return;
+  context->retain();
+  currentContexts().push_back(context);
+}
+
+void popCurrentContext(os::cg::CGContextRef context) {
+  auto& contexts = currentContexts();
+  for (auto it = contexts.rbegin(); it != contexts.rend(); ++it) {
+    if (*it != context) continue;
+    contexts.erase(std::next(it).base());
+    context->release();
+    return;
+  }
 }
 
 }  // namespace os::objc

@@ -17,7 +17,12 @@ namespace os::objc {
 // as "Cocoa.framework" data (NSImageNameFolder...), each address holding a C string.
 void registerNSImageClass();
 
-// Where the drawing messages draw; nil draws nothing.
-void setCurrentContext(os::cg::CGContextRef context);
+// Where the drawing messages draw: the context made current last on this thread and not yet
+// given up, counted while it is current. With none they draw nothing. The operation is a
+// compositing code (0 clear, 1 copy, 2 source over, 3 source in, 4 source out, 5 source atop,
+// 6 destination over, 7 destination in, 8 destination out, 9 destination atop, 10 exclusive
+// or, 11 plus darker, 12 highlight, 13 plus lighter).
+void pushCurrentContext(os::cg::CGContextRef context);
+void popCurrentContext(os::cg::CGContextRef context);
 
 }  // namespace os::objc

@@ -1,9 +1,13 @@
 #include "os/objc/ObjCRuntime.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace os::objc {
 namespace {
@@ -62,7 +66,44 @@ id rootRetain(id self, SEL) {
 void rootRelease(id self, SEL) {
   CFRelease(self);
 }
+// Objects autoreleased on the event loop's thread. The loop gives their counts back once it has
+// finished the turn in which they were autoreleased, or its application gives them back as it
+// ends.
+std::vector<id>& pool() {
+  static std::vector<id> objects;
+  return objects;
+}
+bool drainQueued = false;
+const QCoreApplication* drainsAtExit = nullptr;
+
+void drainPool() {
+  drainQueued = false;
+  // A release may autorelease again: those wait for the next turn.
+  const std::vector<id> objects = std::exchange(pool(), {});
+  for (id object : objects) CFRelease(object);
+}
+
+void drainAtExit() {
+  drainsAtExit = nullptr;
+  drainPool();
+}
+
 id rootAutorelease(id self, SEL) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) {
+    // No event loop drains a pool here: the count goes back at once.
+    CFRelease(self);
+    return self;
+  }
+  pool().push_back(self);
+  if (!drainQueued) {
+    drainQueued = true;
+    QMetaObject::invokeMethod(app, [] { drainPool(); }, Qt::QueuedConnection);
+  }
+  if (drainsAtExit != app) {
+    drainsAtExit = app;
+    qAddPostRoutine(&drainAtExit);
+  }
   return self;
 }
 id rootClass(id self, SEL) {

@@ -78,7 +78,8 @@ class ObjClass {
 ObjClass* objc_registerClass(const char* name, const ObjClass* superclass);
 // The class object of that name, or nil.
 id NSClassFromString(const char* name);
-// The root class: alloc, init, retain, release, autorelease, class, description.
+// The root class: alloc, init, retain, release, autorelease, class, description. "autorelease"
+// gives its count back when the event loop has finished its turn, or at once where no loop runs.
 const ObjClass* NSObjectClass();
 
 // A native exception: the thrown exception object with its name and reason.

@@ -2,6 +2,7 @@
 
 #include "platform/corefoundation/CFBundle.h"
 #include "platform/corefoundation/LateBound.h"
+#include "runtime/threads/Scheduler.h"
 
 namespace CoreFoundation {
 namespace {
@@ -37,6 +38,7 @@ std::vector<const void*> CFArray::GetValuesAsCArray(const rt::Ref<CFTypeArray>& 
     const rt::Ref<CFType>& value = (*values)[i];
     if (!value) throw rt::NilObjectException();
     slots.push_back(value->Reference());
+    rt::yieldPoint();
   }
   return slots;
 }
@@ -64,8 +66,10 @@ std::int32_t CFArray::Count() const {
 rt::Variant CFArray::Event_VariantValue() const {
   auto values = rt::New<rt::Array<rt::Variant>>();
   const std::int32_t n = Count();
-  for (std::int32_t i = 0; i < n; ++i)
+  for (std::int32_t i = 0; i < n; ++i) {
     values->Append(NewObject(Value(i), false, 0)->VariantValue());
+    rt::yieldPoint();
+  }
   return rt::Variant(values);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/corefoundation/Carbon.h"
+#include "runtime/threads/Scheduler.h"
 
 namespace CoreFoundation {
 namespace {
@@ -41,6 +42,7 @@ CFDictionaryRef CFDictionary::Create(const rt::Ref<CFTypeArray>& keys,
     if (!(*keys)[i] || !(*values)[i]) throw rt::NilObjectException();
     keySlots.push_back((*keys)[i]->Reference());
     valueSlots.push_back((*values)[i]->Reference());
+    rt::yieldPoint();
   }
   return CFDictionaryCreate(nullptr, keySlots.empty() ? nullptr : keySlots.data(),
                             valueSlots.empty() ? nullptr : valueSlots.data(),
@@ -73,7 +75,10 @@ rt::Ref<CFTypeArray> CFDictionary::Keys() const {
   if (n <= 0) return keys;
   std::vector<const void*> slots(n);  // one pointer-sized slot per key
   CFDictionaryGetKeysAndValues(mutableRef(), slots.data(), nullptr);
-  for (const void* key : slots) keys->Append(NewObject(key, false, 0));
+  for (const void* key : slots) {
+    keys->Append(NewObject(key, false, 0));
+    rt::yieldPoint();
+  }
   return keys;
 }
 
@@ -99,6 +104,7 @@ rt::Variant CFDictionary::Event_VariantValue() const {
   for (const rt::Ref<CFType>& key : *keys) {
     rt::Ref<CFType> value = Value(key);
     dictionary->Value(key->VariantValue(), value->VariantValue());
+    rt::yieldPoint();
   }
   return rt::Variant(dictionary);
 }

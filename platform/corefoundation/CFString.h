@@ -2,14 +2,16 @@
 
 #include <cstdint>
 
+#include "platform/corefoundation/CFPropertyList.h"
 #include "platform/corefoundation/CFType.h"
 
 namespace CoreFoundation {
 
 // A Core Foundation string; its value is the UTF-8 text, marked UTF-8.
-class CFString : public CFType {
+class CFString : public CFType, public CFPropertyList {
  public:
   CFString(CFTypeRef ref, bool owned) : CFType(ref, owned, ClassID()) {}
+  CFTypeRef Reference() const override { return CFType::Reference(); }
   // A new string of the text up to its first zero byte, in the text's own encoding; holds nil
   // when the text does not read in that encoding.
   explicit CFString(const rt::String& text);

@@ -131,9 +131,11 @@ rt::String CFURL::Path(bool resolveAgainstBase) const {
         1)
       return rt::String(reinterpret_cast<const char*>(buffer.data()), rt::Encodings::SystemDefault);
     // Only a successful conversion is read: a failed one may leave anything in the buffer.
-    if (buffer.size() * 2 > kLargestPathSize) return rt::String();
-    buffer.assign(buffer.size() * 2, 0);
+    // Every failed attempt yields, the last one too.
+    const bool last = buffer.size() * 2 > kLargestPathSize;
     rt::yieldPoint();
+    if (last) return rt::String();
+    buffer.assign(buffer.size() * 2, 0);
   }
 }
 

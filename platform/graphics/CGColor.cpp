@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/graphics/CGPattern.h"
 #include "platform/graphics/CoreGraphics.h"
 
 namespace CoreGraphics {
@@ -84,6 +85,11 @@ std::int32_t CGColor::ComponentCount() const {
   if (!holdsReference()) return 0;
   auto count = Function<std::size_t (*)(CGColorRef)>("CGColorGetNumberOfComponents");
   return static_cast<std::int32_t>(count(Ref<os::cg::CGColor>(this)));
+}
+
+rt::Ref<CGPattern> CGColor::Pattern() const {
+  auto get = Function<os::cg::CGPatternRef (*)(CGColorRef)>("CGColorGetPattern");
+  return rt::New<CGPattern>(get(Ref<os::cg::CGColor>(this)), false);
 }
 
 }  // namespace CoreGraphics

@@ -7,6 +7,8 @@
 
 namespace CoreGraphics {
 
+class CGPattern;
+
 // A colour: its space's components and an alpha.
 class CGColor : public CoreFoundation::CFType {
  public:
@@ -23,6 +25,8 @@ class CGColor : public CoreFoundation::CFType {
   bool Equals(const rt::Ref<CGColor>& other) const;
   double Alpha() const;
   std::int32_t ComponentCount() const;
+  // The colour's pattern: always a new wrapper, holding nil for a colour without one.
+  rt::Ref<CGPattern> Pattern() const;
 
  protected:
   CFTypeID Event_ClassID() const override { return ClassID(); }

@@ -5,11 +5,14 @@
 
 namespace CoreGraphics {
 
-// A context that draws into the picture behind a runtime Graphics, sharing its pixels. It does
-// not keep the picture: the caller keeps it while drawing through the port.
+// A context that draws into the picture behind a runtime Graphics, sharing its pixels. The
+// context keeps the picture while it lives, so drawing after the caller has let go of the
+// picture (or of its Graphics) is safe. While the port lives, its context is the current one of
+// the Cocoa drawing messages on this thread (NSImage.Draw), the newest port winning.
 class CGContextGraphicsPort : public CGContext {
  public:
   explicit CGContextGraphicsPort(const rt::Ref<rt::Graphics>& graphics);
+  ~CGContextGraphicsPort() override;
 };
 
 }  // namespace CoreGraphics

@@ -24,6 +24,12 @@ CFTypeRef maskedCopyOf(const rt::Ref<CGImage>& image, const rt::Ref<CGColor>& lo
   if (!low || !high) return copyOf(image);
   auto lows = low->Components(), highs = high->Components();
   if (!lows || !highs || lows->Ubound() != highs->Ubound()) return nullptr;
+  // The system reads a (low, high) pair for every component of the image's colour space: colours
+  // with fewer components mask nothing rather than have it read past their values.
+  const os::cg::CGImageRef source = Ref<os::cg::CGImage>(image.get());
+  const auto needed = static_cast<rt::Array<double>::Index>(
+      source && source->space() ? source->space()->componentCount() : 0);
+  if (lows->Ubound() + 1 < needed) return nullptr;
   auto ranges = rt::New<rt::MemoryBlock>(8 * (lows->Ubound() + 1));
   for (rt::Array<double>::Index i = 0; i <= lows->Ubound(); ++i) {
     ranges->setSingleValue(8 * i, static_cast<float>((*lows)[i]));
@@ -60,6 +66,28 @@ CFTypeRef providerOf(const rt::Ref<CoreFoundation::CFURL>& url) {
   if (!url) return nullptr;
   return Function<os::cg::CGDataProviderRef (*)(CFURLRef)>("CGDataProviderCreateWithURL")(
       static_cast<CFURLRef>(url->Reference()));
+}
+
+// The picture's image for the system, as a new reference: what the picture shows (its pixels
+// with its mask, when it has one), copied. Nil for a picture without pixels.
+CFTypeRef copyOSHandle(const rt::Picture& picture) {
+  const QImage pixels = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (pixels.isNull()) return nullptr;
+  auto provider = Function<os::cg::CGDataProviderRef (*)(const void*, std::size_t)>(
+      "CGDataProviderCreateWithBytes")(pixels.constBits(),
+                                       static_cast<std::size_t>(pixels.sizeInBytes()));
+  auto space = Function<os::cg::CGColorSpaceRef (*)()>("CGColorSpaceCreateDeviceRGB")();
+  auto create =
+      Function<CGImageRef (*)(std::size_t, std::size_t, std::size_t, std::size_t, std::size_t,
+                              os::cg::CGColorSpaceRef, std::uint32_t, os::cg::CGDataProviderRef,
+                              const os::cg::CGFloat*, bool, std::int32_t)>("CGImageCreate");
+  CGImageRef image =
+      create(static_cast<std::size_t>(pixels.width()), static_cast<std::size_t>(pixels.height()), 8,
+             32, static_cast<std::size_t>(pixels.bytesPerLine()), space,
+             os::cg::kCGBitmapNativeARGB, provider, nullptr, true, 0);
+  CFRelease(space);
+  CFRelease(provider);
+  return image;
 }
 
 }  // namespace
@@ -108,7 +136,7 @@ rt::Ref<CGImage> CGImage::CreateMask() {
   if (!holdsReference()) return nullptr;
   const std::int32_t width = Width(), height = Height();
   auto bitmap = rt::New<CGBitmapContext>(width, height, CGColorSpace::GenericGray(), 32, 8, 0);
-  bitmap->DrawImage(rt::Ref<CGImage>(this),
+  bitmap->DrawImage(sameImage(),
                     CGRectMake(0, 0, static_cast<float>(width), static_cast<float>(height)));
   auto copy = bitmap->CopyImage();
   auto create =
@@ -129,9 +157,18 @@ rt::Ref<CGImage> CGImage::CreateMask() {
 rt::Ref<rt::Picture> CGImage::MakePicture() {
   auto picture = rt::New<rt::Picture>(Width(), Height());
   auto port = rt::New<CGContextGraphicsPort>(picture->Graphics());
-  port->DrawImage(rt::Ref<CGImage>(this), CGRectMake(0, 0, static_cast<float>(picture->Width()),
-                                                     static_cast<float>(picture->Height())));
+  port->DrawImage(sameImage(), CGRectMake(0, 0, static_cast<float>(picture->Width()),
+                                          static_cast<float>(picture->Height())));
   return picture;
+}
+
+rt::Ref<CGImage> CGImage::NewCGImage(const rt::Ref<rt::Picture>& picture) {
+  if (!picture) return nullptr;
+  return rt::New<CGImage>(copyOSHandle(*picture), true);
+}
+
+rt::Ref<CGImage> CGImage::sameImage() const {
+  return rt::New<CGImage>(Reference(), false);
 }
 
 rt::Ref<CGImage> CGImage::Transform(std::uint32_t code) {

@@ -35,6 +35,8 @@ class CGImage : public CoreFoundation::CFType {
   CGImage(const rt::Ref<CGImage>& image, const rt::Ref<CGColorSpace>& space);
   CGImage(const rt::Ref<CGImage>& image, const rt::Ref<CGImage>& mask);
   static CFTypeID ClassID();
+  // An image of what the picture shows (its pixels with its mask), copied; nil for nil.
+  static rt::Ref<CGImage> NewCGImage(const rt::Ref<rt::Picture>& picture);
 
   rt::Ref<CGColorSpace> ColorSpace() const;
   rt::Ref<CGDataProvider> DataProvider() const;
@@ -57,6 +59,9 @@ class CGImage : public CoreFoundation::CFType {
   CFTypeID Event_ClassID() const override { return ClassID(); }
 
  private:
+  // A new wrapper of this image: a member that hands the image on never counts this wrapper,
+  // which its owner may hold in any way.
+  rt::Ref<CGImage> sameImage() const;
   rt::Ref<CGImage> Transform(std::uint32_t code);
   std::int32_t Size(const char* function) const;
 };

@@ -70,18 +70,18 @@ rt::Ref<NSImage> NSImage::Copy() {
   return rt::New<NSImage>(copy, true);
 }
 
-void NSImage::Draw(NSPoint at, std::int32_t operation, double fraction) {
+void NSImage::Draw(NSPoint at, NSComposite operation, double fraction) {
   Draw(at, NSRect{}, operation, fraction);
 }
 
-void NSImage::Draw(NSPoint at, NSRect from, std::int32_t operation, double fraction) {
-  Send<void>(_id, "drawAtPoint:fromRect:operation:fraction:", at, from, operation,
-             static_cast<float>(fraction));
+void NSImage::Draw(NSPoint at, NSRect from, NSComposite operation, double fraction) {
+  Send<void>(_id, "drawAtPoint:fromRect:operation:fraction:", at, from,
+             static_cast<std::int32_t>(operation), static_cast<float>(fraction));
 }
 
-void NSImage::Draw(NSRect from, NSRect to, std::int32_t operation, double fraction) {
-  Send<void>(_id, "drawInRect:fromRect:operation:fraction:", to, from, operation,
-             static_cast<float>(fraction));
+void NSImage::Draw(NSRect from, NSRect to, NSComposite operation, double fraction) {
+  Send<void>(_id, "drawInRect:fromRect:operation:fraction:", to, from,
+             static_cast<std::int32_t>(operation), static_cast<float>(fraction));
 }
 
 rt::Ref<CoreGraphics::CGImage> NSImage::MakeCGImage() {

@@ -16,6 +16,24 @@ class NSImage : public NSObject {
  public:
   using NSObject::NSObject;
 
+  // How a drawn image combines with what is already there; the value is the system's code.
+  enum class NSComposite : std::int32_t {
+    Clear = 0,
+    Copy = 1,
+    SourceOver = 2,
+    SourceIn = 3,
+    SourceOut = 4,
+    SourceAtop = 5,
+    DestinationOver = 6,
+    DestinationIn = 7,
+    DestinationOut = 8,
+    DestinationAtop = 9,
+    XOR = 10,
+    PlusDarker = 11,
+    Highlight = 12,
+    PlusLighter = 13,
+  };
+
   static rt::Ref<NSImage> LoadByName(const rt::String& name);
   static rt::Ref<NSImage> LoadByName(const char* name);
 
@@ -49,14 +67,19 @@ class NSImage : public NSObject {
   static rt::Ref<NSImage> UserGuest();
 
   rt::Ref<NSImage> Copy();
-  void Draw(NSPoint at, std::int32_t operation, double fraction);
-  void Draw(NSPoint at, NSRect from, std::int32_t operation, double fraction);
-  void Draw(NSRect from, NSRect to, std::int32_t operation, double fraction);
+  // Drawing goes into the current context (the newest live CGContextGraphicsPort of this
+  // thread); a zero source rectangle is the whole image.
+  void Draw(NSPoint at, NSComposite operation, double fraction);
+  void Draw(NSPoint at, NSRect from, NSComposite operation, double fraction);
+  void Draw(NSRect from, NSRect to, NSComposite operation, double fraction);
   rt::Ref<CoreGraphics::CGImage> MakeCGImage();
   NSSize Size();
   void SetSize(NSSize size);
   // The image drawn into a new picture of its size; NilObjectException when it has no bitmap.
   rt::Ref<rt::Picture> Operator_Convert();
+
+ protected:
+  ~NSImage() override = default;
 
  private:
   static id ClassRef();

@@ -49,6 +49,12 @@ std::int32_t NSObject::Operator_Compare(const NSObject* other) const {
   return self == 0 ? 0 : 1;
 }
 
+std::shared_ptr<void> NSObject::counted(id object) {
+  if (!object) return nullptr;
+  CFRetain(object);
+  return std::shared_ptr<void>(object, [](void* o) { CFRelease(o); });
+}
+
 id NSObject::Allocate(const rt::String& className) {
   return Send<id>(os::objc::NSClassFromString(className.toStdString().c_str()), "alloc");
 }

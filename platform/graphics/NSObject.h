@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "os/objc/ObjCRuntime.h"
 #include "runtime/core/Object.h"
@@ -16,7 +17,8 @@ class NSObject : public rt::Object {
  public:
   // Owned: the caller hands over its count; otherwise the wrapper retains the object.
   NSObject(id object, bool owned);
-  ~NSObject() override;
+  NSObject(const NSObject&) = delete;
+  NSObject& operator=(const NSObject&) = delete;
 
   id ID() const noexcept { return _id; }
   rt::String Description() const;
@@ -39,12 +41,20 @@ class NSObject : public rt::Object {
     try {
       return os::objc::objc_msgSend<R>(receiver, os::objc::sel_registerName(selector), args...);
     } catch (const os::objc::NativeException& e) {
-      throw rt::ObjCException(e.name(), e.reason(), e.object());
+      throw rt::ObjCException(e.name(), e.reason(), counted(e.object()));
     }
   }
 
  protected:
+  // Only rt::New makes wrappers: Retain answers the wrapper itself as a counted reference.
+  ~NSObject() override;
+
   id _id = nullptr;
+
+ private:
+  // A count of its own on the thrown object, given back when the last copy of the runtime
+  // exception goes.
+  static std::shared_ptr<void> counted(id object);
 };
 
 }  // namespace Cocoa

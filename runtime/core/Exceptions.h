@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,19 +57,20 @@ RT_DECLARE_EXCEPTION(OutOfMemoryException, RuntimeException)
 
 #undef RT_DECLARE_EXCEPTION
 
-// A native exception thrown during a message send: its name and reason, and the thrown object.
+// A native exception thrown during a message send: its name and reason, and the thrown object,
+// on which the exception (and every copy of it) holds a count until the last copy goes.
 class ObjCException : public RuntimeException {
  public:
-  ObjCException(std::string name, std::string reason, void* handle)
-      : RuntimeException(std::move(reason)), name_(std::move(name)), handle_(handle) {}
+  ObjCException(std::string name, std::string reason, std::shared_ptr<void> handle)
+      : RuntimeException(std::move(reason)), name_(std::move(name)), handle_(std::move(handle)) {}
   const std::string& Name() const noexcept { return name_; }
   const std::string& Reason() const noexcept { return Message(); }
-  void* handle() const noexcept { return handle_; }
+  void* handle() const noexcept { return handle_.get(); }
   const char* className() const noexcept override { return "ObjCException"; }
 
  private:
   std::string name_;
-  void* handle_;
+  std::shared_ptr<void> handle_;
 };
 
 }  // namespace rt

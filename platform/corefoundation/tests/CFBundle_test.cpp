@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "os/corefoundation/CFNumber.h"
+#include "os/corefoundation/CFString.h"
 #include "os/corefoundation/FrameworkRegistry.h"
 #include "platform/corefoundation/CFArray.h"
 #include "platform/corefoundation/CFDictionary.h"
@@ -34,6 +35,19 @@ TEST(CFBundle, TheCarbonBundleExportsTheConstants) {
   EXPECT_NE(first->FunctionPointerForName("CFRetain"), nullptr);
   EXPECT_TRUE(first->Load());
   EXPECT_THROW(first->Resource("a", "b", "c"), rt::RuntimeException);
+}
+
+TEST(CFBundle, StringPointerRetainedAddsExactlyOneCount) {
+  static CFStringRef exported =
+      CFStringCreateWithCString(nullptr, "exported", kCFStringEncodingUTF8);
+  os::FrameworkRegistry::addData("Carbon.framework", "kTestExportedString", &exported);
+  auto bundle = Carbon::Bundle();
+  const CFIndex before = CFGetRetainCount(exported);
+  CFStringRef answer = bundle->StringPointerRetained("kTestExportedString");
+  EXPECT_EQ(answer, exported);
+  EXPECT_EQ(CFGetRetainCount(exported), before + 1);
+  CFRelease(answer);
+  EXPECT_EQ(bundle->StringPointerRetained("kNoSuchSymbol"), nullptr);
 }
 
 TEST(CFBundle, AnUnknownIdentifierGivesAWrapperHoldingNil) {

@@ -124,6 +124,57 @@ TEST(PropertyList, CollectionArgumentsAreChecked) {
   EXPECT_EQ(CF::CFDictionary(nullptr, false).Keys()->Ubound(), -1);
 }
 
+TEST(PropertyList, EveryValueClassIsAPropertyListOfItsOwnReference) {
+  auto block = rt::New<rt::MemoryBlock>(1);
+  const rt::Ref<CF::CFType> values[] = {
+      rt::New<CF::CFString>(rt::String("s")),
+      rt::New<CF::CFMutableString>(rt::String("m")),
+      rt::New<CF::CFNumber>(rt::Variant(1)),
+      CF::CFBoolean::GetTrue(),
+      rt::New<CF::CFData>(block),
+      rt::New<CF::CFArray>(wrappers({})),
+      rt::New<CF::CFDictionary>(wrappers({}), wrappers({})),
+      CF::CFType::NewObject(rt::New<CF::CFString>(rt::String("t"))->Reference(), false, 0),
+  };
+  for (const auto& value : values) {
+    SCOPED_TRACE(value->Description().toStdString());
+    const auto* list = dynamic_cast<const CF::CFPropertyList*>(value.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Reference(), value->Reference());
+  }
+}
+
+TEST(PropertyList, CollectionsHoldTheirOwnCounts) {
+  auto s = [](const char* text) { return rt::New<CF::CFString>(rt::String(text)); };
+  // A clone does not follow the array it was made from.
+  CF::CFMutableArray source(0);
+  source.Append(s("first"));
+  auto clone = source.Clone();
+  source.Value(0, s("changed"));
+  source.Append(s("second"));
+  ASSERT_EQ(clone->Count(), 1);
+  EXPECT_EQ(CFArrayExtension::CFValue(clone, 0)->VariantValue().StringValue(), "first");
+
+  // Lookup answers the default object itself where there is no value.
+  auto fallback = s("fallback");
+  CF::CFMutableDictionary dictionary;
+  dictionary.Value(s("key"), s("value"));
+  EXPECT_EQ(dictionary.Lookup(s("absent"), fallback).get(), fallback.get());
+  EXPECT_EQ(dictionary.Lookup(nullptr, fallback).get(), fallback.get());
+  EXPECT_EQ(CF::CFDictionary(nullptr, false).Lookup(s("key"), fallback).get(), fallback.get());
+  EXPECT_EQ(dictionary.Lookup(s("key"), fallback)->VariantValue().StringValue(), "value");
+
+  // Keys outlive their dictionary, whose key wrappers are long gone.
+  rt::Ref<CF::CFTypeArray> keys;
+  {
+    CF::CFMutableDictionary only;
+    only.Value(s("only key"), s("v"));
+    keys = only.Keys();
+  }
+  ASSERT_EQ(keys->Ubound(), 0);
+  EXPECT_EQ((*keys)[0]->VariantValue().StringValue(), "only key");
+}
+
 TEST(PropertyList, DataKeepsZeroBytes) {
   const std::uint8_t bytes[] = {0, 1, 0, 255, 0};
   auto block = rt::New<rt::MemoryBlock>(sizeof bytes);
@@ -141,6 +192,12 @@ TEST(PropertyList, DataKeepsZeroBytes) {
   ASSERT_EQ(changed->Size(), 6);
   EXPECT_EQ(changed->Byte(1), 255);
   EXPECT_EQ(changed->Byte(4), 0);
+  mutableData.Replace(1, 2, "xyz", 3);  // 2 bytes out, 3 in
+  changed = mutableData.Data();
+  ASSERT_EQ(changed->Size(), 7);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(changed->data()) + 1, 3), "xyz");
+  EXPECT_EQ(changed->Byte(0), 0);
+  EXPECT_EQ(changed->Byte(4), 'a');
   EXPECT_EQ(CF::CFData(nullptr, false).Data()->Size(), 0);
   EXPECT_TRUE(CF::CFData(rt::Ref<rt::MemoryBlock>()).IsNULL());
 }

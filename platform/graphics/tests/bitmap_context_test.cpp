@@ -95,6 +95,43 @@ TEST(Image, ConstructorsFromNilAndCopies) {
   EXPECT_FALSE(rt::New<CGImage>(image, rt::Ref<CGColor>(), rt::Ref<CGColor>())->IsNULL());
 }
 
+// A 2 x 2 RGB image, opaque grey: every pixel is compared with the masking ranges.
+rt::Ref<CGImage> rgbImage() {
+  auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
+  auto* context =
+      os::cg::CGBitmapContextCreate(nullptr, 2, 2, 8, 0, space, os::cg::kCGBitmapNativeARGB);
+  space->release();
+  os::cg::CGContextSetRGBFillColor(context, 0.5, 0.5, 0.5, 1);
+  os::cg::CGContextFillRect(context, {{0, 0}, {2, 2}});
+  auto image = rt::New<CGImage>(os::cg::CGBitmapContextCreateImage(context), true);
+  context->release();
+  return image;
+}
+
+// What the system was given: four (low, high) pairs of singles.
+std::vector<float> gRanges;
+os::cg::CGImageRef recordRanges(os::cg::CGImageRef image, const os::cg::CGFloat* ranges) {
+  gRanges.assign(ranges, ranges + 8);
+  return os::cg::CGImageCreateCopy(image);
+}
+
+TEST(Image, MaskingColoursPassLowAndHighPairs) {
+  auto image = rgbImage();
+  ASSERT_EQ(image->Width(), 2);  // the framework is loaded before its function is replaced
+  auto colour = [](std::initializer_list<double> values) {
+    return rt::New<CGColor>(CGColorSpace::GenericRGB(), rt::New<rt::Array<double>>(values));
+  };
+  os::FrameworkRegistry::addFunction(
+      "Carbon.framework", "CGImageCreateWithMaskingColors",
+      reinterpret_cast<os::FrameworkRegistry::Function>(&recordRanges));
+  auto masked = rt::New<CGImage>(image, colour({0.1, 0.2, 0.3, 1}), colour({0.4, 0.5, 0.6, 1}));
+  os::FrameworkRegistry::addFunction(
+      "Carbon.framework", "CGImageCreateWithMaskingColors",
+      reinterpret_cast<os::FrameworkRegistry::Function>(&os::cg::CGImageCreateWithMaskingColors));
+  EXPECT_FALSE(masked->IsNULL());
+  EXPECT_EQ(gRanges, (std::vector<float>{0.1f, 0.4f, 0.2f, 0.5f, 0.3f, 0.6f, 1, 1}));
+}
+
 TEST(Image, MaskingColoursOfDifferentCountsHoldNil) {
   auto bitmap = rt::New<CGBitmapContext>(4, 4, CGColorSpace::GenericGray(), 0, 8, 0);
   auto image = bitmap->CopyImage();
@@ -105,6 +142,15 @@ TEST(Image, MaskingColoursOfDifferentCountsHoldNil) {
                        rt::New<rt::Array<double>>(std::initializer_list<double>{0.1, 0.2, 0.3, 1}));
   EXPECT_TRUE(rt::New<CGImage>(image, grey, rgb)->IsNULL());
   EXPECT_FALSE(rt::New<CGImage>(image, grey, grey)->IsNULL());
+  // An RGB image needs three pairs: grey colours (grey and alpha) are too few.
+  auto colourImage = rgbImage();
+  auto greys = [](double value) {
+    return rt::New<CGColor>(
+        CGColorSpace::GenericGray(),
+        rt::New<rt::Array<double>>(std::initializer_list<double>{value, value}));
+  };
+  EXPECT_TRUE(rt::New<CGImage>(colourImage, greys(0), greys(1))->IsNULL());
+  EXPECT_FALSE(rt::New<CGImage>(colourImage, rgb, rgb)->IsNULL());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "os/coregraphics/CGColor.h"
 #include "platform/graphics/CGColor.h"
+#include "platform/graphics/CGPattern.h"
 
 using namespace CoreGraphics;
 
@@ -56,6 +58,28 @@ TEST(Color, CopiesAndNils) {
   EXPECT_FALSE(ofNil->ColorSpace());
   EXPECT_THROW(CGColor(rt::Ref<CGColorSpace>(), rt::New<rt::Array<double>>()),
                rt::NilObjectException);
+}
+
+TEST(Color, PatternIsAlwaysANewWrapper) {
+  auto plain = rt::New<CGColor>(CGColorSpace::GenericGray(),
+                                rt::New<rt::Array<double>>(std::initializer_list<double>{0.5, 1}));
+  auto none = plain->Pattern();
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->IsNULL());
+  EXPECT_TRUE(rt::New<CGColor>(nullptr, false)->Pattern()->IsNULL());
+
+  const os::cg::CGPatternCallbacks callbacks{0, [](void*, os::cg::CGContext*) {}, nullptr};
+  os::cg::CGPatternRef tile = os::cg::CGPatternCreate(nullptr, {{0, 0}, {4, 4}}, {1, 0, 0, 1, 0, 0},
+                                                      4, 4, 0, true, &callbacks);
+  ASSERT_NE(tile, nullptr);
+  auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
+  auto patterned = rt::New<CGColor>(new os::cg::CGColor(space, {0, 0, 0, 1}, tile), true);
+  space->release();
+  auto pattern = patterned->Pattern();
+  EXPECT_EQ(pattern->Reference(), tile);
+  EXPECT_EQ(pattern->RefCount(), 3);  // the test's, the colour's and the new wrapper's
+  EXPECT_NE(plain->Pattern().get(), none.get());
+  tile->release();
 }
 
 }  // namespace

@@ -93,6 +93,53 @@ TEST(GraphicsPort, DrawsImagesUprightAndScaled) {
   EXPECT_EQ(pixel(big, 5, 35), qRgba(0, 0, 255, 255));
 }
 
+TEST(GraphicsPort, KeepsThePictureItDrawsInto) {
+  auto picture = rt::New<rt::Picture>(8, 8);
+  auto graphics = picture->Graphics();
+  auto port = rt::New<CGContextGraphicsPort>(graphics);
+  picture = nullptr;  // the caller keeps only the Graphics
+  port->SetFillColor(rt::Color(0x00FF00), 1);
+  port->FillRect(CGRectMake(0, 0, 8, 8));
+  ASSERT_NE(graphics->TargetPicture(), nullptr);
+  EXPECT_EQ(graphics->TargetPicture()->pixels().pixel(4, 4), qRgba(0, 255, 0, 255));
+  graphics = nullptr;
+  port->FillRect(CGRectMake(0, 0, 8, 8));  // nothing but the port holds the picture now
+}
+
+// Members that hand the image on never count the wrapper itself, however its owner holds it.
+TEST(GraphicsPort, AnImageOffTheStackDrawsAndMasks) {
+  const std::uint32_t pixels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  auto* provider = os::cg::CGDataProviderCreateWithBytes(pixels, sizeof pixels);
+  auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
+  auto* ref = os::cg::CGImageCreate(2, 2, 8, 32, 8, space, os::cg::kCGBitmapNativeARGB, provider,
+                                    nullptr, false, 0);
+  space->release();
+  provider->release();
+  CGImage image(ref, true);
+  EXPECT_EQ(pixel(image.MakePicture(), 0, 0), qRgba(255, 0, 0, 255));
+  EXPECT_TRUE(image.CreateMask()->IsMask());
+  EXPECT_EQ(image.RefCount(), 1);
+}
+
+TEST(Image, NewCGImageCopiesWhatThePictureShows) {
+  EXPECT_FALSE(CGImage::NewCGImage(nullptr));
+  auto picture = rt::New<rt::Picture>(3, 2, 32);
+  auto g = picture->Graphics();
+  g->setForeColor(rt::Color(0xFF0000));
+  g->FillRect(0, 0, 1, 2);  // the left column red
+  picture->Mask()->Graphics()->setForeColor(rt::Color(0xFFFFFF));
+  picture->Mask()->Graphics()->FillRect(2, 0, 1, 2);  // the right column hidden
+  auto image = CGImage::NewCGImage(picture);
+  ASSERT_TRUE(image && !image->IsNULL());
+  EXPECT_EQ(image->Width(), 3);
+  EXPECT_EQ(image->Height(), 2);
+  g->FillRect(0, 0, 3, 2);  // later drawing does not reach the copy
+  auto back = image->MakePicture();
+  EXPECT_EQ(pixel(back, 0, 1), qRgba(255, 0, 0, 255));
+  EXPECT_EQ(pixel(back, 1, 0), qRgba(255, 255, 255, 255));
+  EXPECT_EQ(qAlpha(pixel(back, 2, 0)), 0);
+}
+
 TEST(GraphicsPort, ShowsTextInTheFontSet) {
   const os::cg::ATSFontRef font = os::cg::ATSFontFindFromName("DejaVu Sans", 0);
   ASSERT_NE(font, 0u);

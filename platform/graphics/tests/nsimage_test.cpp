@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "os/objc/ThemeIcon.h"
+#include "platform/graphics/CGContextGraphicsPort.h"
 #include "platform/graphics/NSImage.h"
 
 using namespace Cocoa;
@@ -99,7 +100,9 @@ TEST(SystemImages, NativeExceptionArrivesWithNameAndReason) {
   } catch (const rt::ObjCException& e) {
     EXPECT_EQ(e.Name(), "NSInvalidArgumentException");
     EXPECT_NE(e.Reason().find("setSize:"), std::string::npos);
-    EXPECT_NE(e.handle(), nullptr);
+    auto* thrown = static_cast<os::objc::id>(e.handle());
+    ASSERT_NE(thrown, nullptr);
+    EXPECT_EQ(thrown->isa()->name(), "NSException");  // still alive while the caller holds it
   }
   EXPECT_EQ(image->Size().width, 32);  // unchanged
 }
@@ -118,14 +121,91 @@ TEST(SystemImages, CopyAndRoundTripThroughCoreGraphics) {
 }
 
 TEST(SystemImages, NilCases) {
-  NSImage nil(nullptr, false);
-  EXPECT_EQ(nil.Description(), "");
-  EXPECT_EQ(nil.ClassObjectID(), nullptr);
-  EXPECT_FALSE(nil.MakeCGImage());
-  EXPECT_THROW(nil.Operator_Convert(), rt::NilObjectException);
-  EXPECT_EQ(nil.Copy()->ID(), nullptr);
+  auto nil = rt::New<NSImage>(nullptr, false);
+  EXPECT_EQ(nil->Description(), "");
+  EXPECT_EQ(nil->ClassObjectID(), nullptr);
+  EXPECT_FALSE(nil->MakeCGImage());
+  EXPECT_THROW(nil->Operator_Convert(), rt::NilObjectException);
+  EXPECT_EQ(nil->Copy()->ID(), nullptr);
   EXPECT_EQ(NSObject::Allocate("NoSuchClass"), nullptr);
   EXPECT_EQ(NSObject::Initialize(nullptr), nullptr);
 }
 
 }  // namespace
+
+namespace {
+
+// A 2 x 2 image: top row red and green, bottom row blue and white.
+rt::Ref<NSImage> quarters() {
+  static const std::uint32_t pixels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  auto* provider = os::cg::CGDataProviderCreateWithBytes(pixels, sizeof pixels);
+  auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
+  auto* ref = os::cg::CGImageCreate(2, 2, 8, 32, 8, space, os::cg::kCGBitmapNativeARGB, provider,
+                                    nullptr, false, 0);
+  space->release();
+  provider->release();
+  return MakeNSImage(rt::New<CoreGraphics::CGImage>(ref, true));
+}
+
+bool near(QRgb a, QRgb b) {
+  auto close = [](int x, int y) { return std::abs(x - y) <= 2; };
+  return close(qRed(a), qRed(b)) && close(qGreen(a), qGreen(b)) && close(qBlue(a), qBlue(b)) &&
+         close(qAlpha(a), qAlpha(b));
+}
+
+}  // namespace
+
+// Drawing goes into the newest port's picture (white, 8 x 8; points y upwards), from the source
+// rectangle, with the operation and the fraction.
+TEST(SystemImages, DrawUsesTheSourceTheOperationAndTheFraction) {
+  using Op = NSImage::NSComposite;
+  struct Case {
+    const char* name;
+    NSRect from, to;
+    Op op;
+    double fraction;
+    int x, y;  // the probed pixel, from the top left
+    QRgb expected;
+  };
+  const NSRect all{0, 0, 8, 8}, corner{0, 0, 4, 4}, red{0, 1, 1, 1}, blue{0, 0, 1, 1};
+  const Case cases[] = {
+      {"one source pixel fills it", red, all, Op::Copy, 1, 6, 6, qRgba(255, 0, 0, 255)},
+      {"another source pixel", {1, 1, 1, 1}, all, Op::SourceOver, 1, 1, 1, qRgba(0, 255, 0, 255)},
+      {"outside the destination", blue, corner, Op::Copy, 1, 6, 1, qRgba(255, 255, 255, 255)},
+      {"inside the destination", blue, corner, Op::Copy, 1, 1, 6, qRgba(0, 0, 255, 255)},
+      {"half over white", red, all, Op::SourceOver, 0.5, 3, 3, qRgba(255, 127, 127, 255)},
+      {"half copied", red, all, Op::Copy, 0.5, 3, 3, qRgba(128, 0, 0, 128)},  // premultiplied
+      {"cleared", red, all, Op::Clear, 1, 3, 3, qRgba(0, 0, 0, 0)},
+  };
+  auto image = quarters();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto picture = rt::New<rt::Picture>(8, 8, 32);
+    auto port = rt::New<CoreGraphics::CGContextGraphicsPort>(picture->Graphics());
+    port->SetInterpolationQuality(1);  // whole source pixels
+    image->Draw(c.from, c.to, c.op, c.fraction);
+    const QRgb got = picture->pixels().pixel(c.x, c.y);
+    EXPECT_TRUE(near(got, c.expected)) << std::hex << got;
+  }
+}
+
+TEST(SystemImages, DrawAtAPointDrawsTheImageAtItsSizeIntoTheNewestPort) {
+  auto image = quarters();
+  image->Draw(NSPoint{0, 0}, NSImage::NSComposite::SourceOver, 1);  // no port: draws nothing
+  auto outer = rt::New<rt::Picture>(8, 8, 32);
+  auto outerPort = rt::New<CoreGraphics::CGContextGraphicsPort>(outer->Graphics());
+  auto picture = rt::New<rt::Picture>(8, 8, 32);
+  {
+    auto port = rt::New<CoreGraphics::CGContextGraphicsPort>(picture->Graphics());
+    image->Draw(NSPoint{2, 2}, NSImage::NSComposite::SourceOver, 1);
+  }
+  // The image covers (2, 2) to (4, 4) with y upwards: rows 4 and 5 from the top.
+  EXPECT_EQ(picture->pixels().pixel(2, 4), qRgba(255, 0, 0, 255));
+  EXPECT_EQ(picture->pixels().pixel(3, 5), qRgba(255, 255, 255, 255));
+  EXPECT_EQ(picture->pixels().pixel(2, 5), qRgba(0, 0, 255, 255));
+  EXPECT_EQ(picture->pixels().pixel(1, 4), qRgba(255, 255, 255, 255));
+  EXPECT_EQ(outer->pixels().pixel(2, 4), qRgba(255, 255, 255, 255));
+  // With the inner port gone, the outer one is current again.
+  image->Draw(NSPoint{2, 2}, NSImage::NSComposite::SourceOver, 1);
+  EXPECT_EQ(outer->pixels().pixel(2, 4), qRgba(255, 0, 0, 255));
+}
