@@ -447,3 +447,17 @@ TEST(PreviewGL, ATransparentBackgroundOverWhiteIsThePictureOnWhite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PreviewGL, ATransparentBackgroundWithoutSeparateBlendIsOpaque) {
+  const EM_File f = design({stitch(20, 10)});
+  DrawingTestSeams::withoutSeparateBlend = true;
+  const auto p = f.PreviewGL({0x0000FF}, 20, 20, 4.5, 0xFFFFFFFF);
+  DrawingTestSeams::withoutSeparateBlend = false;
+  ASSERT_TRUE(p);
+  EXPECT_EQ(pixel(*p, 0, 0), kWhiteBackground);
+  for (std::size_t i = 3; i < p->pixels.size(); i += 4) ASSERT_EQ(p->pixels[i], 255);
+}
+
+}  // namespace
