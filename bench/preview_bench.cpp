@@ -62,7 +62,7 @@ void BM_PreviewGL(benchmark::State& state) {
   state.counters["per_1000_calls_s"] = benchmark::Counter(
       state.iterations() / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PreviewGL)->Arg(176)->Arg(512)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewGL)->Arg(128)->Arg(176)->Arg(512)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -36,7 +36,8 @@ class EM_File {
   }
 
   // --- Drawing. Defined in the drawing sources (EM_FileDrawing.cpp and its helpers). ---
-  // Colours are 0xRRGGBB; thread numbers in drawColors count from 1.
+  // Colours are 0xRRGGBB; thread numbers in drawColors count from 1. A backColor of 0xFFrrggbb
+  // is fully transparent: the picture's fourth byte is then alpha, premultiplied.
   std::unique_ptr<PreviewPicture> PreviewGL(const std::vector<uint32_t>& Colors, int32_t height,
                                             int32_t width, double lineWeight = 4.5,
                                             uint32_t backColor = 0xFFFFFF) const;

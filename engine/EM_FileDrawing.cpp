@@ -255,9 +255,17 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
     return nullptr;
   }
 
-  offscreenState(width, height, nullptr);
-  glClearColor(((backColor >> 16) & 0xFF) / 256.0f, ((backColor >> 8) & 0xFF) / 256.0f,
-               (backColor & 0xFF) / 256.0f, 1);
+  // A background whose highest byte is FF is fully transparent: the picture starts clear and
+  // its alpha accumulates, so the pixels read back are premultiplied colour over nothing. A
+  // context without separate blend factors draws it opaque in its own colour.
+  const bool transparent = (backColor >> 24) == 0xFF;
+  const auto clearBlend = transparent ? separateBlend() : nullptr;
+  offscreenState(width, height, clearBlend);
+  if (clearBlend)
+    glClearColor(0, 0, 0, 0);
+  else
+    glClearColor(((backColor >> 16) & 0xFF) / 256.0f, ((backColor >> 8) & 0xFF) / 256.0f,
+                 (backColor & 0xFF) / 256.0f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   primitivesAndTextures();
   target.useTextures({glAA_texture(0), glAA_texture(1)});
@@ -286,6 +294,9 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
   picture->width = width;
   picture->height = height;
   picture->stride = 4 * width;
+  // Drawn opaque for want of separate blend factors: its alpha says so.
+  if (transparent && !clearBlend)
+    for (std::size_t i = 3; i < picture->pixels.size(); i += 4) picture->pixels[i] = 0xFF;
   return picture;
 }
 

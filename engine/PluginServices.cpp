@@ -105,10 +105,12 @@ std::optional<std::string> PluginServices::posixPath(PluginObjectRef folderItem)
 }
 
 PluginPictureRef PluginServices::pictureFromPixels(int32_t width, int32_t height,
-                                                   const void* pixels, int32_t rowBytes) {
+                                                   const void* pixels, int32_t rowBytes,
+                                                   bool premultiplied) {
   auto* service = function<PluginPictureRef(int32_t, int32_t, int32_t, const void*, int32_t)>(
       "PictureFromPixels");
-  return service ? service(width, height, PLUGIN_PIXELS_BGRA, pixels, rowBytes) : nullptr;
+  const int32_t kind = premultiplied ? PLUGIN_PIXELS_BGRA_PREMULTIPLIED : PLUGIN_PIXELS_BGRA;
+  return service ? service(width, height, kind, pixels, rowBytes) : nullptr;
 }
 
 PluginArrayRef PluginServices::newIntegerArray(const std::vector<int32_t>& values) {

@@ -40,8 +40,9 @@ class PluginServices {
   // The POSIX path of a FolderItem; none when there is no item or no path.
   static std::optional<std::string> posixPath(PluginObjectRef folderItem);
 
+  // Opaque, or with `premultiplied` alpha in the fourth byte.
   static PluginPictureRef pictureFromPixels(int32_t width, int32_t height, const void* pixels,
-                                            int32_t rowBytes);
+                                            int32_t rowBytes, bool premultiplied = false);
 
   // A new Integer array (upper bound -1) holding values; nil without the array services.
   static PluginArrayRef newIntegerArray(const std::vector<int32_t>& values);

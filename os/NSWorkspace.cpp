@@ -1,6 +1,8 @@
 #include "os/NSWorkspace.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gio/gio.h>
 
@@ -47,6 +49,22 @@ std::string mimeType(const std::string& path) {
   return type;
 }
 
+// The file's status, its modification time made whole seconds where it had a fraction and the
+// file lets us: readers of a thumbnail compare its Thumb::MTime with the file's time, GLib and
+// most file managers in whole seconds, tumbler with the fraction, and only a time without one
+// reads the same to both. The file's contents are never touched.
+bool wholeSecondStatus(const std::string& path, struct stat& info) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return ::stat(path.c_str(), &info) == 0;
+  bool known = ::fstat(fd, &info) == 0;
+  if (known && S_ISREG(info.st_mode) && info.st_mtim.tv_nsec != 0) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {info.st_mtim.tv_sec, 0}};
+    if (::futimens(fd, times) == 0) known = ::fstat(fd, &info) == 0;
+  }
+  ::close(fd);
+  return known;
+}
+
 }  // namespace
 
 NSWorkspace& NSWorkspace::sharedWorkspace() {
@@ -57,16 +75,22 @@ NSWorkspace& NSWorkspace::sharedWorkspace() {
 bool NSWorkspace::setIcon(const NSImage& image, const NSString& path, unsigned) {
   const NSBitmapImageRep* rep = largest(image);
   struct stat info;
-  if (!rep || path.UTF8String().empty() || ::stat(path.UTF8String().c_str(), &info) != 0)
+  if (!rep || path.UTF8String().empty() || !wholeSecondStatus(path.UTF8String(), info))
     return false;
   const auto uri = FileUri::fromPath(path.UTF8String());
   if (!uri) return false;
   const ThumbnailCache::Source source{*uri, info.st_mtime, std::uint64_t(info.st_size),
                                       mimeType(path.UTF8String())};
-  bool all = true;
+  // Only the size file managers ask for first is written. A larger copy would outlive the next
+  // change of the file: GLib reports the larger copy before the one a file manager makes anew,
+  // so the file manager would find it stale again and again. The other sizes' copies, from an
+  // earlier picture, go; a file manager that wants one has it drawn by the thumbnailer, which
+  // draws this same picture.
+  const ThumbnailCache::Size& written = ThumbnailCache::kSizes.front();
+  if (!ThumbnailCache::write(*fitted(*rep, written.pixels), written, source)) return false;
   for (const ThumbnailCache::Size& size : ThumbnailCache::kSizes)
-    all = ThumbnailCache::write(*fitted(*rep, size.pixels), size, source) && all;
-  return all;
+    if (&size != &written) ThumbnailCache::remove(size, *uri);
+  return true;
 }
 
 }  // namespace os

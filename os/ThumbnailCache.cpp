@@ -115,4 +115,9 @@ bool ThumbnailCache::write(const NSBitmapImageRep& rep, const Size& size, const 
   return false;
 }
 
+void ThumbnailCache::remove(const Size& size, const std::string& uri) {
+  const std::string path = root() + "/" + size.folder + "/" + thumbnailName(uri);
+  unlink(path.c_str());
+}
+
 }  // namespace os

@@ -18,7 +18,8 @@ class ThumbnailCache {
     const char* folder;
     int pixels;
   };
-  static constexpr std::array<Size, 3> kSizes{{{"normal", 128}, {"large", 256}, {"x-large", 512}}};
+  static constexpr std::array<Size, 4> kSizes{
+      {{"normal", 128}, {"large", 256}, {"x-large", 512}, {"xx-large", 1024}}};
 
   // $XDG_CACHE_HOME/thumbnails, or ~/.cache/thumbnails when XDG_CACHE_HOME is unset, empty or
   // not absolute.
@@ -38,6 +39,8 @@ class ThumbnailCache {
   // final name, then renamed over it, so that no reader ever sees half a thumbnail. Missing
   // folders are made with mode 0700.
   static bool write(const NSBitmapImageRep& rep, const Size& size, const Source& source);
+  // Removes the file's thumbnail of size, if there is one.
+  static void remove(const Size& size, const std::string& uri);
 };
 
 }  // namespace os

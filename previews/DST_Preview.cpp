@@ -1,6 +1,7 @@
 #include "previews/DST_Preview.h"
 
 #include "previews/ApplicationServices.h"
+#include "previews/DesignIcon.h"
 #include "previews/Display.h"
 #include "previews/EngineRenderer.h"
 #include "previews/Globals.h"
@@ -12,14 +13,13 @@ namespace {
 
 constexpr double kLineWeight = 4.5;
 constexpr rt::Color kBackground{0xFFFFFF};
-constexpr std::int32_t kIconSide = 512;
 
 // The design drawn in the palette, height by width pixels, on the render thread; the caller
 // holds the design for the call's length.
-rt::Ref<rt::Picture> render(const hoopkit::EM_File& design, std::int32_t height,
-                            std::int32_t width) {
+rt::Ref<rt::Picture> render(const hoopkit::EM_File& design, std::int32_t height, std::int32_t width,
+                            rt::Color background = kBackground) {
   const rt::Ref<rt::Array<rt::Color>> colors = Globals::DST_Colors(design.ColorCount());
-  return EngineRenderer::PreviewGL(design, colors, height, width, kLineWeight, kBackground);
+  return EngineRenderer::PreviewGL(design, colors, height, width, kLineWeight, background);
 }
 
 }  // namespace
@@ -51,7 +51,9 @@ void DST_Preview::SetCustomIcon() {
     drawFallback(rt::ToInteger(Height()), rt::ToInteger(Width()));
     return;
   }
-  Hoopkit_Helpers::SetCustomIcon(myFolderItem, render(*design, kIconSide, kIconSide));
+  // The picture the thumbnailer draws: the size file managers show, a clear background.
+  Hoopkit_Helpers::SetCustomIcon(myFolderItem, render(*design, DesignIcon::kSide, DesignIcon::kSide,
+                                                      rt::Color(DesignIcon::kBackground)));
 }
 
 int DST_Preview::Operator_Compare(const rt::Ref<DST_Preview>& other) const {

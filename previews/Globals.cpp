@@ -1,11 +1,9 @@
 #include "previews/Globals.h"
 
-#include <array>
-#include <cmath>
-
 #include <QByteArray>
 
 #include "previews/AlertOpener.h"
+#include "previews/DesignIcon.h"
 #include "previews/Localize.h"
 #include "runtime/core/Date.h"
 #include "runtime/graphics/Graphics.h"
@@ -16,20 +14,13 @@ namespace Globals {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 15> kPalette = {
-    0x0000B4, 0xFF0000, 0x276666, 0xFF9933, 0x002878, 0x00CC00, 0x00FFFF, 0x7D0099,
-    0xFFF033, 0x004933, 0x990099, 0x1F1F1F, 0x005796, 0x6A3A33, 0xF4BCAC,
-};
-
 rt::Ref<rt::Dictionary> mInspected;
 rt::Ref<rt::Random> mRand;
 
 }  // namespace
 
 rt::Color DST_Color(std::int32_t index) {
-  double n = static_cast<double>(index);
-  auto k = static_cast<std::size_t>(n - std::floor(n / 15) * 15);
-  return rt::Color(kPalette[k]);
+  return rt::Color(DesignIcon::threadColor(index));
 }
 
 rt::Ref<rt::Array<rt::Color>> DST_Colors(std::int32_t count) {

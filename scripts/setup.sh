@@ -13,7 +13,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-apps
   dbus
   libcairo2-dev libpoppler-glib-dev libfontconfig-dev libfreetype-dev adwaita-icon-theme
-  libplist-dev shared-mime-info
+  libplist-dev shared-mime-info desktop-file-utils libgdk-pixbuf2.0-bin
   clang libclang-rt-14-dev lld
 )
 

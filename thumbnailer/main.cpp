@@ -1,16 +1,20 @@
 // brodelle-thumbnailer -s SIZE INPUT OUTPUT
-// Renders a design file as a PNG picture of at most SIZE pixels a side, as a desktop thumbnail
-// service asks of a thumbnailer. The engine is the bundle's plug-in, bound as the application
-// binds it.
+// Draws a design file's icon as a PNG picture SIZE pixels square, as a desktop thumbnail service
+// asks of a thumbnailer: the same picture Save Preview writes (the thread palette, the square,
+// the clear background). A file that is no design the application would show gets no picture
+// and a non-zero exit, so the file manager shows its generic icon. The engine is the bundle's
+// plug-in, bound as the application binds it.
+#include <unistd.h>
+
 #include <QImage>
-#include <algorithm>
-#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "previews/DesignIcon.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/Color.h"
 #include "runtime/core/FolderItem.h"
@@ -32,46 +36,77 @@ std::string pluginPath() {
   return (self.parent_path().parent_path() / "Plugins" / "libhoopkit.so").string();
 }
 
-// Thread colours for a design file that names none, repeated for as many threads as it has.
 rt::Ref<rt::Array<rt::Color>> threadColors(int32_t count) {
-  static constexpr std::array<std::uint32_t, 8> kThreads = {0x1F3A93, 0xC0392B, 0x27AE60, 0xF39C12,
-                                                            0x8E44AD, 0x16A085, 0x2C3E50, 0xD35400};
   auto colors = rt::New<rt::Array<rt::Color>>();
-  for (int32_t i = 0; i < std::max(count, 1); ++i)
-    colors->Append(rt::Color(kThreads[std::size_t(i) % kThreads.size()]));
+  for (int32_t i = 0; i < count; ++i) colors->Append(rt::Color(DesignIcon::threadColor(i)));
   return colors;
 }
 
-// The design's picture at most `side` pixels a side, in its own proportions; nil when it
-// cannot be read or drawn.
+template <class T>
+T field(rt::PluginInstance& object, const char* name) {
+  return object.field<T>(object.pluginClass().property(name)->position);
+}
+
+// A new engine object of the class, constructed from the file.
+rt::Ref<rt::PluginInstance> fromFile(rt::PluginHost& host, const char* className,
+                                     PluginEntrypoint init, PluginEntrypoint constructor,
+                                     const rt::Ref<rt::FolderItem>& file) {
+  auto object = host.allocateInstance(className);
+  pluginEntrypointAs<void(PluginObjectRef)>(init)(pluginHandle(object.get()));
+  if (constructor == PluginEntrypoint::EM_File_Constructor)
+    pluginEntrypointAs<void(PluginObjectRef, PluginObjectRef, int32_t)>(constructor)(
+        pluginHandle(object.get()), pluginHandle(file.get()), 0);
+  else
+    pluginEntrypointAs<void(PluginObjectRef, PluginObjectRef)>(constructor)(
+        pluginHandle(object.get()), pluginHandle(file.get()));
+  return object;
+}
+
+// A header the application shows a design for: read, with a size, stitches and extents on
+// their own sides of the centre.
+bool showable(rt::PluginInstance& header) {
+  return field<int32_t>(header, "Error") == 0 && field<double>(header, "Height") > 0 &&
+         field<double>(header, "Width") > 0 && field<int32_t>(header, "StitchCount") > 0 &&
+         field<int32_t>(header, "negX") < 0 && field<int32_t>(header, "negY") < 0 &&
+         field<int32_t>(header, "posX") >= 0 && field<int32_t>(header, "posY") >= 0;
+}
+
+// The design's icon `side` pixels square; nil when the file is no design the application would
+// show, or it cannot be drawn.
 rt::Ref<rt::Picture> render(const std::string& input, int side) {
   rt::PluginHost host;
   if (host.load(pluginPath()) != 1) return nullptr;
   rt::InitPluginEntrypoints(host);
-  auto design = host.allocateInstance("EM_File");
-  pluginEntrypointAs<void(PluginObjectRef)>(PluginEntrypoint::EM_File_init)(
-      pluginHandle(design.get()));
   auto file = rt::New<rt::FolderItem>(input);
-  pluginEntrypointAs<void(PluginObjectRef, PluginObjectRef, int32_t)>(
-      PluginEntrypoint::EM_File_Constructor)(pluginHandle(design.get()), pluginHandle(file.get()),
-                                             0);
-  const auto property = [&](const char* name) {
-    return design->field<int32_t>(design->pluginClass().property(name)->position);
-  };
-  const auto real = [&](const char* name) {
-    return design->field<double>(design->pluginClass().property(name)->position);
-  };
-  if (property("Error") != 0) return nullptr;
-  const PictureSize size = fittedSize(real("Width"), real("Height"), side);
-  auto colors = threadColors(property("ColorCount"));
+  auto header = fromFile(host, "DST_Header", PluginEntrypoint::DST_Header_init,
+                         PluginEntrypoint::DST_Header_ConstructorFile, file);
+  if (!showable(*header)) return nullptr;
+  auto design = fromFile(host, "EM_File", PluginEntrypoint::EM_File_init,
+                         PluginEntrypoint::EM_File_Constructor, file);
+  if (field<int32_t>(*design, "Error") != 0 || field<int32_t>(*design, "StitchCount") <= 0)
+    return nullptr;
+  auto colors = threadColors(field<int32_t>(*design, "ColorCount"));
   using PreviewGL =
       PluginPictureRef(PluginObjectRef, PluginArrayRef, int32_t, int32_t, double, uint32_t);
   PluginPictureRef answer = pluginEntrypointAs<PreviewGL>(PluginEntrypoint::EM_File_PreviewGL)(
-      pluginHandle(design.get()), pluginHandle(colors.get()), size.height, size.width, 4.5,
-      0xFFFFFF);
+      pluginHandle(design.get()), pluginHandle(colors.get()), side, side, 4.5,
+      DesignIcon::kBackground);
   rt::Ref<rt::Picture> picture = dynamic_cast<rt::Picture*>(rt::pluginObject(answer));
   if (!picture.isNil()) picture->release();  // the answer's own reference
   return picture;
+}
+
+// Writes the picture under a temporary name in the output's folder and renames it into place,
+// so that no reader ever sees half a picture and a failed write leaves nothing behind.
+bool writePng(const QImage& image, const std::string& output) {
+  std::string temporary = output + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  close(fd);
+  const bool saved = image.save(QString::fromStdString(temporary), "PNG");
+  if (saved && std::rename(temporary.c_str(), output.c_str()) == 0) return true;
+  unlink(temporary.c_str());
+  return false;
 }
 
 }  // namespace
@@ -84,8 +119,11 @@ int main(int argc, char** argv) {
   }
   try {
     const rt::Ref<rt::Picture> picture = render(request->input, request->size);
-    if (picture.isNil()) return 1;
-    return picture->toImage().save(QString::fromStdString(request->output), "PNG") ? 0 : 1;
+    if (picture.isNil()) {
+      std::fprintf(stderr, "brodelle-thumbnailer: not a design that can be shown\n");
+      return 1;
+    }
+    return writePng(picture->toImage(), request->output) ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "brodelle-thumbnailer: %s\n", e.what());
     return 1;

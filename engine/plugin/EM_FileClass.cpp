@@ -99,8 +99,10 @@ PluginPictureRef EM_File_PreviewGL(PluginObjectRef self, PluginArrayRef Colors, 
     const std::unique_ptr<PreviewPicture> picture = designOf(*fields).PreviewGL(
         PluginServices::arrayElements(Colors), height, width, lineWeight, backColor);
     if (!picture) return nullptr;
+    // A transparent background gives premultiplied alpha; any other an opaque picture.
     return PluginServices::pictureFromPixels(picture->width, picture->height,
-                                             picture->pixels.data(), picture->stride);
+                                             picture->pixels.data(), picture->stride,
+                                             (backColor >> 24) == 0xFF);
   } catch (...) {
     return nullptr;
   }

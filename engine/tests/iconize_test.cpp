@@ -1,5 +1,6 @@
 // The custom icon writer, through the runtime's services, checked as a file manager reads the
 // thumbnail cache.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -62,49 +63,84 @@ class IconizeTest : public ::testing::Test {
   rt::PluginHost host_;
 };
 
-TEST_F(IconizeTest, WritesAThumbnailOfEachSizeThatAFileManagerAccepts) {
+// The thumbnail's name a file manager looks up for a path.
+std::string thumbnailName(const std::string& path) {
+  const QByteArray uri = QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded();
+  return QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex().toStdString() + ".png";
+}
+
+TEST_F(IconizeTest, WritesTheNormalThumbnailAsAFileManagerAcceptsIt) {
   const std::string path = folder_.write("my design \xc3\xa9.dst", {1, 2, 3, 4});
+  const timespec fractional[2] = {{1700000000, 0}, {1700000123, 456789000}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), fractional, 0), 0);
   struct stat before {};
   ASSERT_EQ(stat(path.c_str(), &before), 0);
 
   iconize(picture(200, 100), rt::PluginHost::newString(rt::String(path)));
 
   const QByteArray uri = QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded();
-  const std::string name =
-      QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex().toStdString() + ".png";
-  const struct {
-    const char* folder;
-    int side;
-  } sizes[] = {{"normal", 128}, {"large", 256}, {"x-large", 512}};
   EXPECT_EQ(mode(cache_ + "/thumbnails"), 0700u);
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(size.folder);
-    const fs::path folder = cache_ + "/thumbnails/" + size.folder;
-    EXPECT_EQ(mode(folder), 0700u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
-        << "no temporary file is left behind";
-    const fs::path file = folder / name;
-    EXPECT_EQ(mode(file), 0600u);
-    QImage thumbnail;
-    ASSERT_TRUE(thumbnail.load(QString::fromStdString(file.string()), "PNG"));
-    // Made smaller to fit, never larger.
-    const int side = std::min(size.side, 200);
-    EXPECT_EQ(thumbnail.width(), side);
-    EXPECT_EQ(thumbnail.height(), side / 2);
-    EXPECT_EQ(thumbnail.text("Thumb::URI").toUtf8(), uri);
-    EXPECT_EQ(thumbnail.text("Thumb::MTime").toLongLong(), before.st_mtime);
-    EXPECT_EQ(thumbnail.text("Thumb::Size").toLongLong(), 4);
-    EXPECT_TRUE(thumbnail.text("Thumb::Mimetype").contains('/'));
-    EXPECT_FALSE(thumbnail.text("Software").isEmpty());
-    EXPECT_EQ(thumbnail.pixel(side / 8, side / 8), qRgb(0, 0, 0));
-    EXPECT_EQ(thumbnail.pixel(side * 7 / 8, side * 3 / 8), qRgb(255, 0, 0));
-  }
+  const fs::path folder = cache_ + "/thumbnails/normal";
+  EXPECT_EQ(mode(folder), 0700u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+      << "no temporary file is left behind";
+  const fs::path file = folder / thumbnailName(path);
+  EXPECT_EQ(mode(file), 0600u);
+  QImage thumbnail;
+  ASSERT_TRUE(thumbnail.load(QString::fromStdString(file.string()), "PNG"));
+  // Made smaller to fit 128 pixels.
+  EXPECT_EQ(thumbnail.width(), 128);
+  EXPECT_EQ(thumbnail.height(), 64);
+  EXPECT_EQ(thumbnail.text("Thumb::URI").toUtf8(), uri);
+  EXPECT_EQ(thumbnail.text("Thumb::MTime"), QString::number(before.st_mtime));
+  EXPECT_EQ(thumbnail.text("Thumb::Size").toLongLong(), 4);
+  EXPECT_TRUE(thumbnail.text("Thumb::Mimetype").contains('/'));
+  EXPECT_FALSE(thumbnail.text("Software").isEmpty());
+  EXPECT_EQ(thumbnail.pixel(16, 8), qRgb(0, 0, 0));
+  EXPECT_EQ(thumbnail.pixel(112, 24), qRgb(255, 0, 0));
 
+  // The time reads the same in whole seconds (GLib, most file managers) and with its fraction
+  // (tumbler): the fraction is gone, the second and the contents are as they were.
   struct stat after {};
   ASSERT_EQ(stat(path.c_str(), &after), 0);
-  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-  EXPECT_EQ(after.st_mtime, before.st_mtime);
+  EXPECT_EQ(after.st_mtim.tv_nsec, 0);
+  EXPECT_EQ(after.st_mtime, 1700000123);
+  EXPECT_EQ(after.st_atime, 1700000000);
   EXPECT_EQ(contents(path), std::string("\x01\x02\x03\x04"));
+}
+
+TEST_F(IconizeTest, LeavesNoCopyOfAnotherSizeBehind) {
+  // Copies of an earlier picture at every other size, as a file manager or an earlier Save
+  // Preview left them: once the file changes they would be stale, and GLib reports a larger
+  // copy before the normal one.
+  const std::string path = folder_.write("d.dst", {1});
+  const std::string other = folder_.write("other.dst", {1});
+  for (const char* size : {"large", "x-large", "xx-large"}) {
+    fs::create_directories(cache_ + "/thumbnails/" + size);
+    for (const std::string& p : {path, other})
+      std::ofstream(cache_ + "/thumbnails/" + size + "/" + thumbnailName(p)) << "old";
+  }
+  iconize(picture(64, 64), rt::PluginHost::newString(rt::String(path)));
+  EXPECT_TRUE(fs::exists(cache_ + "/thumbnails/normal/" + thumbnailName(path)));
+  for (const char* size : {"large", "x-large", "xx-large"}) {
+    SCOPED_TRACE(size);
+    EXPECT_FALSE(fs::exists(cache_ + "/thumbnails/" + size + "/" + thumbnailName(path)));
+    EXPECT_TRUE(fs::exists(cache_ + "/thumbnails/" + size + "/" + thumbnailName(other)));
+  }
+}
+
+TEST_F(IconizeTest, KeepsTheClearBackgroundOfThePicture) {
+  const std::string path = folder_.write("clear.dst", {1});
+  auto pic = rt::New<rt::Picture>(64, 64);  // transparent
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) pic->pixels().setPixel(x, y, qRgba(0, 0, 255, 255));
+  iconize(pic, rt::PluginHost::newString(rt::String(path)));
+  QImage thumbnail;
+  ASSERT_TRUE(thumbnail.load(
+      QString::fromStdString(cache_ + "/thumbnails/normal/" + thumbnailName(path)), "PNG"));
+  EXPECT_TRUE(thumbnail.hasAlphaChannel());
+  EXPECT_EQ(thumbnail.pixel(10, 10), qRgba(0, 0, 255, 255));
+  EXPECT_EQ(qAlpha(thumbnail.pixel(10, 50)), 0);
 }
 
 TEST_F(IconizeTest, WritesNothingWhereNoFileExists) {
@@ -116,11 +152,8 @@ TEST_F(IconizeTest, WritesNothingWhereNoFileExists) {
   EXPECT_FALSE(fs::exists(cache_));
 }
 
-// The thumbnail's name a file manager looks up for a path.
 std::string thumbnailFor(const std::string& cache, const std::string& path) {
-  const QByteArray uri = QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded();
-  return cache + "/thumbnails/normal/" +
-         QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex().toStdString() + ".png";
+  return cache + "/thumbnails/normal/" + thumbnailName(path);
 }
 
 TEST_F(IconizeTest, APathWithTwoLeadingSlashesGetsTheThumbnailOfItsFile) {

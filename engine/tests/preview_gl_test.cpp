@@ -422,3 +422,42 @@ TEST(PreviewGL, EveryRecordTypeDrawsOrSkipsAsItMust) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PreviewGL, ATransparentBackgroundOverWhiteIsThePictureOnWhite) {
+  const EM_File f = design({stitch(20, 10), change(), stitch(-10, 20), stitch(15, -25)});
+  const auto opaque = f.PreviewGL(kRedBlue, 40, 48, 4.5, 0xFFFFFF);
+  const auto clear = f.PreviewGL(kRedBlue, 40, 48, 4.5, 0xFFFFFFFF);
+  ASSERT_TRUE(opaque && clear);
+  EXPECT_EQ(pixel(*clear, 0, 0), (Pixel{0, 0, 0, 0})) << "nothing where nothing is stitched";
+  int inked = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 48; ++x) {
+      const Pixel c = pixel(*clear, x, y), o = pixel(*opaque, x, y);
+      inked += c.a > 0;
+      ASSERT_LE(std::max({c.b, c.g, c.r}), c.a) << "premultiplied at " << x << "," << y;
+      // Premultiplied colour over white (the opaque picture's 254) against the opaque picture.
+      const auto over = [&](int channel) { return channel + 254 * (255 - c.a) / 255; };
+      ASSERT_NEAR(over(c.b), o.b, 3) << x << "," << y;
+      ASSERT_NEAR(over(c.g), o.g, 3) << x << "," << y;
+      ASSERT_NEAR(over(c.r), o.r, 3) << x << "," << y;
+    }
+  EXPECT_GT(inked, 40);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PreviewGL, ATransparentBackgroundWithoutSeparateBlendIsOpaque) {
+  const EM_File f = design({stitch(20, 10)});
+  DrawingTestSeams::withoutSeparateBlend = true;
+  const auto p = f.PreviewGL({0x0000FF}, 20, 20, 4.5, 0xFFFFFFFF);
+  DrawingTestSeams::withoutSeparateBlend = false;
+  ASSERT_TRUE(p);
+  EXPECT_EQ(pixel(*p, 0, 0), kWhiteBackground);
+  for (std::size_t i = 3; i < p->pixels.size(); i += 4) ASSERT_EQ(p->pixels[i], 255);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The packaging installed into a prefix of its own, as the desktop then sees a design file:
 // its type through GIO, and its thumbnail made by running the installed thumbnailer the way a
 // thumbnail service runs it.
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -20,16 +21,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a program with its arguments, no shell between; answers its exit status.
-int run(const std::vector<std::string>& argv) {
+// Runs a program with its arguments, no shell between, its output into `log` when given;
+// answers its exit status.
+int run(const std::vector<std::string>& argv, const std::string& log = {}) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!log.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   pid_t pid = 0;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 // The words of a thumbnailer entry's Exec line with the service's fields filled in.
@@ -60,14 +77,19 @@ class Installed : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     root_ = fs::temp_directory_path() / ("brodelle-install-" + std::to_string(getpid()));
+    fs::create_directories(root_);
     prefix_ = root_ / "prefix";
-    ASSERT_EQ(run({"/usr/bin/cmake", "--install", BRODELLE_BUILD_DIR, "--prefix", prefix_}), 0);
+    ASSERT_EQ(run({"/usr/bin/cmake", "--install", BRODELLE_BUILD_DIR, "--prefix", prefix_},
+                  (root_ / "install.log").string()),
+              0);
+    installLog_ = contents(root_ / "install.log");
     // The installed types are the user's own; GIO reads them at its first question.
     setenv("XDG_DATA_HOME", (prefix_ / "share").c_str(), 1);
   }
   static void TearDownTestSuite() { fs::remove_all(root_); }
 
   static inline fs::path root_, prefix_;
+  static inline std::string installLog_;
 };
 
 TEST_F(Installed, DesignFilesHaveTheDesignTypeByNameInAnyCaseAndByContent) {
@@ -79,7 +101,33 @@ TEST_F(Installed, DesignFilesHaveTheDesignTypeByNameInAnyCaseAndByContent) {
     EXPECT_EQ(contentType(designs / name), "application/x-embroidery-dst") << name;
 }
 
-TEST_F(Installed, TheThumbnailerEntryRendersTheDesignAtTheAskedSize) {
+TEST_F(Installed, StitchFilesThatBeginAsDesignsAreNotDesignFiles) {
+  const fs::path designs = root_ / "others";
+  fs::create_directories(designs);
+  for (const char* name : {"star.dsb", "STAR.DSZ", "star.dsz"}) {
+    SCOPED_TRACE(name);
+    fs::copy_file(STAR_DST, designs / name);
+    EXPECT_NE(contentType(designs / name), "application/x-embroidery-dst");
+  }
+}
+
+TEST_F(Installed, TheDesktopOffersBrodelleForDesignFiles) {
+  const std::string cache = contents(prefix_ / "share/applications/mimeinfo.cache");
+  EXPECT_NE(cache.find("application/x-embroidery-dst=org.brodelle.Brodelle.desktop"),
+            std::string::npos)
+      << "the desktop entry is not registered for the design type:\n"
+      << cache;
+}
+
+TEST_F(Installed, APrefixOutsideUsrIsToldThatGnomeFilesShowsNoPreviews) {
+  // GNOME Files runs thumbnailers in a sandbox that sees only /usr; the prefix here is not.
+  EXPECT_NE(installLog_.find("GNOME Files (Nautilus) shows design previews only when Brodelle is "
+                             "installed under /usr"),
+            std::string::npos)
+      << installLog_;
+}
+
+TEST_F(Installed, TheThumbnailerEntryDrawsTheDesignAtTheAskedSizeOnAClearBackground) {
   EXPECT_TRUE(fs::is_symlink(prefix_ / "bin/brodelle-thumbnailer"));
   EXPECT_TRUE(fs::exists(prefix_ / "lib/brodelle/Plugins/libhoopkit.so"));
   const fs::path output = root_ / "thumbnail.png";
@@ -89,17 +137,53 @@ TEST_F(Installed, TheThumbnailerEntryRendersTheDesignAtTheAskedSize) {
   ASSERT_EQ(run(command), 0);
   QImage picture;
   ASSERT_TRUE(picture.load(QString::fromStdString(output.string()), "PNG"));
-  EXPECT_EQ(std::max(picture.width(), picture.height()), 128);
+  // Square, like the icon Save Preview writes.
+  EXPECT_EQ(picture.width(), 128);
+  EXPECT_EQ(picture.height(), 128);
+  EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "no white tile on a dark theme";
   bool stitched = false;
   for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x) stitched |= qGreen(picture.pixel(x, y)) < 200;
+    for (int x = 0; x < picture.width(); ++x) stitched |= qAlpha(picture.pixel(x, y)) == 255;
   EXPECT_TRUE(stitched);
-  // A file that is no design gets no thumbnail.
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(root_)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 2u) << "the log and the picture, no temporary file";
+}
+
+TEST_F(Installed, AFileThatIsNoDesignGetsNoThumbnailAndAFailure) {
+  const fs::path junk = root_ / "junk";
+  fs::create_directories(junk);
+  std::string noise(4096, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : noise) c = char((state = state * 1103515245 + 12345) >> 16);
+  const std::string star = contents(STAR_DST);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"noise.dst", noise},
+      {"text.dst", "This is a text file, not a design.\nSecond line.\n"},
+      {"empty.dst", ""},
+      {"header-only.dst", star.substr(0, 512)},
+      {"cut-header.dst", star.substr(0, 100)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(junk / c.name, std::ios::binary) << c.bytes;
+    const fs::path output = junk / (std::string(c.name) + ".png");
+    const std::vector<std::string> command =
+        execLine(prefix_ / "share/thumbnailers/brodelle.thumbnailer", "128",
+                 (junk / c.name).string(), output.string());
+    EXPECT_NE(run(command), 0);
+    EXPECT_FALSE(fs::exists(output));
+  }
   const std::vector<std::string> missing =
       execLine(prefix_ / "share/thumbnailers/brodelle.thumbnailer", "128",
-               (root_ / "none.dst").string(), (root_ / "none.png").string());
+               (junk / "none.dst").string(), (junk / "none.png").string());
   EXPECT_NE(run(missing), 0);
-  EXPECT_FALSE(fs::exists(root_ / "none.png"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(junk), fs::directory_iterator()),
+            std::ssize(cases))
+      << "no picture and no temporary file";
 }
 
 }  // namespace

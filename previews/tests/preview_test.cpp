@@ -2,10 +2,15 @@
 // pictures, the fallback design, identity, real size and the custom icon.
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "os/display/CGDisplay.h"
 #include "previews/DST_Preview.h"
@@ -14,6 +19,8 @@
 #include "runtime/core/Arithmetic.h"
 #include "support/EngineFixture.h"
 #include "support/TestApp.h"
+
+extern char** environ;
 
 namespace {
 
@@ -184,9 +191,52 @@ TEST_F(PreviewTest, SavingTheIconWritesTheThumbnailAFileManagerLooksUp) {
     p->update(50, 50);
     const rt::Ref<rt::Picture> tile = p->currentImage();
     p->SetCustomIcon();
-    EXPECT_TRUE(std::filesystem::exists(thumbnail(path, "x-large")));
+    EXPECT_TRUE(std::filesystem::exists(thumbnail(path)));
     EXPECT_EQ(p->currentImage(), tile) << "the tile is unchanged";
   }
+}
+
+// Runs the thumbnailer as a thumbnail service does; answers its exit status.
+int thumbnailer(const std::string& size, const std::string& input, const std::string& output) {
+  std::vector<std::string> args = {THUMBNAILER_PATH, "-s", size, input, output};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PreviewTest, TheSavedIconIsThePictureTheThumbnailerDraws) {
+  // One design, one icon: a file manager that draws the icon itself shows what Save Preview
+  // wrote, on a clear background rather than a white tile.
+  const std::string path = star("star.dst");
+  preview(path)->SetCustomIcon();
+  QImage saved(QString::fromStdString(thumbnail(path)));
+  ASSERT_FALSE(saved.isNull());
+  const std::string drawn = tree_.path("drawn.png");
+  ASSERT_EQ(thumbnailer("128", path, drawn), 0);
+  QImage own(QString::fromStdString(drawn));
+  ASSERT_FALSE(own.isNull());
+  saved = saved.convertToFormat(QImage::Format_ARGB32);
+  own = own.convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(saved.size(), own.size());
+  EXPECT_EQ(qAlpha(saved.pixel(0, 0)), 0);
+  // The same pixels, up to the rounding of taking the premultiplied colours apart.
+  int worst = 0, inked = 0;
+  for (int y = 0; y < saved.height(); ++y)
+    for (int x = 0; x < saved.width(); ++x) {
+      const QRgb a = saved.pixel(x, y), b = own.pixel(x, y);
+      inked += qAlpha(a) == 255;
+      worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)),
+                        qAlpha(a) < 8 ? 0 : std::abs(qRed(a) - qRed(b)),
+                        qAlpha(a) < 8 ? 0 : std::abs(qGreen(a) - qGreen(b)),
+                        qAlpha(a) < 8 ? 0 : std::abs(qBlue(a) - qBlue(b))});
+    }
+  EXPECT_LE(worst, 1);
+  EXPECT_GT(inked, 100);
 }
 
 TEST_F(PreviewTest, NoIconForADesignThatCannotBeShown) {

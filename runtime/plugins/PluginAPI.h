@@ -124,9 +124,11 @@ typedef struct PluginImage {
   const uint8_t* pixels;
 } PluginImage;
 
-/* Pixel kinds of "PictureFromPixels": 32-bit words, blue first in memory, first row at the top;
- * the fourth byte is not read, the picture is opaque. */
+/* Pixel kinds of "PictureFromPixels": 32-bit words, blue first in memory, first row at the top.
+ * BGRA: the fourth byte is not read, the picture is opaque. BGRA_PREMULTIPLIED: the fourth byte
+ * is alpha and the colours are multiplied by it. */
 #define PLUGIN_PIXELS_BGRA 4
+#define PLUGIN_PIXELS_BGRA_PREMULTIPLIED 5
 
 /* Text encodings of "StringFromBytesWithEncoding". */
 #define PLUGIN_ENCODING_UTF8 1u

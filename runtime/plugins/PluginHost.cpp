@@ -205,9 +205,11 @@ void imageRelease(PluginImage* image) noexcept {
 
 PluginPictureRef pictureFromPixels(std::int32_t width, std::int32_t height, std::int32_t kind,
                                    const void* pixels, std::int32_t rowBytes) noexcept {
-  if (kind != PLUGIN_PIXELS_BGRA || !pixels) return nullptr;
+  if ((kind != PLUGIN_PIXELS_BGRA && kind != PLUGIN_PIXELS_BGRA_PREMULTIPLIED) || !pixels)
+    return nullptr;
   PixelLayout layout;
   layout.rowBytes = rowBytes;
+  if (kind == PLUGIN_PIXELS_BGRA_PREMULTIPLIED) layout.alpha = PixelLayout::Alpha::Premultiplied;
   try {
     return handOver(Picture::fromPixels(pixels, width, height, layout));
   } catch (...) {

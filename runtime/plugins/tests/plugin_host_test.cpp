@@ -10,6 +10,7 @@
 #include "runtime/graphics/Picture.h"
 #include "runtime/plugins/PluginEntrypoints.h"
 #include "runtime/plugins/PluginHost.h"
+#include "runtime/plugins/PluginInstance.h"
 
 namespace {
 
@@ -131,6 +132,35 @@ TEST(PluginHostTest, AnEntryPointThatThrowsLeavesTheHostsAsTheyWere) {
   EXPECT_EQ(&rt::PluginHost::current(), earlier.get());
   earlier->setVersion(5.8);
   EXPECT_EQ(service<double()>("RuntimeVersion")(), 5.8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PluginHostTest, PicturesFromPixelsAreOpaqueOrCarryPremultipliedAlpha) {
+  rt::PluginHost host;
+  using FromPixels = PluginPictureRef(int32_t, int32_t, int32_t, const void*, int32_t);
+  auto* fromPixels = reinterpret_cast<FromPixels*>(rt::PluginHost::resolver()("PictureFromPixels"));
+  ASSERT_NE(fromPixels, nullptr);
+  // Blue first: a half-covered blue pixel, then nothing at all.
+  const std::uint8_t pixels[8] = {128, 0, 0, 128, 0, 0, 0, 0};
+  const struct {
+    int32_t kind;
+    QRgb first, second;
+  } cases[] = {{PLUGIN_PIXELS_BGRA, qRgb(0, 0, 128), qRgb(0, 0, 0)},
+               {PLUGIN_PIXELS_BGRA_PREMULTIPLIED, qRgba(0, 0, 128, 128), qRgba(0, 0, 0, 0)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    PluginPictureRef handle = fromPixels(2, 1, c.kind, pixels, 8);
+    auto* picture = dynamic_cast<rt::Picture*>(rt::pluginObject(handle));
+    ASSERT_NE(picture, nullptr);
+    // The picture's pixels are premultiplied.
+    EXPECT_EQ(picture->toImage().pixel(0, 0), c.first);
+    EXPECT_EQ(picture->toImage().pixel(1, 0), c.second);
+    picture->release();
+  }
+  EXPECT_EQ(fromPixels(2, 1, 7, pixels, 8), nullptr) << "an unknown kind";
 }
 
 }  // namespace
