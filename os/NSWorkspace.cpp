@@ -49,21 +49,6 @@ std::string mimeType(const std::string& path) {
   return type;
 }
 
-// The file's status, its modification time made whole seconds where it had a fraction and the
-// file lets us: readers of a thumbnail compare its Thumb::MTime with the file's time, GLib and
-// most file managers in whole seconds, tumbler with the fraction, and only a time without one
-// reads the same to both. The file's contents are never touched.
-bool wholeSecondStatus(const std::string& path, struct stat& info) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return ::stat(path.c_str(), &info) == 0;
-  bool known = ::fstat(fd, &info) == 0;
-  if (known && S_ISREG(info.st_mode) && info.st_mtim.tv_nsec != 0) {
-    const timespec times[2] = {{0, UTIME_OMIT}, {info.st_mtim.tv_sec, 0}};
-    if (::futimens(fd, times) == 0) known = ::fstat(fd, &info) == 0;
-  }
-  ::close(fd);
-  return known;
-}
 
 }  // namespace
 
@@ -75,7 +60,7 @@ NSWorkspace& NSWorkspace::sharedWorkspace() {
 bool NSWorkspace::setIcon(const NSImage& image, const NSString& path, unsigned) {
   const NSBitmapImageRep* rep = largest(image);
   struct stat info;
-  if (!rep || path.UTF8String().empty() || !wholeSecondStatus(path.UTF8String(), info))
+  if (!rep || path.UTF8String().empty() || ::stat(path.UTF8String().c_str(), &info) != 0)
     return false;
   const auto uri = FileUri::fromPath(path.UTF8String());
   if (!uri) return false;

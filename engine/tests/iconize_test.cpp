@@ -99,13 +99,11 @@ TEST_F(IconizeTest, WritesTheNormalThumbnailAsAFileManagerAcceptsIt) {
   EXPECT_EQ(thumbnail.pixel(16, 8), qRgb(0, 0, 0));
   EXPECT_EQ(thumbnail.pixel(112, 24), qRgb(255, 0, 0));
 
-  // The time reads the same in whole seconds (GLib, most file managers) and with its fraction
-  // (tumbler): the fraction is gone, the second and the contents are as they were.
+  // The design file is never written: its contents and times are as they were.
   struct stat after {};
   ASSERT_EQ(stat(path.c_str(), &after), 0);
-  EXPECT_EQ(after.st_mtim.tv_nsec, 0);
-  EXPECT_EQ(after.st_mtime, 1700000123);
-  EXPECT_EQ(after.st_atime, 1700000000);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(contents(path), std::string("\x01\x02\x03\x04"));
 }
 
