@@ -248,6 +248,50 @@ TEST_F(BrowserWindowTest, AClickShowsTheDesignAndTheEditorInTheLaunchCaption) {
   EXPECT_EQ(grid_->Label().toStdString(), "");
 }
 
+TEST_F(BrowserWindowTest, TheStatusLineFollowsTheRunningWorkEveryThreeQuartersOfASecond) {
+  const struct {
+    int scanners, icons;
+    std::string text;
+  } rows[] = {{1, 0, "Finding DST files\u2026"},
+              {2, 1, "Finding DST files\u2026"},
+              {0, 1, "Saving custom icons\u2026"},
+              {0, 0, ""}};
+  for (const auto& row : rows) {
+    const rt::String before = window_->L_Msg->Text();
+    Globals::ScannerThreadCount = row.scanners;
+    Globals::IconThreadCount = row.icons;
+    scheduler_.advance(std::chrono::milliseconds(740));
+    EXPECT_EQ(window_->L_Msg->Text(), before) << "the workers never write the status themselves";
+    scheduler_.advance(std::chrono::milliseconds(10));
+    EXPECT_EQ(window_->L_Msg->Text().toStdString(), row.text);
+    EXPECT_EQ(window_->ProgressWheel1->Visible(), !row.text.empty()) << row.text;
+  }
+}
+
+TEST_F(BrowserWindowTest, ClosingTheWindowStopsTheWorkersAndTakesNoMoreDocuments) {
+  open(star("close/a.dst"));
+  window_->Close();
+  EXPECT_TRUE(Globals::StopThreads);
+  open(star("close/b.dst"));
+  EXPECT_EQ(grid_->ObjectCount(), 1);
+  Globals::StopThreads = false;
+}
+
+TEST_F(BrowserWindowTest, TheLabelDescribesWhatIsSelected) {
+  open(star("label/a.dst"));
+  open(star("label/damaged.dst", {{kStitches, 7, "0"}}));
+  open(star("label/c.dst"));
+  select(0);
+  EXPECT_EQ(grid_->Label(), grid_->SelectedItem().as<DST_Preview>()->StatsInEnglish());
+  select(1);
+  ASSERT_FALSE(grid_->SelectedItem().as<DST_Preview>()->isKosher());
+  EXPECT_EQ(grid_->Label().toStdString(), "") << "a damaged design has no statistics";
+  select(2);
+  EXPECT_TRUE(window_->menuHandlers().handle("EditSelectAll"));
+  EXPECT_EQ(grid_->SelectionCount(), 3);
+  EXPECT_EQ(grid_->Label().toStdString(), "") << "no one design's statistics for three";
+}
+
 TEST_F(BrowserWindowTest, LeavingTheApplicationTurnsTheToolbarOffAndComingBackRestoresIt) {
   open(star("act/a.dst"));
   select(0);

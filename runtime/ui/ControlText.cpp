@@ -15,6 +15,14 @@ String fromQString(const QString& text) {
   return String(text.toUtf8().toStdString());
 }
 
+QString windowTitleText(const String& title) {
+  return qString(title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+String fromWindowTitleText(const QString& title) {
+  return fromQString(QString(title).replace(QStringLiteral("[*][*]"), QStringLiteral("[*]")));
+}
+
 QFont controlFont(const String& name, double pixelSize) {
   const QString family = qString(name);
   QFont font =

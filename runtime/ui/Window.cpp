@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QScreen>
 
+#include "runtime/ui/ControlText.h"
 #include "runtime/ui/NativeWindowClasses.h"
 #include "runtime/ui/WindowWidget.h"
 
@@ -44,11 +45,11 @@ void Window::addControl(const Ref<Control>& control) {
 }
 
 String Window::Title() const {
-  return String(widget_->windowTitle().toStdString());
+  return fromWindowTitleText(widget_->windowTitle());
 }
 
 void Window::setTitle(const String& title) {
-  widget_->setWindowTitle(QString::fromStdString(title.toStdString()));
+  widget_->setWindowTitle(windowTitleText(title));
 }
 
 int Window::Left() const {
