@@ -78,7 +78,14 @@ void BrowserSelection::DisableButtons() {
 }
 
 void BrowserSelection::EnableMenuItems(const rt::MenuBar& bar) {
-  if (rt::Ref<rt::MenuItem> launch = bar.Find("EditLaunch")) launch->setText(p_LaunchMenu);
+  if (rt::Ref<rt::MenuItem> launch = bar.Find("EditLaunch")) {
+    // The caption names an application: an '&' in it is shown, not a shortcut mark.
+    std::string text = p_LaunchMenu.toStdString();
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 2)) {
+      text.insert(at, 1, '&');
+    }
+    launch->setText(rt::String(text));
+  }
   const int m = grid_.SelectionCount(), n = grid_.ObjectCount();
   if (n == 0) return;
   const bool one = m == 1, some = m >= 1;

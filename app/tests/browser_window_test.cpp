@@ -237,6 +237,22 @@ TEST_F(BrowserWindowTest, WhenThisApplicationOpensTheFileLaunchIsOff) {
   fs::remove(own);
 }
 
+TEST_F(BrowserWindowTest, AnEditorsNameIsShownAsItStandsInTheLaunchCommand) {
+  const fs::path entry = Desktop::root / "data/applications/stitch-and-sew.desktop";
+  write(entry, "[Desktop Entry]\nType=Application\nName=Stitch & Sew\nExec=true %f\n");
+  write(Desktop::root / "data/applications/mimeapps.list",
+        "[Default Applications]\n" + std::string(kDesignType) + "=stitch-and-sew.desktop\n");
+  open(star("amp/a.dst"));
+  select(0);
+  window_->Event_EnableMenuItems();
+  // What the menu shows, with shortcut marks taken out.
+  EXPECT_EQ(MenuBar1::Instance()->Find("EditLaunch")->action()->iconText().toStdString(),
+            "Launch with Stitch & Sew");
+  write(Desktop::root / "data/applications/mimeapps.list",
+        "[Default Applications]\n" + std::string(kDesignType) + "=" + kRecorderID + "\n");
+  fs::remove(entry);
+}
+
 TEST_F(BrowserWindowTest, AClickShowsTheDesignAndTheEditorInTheLaunchCaption) {
   open(star("click/a.dst"));
   select(0);
