@@ -1,5 +1,7 @@
 #include "windows/Window_Crash.h"
 
+#include <QMainWindow>
+
 #include "previews/Globals.h"
 #include "previews/Maker.h"
 #include "runtime/ui/Application.h"
