@@ -27,17 +27,18 @@ TEST(CrashSend, WithNoMailProgramTheWindowStaysWithItsReportAndSaysSo) {
   rt::Ref<Window_Crash> window = new Window_Crash(rt::String("report & <stack>\n"));
   window->TextArea1().setText(rt::String("what I did"));
   window->Show();
-  bool loopWentOn = false;
+  bool loopWentOn = false, stillShown = false;
   QTimer::singleShot(0, [&] {
     window->PushButton1().Push();
     QTimer::singleShot(100, [&] {
       loopWentOn = true;
+      stillShown = window->Visible();
       app.Quit();
     });
   });
   EXPECT_EQ(app.exec(), 0);
   EXPECT_TRUE(loopWentOn) << "the application quit although nothing took the report";
-  EXPECT_TRUE(window->Visible());
+  EXPECT_TRUE(stillShown);
   EXPECT_EQ(window->TextArea2().Text(), rt::String("report & <stack>\n"));
   EXPECT_EQ(window->TextArea1().Text(), rt::String("what I did"));
   ASSERT_EQ(script.records().size(), 1u);
