@@ -70,8 +70,8 @@ class FolderItem : public Object {
   // The containing folder; nil for the root.
   Ref<FolderItem> Parent() const;
 
-  // The Name of the registered FileType the name matches; "special/folder" for a folder or a
-  // link to one; "" when no type matches.
+  // The Name of the registered FileType the name matches; "special/folder" for a folder;
+  // "" when no type matches.
   String Type() const;
 
   String AbsolutePath() const;
