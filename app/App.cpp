@@ -15,9 +15,8 @@ namespace {
 constexpr const char* kOwnIdentifier = "org.brodelle.Brodelle.desktop";
 constexpr std::uint32_t kAllRoles = 0xFFFFFFFF;
 
-// The Help pages of the maker's web site differ only in their paths.
-bool showPage(const char* path) {
-  rt::ShowURL(std::string(Maker::kWebHost) + path);
+bool showPage(const char* page) {
+  rt::ShowURL(Maker::PageURL(page));
   return true;
 }
 
@@ -66,15 +65,15 @@ rt::Ref<hoopkit::EM_File> App::ReadAlertDST(const rt::Ref<rt::FolderItem>& resou
 }
 
 bool App::_Help_Contact_Action() {
-  return showPage("/Tuftline/contact.html");
+  return showPage(Maker::kContactPage);
 }
 
 bool App::_Help_More_Action() {
-  return showPage("/Tuftline/");
+  return showPage(Maker::kMorePage);
 }
 
 bool App::_Help_Web_Action() {
-  return showPage("/");
+  return showPage(Maker::kHomePage);
 }
 
 bool App::showAbout() {

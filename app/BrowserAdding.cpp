@@ -1,6 +1,9 @@
 #include "app/BrowserAdding.h"
 
+#include <sys/stat.h>
+
 #include <QFileDialog>
+#include <optional>
 
 #include "previews/ApplicationServices.h"
 #include "previews/FT_Embroidery.h"
@@ -26,6 +29,21 @@ bool isDesignFile(const rt::FolderItem& f) {
   return f.Type() == FT_Embroidery::TajimaDST()->Name();
 }
 
+// The folder an item stands for: itself, or the folder a link leads to; nil for anything else.
+rt::Ref<rt::FolderItem> folderBehind(const rt::Ref<rt::FolderItem>& f) {
+  if (f->Directory()) return f;
+  if (!f->Alias()) return nullptr;
+  rt::Ref<rt::FolderItem> target =
+      rt::GetFolderItem(f->ShellPath(), rt::FolderItem::PathMode::Shell);
+  return target && target->Directory() ? target : nullptr;
+}
+
+std::optional<std::pair<dev_t, ino_t>> identity(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return std::pair(info.st_dev, info.st_ino);
+}
+
 }  // namespace
 
 void BrowserAdding::setFolderChooser(FolderChooser chooserFunction) {
@@ -45,8 +63,8 @@ void BrowserAdding::PreviewControl1_DropObject(const rt::Ref<rt::DragItem>& item
       if (!f) continue;
       if (isDesignFile(*f)) {
         if (!alreadyAdded(f)) previews->Append(rt::New<DST_Preview>(f));
-      } else if (f->Directory()) {
-        scan(f);
+      } else if (rt::Ref<rt::FolderItem> folder = folderBehind(f)) {
+        scan(folder);
       }
     } while (item->NextItem());
   }
@@ -55,8 +73,8 @@ void BrowserAdding::PreviewControl1_DropObject(const rt::Ref<rt::DragItem>& item
 
 void BrowserAdding::EventBus_AppOpenDocument(const rt::Ref<rt::FolderItem>& f) {
   if (!f) return;
-  if (f->Directory()) {
-    scan(f);
+  if (rt::Ref<rt::FolderItem> folder = folderBehind(f)) {
+    scan(folder);
   } else if (!alreadyAdded(f)) {
     Add_DST(rt::New<DST_Preview>(f));
   }
@@ -64,7 +82,8 @@ void BrowserAdding::EventBus_AppOpenDocument(const rt::Ref<rt::FolderItem>& f) {
 }
 
 void BrowserAdding::OpenFolder(QWidget* parent) {
-  if (rt::Ref<rt::FolderItem> folder = chooser()(parent)) scan(folder);
+  rt::Ref<rt::FolderItem> chosen = chooser()(parent);
+  if (rt::Ref<rt::FolderItem> folder = chosen ? folderBehind(chosen) : nullptr) scan(folder);
 }
 
 void BrowserAdding::scan(const rt::Ref<rt::FolderItem>& folder) {
@@ -74,9 +93,28 @@ void BrowserAdding::scan(const rt::Ref<rt::FolderItem>& folder) {
 bool BrowserAdding::alreadyAdded(const rt::Ref<rt::FolderItem>& f) {
   rt::BusyCursorOff busyOff;
   const rt::String key = f->URLPath();
-  if (!addedPaths_.insert(key.toStdString()).second) return true;
-  Added_Files()->Value(key, nullptr);
-  return false;
+  const bool newPath = addedPaths_.insert(key.toStdString()).second;
+  if (newPath) Added_Files()->Value(key, nullptr);
+  const std::string path = f->path().native();
+  const auto id = identity(path);
+  if (!id) return !newPath;
+  const auto [entry, newFile] = addedFiles_.try_emplace(*id, path);
+  if (newFile) return !newPath;
+  if (entry->second != path && identity(entry->second) != id) {
+    // The file was renamed or moved since it was added: its tile follows it.
+    followRename(std::exchange(entry->second, path), f);
+  }
+  return true;
+}
+
+void BrowserAdding::followRename(const std::string& oldPath, const rt::Ref<rt::FolderItem>& f) {
+  for (const rt::Ref<PreviewObject>& cell : grid_.canvas().objects) {
+    rt::Ref<DST_Preview> p = cell->previewed().as<DST_Preview>();
+    if (p && p->myFolderItem && p->myFolderItem->path().native() == oldPath) {
+      p->myFolderItem = f;
+      return;
+    }
+  }
 }
 
 rt::Ref<rt::Dictionary> BrowserAdding::Added_Files() {

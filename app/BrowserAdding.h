@@ -1,8 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "grid/PreviewControl.h"
 #include "previews/BrowserWindow.h"
@@ -29,6 +33,9 @@ class BrowserAdding : public BrowserWindow {
   // Asks for a folder within parent and searches it.
   void OpenFolder(QWidget* parent);
 
+  // A file is known by its path and by its identity on disk, so that one reached through a
+  // link, or renamed since it was added, is not added twice; the tile of a renamed file
+  // takes its new name.
   bool alreadyAdded(const rt::Ref<rt::FolderItem>& f) override;
   rt::Ref<rt::Dictionary> Added_Files() override;
   void Add_DST(const rt::Ref<DST_Preview>& p);
@@ -40,9 +47,12 @@ class BrowserAdding : public BrowserWindow {
 
  private:
   void scan(const rt::Ref<rt::FolderItem>& folder);
+  void followRename(const std::string& oldPath, const rt::Ref<rt::FolderItem>& f);
 
   PreviewControl& grid_;
   rt::Ref<rt::Dictionary> mAdded_Files;
   // The same keys compared byte for byte: file names differ by case on this system.
   std::unordered_set<std::string> addedPaths_;
+  // Device and inode of each added file, with the path it was last added under.
+  std::map<std::pair<dev_t, ino_t>, std::string> addedFiles_;
 };

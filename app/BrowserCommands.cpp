@@ -212,14 +212,16 @@ void BrowserCommands::PreviewControl1_HandleContextualMenu() {
   const std::vector<rt::String> entries = ContextualMenuEntries();
   if (entries.empty()) return;
   QMenu menu;
-  for (const rt::String& text : entries) {
-    if (text == "-") {
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (entries[k] == "-") {
       menu.addSeparator();
     } else {
-      menu.addAction(QString::fromStdString(text.toStdString()));
+      // The launch entry names an application: an '&' in it is shown, not a shortcut mark.
+      QString text = QString::fromStdString(entries[k].toStdString());
+      menu.addAction(text.replace('&', QStringLiteral("&&")))->setData(static_cast<int>(k));
     }
   }
   if (QAction* chosen = menu.exec(QCursor::pos())) {
-    ContextualMenuAction(rt::String(chosen->text().toStdString()));
+    ContextualMenuAction(entries[static_cast<std::size_t>(chosen->data().toInt())]);
   }
 }

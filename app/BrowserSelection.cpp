@@ -24,6 +24,9 @@ bool BrowserSelection::ObjectClicked(const rt::Ref<PreviewableObject>& item) {
     if (p && p->isKosher()) {
       ShowStats(*p);
       p_LaunchMenu = App::DST_EditorString(p->myFolderItem);
+    } else {
+      // A design that cannot be shown has no statistics; the label never speaks of another.
+      grid_.setLabel("");
     }
   } else {
     grid_.setLabel("");
@@ -42,8 +45,18 @@ void BrowserSelection::ObjectCountChanged(int n) {
 }
 
 void BrowserSelection::SelectionChanged(int n) {
-  if (n != 1) grid_.setLabel("");
+  DescribeSelection();
   SetButtons(n);
+}
+
+void BrowserSelection::DescribeSelection() {
+  rt::Ref<DST_Preview> p =
+      grid_.SelectionCount() == 1 ? grid_.SelectedItem().as<DST_Preview>() : nullptr;
+  if (p && p->isKosher()) {
+    ShowStats(*p);
+  } else {
+    grid_.setLabel("");
+  }
 }
 
 void BrowserSelection::setToolbar(const bool (&on)[6]) {
@@ -65,7 +78,14 @@ void BrowserSelection::DisableButtons() {
 }
 
 void BrowserSelection::EnableMenuItems(const rt::MenuBar& bar) {
-  if (rt::Ref<rt::MenuItem> launch = bar.Find("EditLaunch")) launch->setText(p_LaunchMenu);
+  if (rt::Ref<rt::MenuItem> launch = bar.Find("EditLaunch")) {
+    // The caption names an application: an '&' in it is shown, not a shortcut mark.
+    std::string text = p_LaunchMenu.toStdString();
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 2)) {
+      text.insert(at, 1, '&');
+    }
+    launch->setText(rt::String(text));
+  }
   const int m = grid_.SelectionCount(), n = grid_.ObjectCount();
   if (n == 0) return;
   const bool one = m == 1, some = m >= 1;

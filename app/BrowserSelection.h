@@ -22,6 +22,9 @@ class BrowserSelection {
   void ObjectCountChanged(int n);
   void SelectionChanged(int n);
   void ShowStats(const DST_Preview& p);
+  // The label for the selection as it is: the statistics of one selected readable design,
+  // else nothing.
+  void DescribeSelection();
   // The toolbar for n selected tiles.
   void SetButtons(int n);
   void DisableButtons();

@@ -87,5 +87,8 @@ void Startup::ShowFailure(const std::string& message) {
   char name[] = "brodelle";
   char* argv[] = {name, nullptr};
   QApplication qt(argc, argv);
-  QMessageBox::critical(nullptr, "Brodelle", QString::fromStdString(message));
+  // The message may name a path, shown as it stands.
+  QMessageBox box(QMessageBox::Critical, "Brodelle", QString::fromStdString(message));
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }

@@ -217,7 +217,10 @@ void Window_Preview::AddMenuHandlers() {
   bind("EditReveal", [this] { commands_->Reveal(); });
   bind("EditLaunch", [this] { commands_->Launch(); });
   bind("EditTrash", [this] { commands_->Trash(); });
-  bind("EditSelectAll", [this] { commands_->SelectAll(); });
+  bind("EditSelectAll", [this] {
+    commands_->SelectAll();
+    selection_->DescribeSelection();
+  });
   menuHandlers_.setEnableMenuItems([this] { Event_EnableMenuItems(); });
   // Find Files works from any window in front, as its menu does.
   if (rt::Application* app = rt::Application::instance()) {

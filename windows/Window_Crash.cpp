@@ -1,5 +1,8 @@
 #include "windows/Window_Crash.h"
 
+#include <QMainWindow>
+
+#include "previews/Globals.h"
 #include "previews/Maker.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/ShowURL.h"
@@ -82,8 +85,14 @@ rt::String Window_Crash::MailURL() const {
 }
 
 void Window_Crash::PushButton1_Action() {
-  rt::ShowURL(MailURL());
-  quitApplication();
+  if (rt::ShowURL(MailURL())) {
+    quitApplication();
+    return;
+  }
+  // Quitting now would lose the report: the window stays, its text to be copied.
+  Globals::Alert("No mail program could be started.",
+                 rt::String("Copy the crash report and send it to ") + Maker::kSupportAddress + ".",
+                 mainWindow());
 }
 
 void Window_Crash::PushButton2_Action() {

@@ -6,6 +6,7 @@
 
 #include "previews/Globals.h"
 #include "previews/Localize.h"
+#include "previews/Maker.h"
 #include "windows/StaggeredPlacement.h"
 
 namespace {
@@ -13,7 +14,6 @@ namespace {
 constexpr rt::Color kBlue(0x0000FF);
 constexpr rt::Color kRed(0xFF0000);
 constexpr rt::Color kGreen(0x00FF00);
-constexpr const char* kMakerPage = "https://www.brodelle.example/Tuftline/";
 
 }  // namespace
 
@@ -93,7 +93,7 @@ void Window_Picture::addCaption() {
   KW_Link1_->setUnderline(false);
   KW_Link1_->setMultiline(false);
   KW_Link1_->setTextFont("SmallSystem");
-  KW_Link1_->URL = kMakerPage;
+  KW_Link1_->URL = rt::String(Maker::PageURL(Maker::kMorePage));
   addControl(KW_Link1_);
 }
 

@@ -3,18 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileOpenEvent>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
+#include "previews/EventBus.h"
+#include "runtime/core/Introspection.h"
 #include "runtime/plugins/PluginEntrypoints.h"
 #include "runtime/plugins/PluginHost.h"
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
+#include "runtime/ui/tests/support/UrlRecorder.h"
 
 namespace {
 
@@ -27,6 +33,7 @@ char* argv[] = {name, nullptr};
 class AppTest : public ::testing::Test {
  protected:
   AppTest() {
+    UrlRecorder::instance();  // before anything asks the desktop for handlers
     root_ = fs::temp_directory_path() / ("app-test-" + std::to_string(getpid()));
     fs::create_directories(root_ / "bin");
     const fs::path copy = root_ / "libhoopkit.so";
@@ -95,6 +102,46 @@ TEST_F(AppTest, TheApplicationObjectHandsOverToThreads) {
 }  // namespace
 
 namespace {
+
+// Writes down what the event bus delivers to it.
+struct BusRecorder : rt::Object, rt::Introspectable {
+  void EventBus_AppActivate() { calls.push_back("activate"); }
+  void EventBus_AppDeactivate() { calls.push_back("deactivate"); }
+  void EventBus_AppOpenDocument(const rt::Ref<rt::FolderItem>& f) {
+    calls.push_back("open " + (f ? f->ShellPath().toStdString() : "nil"));
+  }
+  std::vector<std::string> calls;
+  RT_METHODS({"EventBus_AppActivate", &BusRecorder::EventBus_AppActivate},
+             {"EventBus_AppDeactivate", &BusRecorder::EventBus_AppDeactivate},
+             {"EventBus_AppOpenDocument", &BusRecorder::EventBus_AppOpenDocument})
+};
+
+TEST_F(AppTest, ActivationAndOpenedDocumentsReachTheBusUnderTheirNames) {
+  auto recorder = rt::New<BusRecorder>();
+  const char* names[] = {"AppActivate", "AppDeactivate", "AppOpenDocument"};
+  for (const char* event : names) Event_Bus::Ebus()->subscribe(event, rt::Variant(recorder));
+  auto* qt = static_cast<QGuiApplication*>(QCoreApplication::instance());
+  emit qt->applicationStateChanged(Qt::ApplicationActive);
+  QFileOpenEvent opened(QStringLiteral("/designs/rose.dst"));
+  QCoreApplication::sendEvent(qt, &opened);
+  emit qt->applicationStateChanged(Qt::ApplicationInactive);
+  for (const char* event : names) Event_Bus::Ebus()->unsubscribe(event, rt::Variant(recorder));
+  EXPECT_EQ(recorder->calls,
+            (std::vector<std::string>{"activate", "open /designs/rose.dst", "deactivate"}));
+}
+
+TEST_F(AppTest, HelpCommandsOpenTheirPagesOfTheWebSite) {
+  const struct {
+    bool (App::*command)();
+    const char* page;
+  } cases[] = {{&App::_Help_Web_Action, "https://brodelle.example.org/"},
+               {&App::_Help_More_Action, "https://brodelle.example.org/Tuftline/"},
+               {&App::_Help_Contact_Action, "https://brodelle.example.org/Tuftline/contact.html"}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE((app_.*c.command)());
+    EXPECT_EQ(UrlRecorder::instance().opened(), c.page);
+  }
+}
 
 TEST_F(AppTest, AboutCommandsShowOneWindowMadeAnewAfterClosing) {
   ASSERT_TRUE(app_._AppleAbout_Action());

@@ -5,11 +5,15 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <filesystem>
+#include <functional>
 
 #include "BrowserFixture.h"
 #include "DropFiles.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class BrowserAddingTest : public BrowserFixture {
  protected:
@@ -76,6 +80,59 @@ TEST_F(BrowserAddingTest, TheFolderChooserScansTheChosenFolderAndCancelDoesNothi
   EXPECT_EQ(grid_->ObjectCount(), 2);
   EXPECT_EQ(asked, 2);
   BrowserAdding::setFolderChooser(nullptr);
+}
+
+TEST_F(BrowserAddingTest, ALinkToAFolderIsSearchedAsTheFolderWhicheverWayItComesIn) {
+  const struct {
+    const char* way;
+    std::function<void(const std::string& link)> bringIn;
+  } ways[] = {
+      {"drop", [&](const std::string& link) { drop({link}); }},
+      {"open", [&](const std::string& link) { adding_.EventBus_AppOpenDocument(item(link)); }},
+      {"chooser",
+       [&](const std::string& link) {
+         BrowserAdding::setFolderChooser([&](QWidget*) { return item(link); });
+         adding_.OpenFolder(window_->mainWindow());
+       }},
+  };
+  int expected = 0;
+  for (const auto& w : ways) {
+    const std::string folder = std::string(w.way) + "/designs";
+    star(folder + "/a.dst");
+    star(folder + "/sub/b.dst");
+    fs::create_directory_symlink(tree_.path(folder), tree_.path(std::string(w.way) + "/link"));
+    // A link back up inside the folder ends, as any circle does.
+    fs::create_directory_symlink(tree_.path(w.way), tree_.path(folder + "/sub/up"));
+    w.bringIn(tree_.path(std::string(w.way) + "/link"));
+    runScanners();
+    expected += 2;
+    EXPECT_EQ(grid_->ObjectCount(), expected) << w.way;
+  }
+  BrowserAdding::setFolderChooser(nullptr);
+}
+
+TEST_F(BrowserAddingTest, AFileIsKnownByItselfNotByTheNameItWasAddedUnder) {
+  const std::string a = star("same/a.dst"), b = star("same/b.dst");
+  drop({tree_.path("same")});
+  runScanners();
+  ASSERT_EQ(grid_->ObjectCount(), 2);
+
+  fs::create_symlink(a, tree_.path("a-link.dst"));
+  drop({tree_.path("a-link.dst")});
+  EXPECT_EQ(grid_->ObjectCount(), 2) << "the same file through a link";
+
+  fs::copy_file(b, tree_.path("b.new"));
+  fs::rename(tree_.path("b.new"), b);
+  const std::string renamed = tree_.path("same/renamed.dst");
+  fs::rename(a, renamed);
+  drop({tree_.path("same")});
+  runScanners();
+  EXPECT_EQ(grid_->ObjectCount(), 2) << "a file renamed, and one saved anew, are still shown once";
+  int following = 0;
+  for (const auto& cell : grid_->canvas().objects) {
+    following += cell->previewed().as<DST_Preview>()->myFolderItem->ShellPath() == renamed;
+  }
+  EXPECT_EQ(following, 1) << "the tile of the renamed file follows it";
 }
 
 }  // namespace

@@ -175,4 +175,40 @@ TEST_F(BrowserCommandsTest, TheContextualMenuFollowsTheSelection) {
   EXPECT_EQ(texts(), (Texts{"Save Preview Icons", "-", "Move to Trash"}));
 }
 
+TEST_F(BrowserCommandsTest, AContextualEntryRunsItsOwnCommand) {
+  add({star("entry/a.dst"), star("entry/b.dst")});
+  grid_->canvas().setSelectedIndex(0);
+  const std::string one =
+      "Are you sure you want to delete \"" +
+      grid_->SelectedItem().as<DST_Preview>()->Name().toStdString() + "?\"";
+  // What each entry did: Inspectors opened, the trash question asked (and cancelled).
+  const struct {
+    bool all;
+    const char* entry;
+    std::int64_t inspectors;
+    std::string question;
+  } rows[] = {
+      {false, "Inspect", 1, ""},
+      {false, "Move to Trash", 0, one},
+      {true, "Move to Trash", 0, "Are you sure you want to delete 2 items?"},
+      {true, "Inspect", 0, ""},
+  };
+  for (const auto& row : rows) {
+    rt::ModalScript script;
+    script.answer("Cancel");
+    if (row.all) {
+      grid_->SelectAll();
+    } else {
+      grid_->canvas().setSelectedIndex(0);
+    }
+    commands_.ContextualMenuAction(rt::String(row.entry));
+    EXPECT_EQ(Globals::Inspected()->Count(), row.inspectors) << row.entry;
+    ASSERT_EQ(script.records().size(), row.question.empty() ? 0u : 1u) << row.entry;
+    if (!row.question.empty()) EXPECT_EQ(script.records()[0].message.toStdString(), row.question);
+    const auto inspectors = Globals::Inspected()->Values();
+    for (const auto& window : *inspectors) window.ObjectValue().as<rt::Window>()->Close();
+    Globals::Inspected()->Clear();
+  }
+}
+
 }  // namespace

@@ -285,6 +285,22 @@ TEST_F(BrowserWindowTest, WhenThisApplicationOpensTheFileLaunchIsOff) {
   fs::remove(own);
 }
 
+TEST_F(BrowserWindowTest, AnEditorsNameIsShownAsItStandsInTheLaunchCommand) {
+  const fs::path entry = Desktop::root / "data/applications/stitch-and-sew.desktop";
+  write(entry, "[Desktop Entry]\nType=Application\nName=Stitch & Sew\nExec=true %f\n");
+  write(Desktop::root / "data/applications/mimeapps.list",
+        "[Default Applications]\n" + std::string(kDesignType) + "=stitch-and-sew.desktop\n");
+  open(star("amp/a.dst"));
+  select(0);
+  window_->Event_EnableMenuItems();
+  // What the menu shows, with shortcut marks taken out.
+  EXPECT_EQ(MenuBar1::Instance()->Find("EditLaunch")->action()->iconText().toStdString(),
+            "Launch with Stitch & Sew");
+  write(Desktop::root / "data/applications/mimeapps.list",
+        "[Default Applications]\n" + std::string(kDesignType) + "=" + kRecorderID + "\n");
+  fs::remove(entry);
+}
+
 TEST_F(BrowserWindowTest, AClickShowsTheDesignAndTheEditorInTheLaunchCaption) {
   open(star("click/a.dst"));
   select(0);
@@ -294,6 +310,50 @@ TEST_F(BrowserWindowTest, AClickShowsTheDesignAndTheEditorInTheLaunchCaption) {
   EXPECT_EQ(MenuBar1::Instance()->Find("EditLaunch")->Text().toStdString(), "Launch with Recorder");
   EXPECT_FALSE(window_->PreviewControl1_ObjectClicked(nullptr)) << "a rubber band may start";
   EXPECT_EQ(grid_->Label().toStdString(), "");
+}
+
+TEST_F(BrowserWindowTest, TheStatusLineFollowsTheRunningWorkEveryThreeQuartersOfASecond) {
+  const struct {
+    int scanners, icons;
+    std::string text;
+  } rows[] = {{1, 0, "Finding DST files\u2026"},
+              {2, 1, "Finding DST files\u2026"},
+              {0, 1, "Saving custom icons\u2026"},
+              {0, 0, ""}};
+  for (const auto& row : rows) {
+    const rt::String before = window_->L_Msg->Text();
+    Globals::ScannerThreadCount = row.scanners;
+    Globals::IconThreadCount = row.icons;
+    scheduler_.advance(std::chrono::milliseconds(740));
+    EXPECT_EQ(window_->L_Msg->Text(), before) << "the workers never write the status themselves";
+    scheduler_.advance(std::chrono::milliseconds(10));
+    EXPECT_EQ(window_->L_Msg->Text().toStdString(), row.text);
+    EXPECT_EQ(window_->ProgressWheel1->Visible(), !row.text.empty()) << row.text;
+  }
+}
+
+TEST_F(BrowserWindowTest, ClosingTheWindowStopsTheWorkersAndTakesNoMoreDocuments) {
+  open(star("close/a.dst"));
+  window_->Close();
+  EXPECT_TRUE(Globals::StopThreads);
+  open(star("close/b.dst"));
+  EXPECT_EQ(grid_->ObjectCount(), 1);
+  Globals::StopThreads = false;
+}
+
+TEST_F(BrowserWindowTest, TheLabelDescribesWhatIsSelected) {
+  open(star("label/a.dst"));
+  open(star("label/damaged.dst", {{kStitches, 7, "0"}}));
+  open(star("label/c.dst"));
+  select(0);
+  EXPECT_EQ(grid_->Label(), grid_->SelectedItem().as<DST_Preview>()->StatsInEnglish());
+  select(1);
+  ASSERT_FALSE(grid_->SelectedItem().as<DST_Preview>()->isKosher());
+  EXPECT_EQ(grid_->Label().toStdString(), "") << "a damaged design has no statistics";
+  select(2);
+  EXPECT_TRUE(window_->menuHandlers().handle("EditSelectAll"));
+  EXPECT_EQ(grid_->SelectionCount(), 3);
+  EXPECT_EQ(grid_->Label().toStdString(), "") << "no one design's statistics for three";
 }
 
 TEST_F(BrowserWindowTest, LeavingTheApplicationTurnsTheToolbarOffAndComingBackRestoresIt) {

@@ -1,6 +1,8 @@
 #include "GridFixture.h"
 
 #include <QDrag>
+#include <algorithm>
+#include <cmath>
 #include <QMimeData>
 #include <filesystem>
 
@@ -158,6 +160,28 @@ TEST_F(DragOut, BadgeIsASealOfTheSizeWidenedOnlyForALongText) {
 TEST_F(DragOut, BadgeTextLiftsWithTheSize) {
   const std::pair<int, int> cases[] = {{16, 1}, {17, 2}, {32, 2}, {33, 3}};
   for (auto [size, hint] : cases) EXPECT_EQ(Badge("", size).hint(), hint) << size;
+}
+
+TEST_F(DragOut, BadgeTextIsCentredAndStandsOnItsLine) {
+  for (int size : {24, 48}) {
+    Badge badge("88", size);
+    const QImage image = badge.toPicture()->pixels();
+    // The white of the digits, apart from the red seal.
+    int left = image.width(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.alpha() < 200 || c.green() < 200 || c.blue() < 200) continue;
+        left = std::min(left, x), right = std::max(right, x), bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_GE(right, left) << size;
+    EXPECT_NEAR((left + right) / 2.0, image.width() / 2.0, 2.0) << size;
+    // Digits stand on the line a little above the foot: the height less an eighth, less the lift.
+    const int line = size - static_cast<int>(std::lround(size / 8.0)) - badge.hint();
+    EXPECT_LE(bottom, line) << size;
+    EXPECT_GE(bottom, line - 2) << size;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "GridFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace gridtest {
 namespace {
 
@@ -126,10 +129,26 @@ TEST_F(Layout, MaxSizeAndWindowMinimumFollowTheSize) {
 TEST_F(Layout, EmptyGridPaintsItsMessageAndLabelShowsAfterARepaint) {
   paint();
   QImage shot = canvas().widget()->grab().toImage();
-  // The message is grey on the dark background, around the middle row.
-  bool grey = false;
-  for (int x = 0; x < shot.width(); ++x) grey |= shot.pixelColor(x, 398 / 2 - 3).red() > 0x80;
-  EXPECT_TRUE(grey);
+  // The message: a line of grey text on the dark background, centred across the width and
+  // standing on the middle row.
+  int left = shot.width(), right = -1, top = shot.height(), bottom = -1, lit = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() <= 0x80 || std::abs(c.red() - c.blue()) > 0x20) continue;
+      ++lit;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GT(lit, 100) << "a whole line of text";
+  EXPECT_GT(right - left, shot.width() / 4);
+  EXPECT_NEAR((left + right) / 2.0, shot.width() / 2.0, 6.0);
+  const int middle = shot.height() / 2;
+  EXPECT_LT(top, middle - 4);
+  EXPECT_GT(top, middle - 24);
+  EXPECT_GE(bottom, middle - 2) << "letters stand on the middle row";
+  EXPECT_LE(bottom, middle + 6) << "only descenders go below it";
   grid->setLabel("A label");
   QImage strip = canvas().widget()->grab().toImage();
   EXPECT_LT(strip.pixelColor(240, 390).red(), 0x54);  // darker than the background

@@ -146,6 +146,44 @@ TEST_F(Selection, TheBandSelectsTheTilesItOverlaps) {
   EXPECT_FALSE(canvas().selectionInProgress());
 }
 
+TEST_F(Selection, ABandDraggedUpOrLeftSelectsWhatItCovers) {
+  // Empty space right of the second column and between the second and third rows.
+  const auto& right = *canvas().objects[3]->getBounds();
+  const auto& below = *canvas().objects[5]->getBounds();
+  const int gapX = (right.left + right.width + canvas().widget()->width()) / 2;
+  const int gapY = (right.top + right.height + below.top) / 2;
+  const QPoint first = centreOf(0);
+  const struct {
+    const char* way;
+    QPoint from, to;
+  } cases[] = {
+      {"up and left", {gapX, gapY}, first},
+      {"up", {first.x(), gapY}, {gapX, first.y()}},
+      {"left", {gapX, first.y()}, {first.x(), gapY}},
+  };
+  for (const auto& c : cases) {
+    canvas().setSelectedIndex(-1);
+    press(c.from.x(), c.from.y());
+    move(c.to.x(), c.to.y());
+    release(c.to.x(), c.to.y());
+    EXPECT_EQ(canvas().selectedIndexes(), (std::vector<int>{0, 1, 2, 3})) << c.way;
+  }
+}
+
+TEST_F(Selection, ADoubleClickOpensTheSelectedTile) {
+  std::vector<PreviewableObject*> opened;
+  grid->DoubleClick.attach(
+      [&](const rt::Ref<PreviewableObject>& item) { opened.push_back(item.get()); });
+  const auto doubleClick = [this](QPoint at) {
+    QMouseEvent e(QEvent::MouseButtonDblClick, at, at, Qt::LeftButton, Qt::LeftButton, {});
+    canvas().mouseDoubleClick(e);
+    release(at.x(), at.y());
+  };
+  doubleClick(centreOf(5));
+  doubleClick({2, 2});  // empty space: nothing is selected, nothing opens
+  EXPECT_EQ(opened, std::vector<PreviewableObject*>{items[5].get()});
+}
+
 TEST_F(Selection, ABandAddsWithShiftAndReplacesThePaintedTilesWithout) {
   grid->SelectAll();
   for (int i : {0, 1, 3, 4, 5, 6, 7}) press(centreOf(i).x(), centreOf(i).y(), Qt::ControlModifier);

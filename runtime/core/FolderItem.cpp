@@ -373,6 +373,11 @@ Ref<FolderItem> FolderItem::Parent() const {
 
 String FolderItem::Type() const {
   if (Directory()) return String(kFolderType);
+  // A link to a folder is a folder to whoever asks what kind of item it is.
+  struct stat target;
+  if (Alias() && ::stat(path_.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+    return String(kFolderType);
+  }
   return FileTypes::nameFor(Name().bytes());
 }
 

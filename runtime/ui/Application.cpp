@@ -121,7 +121,8 @@ int Application::exec() {
 void Application::raiseOpenAndDocuments() {
   if (opened_) return;
   opened_ = true;
-  Open();
+  // A failing Open is reported; the documents the user asked for still open.
+  guarded([this] { Open(); });
   for (const Ref<FolderItem>& item : commandLineDocuments()) openDocumentEvent(item);
 }
 

@@ -15,6 +15,18 @@ String fromQString(const QString& text) {
   return String(text.toUtf8().toStdString());
 }
 
+// Under X11 a window without a title is shown with the program's name, so an empty title goes
+// out as one blank: the title bar then shows nothing.
+QString windowTitleText(const String& title) {
+  if (title.bytes().empty()) return QStringLiteral(" ");
+  return qString(title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+String fromWindowTitleText(const QString& title) {
+  if (title == QStringLiteral(" ")) return String();
+  return fromQString(QString(title).replace(QStringLiteral("[*][*]"), QStringLiteral("[*]")));
+}
+
 QFont controlFont(const String& name, double pixelSize) {
   const QString family = qString(name);
   QFont font =

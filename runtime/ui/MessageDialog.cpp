@@ -1,12 +1,13 @@
 #include "runtime/ui/MessageDialog.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <vector>
 
+#include "runtime/ui/ControlText.h"
 #include "runtime/ui/ModalScript.h"
-#include "runtime/ui/WindowTitle.h"
 
 namespace rt {
 
@@ -64,9 +65,15 @@ std::vector<Ref<MessageDialogButton>> MessageDialog::shownButtons() const {
 
 int MessageDialog::showForReal(QWidget* parent,
                                const std::vector<Ref<MessageDialogButton>>& buttons) {
-  QMessageBox box(qtIcon(Icon), shownTitle(text(Title)), text(Message), QMessageBox::NoButton,
+  QMessageBox box(qtIcon(Icon), windowTitleText(Title), text(Message), QMessageBox::NoButton,
                   parent);
+  // The texts carry file and design names: whatever they hold is shown as it stands.
+  box.setTextFormat(Qt::PlainText);
   box.setInformativeText(text(Explanation));
+  for (QLabel* label : box.findChildren<QLabel*>()) {
+    label->setTextFormat(Qt::PlainText);
+    label->setOpenExternalLinks(false);
+  }
   if (parent) box.setWindowModality(Qt::WindowModal);
   std::vector<QAbstractButton*> shown;
   for (const auto& button : buttons) {

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "runtime/ui/Application.h"
+#include "runtime/ui/ControlText.h"
 #include "runtime/ui/NativeWindowClasses.h"
-#include "runtime/ui/WindowTitle.h"
 #include "runtime/ui/WindowWidget.h"
 
 namespace rt {
@@ -50,11 +50,11 @@ void Window::addControl(const Ref<Control>& control) {
 }
 
 String Window::Title() const {
-  return String(givenTitle(widget_->windowTitle()).toStdString());
+  return fromWindowTitleText(widget_->windowTitle());
 }
 
 void Window::setTitle(const String& title) {
-  widget_->setWindowTitle(shownTitle(QString::fromStdString(title.toStdString())));
+  widget_->setWindowTitle(windowTitleText(title));
 }
 
 void Window::setMenuBar(const Ref<rt::MenuBar>& bar) {

@@ -9,6 +9,7 @@
 
 #include "WindowsFixture.h"
 #include "previews/Globals.h"
+#include "previews/Maker.h"
 #include "runtime/core/Random.h"
 #include "runtime/ui/ContentArea.h"
 #include "runtime/ui/ModalScript.h"
@@ -39,6 +40,8 @@ TEST_F(InspectorTest, ShowsTheDesignWithItsShortStatistics) {
   EXPECT_GE(inspector->Width(), 560);
   EXPECT_GE(inspector->Height(), 300);
   EXPECT_EQ(inspector->KW_Link1()->Text(), "Need more features?");
+  // The same page as the Help menu's "Need more features?".
+  EXPECT_EQ(inspector->KW_Link1()->URL, rt::String(Maker::PageURL(Maker::kMorePage)));
   EXPECT_FALSE(inspector->CheckBox1()->Visible() &&
                inspector->CheckBox1()->Left() < inspector->Width())
       << "the check box lies beyond the right edge";

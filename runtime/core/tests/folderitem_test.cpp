@@ -336,6 +336,8 @@ TEST_F(FolderItemTest, TypeComesFromTheRegistryAndFoldersAreSpecial) {
   EXPECT_EQ(item(dir_ / "folder.dst")->Type().bytes(), "special/folder");
   EXPECT_EQ(item(dir_ / "alias")->Type().bytes(), "Tajima Embroidery File");
   EXPECT_EQ(item(dir_)->TrueChild("alias")->Type().bytes(), "");
+  fs::create_directory_symlink("folder.dst", dir_ / "folderlink");
+  EXPECT_EQ(item(dir_)->TrueChild("folderlink")->Type().bytes(), "special/folder");
 }
 
 TEST_F(FolderItemTest, LengthDateAndDisplayName) {

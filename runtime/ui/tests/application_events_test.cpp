@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/Exceptions.h"
 #include "runtime/ui/Application.h"
 
 namespace {
@@ -23,9 +24,17 @@ class EventsApp : public rt::Application {
  public:
   EventsApp() : rt::Application(argc, argv) {}
   std::vector<std::string> events;
+  bool openFails = false;
 
  protected:
-  void Open() override { events.push_back("Open"); }
+  void Open() override {
+    events.push_back("Open");
+    if (openFails) throw rt::NilObjectException();
+  }
+  bool UnhandledException(rt::RuntimeException& error) override {
+    events.push_back(std::string("Unhandled ") + error.className());
+    return true;
+  }
   void Activate() override { events.push_back("Activate"); }
   void Deactivate() override { events.push_back("Deactivate"); }
   void OpenDocument(rt::Ref<rt::FolderItem> item) override {
@@ -47,6 +56,19 @@ TEST(ApplicationEventsTest, OpenComesFirstThenTheCommandLineDocumentsInTheirOrde
       QCoreApplication::instance(), [&app] { app.Quit(); }, Qt::QueuedConnection);
   app.exec();
   EXPECT_TRUE(app.events.empty()) << "Open and the documents come once per run";
+}
+
+TEST(ApplicationEventsTest, AFailingOpenIsReportedAndTheDocumentsStillOpen) {
+  EventsApp app;
+  app.openFails = true;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&app] { app.Quit(); }, Qt::QueuedConnection);
+  app.exec();
+  ASSERT_EQ(app.events.size(), 5u);
+  EXPECT_EQ(app.events[0], "Open");
+  EXPECT_EQ(app.events[1], "Unhandled NilObjectException");
+  EXPECT_EQ(app.events[2], "OpenDocument /designs/b.dst");
+  EXPECT_EQ(app.events[4], "OpenDocument /designs/a.dst");
 }
 
 TEST(ApplicationEventsTest, ADocumentTheDesktopSendsBecomesOpenDocument) {
