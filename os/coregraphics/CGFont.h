@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "os/corefoundation/CFArray.h"
 #include "os/corefoundation/FileManager.h"
 #include "os/coregraphics/CGObject.h"
 
@@ -28,11 +30,27 @@ class CGFont : public CGObject {
   int index() const noexcept { return index_; }
   cairo_font_face_t* cairoFace() const;
 
+  // A variable font's axes (design units), in the font's order; none for another font.
+  struct Axis {
+    std::string name, tag;
+    double minimum, defaultValue, maximum;
+  };
+  const std::vector<Axis>& axes() const noexcept { return axes_; }
+  // The design coordinates it draws with, one per axis.
+  const std::vector<double>& coordinates() const noexcept { return coordinates_; }
+  // Sets them on the face, each held within its axis.
+  void setCoordinates(std::vector<double> coordinates);
+  // The coordinates as cairo's font options take them ("wght=700,wdth=80"); empty for a font
+  // without axes.
+  std::string variationSettings() const;
+
  private:
   FT_Face face_;
   std::filesystem::path file_;
   int index_;
   mutable cairo_font_face_t* cairoFace_ = nullptr;
+  std::vector<Axis> axes_;
+  std::vector<double> coordinates_;
 };
 
 using CGFontRef = CGFont*;
@@ -70,5 +88,19 @@ std::int32_t ATSFontGetVerticalMetrics(ATSFontRef font, std::uint32_t options,
 CGFontRef CGFontCreateWithPlatformFont(const void* platformFont);
 std::string CGFontCopyPostScriptName(CGFontRef font);
 bool CGFontCanCreatePostScriptSubset(CGFontRef font, std::int32_t format);
+
+// The keys of an axis's dictionary.
+extern const CFStringRef kCGFontVariationAxisName;
+extern const CFStringRef kCGFontVariationAxisMinValue;
+extern const CFStringRef kCGFontVariationAxisMaxValue;
+extern const CFStringRef kCGFontVariationAxisDefaultValue;
+// A new array with a dictionary for each axis of a variable font (name, least, greatest and
+// default value); null for a null font or one without axes.
+CFArrayRef CGFontCopyVariationAxes(CGFontRef font);
+// A new dictionary of each axis's name and the value the font draws with; null as above.
+CFDictionaryRef CGFontCopyVariations(CGFontRef font);
+// A new font of the same face whose axes named in variations (numbers by axis name) take those
+// values, held within their axes; the others keep the font's values. Null for a null font.
+CGFontRef CGFontCreateCopyWithVariations(CGFontRef font, CFDictionaryRef variations);
 
 }  // namespace os::cg

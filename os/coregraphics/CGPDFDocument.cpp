@@ -234,13 +234,15 @@ CGAffineTransform CGPDFPageGetDrawingTransform(CGPDFPageRef page, std::int32_t b
 void CGContextDrawPDFPage(CGContext* c, CGPDFPageRef page) {
   if (!c || !page) return;
   cairo_t* cr = c->cairo();
-  cairo_save(cr);
-  // poppler draws top-down from the page's top left; Core Graphics' page space is bottom-up.
-  const CGRect media = CGPDFPageGetBoxRect(page, kCGPDFMediaBox);
-  cairo_translate(cr, 0, media.size.height);
-  cairo_scale(cr, 1, -1);
-  poppler_page_render(page->poppler(), cr);
-  cairo_restore(cr);
+  c->paint([&] {
+    cairo_save(cr);
+    // poppler draws top-down from the page's top left; Core Graphics' page space is bottom-up.
+    const CGRect media = CGPDFPageGetBoxRect(page, kCGPDFMediaBox);
+    cairo_translate(cr, 0, media.size.height);
+    cairo_scale(cr, 1, -1);
+    poppler_page_render(page->poppler(), cr);
+    cairo_restore(cr);
+  });
   c->syncBitmap();
 }
 
