@@ -323,4 +323,78 @@ CGFontRef CGFontCreateCopyWithVariations(CGFontRef font, CFDictionaryRef variati
   return copy;
 }
 
+namespace {
+
+constexpr std::int32_t kRootParent = 1;
+constexpr OSErr kBadName = -37, kNoVolume = -35, kNoFolder = -120;
+
+// Folder identifiers: the folder at index i of the table is i + 2, the root first.
+struct FolderTable {
+  std::mutex lock;
+  std::vector<std::string> paths{"/"};
+};
+
+FolderTable& folders() {
+  static FolderTable t;
+  return t;
+}
+
+std::int32_t folderId(const std::string& path) {
+  FolderTable& t = folders();
+  std::lock_guard guard(t.lock);
+  for (std::size_t i = 0; i < t.paths.size(); ++i)
+    if (t.paths[i] == path) return static_cast<std::int32_t>(i + 2);
+  t.paths.push_back(path);
+  return static_cast<std::int32_t>(t.paths.size() + 1);
+}
+
+bool folderPath(std::int32_t id, std::string& out) {
+  FolderTable& t = folders();
+  std::lock_guard guard(t.lock);
+  if (id < 2 || static_cast<std::size_t>(id - 2) >= t.paths.size()) return false;
+  out = t.paths[static_cast<std::size_t>(id - 2)];
+  return true;
+}
+
+bool fill(FSSpec* out, std::int32_t parent, const std::string& name) {
+  *out = {};
+  out->vRefNum = kFSRootVRefNum;
+  out->parID = parent;
+  if (name.size() > 63) return false;
+  out->name[0] = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), out->name + 1);
+  return true;
+}
+
+// The specification of an absolute, normal path.
+OSErr specOf(const std::filesystem::path& path, FSSpec* out) {
+  if (path == "/") return fill(out, kRootParent, std::string(kFSRootVolumeName)) ? noErr : kBadName;
+  return fill(out, folderId(path.parent_path().string()), path.filename().string()) ? noErr
+                                                                                     : kBadName;
+}
+
+}  // namespace
+
+std::int32_t ATSFontGetFileSpecification(ATSFontRef font, FSSpec* out) {
+  std::filesystem::path path;
+  if (!out) return paramErr;
+  if (const std::int32_t status = ATSFontGetFilePath(font, &path)) return status;
+  return specOf(path.lexically_normal(), out);
+}
+
+OSErr FSMakeFSSpec(std::int16_t vRefNum, std::int32_t dirID, const std::uint8_t* name,
+                   FSSpec* out) {
+  if (!out) return paramErr;
+  if (vRefNum != kFSRootVRefNum) return kNoVolume;
+  std::string folder;
+  if (!folderPath(dirID, folder)) return kNoFolder;
+  const std::string leaf = name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : "";
+  if (leaf.empty()) return specOf(folder, out);
+  if (leaf.find('/') != std::string::npos || leaf == "." || leaf == "..") return kBadName;
+  const std::filesystem::path item = std::filesystem::path(folder) / leaf;
+  if (!fill(out, dirID, leaf)) return kBadName;
+  std::error_code error;
+  return std::filesystem::exists(item, error) ? noErr : fnfErr;
+}
+
 }  // namespace os::cg

@@ -211,6 +211,8 @@ void exportMore() {
   CG_EXPORT(CGFontCopyVariationAxes);
   CG_EXPORT(CGFontCopyVariations);
   CG_EXPORT(CGFontCreateCopyWithVariations);
+  CG_EXPORT(ATSFontGetFileSpecification);
+  CG_EXPORT(FSMakeFSSpec);
 }
 
 #undef CG_EXPORT

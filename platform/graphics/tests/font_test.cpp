@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/graphics/ATSFont.h"
+#include "os/corefoundation/FrameworkRegistry.h"
 #include "platform/corefoundation/CFNumber.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/graphics/CGContextGraphicsPort.h"
@@ -150,6 +151,29 @@ TEST(Font, CloneRefusesNilAndAFixedFontHasNoAxes) {
   auto nilFont = rt::New<CoreGraphics::CGFont>(nullptr, false);
   EXPECT_TRUE(nilFont->Clone(weight(700))->IsNULL());  // a wrapper even when the system gives nil
   EXPECT_FALSE(nilFont->VariationAxes());
+}
+
+TEST(Font, WithoutFileReferencesTheFileComesThroughItsSpecification) {
+  auto font = ATSFont::FindFromName(kFont);
+  ASSERT_TRUE(font);
+  auto direct = font->File();
+  ASSERT_TRUE(direct);
+  os::FrameworkRegistry::setHidden("Carbon.framework", "ATSFontGetFileReference", true);
+  auto specified = font->File();
+  os::FrameworkRegistry::setHidden("Carbon.framework", "ATSFontGetFileReference", false);
+  ASSERT_TRUE(specified);
+  EXPECT_EQ(specified->AbsolutePath(), direct->AbsolutePath());
+
+  // The File Manager's side: the root folder is the volume, and an item not there is fnfErr.
+  os::cg::FSSpec spec{};
+  const std::uint8_t none[1] = {0}, missing[] = {7, 'n', 'o', '-', 'f', 'i', 'l', 'e'};
+  ASSERT_EQ(os::cg::FSMakeFSSpec(os::cg::kFSRootVRefNum, 2, none, &spec), 0);
+  const std::int32_t parent = spec.parID;  // a packed field: read by value
+  EXPECT_EQ(parent, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]), "Root");
+  EXPECT_EQ(os::cg::FSMakeFSSpec(os::cg::kFSRootVRefNum, 2, missing, &spec), fnfErr);
+  EXPECT_NE(os::cg::FSMakeFSSpec(7, 2, none, &spec), 0);                        // no such volume
+  EXPECT_NE(os::cg::FSMakeFSSpec(os::cg::kFSRootVRefNum, 1 << 30, none, &spec), 0);  // no folder
 }
 
 }  // namespace
