@@ -646,28 +646,28 @@ void CGContextDrawImage(CGContextRef c, CGRect r, CGImageRef image) {
   if (!c || !image || !drawable(r) || image->format().width == 0 || image->format().height == 0)
     return;
   c->paint([&] {
-  const double w = static_cast<double>(image->format().width);
-  const double h = static_cast<double>(image->format().height);
-  cairo_t* cr = c->cairo();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  // The image's first row is its top: it lands at the rectangle's upper edge in user space.
-  cairo_translate(cr, r.origin.x, r.origin.y + r.size.height);
-  cairo_scale(cr, r.size.width / w, -r.size.height / h);
-  cairo_rectangle(cr, 0, 0, w, h);
-  cairo_clip(cr);
-  if (image->format().isMask) {
-    c->useSource(c->state().fill);
-    cairo_mask_surface(cr, image->surface(), 0, 0);
-  } else {
-    cairo_set_source_surface(cr, image->surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), c->state().interpolation == 1
-                                                       ? CAIRO_FILTER_NEAREST
-                                                       : CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint_with_alpha(cr, c->state().alpha);
-  }
-  cairo_restore(cr);
+    const double w = static_cast<double>(image->format().width);
+    const double h = static_cast<double>(image->format().height);
+    cairo_t* cr = c->cairo();
+    cairo_save(cr);
+    cairo_new_path(cr);
+    // The image's first row is its top: it lands at the rectangle's upper edge in user space.
+    cairo_translate(cr, r.origin.x, r.origin.y + r.size.height);
+    cairo_scale(cr, r.size.width / w, -r.size.height / h);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
+    if (image->format().isMask) {
+      c->useSource(c->state().fill);
+      cairo_mask_surface(cr, image->surface(), 0, 0);
+    } else {
+      cairo_set_source_surface(cr, image->surface(), 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr), c->state().interpolation == 1
+                                                         ? CAIRO_FILTER_NEAREST
+                                                         : CAIRO_FILTER_GOOD);
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+      cairo_paint_with_alpha(cr, c->state().alpha);
+    }
+    cairo_restore(cr);
   });
 }
 
@@ -997,36 +997,36 @@ void CGContextShowText(CGContextRef c, const char* bytes, std::size_t length) {
   const double size = c->state().fontSize;
   if (!validUtf8(text) || size == 0 || !std::isfinite(size)) return;
   c->paint([&] {
-  cairo_t* cr = c->cairo();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  const CGContext::State& s = c->state();
-  cairo_set_font_face(cr, s.font->cairoFace());
-  cairo_font_options_t* options = cairo_font_options_create();
-  if (!s.allowsAntialiasing || !s.shouldAntialias) {
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
-  } else if (s.smoothFonts) {
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_SUBPIXEL);
-    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
-  } else {
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  }
-  const std::string variations = s.font->variationSettings();
-  if (!variations.empty()) cairo_font_options_set_variations(options, variations.c_str());
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
-  // Glyphs are drawn upright in a user space whose y runs upwards.
-  cairo_matrix_t fontMatrix;
-  cairo_matrix_init(&fontMatrix, size, 0, 0, -size, 0, 0);
-  cairo_set_font_matrix(cr, &fontMatrix);
-  c->useSource(c->state().fill);
-  CGPoint& at = c->textPosition();
-  cairo_move_to(cr, at.x, at.y);
-  cairo_show_text(cr, text.c_str());
-  double x, y;
-  cairo_get_current_point(cr, &x, &y);
-  at = {static_cast<CGFloat>(x), static_cast<CGFloat>(y)};
-  cairo_restore(cr);
+    cairo_t* cr = c->cairo();
+    cairo_save(cr);
+    cairo_new_path(cr);
+    const CGContext::State& s = c->state();
+    cairo_set_font_face(cr, s.font->cairoFace());
+    cairo_font_options_t* options = cairo_font_options_create();
+    if (!s.allowsAntialiasing || !s.shouldAntialias) {
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+    } else if (s.smoothFonts) {
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_SUBPIXEL);
+      cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
+    } else {
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    }
+    const std::string variations = s.font->variationSettings();
+    if (!variations.empty()) cairo_font_options_set_variations(options, variations.c_str());
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    // Glyphs are drawn upright in a user space whose y runs upwards.
+    cairo_matrix_t fontMatrix;
+    cairo_matrix_init(&fontMatrix, size, 0, 0, -size, 0, 0);
+    cairo_set_font_matrix(cr, &fontMatrix);
+    c->useSource(c->state().fill);
+    CGPoint& at = c->textPosition();
+    cairo_move_to(cr, at.x, at.y);
+    cairo_show_text(cr, text.c_str());
+    double x, y;
+    cairo_get_current_point(cr, &x, &y);
+    at = {static_cast<CGFloat>(x), static_cast<CGFloat>(y)};
+    cairo_restore(cr);
   });
 }
 

@@ -138,15 +138,14 @@ CGFont::CGFont(FT_Face face, std::filesystem::path file, int index)
     const FT_Var_Axis& a = mm->axis[i];
     std::string tag;
     for (int shift = 24; shift >= 0; shift -= 8) tag += static_cast<char>((a.tag >> shift) & 0xFF);
-    axes_.push_back({a.name && *a.name ? a.name : tag, tag, a.minimum / 65536.0,
-                     a.def / 65536.0, a.maximum / 65536.0});
+    axes_.push_back({a.name && *a.name ? a.name : tag, tag, a.minimum / 65536.0, a.def / 65536.0,
+                     a.maximum / 65536.0});
     coordinates_.push_back(a.def / 65536.0);
   }
   // A named instance's face starts at that instance's values.
   std::vector<FT_Fixed> current(axes_.size());
-  if (!current.empty() &&
-      FT_Get_Var_Design_Coordinates(face_, static_cast<FT_UInt>(current.size()), current.data()) ==
-          0)
+  if (!current.empty() && FT_Get_Var_Design_Coordinates(face_, static_cast<FT_UInt>(current.size()),
+                                                        current.data()) == 0)
     for (std::size_t i = 0; i < current.size(); ++i) coordinates_[i] = current[i] / 65536.0;
   FT_Done_MM_Var(library(), mm);
 }
@@ -259,10 +258,9 @@ namespace {
 CFDictionaryRef dictionaryOf(std::vector<std::pair<CFTypeRef, CFTypeRef>> pairs, bool ownKeys) {
   std::vector<const void*> keys, values;
   for (const auto& [k, v] : pairs) keys.push_back(k), values.push_back(v);
-  CFDictionaryRef d = CFDictionaryCreate(nullptr, keys.data(), values.data(),
-                                         static_cast<CFIndex>(pairs.size()),
-                                         &kCFTypeDictionaryKeyCallBacks,
-                                         &kCFTypeDictionaryValueCallBacks);
+  CFDictionaryRef d =
+      CFDictionaryCreate(nullptr, keys.data(), values.data(), static_cast<CFIndex>(pairs.size()),
+                         &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
   for (const auto& [k, v] : pairs) {
     if (ownKeys) CFRelease(k);
     CFRelease(v);
@@ -370,7 +368,7 @@ bool fill(FSSpec* out, std::int32_t parent, const std::string& name) {
 OSErr specOf(const std::filesystem::path& path, FSSpec* out) {
   if (path == "/") return fill(out, kRootParent, std::string(kFSRootVolumeName)) ? noErr : kBadName;
   return fill(out, folderId(path.parent_path().string()), path.filename().string()) ? noErr
-                                                                                     : kBadName;
+                                                                                    : kBadName;
 }
 
 }  // namespace
@@ -388,7 +386,8 @@ OSErr FSMakeFSSpec(std::int16_t vRefNum, std::int32_t dirID, const std::uint8_t*
   if (vRefNum != kFSRootVRefNum) return kNoVolume;
   std::string folder;
   if (!folderPath(dirID, folder)) return kNoFolder;
-  const std::string leaf = name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : "";
+  const std::string leaf =
+      name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : "";
   if (leaf.empty()) return specOf(folder, out);
   if (leaf.find('/') != std::string::npos || leaf == "." || leaf == "..") return kBadName;
   const std::filesystem::path item = std::filesystem::path(folder) / leaf;

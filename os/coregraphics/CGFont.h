@@ -90,8 +90,7 @@ std::int32_t ATSFontGetFileSpecification(ATSFontRef font, FSSpec* out);
 // The specification of name in folder dirID; with an empty name (a length byte of 0), of that
 // folder itself. fnfErr, with out filled, when no such item exists; another non-zero status for
 // an unknown volume or folder.
-OSErr FSMakeFSSpec(std::int16_t vRefNum, std::int32_t dirID, const std::uint8_t* name,
-                   FSSpec* out);
+OSErr FSMakeFSSpec(std::int16_t vRefNum, std::int32_t dirID, const std::uint8_t* name, FSSpec* out);
 
 // Font metrics in units of the font size (an em of 1).
 struct ATSFontMetrics {

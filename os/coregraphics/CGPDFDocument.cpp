@@ -91,8 +91,8 @@ std::int32_t CGPDFDocument::rotationOf(std::size_t number) {
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes_, &size));
     if (size > static_cast<gsize>(INT_MAX)) return 0;
-    pages_cpp_.reset(poppler::document::load_from_raw_data(data, static_cast<int>(size),
-                                                           password_, password_));
+    pages_cpp_.reset(
+        poppler::document::load_from_raw_data(data, static_cast<int>(size), password_, password_));
     if (!pages_cpp_) return 0;
   }
   std::unique_ptr<poppler::page> page(pages_cpp_->create_page(static_cast<int>(number - 1)));

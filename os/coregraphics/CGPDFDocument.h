@@ -78,8 +78,7 @@ class CGPDFDocument : public CGObject {
 // no document but keeps its own poppler page.
 class CGPDFPage : public CGObject {
  public:
-  CGPDFPage(CGPDFDocument* document, PopplerPage* page, std::size_t number,
-            std::int32_t rotation);
+  CGPDFPage(CGPDFDocument* document, PopplerPage* page, std::size_t number, std::int32_t rotation);
   ~CGPDFPage() override;
 
   PopplerPage* poppler() const noexcept { return page_; }

@@ -87,8 +87,8 @@ std::int16_t MacVRefNum(const rt::Ref<rt::FolderItem>&) {
 rt::Ref<rt::FolderItem> ATSFont::File() {
   if (!IsFunctionAvailable("ATSFontGetFileReference")) {
     FSSpec spec{};
-    auto get = Function<std::int32_t (*)(os::cg::ATSFontRef, FSSpec*)>(
-        "ATSFontGetFileSpecification");
+    auto get =
+        Function<std::int32_t (*)(os::cg::ATSFontRef, FSSpec*)>("ATSFontGetFileSpecification");
     if (get(ATSFontRef, &spec) != 0) return nullptr;
     return GetFolderItemFromFSSpec(spec);
   }
@@ -114,8 +114,8 @@ rt::Ref<rt::FolderItem> ATSFont::GetFolderItemFromFSSpec(FSSpec spec) {
   }
   FSSpec parentSpec{};
   const std::uint8_t noName[1] = {0};
-  auto make = Function<OSErr (*)(std::int16_t, std::int32_t, const std::uint8_t*, FSSpec*)>(
-      "FSMakeFSSpec");
+  auto make =
+      Function<OSErr (*)(std::int16_t, std::int32_t, const std::uint8_t*, FSSpec*)>("FSMakeFSSpec");
   if (make(spec.vRefNum, spec.parID, noName, &parentSpec) != 0) return nullptr;
   auto parent = GetFolderItemFromFSSpec(parentSpec);
   if (!parent) return nullptr;

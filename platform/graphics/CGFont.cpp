@@ -32,8 +32,7 @@ rt::String CGFont::PostScriptName() const {
 rt::Ref<CGFont> CGFont::Clone(const rt::Ref<CoreFoundation::CFDictionary>& variations) const {
   if (!variations) throw rt::NilObjectException("CGFont.Clone: variations cannot be nil.");
   auto copy = Function<CGFontRef (*)(CGFontRef, CFDictionaryRef)>("CGFontCreateCopyWithVariations");
-  return rt::New<CGFont>(
-      copy(font(), static_cast<CFDictionaryRef>(variations->Reference())), true);
+  return rt::New<CGFont>(copy(font(), static_cast<CFDictionaryRef>(variations->Reference())), true);
 }
 
 rt::Ref<CoreFoundation::CFArray> CGFont::VariationAxes() const {
@@ -43,8 +42,7 @@ rt::Ref<CoreFoundation::CFArray> CGFont::VariationAxes() const {
 }
 
 rt::Ref<CoreFoundation::CFDictionary> CGFont::Variations() const {
-  CFDictionaryRef values =
-      Function<CFDictionaryRef (*)(CGFontRef)>("CGFontCopyVariations")(font());
+  CFDictionaryRef values = Function<CFDictionaryRef (*)(CGFontRef)>("CGFontCopyVariations")(font());
   if (!values) return nullptr;
   return rt::New<CoreFoundation::CFDictionary>(values, true);
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/graphics/CGBitmapContext.h"
@@ -228,7 +228,7 @@ TEST(ContextMembers, ShadowsFallUnderTheShapeOffsetBlurredAndInTheirColour) {
     c.port->FillRect(CGRectMake(10, 30, 20, 20));  // device rows 10 to 30
     EXPECT_EQ(c.at(20, 20), qRgb(255, 0, 0));      // the shape stays on top
     EXPECT_EQ(qAlpha(c.at(5, 5)), 0);
-    const QRgb inside = c.at(35, 35);  // in the offset copy of the square, beside the shape
+    const QRgb inside = c.at(35, 35);       // in the offset copy of the square, beside the shape
     const int edge = qAlpha(c.at(41, 35));  // just past the shadow's right edge
     switch (kind) {
       case Hard:
@@ -268,9 +268,9 @@ TEST(ContextMembers, ClipToMaskLetsThroughWhatTheMaskShows) {
   c.port->ClipToMask(CGRectMake(0, 0, 20, 20), mask);  // device rows 20 to 40
   c.port->FillRect(CGRectMake(0, 0, 40, 40));
   c.port->RestoreGState();
-  EXPECT_EQ(c.at(5, 30), qRgb(0, 255, 0));   // under the mask's white
-  EXPECT_EQ(qAlpha(c.at(15, 30)), 0);        // under its black
-  EXPECT_EQ(qAlpha(c.at(30, 10)), 0);        // outside its rectangle
+  EXPECT_EQ(c.at(5, 30), qRgb(0, 255, 0));     // under the mask's white
+  EXPECT_EQ(qAlpha(c.at(15, 30)), 0);          // under its black
+  EXPECT_EQ(qAlpha(c.at(30, 10)), 0);          // outside its rectangle
   c.port->FillRect(CGRectMake(0, 0, 40, 40));  // the mask went with its state
   EXPECT_EQ(c.at(15, 30), qRgb(0, 255, 0));
 }

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "platform/graphics/ATSFont.h"
 #include "os/corefoundation/FrameworkRegistry.h"
 #include "platform/corefoundation/CFNumber.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/graphics/ATSFont.h"
 #include "platform/graphics/CGContextGraphicsPort.h"
 #include "platform/graphics/CGFont.h"
 #include "runtime/graphics/Picture.h"
@@ -109,7 +109,8 @@ TEST(Font, AVariableFontGivesItsAxesAndDrawsWithTheValuesSet) {
   rt::Ref<CoreFoundation::CFDictionary> weightAxis;
   for (std::int32_t i = 0; i < axes->Count(); ++i) {
     auto axis = rt::New<CoreFoundation::CFDictionary>(axes->Value(i), false);
-    auto name = axis->Value(rt::New<CoreFoundation::CFString>(rt::String("kCGFontVariationAxisName")));
+    auto name =
+        axis->Value(rt::New<CoreFoundation::CFString>(rt::String("kCGFontVariationAxisName")));
     if (name && rt::New<CoreFoundation::CFString>(name->Reference(), false)->VariantValue() ==
                     rt::Variant(rt::String("Weight")))
       weightAxis = axis;
@@ -172,7 +173,7 @@ TEST(Font, WithoutFileReferencesTheFileComesThroughItsSpecification) {
   EXPECT_EQ(parent, 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]), "Root");
   EXPECT_EQ(os::cg::FSMakeFSSpec(os::cg::kFSRootVRefNum, 2, missing, &spec), fnfErr);
-  EXPECT_NE(os::cg::FSMakeFSSpec(7, 2, none, &spec), 0);                        // no such volume
+  EXPECT_NE(os::cg::FSMakeFSSpec(7, 2, none, &spec), 0);  // no such volume
   EXPECT_NE(os::cg::FSMakeFSSpec(os::cg::kFSRootVRefNum, 1 << 30, none, &spec), 0);  // no folder
 }
 

@@ -138,8 +138,8 @@ std::string turnedPages(const std::vector<int>& angles) {
   object("<< /Type /Catalog /Pages 2 0 R >>");
   object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(angles.size()) + " >>");
   for (int angle : angles)
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Rotate " +
-           std::to_string(angle) + " >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Rotate " + std::to_string(angle) +
+           " >>");
   const std::size_t xref = pdf.size();
   pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
   for (std::size_t offset : offsets) {
@@ -155,8 +155,8 @@ std::string turnedPages(const std::vector<int>& angles) {
 TEST(PDFRotation, EveryQuarterTurnIsRead) {
   const std::vector<int> angles{0, 90, 180, 270, -90, 450};
   const std::string pdf = turnedPages(angles);
-  auto document = CGPDFDocument::Create(rt::New<CGDataProvider>(
-      os::cg::CGDataProviderCreateWithBytes(pdf.data(), pdf.size()), true));
+  auto document = CGPDFDocument::Create(
+      rt::New<CGDataProvider>(os::cg::CGDataProviderCreateWithBytes(pdf.data(), pdf.size()), true));
   ASSERT_TRUE(document);
   ASSERT_EQ(document->PageCount(), 6);
   const int expected[] = {0, 90, 180, 270, 270, 90};  // PDF turns are taken modulo a full turn
