@@ -1011,8 +1011,6 @@ void CGContextShowText(CGContextRef c, const char* bytes, std::size_t length) {
     } else {
       cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     }
-    const std::string variations = s.font->variationSettings();
-    if (!variations.empty()) cairo_font_options_set_variations(options, variations.c_str());
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
     // Glyphs are drawn upright in a user space whose y runs upwards.

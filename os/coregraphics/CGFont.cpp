@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -162,16 +161,6 @@ void CGFont::setCoordinates(std::vector<double> coordinates) {
   coordinates_ = std::move(coordinates);
   if (!fixed.empty())
     FT_Set_Var_Design_Coordinates(face_, static_cast<FT_UInt>(fixed.size()), fixed.data());
-}
-
-std::string CGFont::variationSettings() const {
-  std::string settings;
-  for (std::size_t i = 0; i < axes_.size(); ++i) {
-    char value[32];
-    std::snprintf(value, sizeof value, "%.4f", coordinates_[i]);
-    settings += (i ? "," : "") + axes_[i].tag + "=" + value;
-  }
-  return settings;
 }
 
 CGFont::~CGFont() {

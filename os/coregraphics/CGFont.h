@@ -38,11 +38,8 @@ class CGFont : public CGObject {
   const std::vector<Axis>& axes() const noexcept { return axes_; }
   // The design coordinates it draws with, one per axis.
   const std::vector<double>& coordinates() const noexcept { return coordinates_; }
-  // Sets them on the face, each held within its axis.
+  // Sets them on the face, each held within its axis: cairo draws the face as they make it.
   void setCoordinates(std::vector<double> coordinates);
-  // The coordinates as cairo's font options take them ("wght=700,wdth=80"); empty for a font
-  // without axes.
-  std::string variationSettings() const;
 
  private:
   FT_Face face_;
