@@ -355,9 +355,10 @@ bool fill(FSSpec* out, std::int32_t parent, const std::string& name) {
 
 // The specification of an absolute, normal path.
 OSErr specOf(const std::filesystem::path& path, FSSpec* out) {
-  if (path == "/") return fill(out, kRootParent, std::string(kFSRootVolumeName)) ? noErr : kBadName;
-  return fill(out, folderId(path.parent_path().string()), path.filename().string()) ? noErr
-                                                                                    : kBadName;
+  const bool named =
+      path == "/" ? fill(out, kRootParent, std::string(kFSRootVolumeName))
+                  : fill(out, folderId(path.parent_path().string()), path.filename().string());
+  return named ? OSErr{noErr} : kBadName;
 }
 
 }  // namespace
