@@ -12,7 +12,8 @@ packages=(
   libpng-dev libglib2.0-dev
   xvfb xauth xdotool imagemagick x11-apps
   dbus
-  libcairo2-dev libpoppler-glib-dev libfontconfig-dev libfreetype-dev adwaita-icon-theme
+  libcairo2-dev libpoppler-glib-dev libpoppler-cpp-dev libfontconfig-dev libfreetype-dev
+  adwaita-icon-theme fonts-inter-variable qt6-svg-dev
   libplist-dev shared-mime-info desktop-file-utils libgdk-pixbuf2.0-bin
   clang libclang-rt-14-dev lld
 )

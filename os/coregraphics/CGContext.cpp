@@ -5,6 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include <QList>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
 #include "os/coregraphics/CGFont.h"
 
 namespace os::cg {
@@ -12,6 +16,18 @@ namespace os::cg {
 OS_CG_TYPE_ID(CGContext)
 
 namespace {
+
+bool finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// A rectangle with an area and finite corners: the only kind that scales something into it.
+bool drawable(CGRect r) {
+  return finite({r.origin.x, r.origin.y, r.size.width, r.size.height}) && r.size.width != 0 &&
+         r.size.height != 0;
+}
 
 // The CTM that makes cairo's top-down device space Core Graphics' bottom-up one.
 cairo_matrix_t flipFor(cairo_surface_t* surface) {
@@ -44,8 +60,11 @@ void releaseState(const CGContext::State& s) {
 // One tile of a pattern, drawn by the caller's routine, as a repeating cairo source.
 cairo_pattern_t* tilePattern(CGContext& c, const CGContext::Source& source) {
   CGPatternRef p = source.pattern;
-  const int w = std::max(1, static_cast<int>(std::ceil(p->xStep())));
-  const int h = std::max(1, static_cast<int>(std::ceil(p->yStep())));
+  // A tile is at most the size of a large picture; a step that is not a number is one pixel.
+  const auto tileSide = [](double step) {
+    return std::isfinite(step) ? static_cast<int>(std::clamp(std::ceil(step), 1.0, 4096.0)) : 1;
+  };
+  const int w = tileSide(p->xStep()), h = tileSide(p->yStep());
   cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   auto* tileContext = new CGContext(tile);
   if (!p->coloured() && source.patternComponents.size() == 4) {
@@ -69,24 +88,47 @@ cairo_pattern_t* tilePattern(CGContext& c, const CGContext::Source& source) {
   cairo_get_matrix(c.cairo(), &current);
   cairo_matrix_invert(&current);
   cairo_matrix_multiply(&m, &m, &current);
-  cairo_matrix_invert(&m);
+  // A singular pattern matrix would put cairo in an error state it never leaves: such a
+  // pattern paints nothing.
+  if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS ||
+      !finite({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0})) {
+    cairo_pattern_destroy(pattern);
+    return cairo_pattern_create_rgba(0, 0, 0, 0);
+  }
   cairo_pattern_set_matrix(pattern, &m);
   return pattern;
 }
 
-void fill(CGContextRef c, cairo_fill_rule_t rule, bool preserve = false) {
+void fillNow(CGContextRef c, cairo_fill_rule_t rule, bool preserve) {
   cairo_t* cr = c->cairo();
   cairo_set_fill_rule(cr, rule);
   c->useSource(c->state().fill);
   preserve ? cairo_fill_preserve(cr) : cairo_fill(cr);
 }
 
-void stroke(CGContextRef c) {
+void strokeNow(CGContextRef c) {
   c->useSource(c->state().stroke);
   cairo_stroke(c->cairo());
 }
 
+void fill(CGContextRef c, cairo_fill_rule_t rule) {
+  c->paint([&] { fillNow(c, rule, false); });
+}
+
+void stroke(CGContextRef c) {
+  c->paint([&] { strokeNow(c); });
+}
+
+void fillAndStroke(CGContextRef c, cairo_fill_rule_t rule) {
+  c->paint([&] {
+    fillNow(c, rule, true);
+    strokeNow(c);
+  });
+}
+
+// An ellipse without an area adds nothing (cairo cannot scale a circle to it).
 void ellipse(cairo_t* cr, CGRect r) {
+  if (!drawable(r)) return;
   cairo_save(cr);
   cairo_translate(cr, r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
   cairo_scale(cr, r.size.width / 2, r.size.height / 2);
@@ -145,6 +187,92 @@ void applyAntialias(CGContextRef c) {
                                       : CAIRO_ANTIALIAS_NONE);
 }
 
+// Whether the CTM may become current * t: finite and invertible, else cairo would refuse it
+// and stop drawing for good.
+bool acceptable(CGContextRef c, const cairo_matrix_t& t) {
+  if (!finite({t.xx, t.yx, t.xy, t.yy, t.x0, t.y0})) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(c->cairo(), &m);
+  cairo_matrix_multiply(&m, &t, &m);
+  if (!finite({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0})) return false;
+  const double det = m.xx * m.yy - m.yx * m.xy;
+  return std::isfinite(det) && det != 0 && cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS;
+}
+
+void transform(CGContextRef c, const cairo_matrix_t& t) {
+  if (acceptable(c, t)) cairo_transform(c->cairo(), &t);
+}
+
+bool validUtf8(const std::string& text) {
+  std::size_t i = 0;
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  while (i < text.size()) {
+    const unsigned char b = byte(i);
+    std::size_t n;
+    std::uint32_t cp;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    } else if ((b & 0xE0) == 0xC0) {
+      n = 1, cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      n = 2, cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      n = 3, cp = b & 0x07;
+    } else {
+      return false;
+    }
+    if (i + n >= text.size()) return false;
+    for (std::size_t k = 1; k <= n; ++k) {
+      if ((byte(i + k) & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    static constexpr std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// Three passes of a box blur of radius r along lines of n samples, step apart.
+void boxBlur(unsigned char* line, int n, int step, int r, std::vector<int>& scratch) {
+  if (r <= 0 || n <= 0) return;
+  scratch.resize(static_cast<std::size_t>(n));
+  const int width = 2 * r + 1;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int i = 0; i < n; ++i) scratch[static_cast<std::size_t>(i)] = line[i * step];
+    int sum = 0;
+    for (int i = -r; i <= r; ++i)
+      if (i >= 0 && i < n) sum += scratch[static_cast<std::size_t>(i)];
+    for (int i = 0; i < n; ++i) {
+      line[i * step] = static_cast<unsigned char>((sum + width / 2) / width);
+      const int out = i - r, in = i + r + 1;
+      if (out >= 0) sum -= scratch[static_cast<std::size_t>(out)];
+      if (in < n) sum += scratch[static_cast<std::size_t>(in)];
+    }
+  }
+}
+
+// Blurs an A8 surface in place, close to a Gaussian whose standard deviation is half of blur.
+void blurAlpha(cairo_surface_t* a8, double blur) {
+  const double sigma = std::min(blur, 512.0) / 2;
+  const int r = static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+  if (r <= 0) return;
+  cairo_surface_flush(a8);
+  unsigned char* data = cairo_image_surface_get_data(a8);
+  const int w = cairo_image_surface_get_width(a8), h = cairo_image_surface_get_height(a8);
+  const int stride = cairo_image_surface_get_stride(a8);
+  std::vector<int> scratch;
+  for (int y = 0; y < h; ++y) boxBlur(data + y * stride, w, 1, r, scratch);
+  for (int x = 0; x < w; ++x) boxBlur(data + x, h, stride, r, scratch);
+  cairo_surface_mark_dirty(a8);
+}
+
+cairo_surface_t* a8Like(cairo_surface_t* surface) {
+  return cairo_image_surface_create(CAIRO_FORMAT_A8, cairo_image_surface_get_width(surface),
+                                    cairo_image_surface_get_height(surface));
+}
+
 }  // namespace
 
 CGContext::CGContext(cairo_surface_t* surface)
@@ -167,14 +295,67 @@ CGContext::~CGContext() {
 void CGContext::pushState() {
   cairo_save(cr_);
   states_.push_back(states_.back());
+  states_.back().layer = false;
   retainState(states_.back());
 }
 
-void CGContext::popState() {
-  if (states_.size() < 2) return;
+bool CGContext::popState() {
+  if (states_.size() < 2 || states_.back().layer) return false;
   releaseState(states_.back());
   states_.pop_back();
   cairo_restore(cr_);
+  return true;
+}
+
+bool CGContext::inLayer() const {
+  return std::any_of(states_.begin(), states_.end(), [](const State& s) { return s.layer; });
+}
+
+void CGContext::paint(const std::function<void()>& op) {
+  const State& s = state();
+  const Shadow& shadow = s.shadow;
+  const bool shadowed = shadow.on && shadow.rgba[3] * s.alpha > 0;
+  if (!shadowed && !s.clipMask) return op();
+  cairo_t* cr = cr_;
+  // What op draws, alone. A shape outside the clip may still cast its shadow into it.
+  cairo_save(cr);
+  if (shadowed) cairo_reset_clip(cr);
+  cairo_push_group(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  op();
+  cairo_pattern_t* shape = cairo_pop_group(cr);
+  cairo_restore(cr);
+
+  // Composed in device pixels, through the clip, with the context's blend mode.
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_matrix_t identity;
+  cairo_matrix_init_identity(&identity);
+  cairo_pattern_set_matrix(shape, &identity);
+  if (s.clipMask) {
+    cairo_push_group(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
+  if (shadowed) {
+    cairo_surface_t* coverage = a8Like(surface_);
+    cairo_t* a = cairo_create(coverage);
+    cairo_set_source(a, shape);
+    cairo_paint(a);
+    cairo_destroy(a);
+    blurAlpha(coverage, shadow.blur);
+    cairo_set_source_rgba(cr, shadow.rgba[0], shadow.rgba[1], shadow.rgba[2],
+                          shadow.rgba[3] * s.alpha);
+    cairo_mask_surface(cr, coverage, shadow.offset.width, -shadow.offset.height);
+    cairo_surface_destroy(coverage);
+  }
+  cairo_set_source(cr, shape);
+  cairo_paint(cr);
+  if (s.clipMask) {
+    cairo_pop_group_to_source(cr);
+    cairo_mask_surface(cr, s.clipMask.get(), 0, 0);
+  }
+  cairo_restore(cr);
+  cairo_pattern_destroy(shape);
 }
 
 void CGContext::useSource(const Source& source) {
@@ -286,17 +467,35 @@ void CGContextBeginPath(CGContextRef c) {
   if (c) cairo_new_path(c->cairo());
 }
 
+// Inside a layer, drawing starts with full alpha, no shadow and no mask; the layer as a whole
+// is composed with those of the state it began in.
 void CGContextBeginTransparencyLayer(CGContextRef c, const void*) {
   if (!c) return;
   c->pushState();
+  CGContext::State& s = c->state();
+  s.layer = true;
+  s.alpha = 1;
+  s.shadow.on = false;
+  s.clipMask.reset();
   cairo_push_group(c->cairo());
+  cairo_set_operator(c->cairo(), CAIRO_OPERATOR_OVER);
 }
 
+// An end without a begun layer does nothing; states saved inside the layer and not restored
+// are restored with it.
 void CGContextEndTransparencyLayer(CGContextRef c) {
   if (!c) return;
-  cairo_pop_group_to_source(c->cairo());
-  cairo_paint_with_alpha(c->cairo(), c->state().alpha);
+  if (!c->inLayer()) return;
+  while (!c->state().layer) c->popState();
+  cairo_t* cr = c->cairo();
+  cairo_pattern_t* layer = cairo_pop_group(cr);
+  c->state().layer = false;
   c->popState();
+  c->paint([&] {
+    cairo_set_source(cr, layer);
+    cairo_paint_with_alpha(cr, c->state().alpha);
+  });
+  cairo_pattern_destroy(layer);
 }
 
 void CGContextClearRect(CGContextRef c, CGRect r) {
@@ -305,8 +504,17 @@ void CGContextClearRect(CGContextRef c, CGRect r) {
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_fill(cr);
+  if (cairo_surface_t* mask = c->state().clipMask.get()) {
+    // Only as much is cleared as the mask lets through.
+    cairo_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_mask_surface(cr, mask, 0, 0);
+  } else {
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(cr);
+  }
   cairo_restore(cr);
 }
 
@@ -329,9 +537,58 @@ CGRect CGContextGetClipBoundingBox(CGContextRef c) {
   return rectOf(x0, y0, x1, y1);
 }
 
+// The mask stretched over rect gives every later drawing its coverage: an image mask where it
+// would paint, a grey image by its grey (white lets everything through); outside rect nothing
+// is drawn.
 void CGContextClipToMask(CGContextRef c, CGRect rect, CGImageRef mask) {
-  // Drawing is limited to the mask's rectangle; its coverage is not applied.
-  if (c && mask) CGContextClipToRect(c, rect);
+  if (!c || !mask) return;
+  CGContextClipToRect(c, rect);
+  const CGImageFormat& f = mask->format();
+  if (!drawable(rect) || f.width == 0 || f.height == 0) return;
+  cairo_surface_t* source = mask->surface();
+  cairo_surface_t* shown = nullptr;
+  if (!f.isMask) {
+    // The grey of each pixel (over transparent black) as coverage.
+    cairo_surface_flush(source);
+    const int w = cairo_image_surface_get_width(source), h = cairo_image_surface_get_height(source);
+    shown = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    const unsigned char* in = cairo_image_surface_get_data(source);
+    unsigned char* out = cairo_image_surface_get_data(shown);
+    const int inStride = cairo_image_surface_get_stride(source);
+    const int outStride = cairo_image_surface_get_stride(shown);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(in + y * inStride);
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t p = row[x];
+        out[y * outStride + x] = static_cast<unsigned char>(std::lround(
+            0.299 * ((p >> 16) & 0xFF) + 0.587 * ((p >> 8) & 0xFF) + 0.114 * (p & 0xFF)));
+      }
+    }
+    cairo_surface_mark_dirty(shown);
+    source = shown;
+  }
+  cairo_surface_t* coverage = a8Like(c->surface());
+  cairo_t* m = cairo_create(coverage);
+  cairo_matrix_t ctm;
+  cairo_get_matrix(c->cairo(), &ctm);
+  cairo_set_matrix(m, &ctm);
+  cairo_translate(m, rect.origin.x, rect.origin.y + rect.size.height);
+  cairo_scale(m, rect.size.width / f.width, -rect.size.height / f.height);
+  cairo_rectangle(m, 0, 0, f.width, f.height);
+  cairo_clip(m);
+  cairo_set_source_surface(m, source, 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(m), CAIRO_EXTEND_PAD);
+  cairo_paint(m);
+  if (cairo_surface_t* before = c->state().clipMask.get()) {
+    cairo_identity_matrix(m);
+    cairo_reset_clip(m);
+    cairo_set_operator(m, CAIRO_OPERATOR_DEST_IN);
+    cairo_set_source_surface(m, before, 0, 0);
+    cairo_paint(m);
+  }
+  cairo_destroy(m);
+  if (shown) cairo_surface_destroy(shown);
+  c->state().clipMask.reset(coverage, &cairo_surface_destroy);
 }
 
 void CGContextClipToRect(CGContextRef c, CGRect r) {
@@ -364,9 +621,7 @@ void CGContextClosePath(CGContextRef c) {
 }
 
 void CGContextConcatCTM(CGContextRef c, CGAffineTransform t) {
-  if (!c) return;
-  const cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
-  cairo_transform(c->cairo(), &m);
+  if (c) transform(c, {t.a, t.b, t.c, t.d, t.tx, t.ty});
 }
 
 CGRect CGContextConvertRectToDeviceSpace(CGContextRef c, CGRect rect) {
@@ -388,29 +643,32 @@ CGAffineTransform CGContextGetCTM(CGContextRef c) {
 }
 
 void CGContextDrawImage(CGContextRef c, CGRect r, CGImageRef image) {
-  if (!c || !image) return;
-  const double w = static_cast<double>(image->format().width);
-  const double h = static_cast<double>(image->format().height);
-  cairo_t* cr = c->cairo();
-  cairo_save(cr);
-  cairo_new_path(cr);
-  // The image's first row is its top: it lands at the rectangle's upper edge in user space.
-  cairo_translate(cr, r.origin.x, r.origin.y + r.size.height);
-  cairo_scale(cr, r.size.width / w, -r.size.height / h);
-  cairo_rectangle(cr, 0, 0, w, h);
-  cairo_clip(cr);
-  if (image->format().isMask) {
-    c->useSource(c->state().fill);
-    cairo_mask_surface(cr, image->surface(), 0, 0);
-  } else {
-    cairo_set_source_surface(cr, image->surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), c->state().interpolation == 1
-                                                       ? CAIRO_FILTER_NEAREST
-                                                       : CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint_with_alpha(cr, c->state().alpha);
-  }
-  cairo_restore(cr);
+  if (!c || !image || !drawable(r) || image->format().width == 0 || image->format().height == 0)
+    return;
+  c->paint([&] {
+    const double w = static_cast<double>(image->format().width);
+    const double h = static_cast<double>(image->format().height);
+    cairo_t* cr = c->cairo();
+    cairo_save(cr);
+    cairo_new_path(cr);
+    // The image's first row is its top: it lands at the rectangle's upper edge in user space.
+    cairo_translate(cr, r.origin.x, r.origin.y + r.size.height);
+    cairo_scale(cr, r.size.width / w, -r.size.height / h);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
+    if (image->format().isMask) {
+      c->useSource(c->state().fill);
+      cairo_mask_surface(cr, image->surface(), 0, 0);
+    } else {
+      cairo_set_source_surface(cr, image->surface(), 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr), c->state().interpolation == 1
+                                                         ? CAIRO_FILTER_NEAREST
+                                                         : CAIRO_FILTER_GOOD);
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+      cairo_paint_with_alpha(cr, c->state().alpha);
+    }
+    cairo_restore(cr);
+  });
 }
 
 void CGContextDrawPath(CGContextRef c, std::int32_t mode) {
@@ -423,11 +681,9 @@ void CGContextDrawPath(CGContextRef c, std::int32_t mode) {
     case kCGPathStroke:
       return stroke(c);
     case kCGPathFillStroke:
-      fill(c, CAIRO_FILL_RULE_WINDING, true);
-      return stroke(c);
+      return fillAndStroke(c, CAIRO_FILL_RULE_WINDING);
     case kCGPathEOFillStroke:
-      fill(c, CAIRO_FILL_RULE_EVEN_ODD, true);
-      return stroke(c);
+      return fillAndStroke(c, CAIRO_FILL_RULE_EVEN_ODD);
     default:
       cairo_new_path(c->cairo());
   }
@@ -501,15 +757,72 @@ CGPoint CGContextGetPathCurrentPoint(CGContextRef c) {
   return {static_cast<CGFloat>(x), static_cast<CGFloat>(y)};
 }
 
+// The outline of what stroking the path would cover, with the context's line width, caps,
+// joins, miter limit and dash, as a path to fill with the winding rule.
 void CGContextReplacePathWithStrokedPath(CGContextRef c) {
-  // cairo cannot outline a stroke; the path is left as it is.
-  (void)c;
+  if (!c) return;
+  cairo_t* cr = c->cairo();
+  cairo_path_t* path = cairo_copy_path(cr);
+  QPainterPath outline;
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t* d = &path->data[i];
+    switch (d->header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        outline.moveTo(d[1].point.x, d[1].point.y);
+        break;
+      case CAIRO_PATH_LINE_TO:
+        outline.lineTo(d[1].point.x, d[1].point.y);
+        break;
+      case CAIRO_PATH_CURVE_TO:
+        outline.cubicTo(d[1].point.x, d[1].point.y, d[2].point.x, d[2].point.y, d[3].point.x,
+                        d[3].point.y);
+        break;
+      case CAIRO_PATH_CLOSE_PATH:
+        outline.closeSubpath();
+        break;
+    }
+  }
+  cairo_path_destroy(path);
+  cairo_new_path(cr);
+  const double width = cairo_get_line_width(cr);
+  if (outline.isEmpty() || !(width > 0)) return;
+
+  QPainterPathStroker stroker;
+  stroker.setWidth(width);
+  static constexpr Qt::PenCapStyle caps[] = {Qt::FlatCap, Qt::RoundCap, Qt::SquareCap};
+  static constexpr Qt::PenJoinStyle joins[] = {Qt::SvgMiterJoin, Qt::RoundJoin, Qt::BevelJoin};
+  stroker.setCapStyle(caps[cairo_get_line_cap(cr)]);
+  stroker.setJoinStyle(joins[cairo_get_line_join(cr)]);
+  // Qt measures the miter from the join point in line widths, half the ratio used here.
+  stroker.setMiterLimit(cairo_get_miter_limit(cr) / 2);
+  if (const int count = cairo_get_dash_count(cr); count > 0) {
+    std::vector<double> dashes(static_cast<std::size_t>(count));
+    double offset = 0;
+    cairo_get_dash(cr, dashes.data(), &offset);
+    QList<qreal> pattern;
+    for (double d : dashes) pattern << d / width;
+    if (pattern.size() % 2) pattern << pattern;  // an odd list repeats with on and off swapped
+    stroker.setDashPattern(pattern);
+    stroker.setDashOffset(offset / width);
+  }
+  const QPainterPath stroked = stroker.createStroke(outline);
+  for (int i = 0; i < stroked.elementCount(); ++i) {
+    const QPainterPath::Element e = stroked.elementAt(i);
+    if (e.isMoveTo()) {
+      cairo_move_to(cr, e.x, e.y);
+    } else if (e.isLineTo()) {
+      cairo_line_to(cr, e.x, e.y);
+    } else if (e.isCurveTo() && i + 2 < stroked.elementCount()) {
+      const QPainterPath::Element c1 = stroked.elementAt(i + 1), end = stroked.elementAt(i + 2);
+      cairo_curve_to(cr, e.x, e.y, c1.x, c1.y, end.x, end.y);
+      i += 2;
+    }
+  }
 }
 
+// A restore without a save, or of a state a transparency layer began, does nothing.
 void CGContextRestoreGState(CGContextRef c) {
-  if (!c) return;
-  c->popState();
-  applyAntialias(c);
+  if (c && c->popState()) applyAntialias(c);
 }
 
 void CGContextSaveGState(CGContextRef c) {
@@ -517,15 +830,18 @@ void CGContextSaveGState(CGContextRef c) {
 }
 
 void CGContextRotateCTM(CGContextRef c, CGFloat angle) {
-  if (c) cairo_rotate(c->cairo(), angle);
+  if (!c || !std::isfinite(angle)) return;
+  cairo_matrix_t m;
+  cairo_matrix_init_rotate(&m, angle);
+  transform(c, m);
 }
 
 void CGContextScaleCTM(CGContextRef c, CGFloat sx, CGFloat sy) {
-  if (c && sx != 0 && sy != 0) cairo_scale(c->cairo(), sx, sy);
+  if (c) transform(c, {sx, 0, 0, sy, 0, 0});
 }
 
 void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty) {
-  if (c) cairo_translate(c->cairo(), tx, ty);
+  if (c) transform(c, {1, 0, 0, 1, tx, ty});
 }
 
 void CGContextSetAlpha(CGContextRef c, CGFloat alpha) {
@@ -607,8 +923,16 @@ void CGContextSetLineDash(CGContextRef c, CGFloat phase, const CGFloat* lengths,
   if (!c) return;
   if (!lengths) count = 0;
   std::vector<double> dashes(lengths, lengths + count);
-  cairo_set_dash(c->cairo(), dashes.data(), static_cast<int>(dashes.size()), phase);
-  if (cairo_status(c->cairo()) != CAIRO_STATUS_SUCCESS) cairo_set_dash(c->cairo(), nullptr, 0, 0);
+  // Lengths that are negative, not numbers, or all zero make no dash: the line is drawn solid
+  // (cairo would refuse them and stop drawing for good).
+  bool some = false, valid = std::isfinite(phase);
+  for (double d : dashes) {
+    valid = valid && std::isfinite(d) && d >= 0;
+    some = some || d > 0;
+  }
+  if (!valid || !some) dashes.clear();
+  cairo_set_dash(c->cairo(), dashes.data(), static_cast<int>(dashes.size()),
+                 dashes.empty() ? 0 : phase);
 }
 
 void CGContextSetLineWidth(CGContextRef c, CGFloat width) {
@@ -623,8 +947,12 @@ void CGContextSetPatternPhase(CGContextRef c, CGSize phase) {
   if (c) c->state().patternPhase = phase;
 }
 
-void CGContextSetRenderingIntent(CGContextRef, std::int32_t) {
-  // cairo draws in one device colour space: every intent renders alike.
+void CGContextSetRenderingIntent(CGContextRef c, std::int32_t intent) {
+  if (c) c->state().renderingIntent = intent;
+}
+
+std::int32_t CGContextGetRenderingIntent(CGContextRef c) {
+  return c ? c->state().renderingIntent : 0;
 }
 
 void CGContextSetAllowsAntialiasing(CGContextRef c, bool allow) {
@@ -639,38 +967,65 @@ void CGContextSetShouldAntialias(CGContextRef c, bool antialias) {
   applyAntialias(c);
 }
 
-void CGContextSetShadow(CGContextRef, CGSize, CGFloat) {
-  // Shadows are not drawn by this system.
+// A shadow in a third of black.
+void CGContextSetShadow(CGContextRef c, CGSize offset, CGFloat blur) {
+  if (!c) return;
+  CGContext::Shadow& s = c->state().shadow;
+  s = {offset, blur, {0, 0, 0, 1.0 / 3}, true};
+  s.on = finite({offset.width, offset.height});
+  if (!std::isfinite(s.blur) || s.blur < 0) s.blur = 0;
 }
 
-void CGContextSetShadowWithColor(CGContextRef, CGSize, CGFloat, CGColorRef) {
-  // Shadows are not drawn by this system.
+// No colour turns shadows off.
+void CGContextSetShadowWithColor(CGContextRef c, CGSize offset, CGFloat blur, CGColorRef color) {
+  if (!c) return;
+  CGContextSetShadow(c, offset, blur);
+  CGContext::Shadow& s = c->state().shadow;
+  if (color) color->rgba(s.rgba);
+  s.on = s.on && color;
 }
 
-void CGContextSetShouldSmoothFonts(CGContextRef, bool) {
-  // Glyphs are always drawn with the font's own antialiasing.
+// Smoothed glyphs are drawn with the LCD's three coloured stripes a pixel; otherwise in grey.
+void CGContextSetShouldSmoothFonts(CGContextRef c, bool smooth) {
+  if (c) c->state().smoothFonts = smooth;
 }
 
+// Text that is not UTF-8, or a font size of zero, draws nothing.
 void CGContextShowText(CGContextRef c, const char* bytes, std::size_t length) {
   if (!c || !bytes || length == 0 || !c->state().font) return;
-  cairo_t* cr = c->cairo();
   const std::string text(bytes, length);
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_set_font_face(cr, c->state().font->cairoFace());
   const double size = c->state().fontSize;
-  // Glyphs are drawn upright in a user space whose y runs upwards.
-  cairo_matrix_t fontMatrix;
-  cairo_matrix_init(&fontMatrix, size, 0, 0, -size, 0, 0);
-  cairo_set_font_matrix(cr, &fontMatrix);
-  c->useSource(c->state().fill);
-  CGPoint& at = c->textPosition();
-  cairo_move_to(cr, at.x, at.y);
-  cairo_show_text(cr, text.c_str());
-  double x, y;
-  cairo_get_current_point(cr, &x, &y);
-  at = {static_cast<CGFloat>(x), static_cast<CGFloat>(y)};
-  cairo_restore(cr);
+  if (!validUtf8(text) || size == 0 || !std::isfinite(size)) return;
+  c->paint([&] {
+    cairo_t* cr = c->cairo();
+    cairo_save(cr);
+    cairo_new_path(cr);
+    const CGContext::State& s = c->state();
+    cairo_set_font_face(cr, s.font->cairoFace());
+    cairo_font_options_t* options = cairo_font_options_create();
+    if (!s.allowsAntialiasing || !s.shouldAntialias) {
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+    } else if (s.smoothFonts) {
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_SUBPIXEL);
+      cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
+    } else {
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    }
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    // Glyphs are drawn upright in a user space whose y runs upwards.
+    cairo_matrix_t fontMatrix;
+    cairo_matrix_init(&fontMatrix, size, 0, 0, -size, 0, 0);
+    cairo_set_font_matrix(cr, &fontMatrix);
+    c->useSource(c->state().fill);
+    CGPoint& at = c->textPosition();
+    cairo_move_to(cr, at.x, at.y);
+    cairo_show_text(cr, text.c_str());
+    double x, y;
+    cairo_get_current_point(cr, &x, &y);
+    at = {static_cast<CGFloat>(x), static_cast<CGFloat>(y)};
+    cairo_restore(cr);
+  });
 }
 
 void CGContextStrokeEllipseInRect(CGContextRef c, CGRect rect) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,14 @@ class CGContext : public CGObject {
     CGPatternRef pattern = nullptr;  // counted while set
     std::vector<CGFloat> patternComponents;
   };
+  // A shadow: the shape's coverage, blurred, offset in device pixels (y upwards) and painted
+  // in its colour under the shape.
+  struct Shadow {
+    CGSize offset{};
+    double blur = 0;
+    double rgba[4] = {0, 0, 0, 0};
+    bool on = false;
+  };
   struct State {
     Source fill, stroke;
     double alpha = 1;
@@ -38,7 +47,14 @@ class CGContext : public CGObject {
     CGFloat fontSize = 0;
     CGSize patternPhase{};
     std::int32_t interpolation = 0;
-    bool allowsAntialiasing = true, shouldAntialias = true;
+    std::int32_t renderingIntent = 0;
+    bool allowsAntialiasing = true, shouldAntialias = true, smoothFonts = false;
+    Shadow shadow;
+    // Coverage (A8, the surface's size, device pixels) that every drawing is multiplied by,
+    // the product of the masks clipped to; null when none.
+    std::shared_ptr<cairo_surface_t> clipMask;
+    // Begun by a transparency layer: only its end takes it off the stack.
+    bool layer = false;
   };
 
   // Draws into surface, whose pixels the caller keeps alive while the context lives.
@@ -49,7 +65,13 @@ class CGContext : public CGObject {
   cairo_surface_t* surface() const noexcept { return surface_; }
   State& state() noexcept { return states_.back(); }
   void pushState();
-  void popState();
+  // False, and nothing changes, when the state on top was begun by a transparency layer.
+  bool popState();
+  // Whether a transparency layer is open.
+  bool inLayer() const;
+  // Runs one drawing operation, through a group when a shadow or a clipping mask applies:
+  // the shadow is painted under what op drew and both are multiplied by the mask.
+  void paint(const std::function<void()>& op);
   // Makes the fill or stroke source cairo's, with the context's alpha.
   void useSource(const Source& source);
   // Core Graphics' device space: y upwards from the surface's bottom row.
@@ -169,6 +191,9 @@ void CGContextStrokeRectWithWidth(CGContextRef c, CGRect rect, CGFloat width);
 void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty);
 std::int32_t CGContextGetInterpolationQuality(CGContextRef c);
 void CGContextSetInterpolationQuality(CGContextRef c, std::int32_t quality);
+// The intent last set (0 when none); it is kept with the graphics state. Every intent renders
+// alike here, since cairo draws in one device colour space.
+std::int32_t CGContextGetRenderingIntent(CGContextRef c);
 
 // A context that draws straight into premultiplied ARGB32 pixels (a picture's), rows rowBytes
 // apart; null when the size or the row length is impossible.

@@ -2,10 +2,16 @@
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
+#include FT_MULTIPLE_MASTERS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <vector>
+
+#include "os/corefoundation/CFNumber.h"
+#include "os/corefoundation/CFString.h"
 
 namespace os::cg {
 
@@ -124,7 +130,38 @@ std::int32_t metrics(ATSFontRef ref, ATSFontMetrics* out, bool vertical) {
 }  // namespace
 
 CGFont::CGFont(FT_Face face, std::filesystem::path file, int index)
-    : CGObject(CGFontGetTypeID()), face_(face), file_(std::move(file)), index_(index) {}
+    : CGObject(CGFontGetTypeID()), face_(face), file_(std::move(file)), index_(index) {
+  FT_MM_Var* mm = nullptr;
+  if (!FT_HAS_MULTIPLE_MASTERS(face_) || FT_Get_MM_Var(face_, &mm) != 0) return;
+  for (FT_UInt i = 0; i < mm->num_axis; ++i) {
+    const FT_Var_Axis& a = mm->axis[i];
+    std::string tag;
+    for (int shift = 24; shift >= 0; shift -= 8) tag += static_cast<char>((a.tag >> shift) & 0xFF);
+    axes_.push_back({a.name && *a.name ? a.name : tag, tag, a.minimum / 65536.0, a.def / 65536.0,
+                     a.maximum / 65536.0});
+    coordinates_.push_back(a.def / 65536.0);
+  }
+  // A named instance's face starts at that instance's values.
+  std::vector<FT_Fixed> current(axes_.size());
+  if (!current.empty() && FT_Get_Var_Design_Coordinates(face_, static_cast<FT_UInt>(current.size()),
+                                                        current.data()) == 0)
+    for (std::size_t i = 0; i < current.size(); ++i) coordinates_[i] = current[i] / 65536.0;
+  FT_Done_MM_Var(library(), mm);
+}
+
+void CGFont::setCoordinates(std::vector<double> coordinates) {
+  coordinates.resize(axes_.size());
+  std::vector<FT_Fixed> fixed;
+  for (std::size_t i = 0; i < axes_.size(); ++i) {
+    const Axis& a = axes_[i];
+    double& v = coordinates[i];
+    v = std::isfinite(v) ? std::clamp(v, a.minimum, a.maximum) : a.defaultValue;
+    fixed.push_back(static_cast<FT_Fixed>(std::lround(v * 65536.0)));
+  }
+  coordinates_ = std::move(coordinates);
+  if (!fixed.empty())
+    FT_Set_Var_Design_Coordinates(face_, static_cast<FT_UInt>(fixed.size()), fixed.data());
+}
 
 CGFont::~CGFont() {
   if (cairoFace_) cairo_font_face_destroy(cairoFace_);
@@ -196,6 +233,157 @@ std::int32_t ATSFontGetFileReference(ATSFontRef font, FSRef* out) {
   if (!out) return paramErr;
   if (const std::int32_t status = ATSFontGetFilePath(font, &path)) return status;
   return FSPathMakeRef(reinterpret_cast<const std::uint8_t*>(path.c_str()), out, nullptr);
+}
+
+const CFStringRef kCGFontVariationAxisName = CFStringFromUTF8("kCGFontVariationAxisName");
+const CFStringRef kCGFontVariationAxisMinValue = CFStringFromUTF8("kCGFontVariationAxisMinValue");
+const CFStringRef kCGFontVariationAxisMaxValue = CFStringFromUTF8("kCGFontVariationAxisMaxValue");
+const CFStringRef kCGFontVariationAxisDefaultValue =
+    CFStringFromUTF8("kCGFontVariationAxisDefaultValue");
+
+namespace {
+
+// A new dictionary of the pairs, each key and value given over to it.
+CFDictionaryRef dictionaryOf(std::vector<std::pair<CFTypeRef, CFTypeRef>> pairs, bool ownKeys) {
+  std::vector<const void*> keys, values;
+  for (const auto& [k, v] : pairs) keys.push_back(k), values.push_back(v);
+  CFDictionaryRef d =
+      CFDictionaryCreate(nullptr, keys.data(), values.data(), static_cast<CFIndex>(pairs.size()),
+                         &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  for (const auto& [k, v] : pairs) {
+    if (ownKeys) CFRelease(k);
+    CFRelease(v);
+  }
+  return d;
+}
+
+CFNumberRef number(double value) {
+  return CFNumberCreate(nullptr, kCFNumberFloat64Type, &value);
+}
+
+}  // namespace
+
+CFArrayRef CGFontCopyVariationAxes(CGFontRef font) {
+  if (!font || font->axes().empty()) return nullptr;
+  std::vector<const void*> axes;
+  for (const CGFont::Axis& a : font->axes())
+    axes.push_back(dictionaryOf({{kCGFontVariationAxisName, CFStringFromUTF8(a.name)},
+                                 {kCGFontVariationAxisMinValue, number(a.minimum)},
+                                 {kCGFontVariationAxisMaxValue, number(a.maximum)},
+                                 {kCGFontVariationAxisDefaultValue, number(a.defaultValue)}},
+                                false));
+  CFArrayRef array = CFArrayCreate(nullptr, axes.data(), static_cast<CFIndex>(axes.size()),
+                                   &kCFTypeArrayCallBacks);
+  for (const void* a : axes) CFRelease(a);
+  return array;
+}
+
+CFDictionaryRef CGFontCopyVariations(CGFontRef font) {
+  if (!font || font->axes().empty()) return nullptr;
+  std::vector<std::pair<CFTypeRef, CFTypeRef>> pairs;
+  for (std::size_t i = 0; i < font->axes().size(); ++i)
+    pairs.emplace_back(CFStringFromUTF8(font->axes()[i].name), number(font->coordinates()[i]));
+  return dictionaryOf(std::move(pairs), true);
+}
+
+CGFontRef CGFontCreateCopyWithVariations(CGFontRef font, CFDictionaryRef variations) {
+  if (!font) return nullptr;
+  FT_Face face = nullptr;
+  {
+    std::lock_guard guard(table().lock);
+    if (FT_New_Face(library(), font->file().c_str(), font->index(), &face) != 0) return nullptr;
+  }
+  auto* copy = new CGFont(face, font->file(), font->index());
+  std::vector<double> coordinates = font->coordinates();
+  if (variations && CFGetTypeID(variations) == CFDictionaryGetTypeID()) {
+    for (std::size_t i = 0; i < font->axes().size(); ++i) {
+      CFStringRef name = CFStringFromUTF8(font->axes()[i].name);
+      const void* value = CFDictionaryGetValue(variations, name);
+      CFRelease(name);
+      double v;
+      if (value && CFGetTypeID(value) == CFNumberGetTypeID() &&
+          CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberFloat64Type, &v))
+        coordinates[i] = v;
+    }
+  }
+  copy->setCoordinates(std::move(coordinates));
+  return copy;
+}
+
+namespace {
+
+constexpr std::int32_t kRootParent = 1;
+constexpr OSErr kBadName = -37, kNoVolume = -35, kNoFolder = -120;
+
+// Folder identifiers: the folder at index i of the table is i + 2, the root first.
+struct FolderTable {
+  std::mutex lock;
+  std::vector<std::string> paths{"/"};
+};
+
+FolderTable& folders() {
+  static FolderTable t;
+  return t;
+}
+
+std::int32_t folderId(const std::string& path) {
+  FolderTable& t = folders();
+  std::lock_guard guard(t.lock);
+  for (std::size_t i = 0; i < t.paths.size(); ++i)
+    if (t.paths[i] == path) return static_cast<std::int32_t>(i + 2);
+  t.paths.push_back(path);
+  return static_cast<std::int32_t>(t.paths.size() + 1);
+}
+
+bool folderPath(std::int32_t id, std::string& out) {
+  FolderTable& t = folders();
+  std::lock_guard guard(t.lock);
+  if (id < 2 || static_cast<std::size_t>(id - 2) >= t.paths.size()) return false;
+  out = t.paths[static_cast<std::size_t>(id - 2)];
+  return true;
+}
+
+bool fill(FSSpec* out, std::int32_t parent, const std::string& name) {
+  *out = {};
+  out->vRefNum = kFSRootVRefNum;
+  out->parID = parent;
+  if (name.size() > 63) return false;
+  out->name[0] = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), out->name + 1);
+  return true;
+}
+
+// The specification of an absolute, normal path.
+OSErr specOf(const std::filesystem::path& path, FSSpec* out) {
+  const bool named =
+      path == "/" ? fill(out, kRootParent, std::string(kFSRootVolumeName))
+                  : fill(out, folderId(path.parent_path().string()), path.filename().string());
+  return named ? OSErr{noErr} : kBadName;
+}
+
+}  // namespace
+
+std::int32_t ATSFontGetFileSpecification(ATSFontRef font, FSSpec* out) {
+  std::filesystem::path path;
+  if (!out) return paramErr;
+  if (const std::int32_t status = ATSFontGetFilePath(font, &path)) return status;
+  return specOf(path.lexically_normal(), out);
+}
+
+OSErr FSMakeFSSpec(std::int16_t vRefNum, std::int32_t dirID, const std::uint8_t* name,
+                   FSSpec* out) {
+  if (!out) return paramErr;
+  if (vRefNum != kFSRootVRefNum) return kNoVolume;
+  std::string folder;
+  if (!folderPath(dirID, folder)) return kNoFolder;
+  const std::string leaf =
+      name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : "";
+  if (leaf.empty()) return specOf(folder, out);
+  if (leaf.find('/') != std::string::npos || leaf == "." || leaf == "..") return kBadName;
+  const std::filesystem::path item = std::filesystem::path(folder) / leaf;
+  if (!fill(out, dirID, leaf)) return kBadName;
+  std::error_code error;
+  return std::filesystem::exists(item, error) ? noErr : fnfErr;
 }
 
 }  // namespace os::cg

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "os/corefoundation/CFArray.h"
 #include "os/corefoundation/FileManager.h"
 #include "os/coregraphics/CGObject.h"
 
@@ -28,11 +30,24 @@ class CGFont : public CGObject {
   int index() const noexcept { return index_; }
   cairo_font_face_t* cairoFace() const;
 
+  // A variable font's axes (design units), in the font's order; none for another font.
+  struct Axis {
+    std::string name, tag;
+    double minimum, defaultValue, maximum;
+  };
+  const std::vector<Axis>& axes() const noexcept { return axes_; }
+  // The design coordinates it draws with, one per axis.
+  const std::vector<double>& coordinates() const noexcept { return coordinates_; }
+  // Sets them on the face, each held within its axis: cairo draws the face as they make it.
+  void setCoordinates(std::vector<double> coordinates);
+
  private:
   FT_Face face_;
   std::filesystem::path file_;
   int index_;
   mutable cairo_font_face_t* cairoFace_ = nullptr;
+  std::vector<Axis> axes_;
+  std::vector<double> coordinates_;
 };
 
 using CGFontRef = CGFont*;
@@ -52,6 +67,28 @@ std::int32_t ATSFontGetFilePath(ATSFontRef font, std::filesystem::path* out);
 // The same file as a File Manager reference.
 std::int32_t ATSFontGetFileReference(ATSFontRef font, FSRef* out);
 
+// A File Manager file specification: the volume, the identifier of the folder that holds the
+// item (1 when the item is a volume's root) and the item's name, a length byte and at most 63
+// bytes. Folder identifiers are handed out by this system for the run; the root folder is 2.
+#pragma pack(push, 2)
+struct FSSpec {
+  std::int16_t vRefNum;
+  std::int32_t parID;
+  std::uint8_t name[64];
+};
+#pragma pack(pop)
+static_assert(sizeof(FSSpec) == 70);
+// The one volume: the file system's root, named "Root".
+constexpr std::int16_t kFSRootVRefNum = -100;
+
+// The specification of the font's file; a non-zero status for an unknown font or a file name
+// longer than 63 bytes.
+std::int32_t ATSFontGetFileSpecification(ATSFontRef font, FSSpec* out);
+// The specification of name in folder dirID; with an empty name (a length byte of 0), of that
+// folder itself. fnfErr, with out filled, when no such item exists; another non-zero status for
+// an unknown volume or folder.
+OSErr FSMakeFSSpec(std::int16_t vRefNum, std::int32_t dirID, const std::uint8_t* name, FSSpec* out);
+
 // Font metrics in units of the font size (an em of 1).
 struct ATSFontMetrics {
   std::uint32_t version;
@@ -70,5 +107,19 @@ std::int32_t ATSFontGetVerticalMetrics(ATSFontRef font, std::uint32_t options,
 CGFontRef CGFontCreateWithPlatformFont(const void* platformFont);
 std::string CGFontCopyPostScriptName(CGFontRef font);
 bool CGFontCanCreatePostScriptSubset(CGFontRef font, std::int32_t format);
+
+// The keys of an axis's dictionary.
+extern const CFStringRef kCGFontVariationAxisName;
+extern const CFStringRef kCGFontVariationAxisMinValue;
+extern const CFStringRef kCGFontVariationAxisMaxValue;
+extern const CFStringRef kCGFontVariationAxisDefaultValue;
+// A new array with a dictionary for each axis of a variable font (name, least, greatest and
+// default value); null for a null font or one without axes.
+CFArrayRef CGFontCopyVariationAxes(CGFontRef font);
+// A new dictionary of each axis's name and the value the font draws with; null as above.
+CFDictionaryRef CGFontCopyVariations(CGFontRef font);
+// A new font of the same face whose axes named in variations (numbers by axis name) take those
+// values, held within their axes; the others keep the font's values. Null for a null font.
+CGFontRef CGFontCreateCopyWithVariations(CGFontRef font, CFDictionaryRef variations);
 
 }  // namespace os::cg

@@ -1,6 +1,8 @@
 #include "os/coregraphics/CGPDFDocument.h"
 
 #include <cairo.h>
+#include <cpp/poppler-document.h>
+#include <cpp/poppler-page.h>
 #include <poppler.h>
 
 #include <algorithm>
@@ -37,6 +39,7 @@ CGPDFDocument::~CGPDFDocument() {
     page->orphan();
     page->release();
   }
+  pages_cpp_.reset();
   if (doc_) g_object_unref(doc_);
   g_bytes_unref(bytes_);
 }
@@ -50,6 +53,7 @@ bool CGPDFDocument::open(const char* password) {
     return false;
   }
   doc_ = doc;
+  password_ = password ? password : "";
   pages_.assign(static_cast<std::size_t>(std::max(0, poppler_document_get_n_pages(doc))), nullptr);
   readMetadata();
   return true;
@@ -76,13 +80,42 @@ CGPDFPage* CGPDFDocument::page(std::size_t number) {
   CGPDFPage*& slot = pages_[number - 1];
   if (!slot) {
     PopplerPage* page = poppler_document_get_page(doc_, static_cast<int>(number - 1));
-    if (page) slot = new CGPDFPage(this, page, number);
+    if (page) slot = new CGPDFPage(this, page, number, rotationOf(number));
   }
   return slot;
 }
 
-CGPDFPage::CGPDFPage(CGPDFDocument* document, PopplerPage* page, std::size_t number)
-    : CGObject(CGPDFPageGetTypeID()), document_(document), page_(page), number_(number) {
+std::int32_t CGPDFDocument::rotationOf(std::size_t number) {
+  if (!doc_) return 0;
+  if (!pages_cpp_) {
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes_, &size));
+    if (size > static_cast<gsize>(INT_MAX)) return 0;
+    pages_cpp_.reset(
+        poppler::document::load_from_raw_data(data, static_cast<int>(size), password_, password_));
+    if (!pages_cpp_) return 0;
+  }
+  std::unique_ptr<poppler::page> page(pages_cpp_->create_page(static_cast<int>(number - 1)));
+  if (!page) return 0;
+  switch (page->orientation()) {
+    case poppler::page::landscape:
+      return 90;
+    case poppler::page::upside_down:
+      return 180;
+    case poppler::page::seascape:
+      return 270;
+    default:
+      return 0;
+  }
+}
+
+CGPDFPage::CGPDFPage(CGPDFDocument* document, PopplerPage* page, std::size_t number,
+                     std::int32_t rotation)
+    : CGObject(CGPDFPageGetTypeID()),
+      document_(document),
+      page_(page),
+      number_(number),
+      rotation_(rotation) {
   dictionary_.entries.emplace_back("Type", "Page");
 }
 
@@ -193,16 +226,7 @@ std::size_t CGPDFPageGetPageNumber(CGPDFPageRef page) {
 }
 
 std::int32_t CGPDFPageGetRotationAngle(CGPDFPageRef page) {
-  if (!page) return 0;
-  // poppler answers the size turned by the page's rotation and the crop box unturned; the two
-  // disagree in orientation only for a quarter turn.
-  double w = 0, h = 0;
-  poppler_page_get_size(page->poppler(), &w, &h);
-  PopplerRectangle crop{};
-  poppler_page_get_crop_box(page->poppler(), &crop);
-  const CGRect r = rectOf(crop);
-  const bool turned = (w > h) != (r.size.width > r.size.height) && std::fabs(w - h) > 0.5;
-  return turned ? 90 : 0;
+  return page ? page->rotation() : 0;
 }
 
 CGAffineTransform CGPDFPageGetDrawingTransform(CGPDFPageRef page, std::int32_t box, CGRect rect,
@@ -234,13 +258,15 @@ CGAffineTransform CGPDFPageGetDrawingTransform(CGPDFPageRef page, std::int32_t b
 void CGContextDrawPDFPage(CGContext* c, CGPDFPageRef page) {
   if (!c || !page) return;
   cairo_t* cr = c->cairo();
-  cairo_save(cr);
-  // poppler draws top-down from the page's top left; Core Graphics' page space is bottom-up.
-  const CGRect media = CGPDFPageGetBoxRect(page, kCGPDFMediaBox);
-  cairo_translate(cr, 0, media.size.height);
-  cairo_scale(cr, 1, -1);
-  poppler_page_render(page->poppler(), cr);
-  cairo_restore(cr);
+  c->paint([&] {
+    cairo_save(cr);
+    // poppler draws top-down from the page's top left; Core Graphics' page space is bottom-up.
+    const CGRect media = CGPDFPageGetBoxRect(page, kCGPDFMediaBox);
+    cairo_translate(cr, 0, media.size.height);
+    cairo_scale(cr, 1, -1);
+    poppler_page_render(page->poppler(), cr);
+    cairo_restore(cr);
+  });
   c->syncBitmap();
 }
 

@@ -13,6 +13,9 @@
 typedef struct _PopplerDocument PopplerDocument;
 typedef struct _PopplerPage PopplerPage;
 typedef struct _GBytes GBytes;
+namespace poppler {
+class document;
+}
 
 namespace os::cg {
 
@@ -49,6 +52,8 @@ class CGPDFDocument : public CGObject {
   ~CGPDFDocument() override;
 
   bool open(const char* password);
+  // The page's turn in degrees (0, 90, 180 or 270), read from the document's own page object.
+  std::int32_t rotationOf(std::size_t number);
   PopplerDocument* poppler() const noexcept { return doc_; }
   bool encrypted() const noexcept { return encrypted_; }
   CGPDFPage* page(std::size_t number);
@@ -60,7 +65,9 @@ class CGPDFDocument : public CGObject {
   void readMetadata();
 
   GBytes* bytes_;
+  std::string password_;
   PopplerDocument* doc_ = nullptr;
+  std::unique_ptr<poppler::document> pages_cpp_;  // made on first use: poppler's page objects
   bool encrypted_ = false;
   std::vector<CGPDFPage*> pages_;  // one count each, made on first use
   CGPDFDictionary catalog_, info_;
@@ -71,19 +78,21 @@ class CGPDFDocument : public CGObject {
 // no document but keeps its own poppler page.
 class CGPDFPage : public CGObject {
  public:
-  CGPDFPage(CGPDFDocument* document, PopplerPage* page, std::size_t number);
+  CGPDFPage(CGPDFDocument* document, PopplerPage* page, std::size_t number, std::int32_t rotation);
   ~CGPDFPage() override;
 
   PopplerPage* poppler() const noexcept { return page_; }
   CGPDFDocument* document() const noexcept { return document_; }
   void orphan() noexcept { document_ = nullptr; }
   std::size_t number() const noexcept { return number_; }
+  std::int32_t rotation() const noexcept { return rotation_; }
   CGPDFDictionary* dictionary() { return &dictionary_; }
 
  private:
   CGPDFDocument* document_;
   PopplerPage* page_;
   std::size_t number_;
+  std::int32_t rotation_;
   CGPDFDictionary dictionary_;
 };
 

@@ -111,10 +111,14 @@ void CGContextDrawShading(CGContextRef c, CGShadingRef shading) {
   if (!c || !shading) return;
   cairo_t* cr = c->cairo();
   cairo_pattern_t* p = shading->pattern();
-  cairo_save(cr);
-  cairo_set_source(cr, p);
-  cairo_paint_with_alpha(cr, c->state().alpha);
-  cairo_restore(cr);
+  // A shading cairo refuses (a negative radius) draws nothing rather than stop the context.
+  if (cairo_pattern_status(p) != CAIRO_STATUS_SUCCESS) return cairo_pattern_destroy(p);
+  c->paint([&] {
+    cairo_save(cr);
+    cairo_set_source(cr, p);
+    cairo_paint_with_alpha(cr, c->state().alpha);
+    cairo_restore(cr);
+  });
   cairo_pattern_destroy(p);
   c->syncBitmap();
 }

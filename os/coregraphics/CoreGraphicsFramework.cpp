@@ -203,13 +203,28 @@ void exportAll() {
   FrameworkRegistry::addData(kCarbon, "CGRectNull", &CGRectNull);
 }
 
+// Members added after the first set: the icon variants, the interpolation getter and the font
+// variations.
+void exportMore() {
+  CG_EXPORT(HICreateTransformedCGImage);
+  CG_EXPORT(CGContextGetInterpolationQuality);
+  CG_EXPORT(CGFontCopyVariationAxes);
+  CG_EXPORT(CGFontCopyVariations);
+  CG_EXPORT(CGFontCreateCopyWithVariations);
+  CG_EXPORT(ATSFontGetFileSpecification);
+  CG_EXPORT(FSMakeFSSpec);
+}
+
 #undef CG_EXPORT
 
 }  // namespace
 
 void registerCoreGraphicsFramework() {
   static std::once_flag once;
-  std::call_once(once, [] { FrameworkRegistry::addLoader(kCarbon, &exportAll); });
+  std::call_once(once, [] {
+    FrameworkRegistry::addLoader(kCarbon, &exportAll);
+    FrameworkRegistry::addLoader(kCarbon, &exportMore);
+  });
 }
 
 }  // namespace os::cg

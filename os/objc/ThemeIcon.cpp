@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSvgRenderer>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -25,12 +28,21 @@ QStringList iconRoots() {
 struct Candidate {
   QString file;
   int size = 0;
+  bool scalable = false;
 };
 
-// Whether candidate c is a better source for an icon of size than best: the smallest bitmap
-// at least that large, else the largest one.
+// How well a candidate fits: a bitmap of exactly the size, then a scalable icon drawn at it,
+// then any other.
+int fit(const Candidate& c, int size) {
+  if (c.size == size) return c.scalable ? 1 : 2;
+  return 0;
+}
+
+// Whether candidate c is a better source for an icon of size than best: the closer fit, else
+// the smallest at least that large, else the largest one.
 bool better(const Candidate& c, const Candidate& best, int size) {
   if (best.file.isEmpty()) return true;
+  if (fit(c, size) != fit(best, size)) return fit(c, size) > fit(best, size);
   const bool cBig = c.size >= size, bestBig = best.size >= size;
   if (cBig != bestBig) return cBig;
   return cBig ? c.size < best.size : c.size > best.size;
@@ -45,10 +57,17 @@ Candidate findInTheme(const QString& theme, const QString& name, int size, QStri
     QSettings index(base + "/index.theme", QSettings::IniFormat);
     if (parents.isEmpty()) parents = index.value("Icon Theme/Inherits").toStringList();
     for (const QString& dir : index.value("Icon Theme/Directories").toStringList()) {
-      const QString file = base + "/" + dir + "/" + name + ".png";
-      if (!QFileInfo::exists(file)) continue;
-      const int scale = index.value(dir + "/Scale", 1).toInt();
-      const Candidate c{file, index.value(dir + "/Size").toInt() * std::max(1, scale)};
+      const int scale = std::max(1, index.value(dir + "/Scale", 1).toInt());
+      const int nominal = index.value(dir + "/Size").toInt() * scale;
+      Candidate c{base + "/" + dir + "/" + name + ".png", nominal, false};
+      if (index.value(dir + "/Type").toString() == "Scalable") {
+        // Drawn at any size from MinSize to MaxSize, which default to its size.
+        c = {base + "/" + dir + "/" + name + ".svg", nominal, true};
+        const int least = index.value(dir + "/MinSize", nominal / scale).toInt() * scale;
+        const int most = index.value(dir + "/MaxSize", nominal / scale).toInt() * scale;
+        c.size = std::clamp(size, least, std::max(least, most));
+      }
+      if (!QFileInfo::exists(c.file)) continue;
       if (better(c, best, size)) best = c;
     }
   }
@@ -61,6 +80,19 @@ QImage sized(const QImage& image, int size) {
       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// A scalable icon drawn straight at the size; a null image when the file is no SVG.
+QImage drawn(const QString& file, int size) {
+  QSvgRenderer svg(file);
+  if (!svg.isValid()) return {};
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  svg.setAspectRatioMode(Qt::KeepAspectRatio);
+  svg.render(&painter, QRectF(0, 0, size, size));
+  return image;
+}
+
 }  // namespace
 
 QImage ThemeIcon::find(const std::vector<std::string>& names, int size) {
@@ -70,7 +102,7 @@ QImage ThemeIcon::find(const std::vector<std::string>& names, int size) {
     for (int i = 0; i < themes.size() && i < 8; ++i) {
       QStringList parents;
       const Candidate c = findInTheme(themes[i], QString::fromStdString(name), size, parents);
-      if (!c.file.isEmpty()) return sized(QImage(c.file), size);
+      if (!c.file.isEmpty()) return c.scalable ? drawn(c.file, size) : sized(QImage(c.file), size);
       for (const QString& p : parents)
         if (!themes.contains(p)) themes << p;
       if (i == themes.size() - 1 && !themes.contains("hicolor")) themes << "hicolor";

@@ -9,8 +9,9 @@ namespace os::objc {
 // Icons of the desktop's freedesktop icon theme (Adwaita, then hicolor), by standard icon name.
 class ThemeIcon {
  public:
-  // The first of names the theme has, as a size x size premultiplied ARGB32 picture drawn from
-  // the theme's bitmap nearest that size; a null image when the theme has none of them.
+  // The first of names the theme has, as a size x size premultiplied ARGB32 picture: the
+  // theme's bitmap of that size, else its scalable (SVG) icon drawn at that size, else its
+  // bitmap nearest that size scaled; a null image when the theme has none of them.
   static QImage find(const std::vector<std::string>& names, int size);
   // Our own picture of a kind ("folder", "info", "trash" or "generic") at that size.
   static QImage fallback(const std::string& kind, int size);

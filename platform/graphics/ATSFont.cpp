@@ -1,7 +1,11 @@
 #include "platform/graphics/ATSFont.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "os/corefoundation/FrameworkRegistry.h"
 
 #include "platform/graphics/CoreGraphics.h"
 
@@ -58,7 +62,36 @@ ATSFontMetrics ATSFont::VerticalMetrics() const {
   return MetricsFrom("ATSFontGetVerticalMetrics");
 }
 
+namespace {
+
+bool IsFunctionAvailable(const char* name) {
+  os::cg::registerCoreGraphicsFramework();
+  return os::FrameworkRegistry::function("Carbon.framework", name) != nullptr;
+}
+
+// The mounted volumes: this system has one, the root of the file system.
+std::int32_t VolumeCount() {
+  return 1;
+}
+
+rt::Ref<rt::FolderItem> Volume(std::int32_t) {
+  return rt::New<rt::FolderItem>(std::filesystem::path("/"));
+}
+
+std::int16_t MacVRefNum(const rt::Ref<rt::FolderItem>&) {
+  return os::cg::kFSRootVRefNum;
+}
+
+}  // namespace
+
 rt::Ref<rt::FolderItem> ATSFont::File() {
+  if (!IsFunctionAvailable("ATSFontGetFileReference")) {
+    FSSpec spec{};
+    auto get =
+        Function<std::int32_t (*)(os::cg::ATSFontRef, FSSpec*)>("ATSFontGetFileSpecification");
+    if (get(ATSFontRef, &spec) != 0) return nullptr;
+    return GetFolderItemFromFSSpec(spec);
+  }
   auto ref = rt::New<FileManager::FSRef>();
   rt::Ref<rt::MemoryBlock> block = *ref;
   auto get = Function<std::int32_t (*)(os::cg::ATSFontRef, ::FSRef*)>("ATSFontGetFileReference");
@@ -69,6 +102,26 @@ rt::Ref<rt::FolderItem> ATSFont::File() {
 rt::Ref<rt::FolderItem> ATSFont::GetFolderItemFromFSRef(const rt::Ref<FileManager::FSRef>& ref) {
   if (!ref) throw rt::NilObjectException();
   return ref->FolderItem();
+}
+
+rt::Ref<rt::FolderItem> ATSFont::GetFolderItemFromFSSpec(FSSpec spec) {
+  if (spec.parID == 1) {
+    for (std::int32_t i = 0; i <= VolumeCount() - 1; ++i) {
+      auto volume = Volume(i);
+      if (MacVRefNum(volume) == spec.vRefNum) return volume;
+    }
+    return nullptr;
+  }
+  FSSpec parentSpec{};
+  const std::uint8_t noName[1] = {0};
+  auto make =
+      Function<OSErr (*)(std::int16_t, std::int32_t, const std::uint8_t*, FSSpec*)>("FSMakeFSSpec");
+  if (make(spec.vRefNum, spec.parID, noName, &parentSpec) != 0) return nullptr;
+  auto parent = GetFolderItemFromFSSpec(parentSpec);
+  if (!parent) return nullptr;
+  const std::size_t length = std::min<std::size_t>(spec.name[0], 63);
+  const std::string name(reinterpret_cast<const char*>(spec.name + 1), length);
+  return parent->TrueChild(rt::String(name, rt::Encodings::SystemDefault));
 }
 
 }  // namespace ATSForFonts

@@ -11,6 +11,7 @@
 namespace ATSForFonts {
 
 using ATSFontMetrics = os::cg::ATSFontMetrics;
+using FSSpec = os::cg::FSSpec;
 
 // An installed font, found by name. The reference is the system's font number (a table index,
 // not a pointer); the object neither counts nor releases it.
@@ -32,6 +33,9 @@ class ATSFont : public rt::Object {
 
  protected:
   virtual rt::Ref<rt::FolderItem> GetFolderItemFromFSRef(const rt::Ref<FileManager::FSRef>& ref);
+  // The item a file specification names, found from its volume down; nil when the volume or a
+  // folder on the way is unknown.
+  virtual rt::Ref<rt::FolderItem> GetFolderItemFromFSSpec(FSSpec spec);
 
  private:
   explicit ATSFont(std::uint32_t ref) : ATSFontRef(ref) {}

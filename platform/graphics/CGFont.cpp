@@ -29,4 +29,22 @@ rt::String CGFont::PostScriptName() const {
   return rt::String(Function<std::string (*)(CGFontRef)>("CGFontCopyPostScriptName")(font()));
 }
 
+rt::Ref<CGFont> CGFont::Clone(const rt::Ref<CoreFoundation::CFDictionary>& variations) const {
+  if (!variations) throw rt::NilObjectException("CGFont.Clone: variations cannot be nil.");
+  auto copy = Function<CGFontRef (*)(CGFontRef, CFDictionaryRef)>("CGFontCreateCopyWithVariations");
+  return rt::New<CGFont>(copy(font(), static_cast<CFDictionaryRef>(variations->Reference())), true);
+}
+
+rt::Ref<CoreFoundation::CFArray> CGFont::VariationAxes() const {
+  CFArrayRef axes = Function<CFArrayRef (*)(CGFontRef)>("CGFontCopyVariationAxes")(font());
+  if (!axes) return nullptr;
+  return rt::New<CoreFoundation::CFArray>(axes, true);
+}
+
+rt::Ref<CoreFoundation::CFDictionary> CGFont::Variations() const {
+  CFDictionaryRef values = Function<CFDictionaryRef (*)(CGFontRef)>("CGFontCopyVariations")(font());
+  if (!values) return nullptr;
+  return rt::New<CoreFoundation::CFDictionary>(values, true);
+}
+
 }  // namespace CoreGraphics

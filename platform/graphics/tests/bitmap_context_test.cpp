@@ -6,6 +6,7 @@
 #include "platform/graphics/CGBitmapContext.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/tests/support/LookupLog.h"
+#include "runtime/graphics/Picture.h"
 
 using namespace CoreGraphics;
 
@@ -151,6 +152,33 @@ TEST(Image, MaskingColoursOfDifferentCountsHoldNil) {
   };
   EXPECT_TRUE(rt::New<CGImage>(colourImage, greys(0), greys(1))->IsNULL());
   EXPECT_FALSE(rt::New<CGImage>(colourImage, rgb, rgb)->IsNULL());
+}
+
+TEST(Image, IconVariantsOfEachKind) {
+  auto bitmap = rt::New<CGBitmapContext>(4, 4, CGColorSpace::GenericGray(), 0, 8, 0);
+  bitmap->SetFillColor(rt::Color(0xFFFFFF), 1);
+  bitmap->FillRect(CGRectMake(0, 0, 4, 4));
+  auto image = bitmap->CopyImage();
+  ASSERT_TRUE(image && !image->IsNULL());
+  struct Case {
+    const char* name;
+    rt::Ref<CGImage> (CGImage::*variant)();
+    int alpha, grey;  // of a white pixel, unpremultiplied
+  };
+  const Case cases[] = {{"none", &CGImage::TransformNone, 255, 255},
+                        {"disabled", &CGImage::TransformDisabled, 128, 255},
+                        {"selected", &CGImage::TransformSelected, 255, 160}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto variant = (image.get()->*k.variant)();
+    ASSERT_TRUE(variant && !variant->IsNULL());
+    EXPECT_EQ(variant->Width(), 4);
+    const QColor pixel = variant->MakePicture()->pixels().pixelColor(1, 1);
+    EXPECT_NEAR(pixel.alpha(), k.alpha, 2);
+    EXPECT_NEAR(pixel.red(), k.grey, 2);
+    auto nilImage = rt::New<CGImage>(nullptr, false);
+    EXPECT_FALSE((nilImage.get()->*k.variant)());  // the system refuses nil: no image
+  }
 }
 
 }  // namespace

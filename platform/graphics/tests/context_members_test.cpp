@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/graphics/CGBitmapContext.h"
 #include "platform/graphics/CGContextGraphicsPort.h"
+#include "platform/graphics/CGFont.h"
+#include "platform/graphics/CGImage.h"
 #include "platform/graphics/CGPath.h"
 #include "platform/graphics/CGPattern.h"
 #include "platform/graphics/CGShading.h"
@@ -55,12 +60,129 @@ TEST(ContextMembers, ArrayRulesOnALiveContext) {
                rt::NilObjectException);
 }
 
-TEST(ContextMembers, ALineDashNeverReadsPastItsLengths) {
-  auto bitmap = rt::New<CGBitmapContext>(16, 16, CGColorSpace::GenericGray(), 0, 8, 0);
-  auto lengths = rt::New<rt::Array<double>>(std::initializer_list<double>{2, 2});
-  bitmap->SetLineDash(0, lengths, 1000);  // a count beyond the array is held to its size
-  bitmap->SetLineDash(0, rt::New<rt::Array<double>>(), 2);
-  EXPECT_THROW(bitmap->SetLineDash(0, nullptr, 0), rt::NilObjectException);
+// A picture and a port drawing into it; pixels are read from the top-left corner.
+struct Canvas {
+  explicit Canvas(int size = 40)
+      : picture(rt::New<rt::Picture>(size, size)),
+        port(rt::New<CGContextGraphicsPort>(picture->Graphics())) {}
+  QRgb at(int x, int y) const { return picture->pixels().pixel(x, y); }
+  rt::Ref<rt::Picture> picture;
+  rt::Ref<CGContextGraphicsPort> port;
+};
+
+rt::Ref<rt::Array<double>> doubles(std::initializer_list<double> values) {
+  return rt::New<rt::Array<double>>(values);
+}
+
+TEST(ContextMembers, ALineDashDrawsItsPatternAndNeverReadsPastItsLengths) {
+  struct Case {
+    const char* name;
+    rt::Ref<rt::Array<double>> lengths;
+    std::uint32_t count;
+    bool dashed;
+  };
+  const Case cases[] = {
+      {"a count beyond the array is held to its size", doubles({4, 4}), 1000, true},
+      {"empty lengths draw a solid line", doubles({}), 2, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas c;
+    c.port->SetStrokeColor(rt::Color(0x000000), 1);
+    c.port->SetLineWidth(2);
+    c.port->SetLineDash(0, k.lengths, k.count);
+    c.port->MoveToPoint(0, 20);
+    c.port->AddLineToPoint(40, 20);
+    c.port->StrokePath();
+    EXPECT_EQ(qAlpha(c.at(1, 19)), 255);  // the first dash
+    EXPECT_EQ(qAlpha(c.at(5, 19)), k.dashed ? 0 : 255);
+    EXPECT_EQ(qAlpha(c.at(9, 19)), 255);  // the second dash
+  }
+  Canvas c;
+  EXPECT_THROW(c.port->SetLineDash(0, nullptr, 0), rt::NilObjectException);
+}
+
+TEST(ContextMembers, ADegenerateCallDrawsNothingAndLeavesTheContextDrawing) {
+  auto font = CGFont::Create(ATSForFonts::ATSFont::FindFromName("DejaVu Sans"));
+  ASSERT_TRUE(font);
+  auto grey = rt::New<CGBitmapContext>(4, 4, CGColorSpace::GenericGray(), 0, 8, 0);
+  grey->SetFillColor(rt::Color(0xFFFFFF), 1);
+  grey->FillRect(CGRectMake(0, 0, 4, 4));
+  auto image = grey->CopyImage();
+  ASSERT_TRUE(image && !image->IsNULL());
+  const CGAffineTransform zero{0, 0, 0, 0, 0, 0};
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<const char*, std::function<void(CGContext&)>> cases[] = {
+      {"zero-size ellipse",
+       [](CGContext& c) {
+         c.FillEllipseInRect(CGRectMake(5, 5, 0, 0));
+         c.AddEllipseInRect(CGRectMake(5, 5, 10, 0));
+         c.StrokePath();
+       }},
+      {"image into an empty rectangle",
+       [&](CGContext& c) { c.DrawImage(image, CGRectMake(5, 5, 0, 10)); }},
+      {"zero dash",
+       [](CGContext& c) {
+         c.SetLineDash(0, doubles({0, 0}), 2);
+         c.StrokeRect(CGRectMake(2, 2, 30, 30));
+       }},
+      {"negative dash",
+       [](CGContext& c) {
+         c.SetLineDash(0, doubles({-1, 2}), 2);
+         c.StrokeRect(CGRectMake(2, 2, 30, 30));
+       }},
+      {"singular transform", [&](CGContext& c) { c.ConcatCTM(zero); }},
+      {"singular transform inside save and restore",
+       [&](CGContext& c) {
+         c.SaveGState();
+         c.ConcatCTM(zero);
+         c.ScaleCTM(0, 1);
+         c.RestoreGState();
+       }},
+      {"transform by infinity",
+       [&](CGContext& c) {
+         c.TranslateCTM(inf, 0);
+         c.RotateCTM(std::nan(""));
+       }},
+      {"text that is not UTF-8",
+       [&](CGContext& c) {
+         c.SetFont(font);
+         c.SetFontSize(12);
+         c.ShowText(rt::String(std::string("caf\xE9"), rt::Encoding::Latin1));
+       }},
+      {"text at size zero",
+       [&](CGContext& c) {
+         c.SetFont(font);
+         c.SetFontSize(0);
+         c.ShowText("abc");
+       }},
+      {"end of a layer never begun", [](CGContext& c) { c.EndTransparencyLayer(); }},
+      {"restore of the state a layer began",
+       [](CGContext& c) {
+         c.BeginTransparencyLayer();
+         c.RestoreGState();
+         c.EndTransparencyLayer();
+       }},
+  };
+  for (const auto& [name, call] : cases) {
+    SCOPED_TRACE(name);
+    Canvas c;
+    call(*c.port);
+    c.port->SetLineDash(0, doubles({}), 0);
+    c.port->SetFillColor(rt::Color(0xFF0000), 1);
+    c.port->FillRect(CGRectMake(0, 0, 40, 40));
+    // Every corner: the context draws, with the transform it had.
+    for (const auto& [x, y] : {std::pair{0, 0}, {39, 0}, {0, 39}, {39, 39}, {20, 20}})
+      EXPECT_EQ(c.at(x, y), qRgb(255, 0, 0)) << x << "," << y;
+  }
+}
+
+TEST(ContextMembers, InterpolationQualityReadsBackAnyValue) {
+  Canvas c;
+  for (const std::int32_t quality : {0, 1, 3, -7, 0x7FFFFFFF}) {
+    c.port->SetInterpolationQuality(quality);
+    EXPECT_EQ(c.port->InterpolationQuality(), quality);
+  }
 }
 
 TEST(ContextMembers, EllipsesSegmentsAndClipsDrawWhereAsked) {
@@ -88,6 +210,122 @@ TEST(ContextMembers, EllipsesSegmentsAndClipsDrawWhereAsked) {
   EXPECT_EQ(box.size.width, 40);
   const os::objc::NSRect device = port->ConvertToDeviceSpace({0, 0, 10, 10});
   EXPECT_EQ(device.width, 10);
+}
+
+TEST(ContextMembers, ShadowsFallUnderTheShapeOffsetBlurredAndInTheirColour) {
+  auto blue = rt::New<CGColor>(CGColorSpace::GenericRGB(), doubles({0, 0, 1, 1}));
+  enum Kind { Hard, Soft, None };
+  const std::tuple<const char*, double, rt::Ref<CGColor>, Kind> cases[] = {
+      {"a hard shadow", 0, blue, Hard},
+      {"a blurred shadow", 6, blue, Soft},
+      {"no colour turns shadows off", 0, rt::Ref<CGColor>(), None},
+  };
+  for (const auto& [name, blur, colour, kind] : cases) {
+    SCOPED_TRACE(name);
+    Canvas c(60);
+    c.port->SetShadow(CGSizeMake(10, -10), blur, colour);  // right and down
+    c.port->SetFillColor(rt::Color(0xFF0000), 1);
+    c.port->FillRect(CGRectMake(10, 30, 20, 20));  // device rows 10 to 30
+    EXPECT_EQ(c.at(20, 20), qRgb(255, 0, 0));      // the shape stays on top
+    EXPECT_EQ(qAlpha(c.at(5, 5)), 0);
+    const QRgb inside = c.at(35, 35);       // in the offset copy of the square, beside the shape
+    const int edge = qAlpha(c.at(41, 35));  // just past the shadow's right edge
+    switch (kind) {
+      case Hard:
+        EXPECT_EQ(inside, qRgb(0, 0, 255));
+        EXPECT_EQ(edge, 0);
+        break;
+      case Soft:
+        EXPECT_GT(qAlpha(inside), 150);
+        EXPECT_EQ(qRed(inside), 0);
+        EXPECT_GT(edge, 0);
+        EXPECT_LT(edge, qAlpha(inside));
+        break;
+      case None:
+        EXPECT_EQ(qAlpha(inside), 0);
+        EXPECT_EQ(edge, 0);
+        break;
+    }
+  }
+  Canvas c;
+  c.port->SaveGState();
+  c.port->SetShadow(CGSizeMake(5, 5), 0);
+  c.port->RestoreGState();
+  c.port->FillRect(CGRectMake(0, 0, 10, 10));
+  EXPECT_EQ(qAlpha(c.at(12, 27)), 0);  // the shadow went with its state
+}
+
+TEST(ContextMembers, ClipToMaskLetsThroughWhatTheMaskShows) {
+  // A grey mask whose left half is white (shows) and right half black (hides).
+  auto grey = rt::New<CGBitmapContext>(8, 8, CGColorSpace::GenericGray(), 0, 8, 0);
+  grey->SetFillColor(rt::Color(0xFFFFFF), 1);
+  grey->FillRect(CGRectMake(0, 0, 4, 8));
+  auto mask = grey->CopyImage();
+  ASSERT_TRUE(mask && !mask->IsNULL());
+  Canvas c;
+  c.port->SetFillColor(rt::Color(0x00FF00), 1);
+  c.port->SaveGState();
+  c.port->ClipToMask(CGRectMake(0, 0, 20, 20), mask);  // device rows 20 to 40
+  c.port->FillRect(CGRectMake(0, 0, 40, 40));
+  c.port->RestoreGState();
+  EXPECT_EQ(c.at(5, 30), qRgb(0, 255, 0));     // under the mask's white
+  EXPECT_EQ(qAlpha(c.at(15, 30)), 0);          // under its black
+  EXPECT_EQ(qAlpha(c.at(30, 10)), 0);          // outside its rectangle
+  c.port->FillRect(CGRectMake(0, 0, 40, 40));  // the mask went with its state
+  EXPECT_EQ(c.at(15, 30), qRgb(0, 255, 0));
+}
+
+TEST(ContextMembers, ReplacePathWithStrokedPathGivesTheStrokesOutline) {
+  Canvas c;
+  c.port->SetLineWidth(6);
+  c.port->MoveToPoint(10, 20);
+  c.port->AddLineToPoint(30, 20);
+  c.port->ReplacePathWithStrokedPath();
+  const CGRect box = c.port->PathBoundingBox();
+  EXPECT_NEAR(box.origin.x, 10, 0.01);
+  EXPECT_NEAR(box.origin.y, 17, 0.01);
+  EXPECT_NEAR(box.size.width, 20, 0.01);
+  EXPECT_NEAR(box.size.height, 6, 0.01);
+  EXPECT_TRUE(c.port->PathContainsPoint(CGPointMake(20, 22), 0));
+  EXPECT_FALSE(c.port->PathContainsPoint(CGPointMake(20, 24), 0));
+  c.port->SetFillColor(rt::Color(0x000000), 1);
+  c.port->FillPath();
+  EXPECT_EQ(qAlpha(c.at(20, 18)), 255);  // user y 22
+  EXPECT_EQ(qAlpha(c.at(20, 15)), 0);    // user y 25
+}
+
+TEST(ContextMembers, SmoothedTextHasColouredStripesAndTheIntentIsKept) {
+  auto font = CGFont::Create(ATSForFonts::ATSFont::FindFromName("DejaVu Sans"));
+  ASSERT_TRUE(font);
+  for (const bool smooth : {false, true}) {
+    SCOPED_TRACE(smooth);
+    Canvas c(60);
+    c.port->SetFillColor(rt::Color(0xFFFFFF), 1);
+    c.port->FillRect(CGRectMake(0, 0, 60, 60));
+    c.port->SetFillColor(rt::Color(0x000000), 1);
+    c.port->SetFont(font);
+    c.port->SetFontSize(20);
+    c.port->SetShouldSmoothFonts(smooth);
+    c.port->TranslateCTM(4, 20);
+    c.port->ShowText("Wave");
+    int inked = 0, coloured = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const QRgb p = c.at(x, y);
+        inked += qRed(p) < 128;
+        coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+      }
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(coloured > 0, smooth);
+  }
+  Canvas c;
+  auto* context = static_cast<os::cg::CGContextRef>(const_cast<void*>(c.port->Reference()));
+  c.port->SetRenderingIntent(3);
+  c.port->SaveGState();
+  c.port->SetRenderingIntent(1);
+  EXPECT_EQ(os::cg::CGContextGetRenderingIntent(context), 1);
+  c.port->RestoreGState();
+  EXPECT_EQ(os::cg::CGContextGetRenderingIntent(context), 3);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,6 +123,52 @@ TEST_F(PDFFile, APageDrawsIntoAContext) {
   bitmap->DrawPDFPage(page);
   // Red paints as a grey of about 0.3.
   EXPECT_NEAR(bitmap->Data()->Byte(50 * 200 + 100), 76, 20);
+}
+
+// A PDF of 200 × 100 pages, each turned by its /Rotate entry.
+std::string turnedPages(const std::vector<int>& angles) {
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  const auto object = [&](const std::string& body) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  std::string kids;
+  for (std::size_t i = 0; i < angles.size(); ++i) kids += std::to_string(3 + i) + " 0 R ";
+  object("<< /Type /Catalog /Pages 2 0 R >>");
+  object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(angles.size()) + " >>");
+  for (int angle : angles)
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Rotate " + std::to_string(angle) +
+           " >>");
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  for (std::size_t offset : offsets) {
+    char line[21];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+TEST(PDFRotation, EveryQuarterTurnIsRead) {
+  const std::vector<int> angles{0, 90, 180, 270, -90, 450};
+  const std::string pdf = turnedPages(angles);
+  auto document = CGPDFDocument::Create(
+      rt::New<CGDataProvider>(os::cg::CGDataProviderCreateWithBytes(pdf.data(), pdf.size()), true));
+  ASSERT_TRUE(document);
+  ASSERT_EQ(document->PageCount(), 6);
+  const int expected[] = {0, 90, 180, 270, 270, 90};  // PDF turns are taken modulo a full turn
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(angles[i]);
+    auto page = document->Page(i + 1);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->RotationAngleInDegrees(), expected[i]);
+    const CGRect media = page->BoxRect(0);  // the box as the page declares it, unturned
+    EXPECT_EQ(media.size.width, 200);
+    EXPECT_EQ(media.size.height, 100);
+  }
 }
 
 }  // namespace
