@@ -1,13 +1,19 @@
 #include "previews/EngineRenderer.h"
 
+#include "runtime/threads/Priority.h"
+
 namespace {
 
 // Made and ended on the GUI thread only.
 EngineRenderer* newest = nullptr;
 
+// Renders, and the driver's threads that the first one starts, give way to the GUI thread.
+constexpr int kRenderNiceness = 5;
+
 }  // namespace
 
 EngineRenderer::EngineRenderer() : previous_(newest) {
+  thread_.run([] { rt::runAsBackground(kRenderNiceness); });
   newest = this;
 }
 

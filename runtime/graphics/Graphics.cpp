@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "runtime/graphics/Object2D.h"
@@ -77,11 +78,17 @@ const QPaintDevice* Graphics::device() const {
 
 // Runs draw with a painter set up for this graphics: antialiased, filling in the fore colour
 // without an outline, at the current transparency. A detached graphics draws nothing.
+//
+// Smooth picture scaling is set only for scaled pictures: with it, even a picture drawn at its
+// own size goes through the painter's general span filler, which hands tall areas to Qt's
+// thread pool, rather than the direct blend of one picture onto another.
 template <class Draw>
-void Graphics::paint(Draw&& draw) {
+void Graphics::paint(Draw&& draw, QPainter::RenderHints hints) {
   auto run = [&](QPainter& painter) {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
+                               QPainter::SmoothPixmapTransform,
+                           false);
+    painter.setRenderHints(hints);
     painter.setOpacity(1.0 - std::clamp(transparency_, 0.0, 100.0) / 100.0);
     painter.setPen(Qt::NoPen);
     painter.setBrush(qColor(foreColor_));
@@ -101,8 +108,25 @@ void Graphics::fillPath(const QPainterPath& path) {
   paint([&](QPainter& p) { p.drawPath(path); });
 }
 
+bool Graphics::onPixelGrid(double x, double y, double width, double height) const {
+  const auto whole = [](double v) { return v == std::floor(v) && std::abs(v) < 1e9; };
+  if (!whole(x) || !whole(y) || !whole(width) || !whole(height)) return false;
+  if (!painter_) return true;
+  const QTransform& t = painter_->deviceTransform();
+  return t.type() <= QTransform::TxTranslate && whole(t.dx()) && whole(t.dy());
+}
+
 void Graphics::FillRect(double x, double y, double width, double height) {
   if (width <= 0 || height <= 0) return;
+  // A rectangle on whole pixels covers them fully, so it is filled as such: an opaque one by
+  // plain stores, without the antialiasing rasteriser and its spans.
+  if (onPixelGrid(x, y, width, height)) {
+    const QRect rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                     static_cast<int>(height));
+    const QColor colour = qColor(foreColor_);
+    paint([&](QPainter& p) { p.fillRect(rect, colour); }, {});
+    return;
+  }
   QPainterPath path;
   path.addRect(x, y, width, height);
   fillPath(path);
@@ -174,7 +198,7 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
 
 void Graphics::DrawPicture(const Ref<Picture>& picture, double x, double y) {
   const QImage image = picture->toImage();
-  paint([&](QPainter& p) { p.drawImage(QPointF(x, y), image); });
+  paint([&](QPainter& p) { p.drawImage(QPointF(x, y), image); }, QPainter::Antialiasing);
 }
 
 void Graphics::DrawPicture(const Ref<Picture>& picture, double x, double y, double destWidth,
