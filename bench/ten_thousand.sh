@@ -5,7 +5,8 @@
 # drawn tiles (every tile place in view showing its design), to the end of the scan, to the
 # drawn tiles after a scroll to the end, the peak memory and the longest GUI stall; then the
 # minimum, median and maximum of each over the runs, with the machine's load.
-# usage: ten_thousand.sh [--busy] [--runs N] [build dir]   (the design tree is kept in $TMPDIR)
+# usage: ten_thousand.sh [--busy] [--runs N] [--first-screen] [build dir]
+# (the design tree is kept in $TMPDIR); --first-screen ends each run at its full first screen.
 # --busy keeps twice as many spinning processes as there are cores running for the whole
 # timing, as on a machine that is busy with other work.
 # With BRODELLE_STALL_TRACE set to a file name, the GUI thread's call stacks during each stall
@@ -16,10 +17,11 @@
 # waiting <w> places <p>").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-busy=0 runs=1
+busy=0 runs=1 first_only=0
 while (($#)); do
   case $1 in
     --busy) busy=1 ;;
+    --first-screen) first_only=1 ;;
     --runs) runs=$2; shift ;;
     *) break ;;
   esac
@@ -28,10 +30,11 @@ done
 build=${1:-${BRODELLE_BUILD_DIR:-$root/build}}
 if [[ ${BRODELLE_BENCH_INSIDE:-} != 1 ]]; then
   cmake --build "$build" --target brodelle make_design_tree stall_probe >/dev/null
-  export BRODELLE_BENCH_INSIDE=1 BRODELLE_BENCH_BUSY=$busy BRODELLE_BENCH_RUNS=$runs
+  export BRODELLE_BENCH_INSIDE=1 BRODELLE_BENCH_BUSY=$busy BRODELLE_BENCH_RUNS=$runs \
+    BRODELLE_BENCH_FIRST_ONLY=$first_only
   exec xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- bash "$0" "$build"
 fi
-busy=${BRODELLE_BENCH_BUSY:-0} runs=${BRODELLE_BENCH_RUNS:-1}
+busy=${BRODELLE_BENCH_BUSY:-0} runs=${BRODELLE_BENCH_RUNS:-1} first_only=${BRODELLE_BENCH_FIRST_ONLY:-0}
 
 tree=${TMPDIR:-/tmp}/brodelle-10000
 if [[ ! -f $tree.written ]]; then
@@ -115,13 +118,16 @@ for ((run = 1; run <= runs; ++run)); do
   wait_for 300 full_screen || true
   # The scan is over when the status line, with its wheel and text, is empty again.
   status_empty() { (($(colours "$status") <= 2)); }
-  wait_for 1800 status_empty || true
-  scanned=$(now)
-  # Scroll to the end: drag the scroll bar's thumb, at the top of its track, to the bottom.
-  xdotool mousemove --sync $((X + 892)) $((Y + HEIGHT - 555)) mousedown 1 \
-    mousemove --sync $((X + 892)) $((Y + HEIGHT - 30)) mouseup 1 || true
-  scrolled=$(now)
-  wait_for 300 scrolled_drawn || true
+  scanned="" scrolled=""
+  if ((!first_only)); then
+    wait_for 1800 status_empty || true
+    scanned=$(now)
+    # Scroll to the end: drag the scroll bar's thumb, at the top of its track, to the bottom.
+    xdotool mousemove --sync $((X + 892)) $((Y + HEIGHT - 555)) mousedown 1 \
+      mousemove --sync $((X + 892)) $((Y + HEIGHT - 30)) mouseup 1 || true
+    scrolled=$(now)
+    wait_for 300 scrolled_drawn || true
+  fi
   peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
   stall=$(awk '/^longest stall/ {print $3}' "$scratch/stall" 2>/dev/null || true)
   startup=$(awk '/^start-up wait/ {print $3}' "$scratch/stall" 2>/dev/null || true)
@@ -135,7 +141,7 @@ for ((run = 1; run <= runs; ++run)); do
 
   figure() { [[ -n $2 ]] && since "$1" "$2" || echo "-"; }
   row="$(since "$start" "$shown") $(figure "$shown" "$t_first") $(figure "$shown" "$t_full")"
-  row+=" $(since "$start" "$scanned") $(figure "$scrolled" "$t_end") $((peak / 1024))"
+  row+=" $(figure "$start" "$scanned") $(figure "$scrolled" "$t_end") $((peak / 1024))"
   row+=" ${stall:--} ${startup:--} $(cut -d' ' -f1 /proc/loadavg)"
   echo "$row" >>"$results"
   echo "run $run: $row"

@@ -7,8 +7,10 @@ namespace {
 // Made and ended on the GUI thread only.
 EngineRenderer* newest = nullptr;
 
-// Renders, and the driver's threads that the first one starts, give way to the GUI thread.
-constexpr int kRenderNiceness = 5;
+// Renders, and the driver's threads that the first one starts, run as batch work: their
+// wake-ups do not preempt the GUI thread. They keep the ordinary niceness: below it they starve
+// behind any other busy program on the machine, and the first screen of tiles waits for them.
+constexpr int kRenderNiceness = 0;
 
 }  // namespace
 

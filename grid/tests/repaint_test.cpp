@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "GridFixture.h"
 

@@ -54,6 +54,12 @@ void layOut(QTextLayout& layout, double wrapWidth) {
 
 }  // namespace
 
+// Qt's painter hands a fill of many spans to its thread pool, and an antialiased shape has a
+// few spans a row: tall shapes are filled in bands this low, which keeps them on the calling
+// thread with the same pixels. A plain rectangle has one span a row.
+constexpr int kBandRows = 8;
+constexpr int kRectBandRows = 64;
+
 Graphics::Graphics(Picture& picture) : picture_(&picture) {}
 
 Graphics::Graphics(QPainter& painter, int width, int height, QColor background)
@@ -105,7 +111,23 @@ void Graphics::paint(Draw&& draw, QPainter::RenderHints hints) {
 }
 
 void Graphics::fillPath(const QPainterPath& path) {
-  paint([&](QPainter& p) { p.drawPath(path); });
+  const QRectF box = path.boundingRect();
+  paint([&](QPainter& p) {
+    const QTransform& t = p.deviceTransform();
+    const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+                       t.dy() == std::floor(t.dy());
+    if (!whole || box.height() <= kBandRows) {
+      p.drawPath(path);
+      return;
+    }
+    const QRect span = box.toAlignedRect();
+    for (int top = span.top(); top < span.bottom() + 1; top += kBandRows) {
+      p.save();
+      p.setClipRect(QRect(span.left(), top, span.width(), kBandRows), Qt::IntersectClip);
+      p.drawPath(path);
+      p.restore();
+    }
+  });
 }
 
 bool Graphics::onPixelGrid(double x, double y, double width, double height) const {
@@ -124,7 +146,15 @@ void Graphics::FillRect(double x, double y, double width, double height) {
     const QRect rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
                      static_cast<int>(height));
     const QColor colour = qColor(foreColor_);
-    paint([&](QPainter& p) { p.fillRect(rect, colour); }, {});
+    // A translucent one blends a span per row: a few rows at a time keeps it on this thread.
+    const int rows = transparency_ > 0 ? kRectBandRows : rect.height();
+    paint(
+        [&](QPainter& p) {
+          for (int top = rect.top(); top <= rect.bottom(); top += rows)
+            p.fillRect(QRect(rect.left(), top, rect.width(), std::min(rows, rect.bottom() + 1 - top)),
+                       colour);
+        },
+        {});
     return;
   }
   QPainterPath path;
