@@ -52,6 +52,24 @@ void BM_FullRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 
+// Each repaint follows a scroll by one row, down and up in turn: a row of tiles comes into
+// view that the paint before did not show.
+void BM_ScrollOneRow(benchmark::State& state) {
+  Grid grid(200);
+  for (auto& item : grid.items) item->update(176, 176);
+  QWidget* canvas = grid.control->canvas().widget();
+  QImage target(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+  canvas->render(&target);
+  bool down = true;
+  for (auto _ : state) {
+    grid.control->canvas().setScrollValue(down ? 176 : 0);
+    down = !down;
+    canvas->render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+  }
+}
+BENCHMARK(BM_ScrollOneRow)->Unit(benchmark::kMillisecond);
+
 // Renders every tile on the update thread under the real event loop, and records the longest
 // wait of a zero-interval timer: how long input would wait for the GUI thread.
 void BM_BackgroundRender(benchmark::State& state) {

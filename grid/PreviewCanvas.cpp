@@ -2,7 +2,10 @@
 
 #include <QMainWindow>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "grid/PreviewCanvasGlobals.h"
 #include "previews/BundleResources.h"
@@ -194,25 +197,54 @@ void PreviewCanvas::Event_SelPaint(rt::Graphics& g) {
   PaintInBackground(g);
   int index = firstVisible();
   float y = 0;
+  ScreenState screen{firstVisible(), 0, 0, 0};
   for (int row = 0; row < vcnt_ + 2 && index < objectCount(); ++row) {
     float x = static_cast<float>(hsep_);
+    const bool inView = y - offset < Height();
+    if (inView) screen.places += hcnt_;
     for (int col = 0; col < hcnt_ && index < objectCount(); ++col, ++index) {
-      paintTile(g, index, x, y, offset);
+      const bool drawn = paintTile(g, index, x, y, offset);
+      if (inView) {
+        ++screen.tiles;
+        if (!drawn) ++screen.waiting;
+      }
       x = (x + gridWidth_) + static_cast<float>(hsep_);
     }
     y += gridHeight_;
   }
+  logScreen(screen);
   animIndex_ = animIndex_ + 1 > 11 ? 0 : animIndex_ + 1;
+  std::vector<const PreviewObject*> painted;
+  painted.reserve(visibles.size());
+  for (int i : visibles) painted.push_back(objects[i].get());
+  tileImages_.keepOnly(painted);
   if (auto shadow = TopShadow()) g.DrawPicture(shadow, -3, -1);
   Paint(g);
 }
 
-void PreviewCanvas::paintTile(rt::Graphics& g, int index, float x, float y, int offset) {
+// With BRODELLE_GRID_LOG set, each paint that shows the view in a new state writes one line to
+// the standard error: the wall-clock time, the first tile in view, the tiles in view and how
+// many of them still wait for their picture, and the tile places the view has. Timings of the
+// whole program read it to tell when the first tile and the last tile in view were drawn.
+void PreviewCanvas::logScreen(const ScreenState& screen) {
+  static const bool enabled = std::getenv("BRODELLE_GRID_LOG") != nullptr;
+  if (!enabled || screen == lastLogged_) return;
+  lastLogged_ = screen;
+  const double now =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  std::fprintf(stderr, "grid paint %.3f first %d tiles %d waiting %d places %d\n", now,
+               screen.first, screen.tiles, screen.waiting, screen.places);
+  std::fflush(stderr);
+}
+
+// Answers whether the tile showed its item's own picture rather than the placeholder.
+bool PreviewCanvas::paintTile(rt::Graphics& g, int index, float x, float y, int offset) {
   visibles.push_back(index);
   PreviewObject& cell = *objects[index];
   rt::Ref<rt::Picture> pic = cell.currentImage();
   bool shadow = cell.DrawShadow();
-  if (!pic) {
+  const bool placeholder = !pic;
+  if (placeholder) {
     g.setForeColor(BackgroundColor);
     g.FillRect(toInt(x), toInt(y - offset), toInt(gridWidth_), toInt(gridHeight_));
     pic =
@@ -228,36 +260,13 @@ void PreviewCanvas::paintTile(rt::Graphics& g, int index, float x, float y, int 
   const int Y = toInt(((y + toInt(gridHeight_ / 2.0)) - offset) - (ph * s) / 2.0);
   cell.setBounds(X, Y, w, h);
   const bool sel = isSelected(index);
-  if (shadow && !sel) {
-    g.setForeColor(rt::Color(0x000000));
-    g.setTransparency(96);
-    g.FillRoundRect(X - 4, Y + 1, w + 8, h + 4, 5, 5);
-    g.setTransparency(92);
-    g.FillRoundRect(X - 3, Y + 2, w + 6, h + 2, 4, 4);
-    g.setTransparency(86);
-    g.FillRoundRect(X - 2, Y + 3, w + 4, h, 3, 3);
-    g.setTransparency(83);
-    g.FillRoundRect(X - 1, Y + 4, w + 2, h - 2, 2, 2);
-    g.FillRect(X, Y + 5, w, h - 4);
-    g.setTransparency(0);
-  }
-  if (static_cast<float>(w) == pw) {
+  if (shadow && !sel) g.DrawPicture(tileImages_.shadow(w, h), X - 4, Y + 1);
+  if (static_cast<float>(w) == pw)
     g.DrawPicture(pic, X, Y);
-  } else {
-    g.DrawPicture(pic, X, Y, w, h, 0, 0, toInt(pw), toInt(ph));
-  }
-  if (sel) {
-    g.setForeColor(rt::Color(0x000000));
-    g.setTransparency(75);
-    g.setPenWidth(5);
-    g.setPenHeight(5);
-    g.DrawRoundRect(X - 6, Y - 6, w + 12, h + 12, 6, 6);
-    g.setTransparency(0);
-    g.setPenWidth(4);
-    g.setPenHeight(4);
-    g.setForeColor(rt::Color(0xF4CD3F));
-    g.DrawRoundRect(X - 5, Y - 5, w + 10, h + 10, 6, 6);
-  }
+  else if (w >= 1 && h >= 1)
+    g.DrawPicture(tileImages_.shown(placeholder ? nullptr : &cell, pic, w, h), X, Y);
+  if (sel) g.DrawPicture(tileImages_.ring(w, h), X - 6, Y - 6);
+  return !placeholder;
 }
 
 // Selection.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "grid/SelectionCanvas.h"
+#include "grid/TileImages.h"
 #include "previews/PreviewObject.h"
 
 // The drawing surface of the preview grid: the cells in tile order, laid out in rows that fill
@@ -87,7 +88,12 @@ class PreviewCanvas : public SelectionCanvas {
   void updateObjectCounts();
   void setWindowMinimum();
   int firstVisible() const noexcept;
-  void paintTile(rt::Graphics& g, int index, float x, float y, int offset);
+  struct ScreenState {
+    int first = -1, tiles = 0, waiting = 0, places = 0;
+    bool operator==(const ScreenState&) const = default;
+  };
+  bool paintTile(rt::Graphics& g, int index, float x, float y, int offset);
+  void logScreen(const ScreenState& screen);
   int hitTile(int x, int y) const;
   void pressOnTile(int index);
   int findLowerSelectionIndex() const;
@@ -108,4 +114,6 @@ class PreviewCanvas : public SelectionCanvas {
   int lastMouseY_ = 0;
   bool dragging_ = false;
   int animIndex_ = 0;
+  TileImages tileImages_;
+  ScreenState lastLogged_;
 };

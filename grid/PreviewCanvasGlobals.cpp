@@ -42,13 +42,10 @@ const std::vector<rt::Ref<rt::Picture>>& animFrames() {
   return frames;
 }
 
-rt::Ref<rt::Picture> PC_LoadingPicture(int w, int h, int frame) {
-  rt::BusyCursorOff busyOff;
-  if (loadingPicture && loadingPicture->Width() == w && loadingPicture->Height() == h &&
-      lastFrame == frame)
-    return loadingPicture;
-  loadingPicture = rt::New<rt::Picture>(w, h, 32);
-  auto mask = loadingPicture->Mask()->Graphics();
+// The frame and the spinner's square of a placeholder, which every frame of one size shares.
+static rt::Ref<rt::Picture> outline(int w, int h) {
+  auto base = rt::New<rt::Picture>(w, h, 32);
+  auto mask = base->Mask()->Graphics();
   mask->setForeColor(rt::Color(0xFFFFFF));
   mask->FillRect(0, 0, w, h);
   mask->setPenWidth(2);
@@ -56,13 +53,28 @@ rt::Ref<rt::Picture> PC_LoadingPicture(int w, int h, int frame) {
   mask->setForeColor(rt::Color(0x000000));
   mask->DrawRoundRect(10, 10, w - 20, h - 20, 10, 10);
   mask->FillRect(half(w - 10), half(h - 10), 10, 10);
-  auto g = loadingPicture->Graphics();
+  auto g = base->Graphics();
   g->setPenWidth(2);
   g->setPenHeight(2);
   g->setForeColor(rt::Color(0xBBBBBB));
   g->DrawRoundRect(10, 10, w - 20, h - 20, 10, 10);
+  return base;
+}
+
+rt::Ref<rt::Picture> PC_LoadingPicture(int w, int h, int frame) {
+  rt::BusyCursorOff busyOff;
+  if (loadingPicture && loadingPicture->Width() == w && loadingPicture->Height() == h &&
+      lastFrame == frame)
+    return loadingPicture;
+  // The rounded outline is drawn once per size; each frame starts from a copy of it.
+  static rt::Ref<rt::Picture> base;
+  if (!base || base->Width() != w || base->Height() != h) base = outline(w, h);
+  loadingPicture = rt::New<rt::Picture>(w, h, 32);
+  loadingPicture->pixels() = base->pixels().copy();
+  auto mask = loadingPicture->Mask();
+  mask->pixels() = base->Mask()->pixels().copy();
   if (frame >= 0 && frame < static_cast<int>(frames.size()))
-    mask->DrawPicture(frames[frame]->Mask(), half(w - 16), half(h - 16));
+    mask->Graphics()->DrawPicture(frames[frame]->Mask(), half(w - 16), half(h - 16));
   lastFrame = frame;
   return loadingPicture;
 }

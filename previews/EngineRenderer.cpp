@@ -1,13 +1,21 @@
 #include "previews/EngineRenderer.h"
 
+#include "runtime/threads/Priority.h"
+
 namespace {
 
 // Made and ended on the GUI thread only.
 EngineRenderer* newest = nullptr;
 
+// Renders, and the driver's threads that the first one starts, run as batch work: their
+// wake-ups do not preempt the GUI thread. They keep the ordinary niceness: below it they starve
+// behind any other busy program on the machine, and the first screen of tiles waits for them.
+constexpr int kRenderNiceness = 0;
+
 }  // namespace
 
 EngineRenderer::EngineRenderer() : previous_(newest) {
+  thread_.run([] { rt::runAsBackground(kRenderNiceness); });
   newest = this;
 }
 

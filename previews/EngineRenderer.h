@@ -9,7 +9,8 @@
 #include "runtime/threads/JobThread.h"
 
 // The one thread the engine draws on, so that its kept OpenGL context is only ever current
-// there and a render never holds up the GUI thread's event loop. The newest one that exists is
+// there and a render never holds up the GUI thread's event loop. It runs as background work,
+// behind the GUI thread. The newest one that exists is
 // current; the application makes one for its whole run and ends it after its cooperative
 // threads are gone.
 class EngineRenderer {

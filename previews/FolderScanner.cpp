@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <boost/context/fiber.hpp>
+#include <chrono>
+#include <utility>
 
 #include "previews/ApplicationServices.h"
 #include "previews/FT_Embroidery.h"
@@ -15,6 +17,10 @@ namespace {
 
 constexpr int kHandOvers = 4;
 constexpr int kPauseMs = 3;
+// A long walk hands what it has found to the window at least this often, and in batches no
+// larger than this, so the first tiles show while a big folder is still being read.
+constexpr rt::Clock::Time kBatchPeriod = std::chrono::milliseconds(100);
+constexpr std::int64_t kBatchItems = 500;
 // The header's error for a file that did not open.
 constexpr std::int32_t kUnopenedFile = 2;
 
@@ -55,7 +61,19 @@ void FolderScanner::DoWork() {
 }
 
 void FolderScanner::WorkCompleted() {
-  if (myItems->Ubound() >= 0) myWindow->Add_DST(myItems);
+  handOver();
+}
+
+void FolderScanner::handOver() {
+  if (myItems->Ubound() < 0 || !myWindow) return;
+  // The window keeps the array it is given; the walk goes on in a new one.
+  const auto batch = std::exchange(myItems, rt::New<rt::Array<rt::Ref<DST_Preview>>>());
+  myWindow->Add_DST(batch);
+}
+
+rt::Clock::Time FolderScanner::now() {
+  rt::Scheduler* scheduler = rt::Scheduler::currentOrNull();
+  return scheduler ? scheduler->clock().now() : rt::Clock::steady().now();
 }
 
 void FolderScanner::FileAction(const rt::Ref<rt::FolderItem>& f) {
@@ -87,7 +105,12 @@ bool FolderScanner::firstVisit() const {
 
 void FolderScanner::walk() {
   const std::int64_t n = scanFolder->Count();
+  rt::Clock::Time batchStart = now();
   for (std::int64_t i = 1; i <= n; ++i) {
+    if (myItems->Ubound() + 1 >= kBatchItems || now() - batchStart >= kBatchPeriod) {
+      handOver();
+      batchStart = now();
+    }
     if (Globals::StopThreads) return;
     WayYield();
     if (!myWindow) return;

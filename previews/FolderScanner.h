@@ -11,10 +11,12 @@
 #include "previews/WorkItem.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/FolderItem.h"
+#include "runtime/threads/Clock.h"
 
 // Searches one folder for design files on a pool worker: each design file not shown before
-// becomes a preview, each sub-folder a new scanner at the end of the pool's queue; the
-// folder's previews go to the window in one batch when the walk is over.
+// becomes a preview, each sub-folder a new scanner at the end of the pool's queue. The
+// folder's previews go to the window in batches, in the order found: every 100 ms (or 500
+// previews) of a long walk, and the rest when the walk is over.
 class FolderScanner : public WorkItem {
  public:
   // Keeps nothing for a nil folder or a link.
@@ -43,6 +45,9 @@ class FolderScanner : public WorkItem {
   void walk();
   bool isSelfOrAncestor(const rt::FolderItem& f) const;
   void WayYield();
+  // Hands the previews found so far to the window, if any.
+  void handOver();
+  static rt::Clock::Time now();
 
   std::shared_ptr<Visited> visited_;
 };

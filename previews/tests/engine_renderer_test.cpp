@@ -1,6 +1,8 @@
 // Renders go to the render thread: a cooperative thread waiting for a tile lets the others run,
 // and every picture is the one a render on the caller's own thread gives.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
 
 #include <QImage>
 #include <atomic>
@@ -99,6 +101,19 @@ TEST_F(EngineRendererTest, ACallerOutsideTheThreadsGetsThePictureOfADirectRender
   renderer_ = std::make_unique<EngineRenderer>();
   EXPECT_EQ(EngineRenderer::current(), renderer_.get());
   EXPECT_TRUE(same(p->getRealPic(0.5f), expected));
+}
+
+TEST_F(EngineRendererTest, RendersRunBehindTheGuiThread) {
+  renderer_ = std::make_unique<EngineRenderer>();
+  struct Standing {
+    int policy, niceness;
+  };
+  const auto standing = [] { return Standing{sched_getscheduler(0), getpriority(PRIO_PROCESS, 0)}; };
+  const Standing gui = standing();
+  const Standing render = renderer_->run(standing);
+  EXPECT_EQ(render.policy, SCHED_BATCH);
+  EXPECT_GE(render.niceness, gui.niceness);
+  EXPECT_EQ(standing().policy, gui.policy) << "the GUI thread keeps its own";
 }
 
 }  // namespace

@@ -172,6 +172,26 @@ TEST_F(ScannerTest, EachItemCostsItsPausesOnTheClock) {
   EXPECT_EQ(window_.batches.at(0).size(), 10u);
 }
 
+TEST_F(ScannerTest, ALongWalkHandsOverWhatItFoundEveryTenthOfASecond) {
+  Names all;
+  for (int i = 10; i < 50; ++i) {
+    all.push_back(std::to_string(i) + ".dst");
+    design("top/" + all.back());
+  }
+  queue(tree_.path("top"));
+  // 40 designs at 6 ms each: the first ones arrive long before the walk's end, at 240 ms.
+  scheduler_.advance(120ms);
+  ASSERT_EQ(window_.batches.size(), 1u);
+  EXPECT_GE(window_.batches[0].size(), 15u);
+  EXPECT_LE(window_.batches[0].size(), 17u);
+  scheduler_.advance(30s);
+  EXPECT_EQ(window_.batches.size(), 3u);
+  Names found;
+  for (const Names& batch : window_.batches) found.insert(found.end(), batch.begin(), batch.end());
+  EXPECT_EQ(found, all) << "in item order, each design once";
+  EXPECT_EQ(Globals::ScannerThreadCount, 0);
+}
+
 TEST_F(ScannerTest, TheStopFlagEndsTheWalkAndTheCounterStillReturns) {
   for (int i = 0; i < 10; ++i) design("top/" + std::to_string(i) + ".dst");
   queue(tree_.path("top"));

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "runtime/graphics/Object2D.h"
@@ -53,6 +54,12 @@ void layOut(QTextLayout& layout, double wrapWidth) {
 
 }  // namespace
 
+// Qt's painter hands a fill of many spans to its thread pool, and an antialiased shape has a
+// few spans a row: tall shapes are filled in bands this low, which keeps them on the calling
+// thread with the same pixels. A plain rectangle has one span a row.
+constexpr int kBandRows = 8;
+constexpr int kRectBandRows = 64;
+
 Graphics::Graphics(Picture& picture) : picture_(&picture) {}
 
 Graphics::Graphics(QPainter& painter, int width, int height, QColor background)
@@ -77,11 +84,17 @@ const QPaintDevice* Graphics::device() const {
 
 // Runs draw with a painter set up for this graphics: antialiased, filling in the fore colour
 // without an outline, at the current transparency. A detached graphics draws nothing.
+//
+// Smooth picture scaling is set only for scaled pictures: with it, even a picture drawn at its
+// own size goes through the painter's general span filler, which hands tall areas to Qt's
+// thread pool, rather than the direct blend of one picture onto another.
 template <class Draw>
-void Graphics::paint(Draw&& draw) {
+void Graphics::paint(Draw&& draw, QPainter::RenderHints hints) {
   auto run = [&](QPainter& painter) {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
+                               QPainter::SmoothPixmapTransform,
+                           false);
+    painter.setRenderHints(hints);
     painter.setOpacity(1.0 - std::clamp(transparency_, 0.0, 100.0) / 100.0);
     painter.setPen(Qt::NoPen);
     painter.setBrush(qColor(foreColor_));
@@ -98,11 +111,52 @@ void Graphics::paint(Draw&& draw) {
 }
 
 void Graphics::fillPath(const QPainterPath& path) {
-  paint([&](QPainter& p) { p.drawPath(path); });
+  const QRectF box = path.boundingRect();
+  paint([&](QPainter& p) {
+    const QTransform& t = p.deviceTransform();
+    const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+                       t.dy() == std::floor(t.dy());
+    if (!whole || box.height() <= kBandRows) {
+      p.drawPath(path);
+      return;
+    }
+    const QRect span = box.toAlignedRect();
+    for (int top = span.top(); top < span.bottom() + 1; top += kBandRows) {
+      p.save();
+      p.setClipRect(QRect(span.left(), top, span.width(), kBandRows), Qt::IntersectClip);
+      p.drawPath(path);
+      p.restore();
+    }
+  });
+}
+
+bool Graphics::onPixelGrid(double x, double y, double width, double height) const {
+  const auto whole = [](double v) { return v == std::floor(v) && std::abs(v) < 1e9; };
+  if (!whole(x) || !whole(y) || !whole(width) || !whole(height)) return false;
+  if (!painter_) return true;
+  const QTransform& t = painter_->deviceTransform();
+  return t.type() <= QTransform::TxTranslate && whole(t.dx()) && whole(t.dy());
 }
 
 void Graphics::FillRect(double x, double y, double width, double height) {
   if (width <= 0 || height <= 0) return;
+  // A rectangle on whole pixels covers them fully, so it is filled as such: an opaque one by
+  // plain stores, without the antialiasing rasteriser and its spans.
+  if (onPixelGrid(x, y, width, height)) {
+    const QRect rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                     static_cast<int>(height));
+    const QColor colour = qColor(foreColor_);
+    // A translucent one blends a span per row: a few rows at a time keeps it on this thread.
+    const int rows = transparency_ > 0 ? kRectBandRows : rect.height();
+    paint(
+        [&](QPainter& p) {
+          for (int top = rect.top(); top <= rect.bottom(); top += rows)
+            p.fillRect(QRect(rect.left(), top, rect.width(), std::min(rows, rect.bottom() + 1 - top)),
+                       colour);
+        },
+        {});
+    return;
+  }
   QPainterPath path;
   path.addRect(x, y, width, height);
   fillPath(path);
@@ -174,7 +228,7 @@ void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
 
 void Graphics::DrawPicture(const Ref<Picture>& picture, double x, double y) {
   const QImage image = picture->toImage();
-  paint([&](QPainter& p) { p.drawImage(QPointF(x, y), image); });
+  paint([&](QPainter& p) { p.drawImage(QPointF(x, y), image); }, QPainter::Antialiasing);
 }
 
 void Graphics::DrawPicture(const Ref<Picture>& picture, double x, double y, double destWidth,

@@ -2,12 +2,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPainter>
 
 #include "runtime/core/Color.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/String.h"
 
-class QPainter;
 class QPainterPath;
 class QPaintDevice;
 
@@ -96,8 +96,12 @@ class Graphics : public Object {
   void detachTarget() noexcept { picture_ = nullptr; }
 
  private:
+  static constexpr QPainter::RenderHints kDefaultHints =
+      QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
   template <class Draw>
-  void paint(Draw&& draw);
+  void paint(Draw&& draw, QPainter::RenderHints hints = kDefaultHints);
+  // Whether the rectangle lies on whole device pixels.
+  bool onPixelGrid(double x, double y, double width, double height) const;
   void fillPath(const QPainterPath& path);
   QFont font() const;
   const QPaintDevice* device() const;
