@@ -91,9 +91,9 @@ zoom)
   xdotool mousemove --sync $((X + 100)) $((Y + 160)) click 1
   sleep 1
   xdotool key --window "$window" ctrl+i
-  sleep 3
-  inspector=$(xdotool search --onlyvisible --name '^Star' 2>/dev/null | head -n 1)
-  [[ -n $inspector ]] || { echo "no Inspector came up"; quit; exit 1; }
+  find_inspector() { inspector=$(xdotool search --onlyvisible --name '^Star' 2>/dev/null | head -n 1); [[ -n $inspector ]]; }
+  wait_for 120 find_inspector || { echo "no Inspector came up"; quit; exit 1; }
+  sleep 2
   eval "$(xdotool getwindowgeometry --shell "$inspector")"
   before=$(kb VmHWM)
   touch "$scratch/mark"
