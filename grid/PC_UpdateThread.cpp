@@ -1,6 +1,7 @@
 #include "grid/PC_UpdateThread.h"
 
 #include <boost/context/fiber.hpp>
+#include <algorithm>
 #include <exception>
 
 #include "grid/PreviewControl.h"
@@ -46,6 +47,7 @@ void PC_UpdateThread::pass() {
   myPC->Updater->setMode(rt::Timer::Multiple);
   const int w = myPC->canvas().previewWidth();
   const int h = myPC->canvas().previewHeight();
+  dropFarPictures(myPC->canvas().findVisibles(), h);
   renderVisibles(snapshot, w, h);
   if (Abort) return;
   setPriority(1);
@@ -72,6 +74,20 @@ void PC_UpdateThread::renderVisibles(PreviewCanvas::Cells& snapshot, int w, int 
       if (failure) rt::reportUnhandled(failure);
     }
     rt::yieldPoint();
+  }
+}
+
+void PC_UpdateThread::dropFarPictures(const std::vector<int>& visibles, int h) {
+  if (mDrawInvisibles) return;
+  const PreviewCanvas& canvas = myPC->canvas();
+  // A screen as the painting counts it: the rows that fit, and the two it may cut.
+  const int screen = (canvas.Height() / std::max(h, 1) + 2) * canvas.tilesPerRow();
+  const int first = visibles.empty() ? 0 : visibles.front() - kScreensKept * screen;
+  const int last = visibles.empty() ? -1 : visibles.back() + kScreensKept * screen;
+  // No yield inside: the list and the indexes stay as they were read.
+  const PreviewCanvas::Cells& cells = canvas.objects;
+  for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
+    if ((i < first || i > last) && cells[i] && cells[i]->hasPicture()) cells[i]->dropPicture();
   }
 }
 

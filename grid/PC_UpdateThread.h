@@ -9,6 +9,8 @@ class PreviewControl;
 // an aborted thread ends at its next check and leaves the control and its successor alone.
 class PC_UpdateThread : public rt::Thread {
  public:
+  static constexpr int kScreensKept = 2;
+
   // Starts the thread at once.
   PC_UpdateThread(PreviewControl* pc, bool invisibles);
 
@@ -25,6 +27,9 @@ class PC_UpdateThread : public rt::Thread {
   void WayYield();
   void renderVisibles(std::vector<rt::Ref<class PreviewObject>>& snapshot, int w, int h);
   void renderInvisibles(std::vector<rt::Ref<class PreviewObject>>& snapshot, int w, int h);
+  // Keeps pictures only for the tiles in view and kScreensKept screens' worth on either side:
+  // the others are dropped, and drawn again when they come back into view.
+  void dropFarPictures(const std::vector<int>& visibles, int h);
 
   bool mDrawInvisibles = false;
 };

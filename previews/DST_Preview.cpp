@@ -1,5 +1,7 @@
 #include "previews/DST_Preview.h"
 
+#include <exception>
+
 #include "previews/ApplicationServices.h"
 #include "previews/DesignIcon.h"
 #include "previews/Display.h"
@@ -24,18 +26,31 @@ rt::Ref<rt::Picture> render(const hoopkit::EM_File& design, std::int32_t height,
 
 }  // namespace
 
+// A design that cannot be shown gets its fallback picture from the first update, at the tile's
+// size: the header's millimetres are no measure of a picture (a damaged header claims metres).
+// It needs the fallback design all the same.
 DST_Preview::DST_Preview(rt::Ref<rt::FolderItem> f)
     : myHeader(rt::New<hoopkit::DST_Header>(f)), myFolderItem(std::move(f)) {
-  if (isKosher()) return;
-  curPic = render(*previews::App().AlertDST(), rt::ToInteger(Height()), rt::ToInteger(Width()));
+  if (!isKosher() && !previews::App().AlertDST()) throw rt::NilObjectException();
 }
 
 void DST_Preview::update(int w, int h) {
   const rt::BusyCursorOff busyCursorOff;
   reqWidth = w;
   reqHeight = h;
-  rt::Ref<hoopkit::EM_File> design = showableDesign();
-  rt::Ref<rt::Picture> picture = design ? render(*design, h, w) : nullptr;
+  rt::Ref<rt::Picture> picture;
+  std::exception_ptr failure;
+  try {
+    rt::Ref<hoopkit::EM_File> design = showableDesign();
+    if (design) picture = render(*design, h, w);
+  } catch (const std::exception&) {
+    failure = std::current_exception();
+  }
+  // Outside the handler: drawing yields, and a thread never yields inside one.
+  if (failure) {
+    tryFallback(h, w);
+    std::rethrow_exception(failure);
+  }
   // A picture the engine could not draw shows the fallback design rather than the loading
   // placeholder, which the grid would keep for good at this size.
   if (picture)
@@ -48,7 +63,7 @@ void DST_Preview::SetCustomIcon() {
   const rt::BusyCursorOff busyCursorOff;
   rt::Ref<hoopkit::EM_File> design = showableDesign();
   if (!design) {
-    drawFallback(rt::ToInteger(Height()), rt::ToInteger(Width()));
+    drawFallback(reqHeight, reqWidth);
     return;
   }
   // The picture the thumbnailer draws: the size file managers show, a clear background.
@@ -71,18 +86,21 @@ rt::Ref<rt::Picture> DST_Preview::getRealPic(float scale) {
   Display::DPmm(h, v);
   const auto width = rt::ToInteger(rt::Round(myHeader->Width() * h * double(scale)));
   const auto height = rt::ToInteger(rt::Round(myHeader->Height() * v * double(scale)));
+  if (width > 0 && height > 0 && std::int64_t{width} * height > kMaxRealPixels) return nullptr;
   rt::Ref<hoopkit::EM_File> design = showableDesign();
   if (!design) {
     drawFallback(reqHeight, reqWidth);
     return nullptr;
   }
-  // The renderer refuses sizes its offscreen target cannot hold, before allocating.
+  // The renderer refuses sizes of 0 or less, before allocating.
   return render(*design, height, width);
 }
 
+// A design may start at its left or bottom edge (a -X or -Y extent of 0); Width and Height
+// above 0 with no extent below 0 leave at least one side of each axis above 0.
 bool DST_Preview::isKosher() const {
   return myHeader->Error() == 0 && Height() > 0 && Width() > 0 && StitchCount() > 0 &&
-         myHeader->negX() < 0 && myHeader->negY() < 0 && myHeader->posX() >= 0 &&
+         myHeader->negX() <= 0 && myHeader->negY() <= 0 && myHeader->posX() >= 0 &&
          myHeader->posY() >= 0;
 }
 
@@ -138,6 +156,14 @@ void DST_Preview::drawFallback(std::int32_t height, std::int32_t width) {
   rt::Ref<hoopkit::EM_File> fallback = previews::App().AlertDST();
   rt::Ref<rt::Picture> picture = fallback ? render(*fallback, height, width) : nullptr;
   if (picture) curPic = picture;
+}
+
+void DST_Preview::tryFallback(std::int32_t height, std::int32_t width) {
+  try {
+    drawFallback(height, width);
+  } catch (const std::exception&) {
+    // The failure being passed on is the one to report.
+  }
 }
 
 rt::Ref<hoopkit::EM_File> DST_Preview::showableDesign() const {

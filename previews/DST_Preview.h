@@ -14,15 +14,22 @@
 
 // The preview of one design file as a grid item. Made from the file's header alone; the
 // whole design is read only when a picture is wanted. A design whose header says it cannot
-// be drawn shows the application's fallback design instead.
+// be drawn shows the application's fallback design instead. Every picture it makes is drawn at
+// the size it is shown at: the fallback design waits for a tile size, and a real-size picture
+// beyond kMaxRealPixels is refused before anything is read or allocated.
 class DST_Preview : public PreviewableObject {
  public:
+  // The largest real-size picture: 64 megapixels, 256 MB.
+  static constexpr std::int64_t kMaxRealPixels = std::int64_t{64} << 20;
+
   explicit DST_Preview(rt::Ref<rt::FolderItem> f);
 
   // Renders the design (or the fallback design) for a tile of w by h pixels. Renders are drawn
   // on the engine's render thread (see EngineRenderer); a cooperative thread yields meanwhile.
+  // A render that raises leaves the fallback design in the tile and passes the failure on.
   void update(int w, int h) override;
   rt::Ref<rt::Picture> currentImage() override { return curPic; }
+  void dropPicture() override { curPic = nullptr; }
   bool showShadow() override { return true; }
   std::optional<rt::Ref<rt::FolderItem>> designFile() override { return myFolderItem; }
 
@@ -34,10 +41,11 @@ class DST_Preview : public PreviewableObject {
   // The file's shell path, the key of the file's Inspector window.
   rt::Variant Unique_Identifier() const;
   // A new picture of the design at its real size on the main display times scale; nil when
-  // it cannot be drawn.
+  // it cannot be drawn or would be larger than kMaxRealPixels.
   rt::Ref<rt::Picture> getRealPic(float scale);
   rt::Ref<rt::Picture> getRealPic_old(float) { return nullptr; }
-  // Whether the header describes a design that can be drawn.
+  // Whether the header describes a design that can be drawn: a box that is not empty, each
+  // extent zero or more, one side of each axis more than zero.
   bool isKosher() const;
   rt::Ref<rt::Picture> getPic_OLD(int, int) { return nullptr; }
   // The statistics sentence and the short statistics line.
@@ -60,6 +68,8 @@ class DST_Preview : public PreviewableObject {
   DesignFacts facts() const;
   // The fallback design drawn height by width; the current picture stays when it cannot be.
   void drawFallback(std::int32_t height, std::int32_t width);
+  // drawFallback that lets nothing but an unwinding thread out.
+  void tryFallback(std::int32_t height, std::int32_t width);
   // The design read anew when it can be shown, else nil.
   rt::Ref<hoopkit::EM_File> showableDesign() const;
 

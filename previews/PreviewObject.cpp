@@ -1,5 +1,6 @@
 #include "previews/PreviewObject.h"
 
+#include <exception>
 #include <utility>
 
 PreviewObject::PreviewObject(rt::Ref<PreviewableObject> obj)
@@ -18,9 +19,26 @@ rt::Ref<rt::Picture> PreviewObject::currentImage() const {
 
 void PreviewObject::update(int w, int h) {
   if (w == lastW_ && h == lastH_) return;
-  previewedObject_->update(w, h);
+  try {
+    previewedObject_->update(w, h);
+  } catch (const std::exception&) {
+    lastW_ = w;
+    lastH_ = h;
+    if (failureReported_) return;
+    failureReported_ = true;
+    throw;
+  }
   lastW_ = w;
   lastH_ = h;
+}
+
+void PreviewObject::dropPicture() {
+  if (!previewedObject_) return;
+  previewedObject_->dropPicture();
+  if (!hasPicture()) {
+    lastW_ = 0;
+    lastH_ = 0;
+  }
 }
 
 bool PreviewObject::DrawShadow() const {

@@ -12,9 +12,13 @@ class PreviewObject : public rt::Object {
   bool hit(int x, int y) const noexcept { return bounds_->isPointInside(x, y); }
   void setBounds(int left, int top, int width, int height) noexcept;
   rt::Ref<rt::Picture> currentImage() const;
-  // Renders the item at w by h unless it was last rendered at that size; an exception from the
-  // item leaves the remembered size alone, so the next call tries again.
+  // Renders the item at w by h unless it was last rendered, or last failed, at that size. An
+  // exception from the item is passed on the first time only: a tile that keeps failing is
+  // reported once, and tried again only at another size or after its picture was dropped.
   void update(int w, int h);
+  // Lets the item's picture go; a later update at any size draws it again.
+  void dropPicture();
+  bool hasPicture() const { return previewedObject_ && !previewedObject_->currentImage().isNil(); }
   const rt::Ref<PreviewableObject>& previewed() const noexcept { return previewedObject_; }
   bool inside(const BoundsRect& r) const noexcept { return bounds_->isOverlapping(r); }
   // The cell's own rectangle, not a copy: later setBounds calls show through it.
@@ -25,5 +29,6 @@ class PreviewObject : public rt::Object {
   rt::Ref<PreviewableObject> previewedObject_;
   int lastW_ = 0;
   int lastH_ = 0;
+  bool failureReported_ = false;
   rt::Ref<BoundsRect> bounds_;
 };

@@ -13,6 +13,9 @@ class PreviewableObject : public rt::Object {
   virtual void update(int w, int h) = 0;
   // The picture rendered last, nil while there is none.
   virtual rt::Ref<rt::Picture> currentImage() = 0;
+  // Lets the picture go to save memory; the next update draws it again. An item that cannot
+  // draw its picture again keeps it.
+  virtual void dropPicture() {}
   virtual bool showShadow() = 0;
 
   // What a drag out of the grid carries for this item: nothing (no value) for an item that is

@@ -149,6 +149,13 @@ bool pictureViewer::canPan() const {
 }
 
 void pictureViewer::changeScale(int index) {
+  // A file moved or deleted since the window opened is reported as such; the view keeps the
+  // picture it shows and the zoom that goes with it.
+  if (myDST && !(myDST->myFolderItem && myDST->myFolderItem->Exists())) {
+    options_->setListIndex(rowShown_);
+    reportMissingFile();
+    return;
+  }
   std::optional<geo::Size> shown;
   if (image) shown = geo::Size{image->Width(), image->Height()};
   const std::optional<double> next = geo::ScaleFor(index, scale_, sizeOf(*pictureCanvas_), shown);
@@ -159,8 +166,15 @@ void pictureViewer::changeScale(int index) {
     options_->setListIndex(-1);
   }
   if (next) scale_ = static_cast<float>(*next);
+  rowShown_ = options_->ListIndex();
   image = myDST ? myDST->getRealPic(scale_) : nullptr;
   updateMeasurements();
+}
+
+void pictureViewer::reportMissingFile() {
+  const rt::String where = myDST->myFolderItem ? myDST->myFolderItem->ShellPath() : myDST->Name();
+  Globals::Alert("The file could not be found.",
+                 "\"" + where + "\" was moved or deleted since it was opened.", TrueWindow());
 }
 
 void pictureViewer::updateMeasurements() {

@@ -60,6 +60,7 @@ class pictureViewer : public rt::ContainerControl {
   void addZoomButton();
   void wireCanvas();
   void changeScale(int index);
+  void reportMissingFile();
   void updateMeasurements();
   void repaint();
   void sizeWindowToPicture();
@@ -80,4 +81,6 @@ class pictureViewer : public rt::ContainerControl {
   int lastX_ = 0;
   int lastY_ = 0;
   float scale_ = 1.0F;
+  // The zoom row of the picture shown, -1 after a fit.
+  int rowShown_ = 2;
 };

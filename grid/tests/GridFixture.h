@@ -55,6 +55,7 @@ class FakeItem : public PreviewableObject {
     ++finished;
   }
   rt::Ref<rt::Picture> currentImage() override { return picture; }
+  void dropPicture() override { picture = nullptr; }
   bool showShadow() override { return true; }
 
   int steps;

@@ -82,7 +82,7 @@ TEST_F(UpdateThread, AnAbortedThreadEndingLateLeavesItsSuccessorInPlace) {
   EXPECT_EQ(items[0]->finished, 2);
 }
 
-TEST_F(UpdateThread, AFailingTileIsReportedAndSkipped) {
+TEST_F(UpdateThread, AFailingTileIsReportedOnceAndSkipped) {
   auto items = addItems(4);
   items[1]->throws = true;
   settle();
@@ -92,12 +92,42 @@ TEST_F(UpdateThread, AFailingTileIsReportedAndSkipped) {
   ASSERT_EQ(app.reports.size(), 1u);
   EXPECT_EQ(app.reports[0], "cannot render");
   EXPECT_FALSE(grid->Previewing());
-  // The next pass tries the failed tile again and no other.
-  items[1]->throws = false;
-  grid->Update(true);
+  // Later passes leave the failed tile alone at that size, and a new size reports nothing new.
+  for (int pass = 0; pass < 3; ++pass) {
+    grid->Update(true);
+    settle();
+  }
+  EXPECT_EQ(items[1]->calls, 1);
+  grid->setGridSize(200);
+  grid->Update(false);
   settle();
-  EXPECT_EQ(items[1]->finished, 1);
+  EXPECT_EQ(items[1]->calls, 2);
+  EXPECT_EQ(app.reports.size(), 1u);
+}
+
+TEST_F(UpdateThread, PicturesFarFromViewAreDroppedAndDrawnAgainWhenTheyReturn) {
+  auto items = addItems(60);  // 2 per row, 4 rows painted: 8 tiles a screen, 16 kept each side
+  settle();
+  ASSERT_TRUE(items[0]->picture);
+  canvas().setScrollValue(6 * 176);  // tiles 12 to 19 in view: the first screen is kept
+  settle();
+  for (int i : {0, 7, 12, 19}) EXPECT_TRUE(items[i]->picture) << i;
   EXPECT_EQ(items[0]->calls, 1);
+
+  canvas().setScrollValue(canvas().maxScrollVal);
+  settle();
+  const std::vector<int> inView = canvas().findVisibles();
+  ASSERT_EQ(inView.back(), 59);
+  for (int i : inView) EXPECT_TRUE(items[i]->picture) << i;
+  for (int i = 0; i < inView.front() - 16; ++i) EXPECT_FALSE(items[i]->picture) << i;
+
+  canvas().setScrollValue(0);
+  settle();
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_TRUE(items[i]->picture) << i;
+    EXPECT_EQ(items[i]->calls, 2) << i;
+  }
+  EXPECT_FALSE(items[59]->picture);
 }
 
 TEST_F(UpdateThread, ClosingDuringARenderStopsTheThreadQuietly) {

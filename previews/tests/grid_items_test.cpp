@@ -16,6 +16,7 @@ class CountingItem : public PreviewableObject {
     lastH = h;
   }
   rt::Ref<rt::Picture> currentImage() override { return picture; }
+  void dropPicture() override { picture = nullptr; }
   bool showShadow() override { return shadow; }
 
   int calls = 0;
@@ -40,12 +41,30 @@ TEST(PreviewObject, OnlyANewSizeReachesTheItem) {
   EXPECT_EQ(item->lastW, 176);
 }
 
-TEST(PreviewObject, AFailedRenderIsTriedAgainAtTheSameSize) {
+TEST(PreviewObject, AFailingItemIsReportedOnceAndTriedAgainAtANewSizeOrAfterADrop) {
   auto item = rt::New<CountingItem>();
   PreviewObject cell(item);
   item->fail = true;
   EXPECT_THROW(cell.update(176, 176), std::runtime_error);
+  EXPECT_NO_THROW(cell.update(176, 176));
+  EXPECT_EQ(item->calls, 1) << "the failed size is remembered";
+  EXPECT_NO_THROW(cell.update(200, 200)) << "reported once";
+  EXPECT_EQ(item->calls, 2);
   item->fail = false;
+  cell.dropPicture();
+  cell.update(200, 200);
+  EXPECT_EQ(item->calls, 3);
+  EXPECT_EQ(item->lastW, 200);
+}
+
+TEST(PreviewObject, ADroppedPictureIsDrawnAgainAtTheSameSize) {
+  auto item = rt::New<CountingItem>();
+  PreviewObject cell(item);
+  cell.update(176, 176);
+  item->picture = rt::New<rt::Picture>(4, 4);
+  EXPECT_TRUE(cell.hasPicture());
+  cell.dropPicture();
+  EXPECT_FALSE(cell.hasPicture());
   cell.update(176, 176);
   EXPECT_EQ(item->calls, 2);
 }

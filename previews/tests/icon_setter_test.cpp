@@ -62,7 +62,7 @@ class IconSetterTest : public EngineFixture {
 };
 
 TEST_F(IconSetterTest, WritesEachIconInOrderAndSkipsDesignsThatCannotBeShown) {
-  const std::string a = star("a.dst"), flat = star("flat.dst", {{kMinusX, 5, "0"}}),
+  const std::string a = star("a.dst"), flat = star("flat.dst", {{kMinusX, 5, "-12"}}),
                     b = star("b.dst");
   auto list = rt::New<DST_PreviewArray>();
   for (const std::string& path : {a, flat, b}) list->Append(preview(path));

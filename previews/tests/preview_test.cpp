@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,26 @@
 extern char** environ;
 
 namespace {
+
+// The process's peak resident memory from the moment it is made on (Linux resets the peak
+// through clear_refs).
+class PeakMemory {
+ public:
+  PeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    start_ = status("VmHWM:");
+  }
+  long growthMB() const { return (status("VmHWM:") - start_) / 1024; }
+
+ private:
+  static long status(const std::string& key) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+    return 0;
+  }
+  long start_ = 0;
+};
 
 rt::Ref<DST_Preview> preview(const std::string& path) {
   return rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
@@ -67,24 +88,42 @@ TEST_F(PreviewTest, AGoodDesignRendersAtTheTileSizeOnlyWhenAsked) {
   EXPECT_EQ(qBlue(p->currentImage()->toImage().pixel(0, 0)), 254) << "white background";
 }
 
-TEST_F(PreviewTest, ADesignThatCannotBeShownDrawsTheFallbackDesign) {
+TEST_F(PreviewTest, ADesignThatCannotBeShownDrawsTheFallbackDesignAtTheTileSize) {
   const struct {
     const char* name;
     std::initializer_list<HeaderEdit> edits;
   } cases[] = {
-      {"-X extent 0", {{kMinusX, 5, "0"}}},
-      {"-Y extent 0", {{kMinusY, 5, "0"}}},
+      {"-X extent below 0", {{kMinusX, 5, "-12"}}},
+      {"+Y extent below 0", {{kPlusY, 5, "-12"}}},
+      {"no width", {{kMinusX, 5, "0"}, {kPlusX, 5, "0"}}},
       {"no stitches", {{kStitches, 7, "0"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto p = preview(star(std::string(c.name) + ".dst", c.edits));
     EXPECT_FALSE(p->isKosher());
-    // Drawn at once, at the header's millimetres taken as pixels.
-    EXPECT_TRUE(
-        same(p->currentImage(), fallback(rt::ToInteger(p->Width()), rt::ToInteger(p->Height()))));
+    EXPECT_TRUE(p->currentImage().isNil()) << "nothing is drawn before a tile size is known";
     p->update(120, 90);
     EXPECT_TRUE(same(p->currentImage(), fallback(120, 90)));
+  }
+}
+
+TEST_F(PreviewTest, ADesignMayStartAtItsLeftOrBottomEdge) {
+  const struct {
+    const char* name;
+    std::initializer_list<HeaderEdit> edits;
+  } cases[] = {
+      {"-X extent 0", {{kMinusX, 5, "0"}}},
+      {"-Y extent 0", {{kMinusY, 5, "0"}}},
+      {"+X and +Y extents 0", {{kPlusX, 5, "0"}, {kPlusY, 5, "0"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = preview(star(std::string(c.name) + ".dst", c.edits));
+    EXPECT_TRUE(p->isKosher());
+    p->update(120, 90);
+    ASSERT_FALSE(p->currentImage().isNil());
+    EXPECT_FALSE(same(p->currentImage(), fallback(120, 90)));
   }
 }
 
@@ -156,27 +195,73 @@ TEST_F(PreviewTest, RealSizeFollowsTheDisplay) {
   }
 }
 
-TEST_F(PreviewTest, RealSizeBeyondTheRenderersLimitIsNil) {
-  // A header claiming the largest extents a DST header holds: about 20 metres a side.
-  os::setDisplaySource([] { return os::DisplayInfo{3840, 2160, 300, 170}; });
+TEST_F(PreviewTest, RealSizeBeyondTheCeilingIsNilAndAllocatesNothing) {
+  // 820 mm a side at 10 pixels a millimetre: 8,200 pixels square, just over 64 megapixels.
+  os::setDisplaySource([] { return os::DisplayInfo{1000, 1000, 100, 100}; });
   auto p = preview(star(
+      "large.dst",
+      {{kPlusX, 5, "4100"}, {kMinusX, 5, "4100"}, {kPlusY, 5, "4100"}, {kMinusY, 5, "4100"}}));
+  ASSERT_TRUE(p->isKosher());
+  ASSERT_GT(8200LL * 8200, DST_Preview::kMaxRealPixels);
+  const PeakMemory peak;
+  EXPECT_TRUE(p->getRealPic(1).isNil());
+  EXPECT_LT(peak.growthMB(), 32);
+  auto quarter = p->getRealPic(0.25f);
+  ASSERT_FALSE(quarter.isNil()) << "a zoom under the ceiling draws";
+  EXPECT_EQ(quarter->Width(), 2050);
+
+  // About 20 metres a side, and sizes beyond Integer.
+  auto huge = preview(star(
       "huge.dst",
       {{kPlusX, 5, "99999"}, {kMinusX, 5, "99999"}, {kPlusY, 5, "99999"}, {kMinusY, 5, "99999"}}));
-  ASSERT_TRUE(p->isKosher());
-  EXPECT_GT(p->Width(), 19999);
-  EXPECT_TRUE(p->getRealPic(1).isNil());
-  EXPECT_TRUE(p->getRealPic(1e9f).isNil()) << "sizes beyond Integer saturate";
+  EXPECT_TRUE(huge->getRealPic(1).isNil());
+  EXPECT_TRUE(huge->getRealPic(1e9f).isNil());
+}
 
-  auto broken = preview(
-      star("huge broken.dst",
-           {{kPlusX, 5, "99999"}, {kMinusX, 5, "0"}, {kPlusY, 5, "99999"}, {kMinusY, 5, "99999"}}));
-  EXPECT_FALSE(broken->isKosher());
-  EXPECT_TRUE(broken->currentImage().isNil()) << "the fallback at 10 metres is refused";
+TEST_F(PreviewTest, EveryPictureOfADamagedHeaderIsBoundedByWhereItIsShown) {
+  os::setDisplaySource([] { return os::DisplayInfo{1200, 800, 300, 200}; });
+  const struct {
+    const char* name;
+    std::initializer_list<HeaderEdit> edits;
+    bool kosher;
+  } cases[] = {
+      {"10 metres, extents below 0",
+       {{kPlusX, 5, "99999"}, {kMinusX, 5, "-1"}, {kPlusY, 5, "99999"}, {kMinusY, 5, "-1"}},
+       false},
+      {"20 metres, sound",
+       {{kPlusX, 5, "99999"}, {kMinusX, 5, "99999"}, {kPlusY, 5, "99999"}, {kMinusY, 5, "99999"}},
+       true},
+      {"every extent 0",
+       {{kPlusX, 5, "0"}, {kMinusX, 5, "0"}, {kPlusY, 5, "0"}, {kMinusY, 5, "0"}},
+       false},
+      {"+X below 0", {{kPlusX, 5, "-500"}}, false},
+      {"one-sided", {{kMinusX, 5, "0"}, {kMinusY, 5, "0"}}, true},
+  };
+  const PeakMemory peak;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = preview(star(std::string(c.name) + ".dst", c.edits));
+    EXPECT_EQ(p->isKosher(), c.kosher);
+    EXPECT_TRUE(p->currentImage().isNil());
+    p->update(176, 140);
+    ASSERT_FALSE(p->currentImage().isNil());
+    EXPECT_EQ(p->currentImage()->Width(), 176);
+    EXPECT_EQ(p->currentImage()->Height(), 140);
+    p->SetCustomIcon();
+    EXPECT_EQ(p->currentImage()->Width(), 176);
+    EXPECT_EQ(p->currentImage()->Height(), 140);
+    for (const float scale : {1.0f, 8.0f}) {
+      const rt::Ref<rt::Picture> real = p->getRealPic(scale);
+      if (real) EXPECT_LE(std::int64_t{real->Width()} * real->Height(), DST_Preview::kMaxRealPixels);
+    }
+    EXPECT_EQ(p->currentImage()->Width(), 176);
+  }
+  EXPECT_LT(peak.growthMB(), 200);
 }
 
 TEST_F(PreviewTest, RealSizeOfADesignThatCannotBeShownRedrawsTheTile) {
   os::setDisplaySource([] { return os::DisplayInfo{1440, 900, 331, 207}; });
-  auto p = preview(star("flat.dst", {{kMinusX, 5, "0"}}));
+  auto p = preview(star("flat.dst", {{kMinusX, 5, "-12"}}));
   p->update(90, 70);
   p->curPic = nullptr;
   EXPECT_TRUE(p->getRealPic(1).isNil());
@@ -240,13 +325,15 @@ TEST_F(PreviewTest, TheSavedIconIsThePictureTheThumbnailerDraws) {
 }
 
 TEST_F(PreviewTest, NoIconForADesignThatCannotBeShown) {
-  const std::string flat = star("flat.dst", {{kMinusX, 5, "0"}});
+  const std::string flat = star("flat.dst", {{kMinusX, 5, "-12"}});
   auto p = preview(flat);
+  p->SetCustomIcon();
+  EXPECT_TRUE(p->currentImage().isNil()) << "no tile size yet";
+  p->update(90, 70);
   p->curPic = nullptr;
   p->SetCustomIcon();
   EXPECT_FALSE(std::filesystem::exists(thumbnail(flat)));
-  EXPECT_TRUE(
-      same(p->currentImage(), fallback(rt::ToInteger(p->Width()), rt::ToInteger(p->Height()))));
+  EXPECT_TRUE(same(p->currentImage(), fallback(90, 70)));
 
   const std::string gone = star("gone.dst");
   auto q = preview(gone);

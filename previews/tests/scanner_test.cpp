@@ -207,7 +207,7 @@ TEST_F(ScannerTest, TheStopFlagEndsTheWalkAndTheCounterStillReturns) {
 
 TEST_F(ScannerTest, AFailureWhileMakingAPreviewEndsTheFolderAndTheCounterReturns) {
   design("top/a.dst");
-  star("top/b.dst", {{kMinusX, 5, "0"}});  // needs the fallback design, which is missing
+  star("top/b.dst", {{kMinusX, 5, "-12"}});  // needs the fallback design, which is missing
   design("top/c.dst");
   design("other/d.dst");
   app_.alert = nullptr;

@@ -2,9 +2,12 @@
 // contextual menu, panning and the wheel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "WindowsFixture.h"
 #include "previews/Globals.h"
 #include "runtime/core/Arithmetic.h"
+#include "runtime/ui/ModalScript.h"
 #include "runtime/ui/Window.h"
 #include "windows/pictureViewer.h"
 
@@ -126,6 +129,40 @@ TEST_F(PictureViewTest, ASmallPictureIsNotPanned) {
   EXPECT_EQ(view_->horizontalScroll()->Maximum(), 0);
   EXPECT_FALSE(view_->pictureCanvas()->MouseDown(10, 10));
   EXPECT_EQ(view_->pictureCanvas()->widget()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(PictureViewTest, AFileGoneSinceOpeningIsReportedAndThePictureStays) {
+  rt::ModalScript script;
+  const std::string path = star("moved.dst");
+  auto p = rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
+  ASSERT_TRUE(view_->setPicture(p));
+  const rt::Ref<rt::Picture> shown = view_->image;
+  std::filesystem::rename(path, tree_.path("elsewhere.dst"));
+  view_->options()->Choose(0);
+  view_->ContextualMenuAction(3);
+  EXPECT_EQ(view_->image, shown);
+  EXPECT_DOUBLE_EQ(view_->scale(), 1.0);
+  EXPECT_EQ(view_->options()->Caption(), "100%");
+  EXPECT_EQ(view_->options()->ListIndex(), 2);
+  ASSERT_EQ(script.records().size(), 2u);
+  EXPECT_EQ(script.records()[0].message, "The file could not be found.");
+  EXPECT_EQ(script.records()[0].explanation,
+            "\"" + path + "\" was moved or deleted since it was opened.");
+  EXPECT_FALSE(view_->ContextualMenuEntries().empty());
+}
+
+TEST_F(PictureViewTest, AZoomBeyondTheCeilingSaysSorryAndASmallerOneRecovers) {
+  // 300 mm a side at 4 pixels a millimetre: 1,200 pixels at 100 %, 9,600 at 800 %.
+  auto p = rt::New<DST_Preview>(rt::New<rt::FolderItem>(star(
+      "wide.dst",
+      {{kPlusX, 5, "1500"}, {kMinusX, 5, "1500"}, {kPlusY, 5, "1500"}, {kMinusY, 5, "1500"}})));
+  ASSERT_TRUE(view_->setPicture(p));
+  view_->options()->Choose(5);
+  EXPECT_TRUE(view_->image.isNil());
+  EXPECT_TRUE(view_->ContextualMenuEntries().empty());
+  view_->options()->Choose(0);
+  ASSERT_FALSE(view_->image.isNil());
+  EXPECT_EQ(view_->image->Width(), 300);
 }
 
 }  // namespace
