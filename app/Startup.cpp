@@ -14,6 +14,7 @@
 #include "previews/EventBus.h"
 #include "previews/FT_Embroidery.h"
 #include "previews/Globals.h"
+#include "previews/ThreadPoolManager.h"
 #include "runtime/core/Bundle.h"
 #include "windows/AlertWindowOpener.h"
 
@@ -38,6 +39,7 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
     code = app->exec();
     ReleaseSharedState();
   }
+  EnginePlugin::Release();
   return code;
 }
 
@@ -73,9 +75,13 @@ void Startup::MakeDefaultView() {
   Window_Preview::Instance();
 }
 
+// While the engine is still loaded: the windows, the menu bar and the Inspectors' registry,
+// then the thread pool, whose workers unwind where they stand and drop the previews they hold.
 void Startup::ReleaseSharedState() {
   Window_Preview::Release();
   MenuBar1::Release();
+  Globals::Release();
+  ThreadPoolManager::Release();
 }
 
 void Startup::ShowFailure(const std::string& message) {
