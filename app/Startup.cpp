@@ -8,6 +8,7 @@
 
 #include "app/EnginePlugin.h"
 #include "app/MenuBar1.h"
+#include "app/RunningInstance.h"
 #include "app/Window_Preview.h"
 #include "os/EglDisplay.h"
 #include "previews/EngineRenderer.h"
@@ -24,23 +25,48 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
     return 1;
   }
   InitFileTypes();
-  // Opening the offscreen OpenGL display loads the driver, which takes a good part of a second;
-  // begun here on the side, it is done before the first tile renders. The
-  // engine's own opening of the same display then finds it ready.
-  const std::future<void> display =
-      std::async(std::launch::async, [] { (void)os::EglDisplay::get(); });
   int code = 0;
   {
     // Ends after the application object, whose scheduler's threads may be waiting on it.
     const EngineRenderer renderer;
     rt::Ref<App> app = NewAppInstance(argc, argv);
+    RunningInstance instance;
+    if (!instance.Claim(OpenHandedOver) && instance.HandOver(AbsolutePaths(argc, argv))) {
+      ReleaseSharedState();
+      return 0;  // the running window has the files
+    }
+    // Opening the offscreen OpenGL display loads the driver, which takes a good part of a
+    // second; begun here on the side, it is done before the first tile renders. The engine's
+    // own opening of the same display then finds it ready.
+    const std::future<void> display =
+        std::async(std::launch::async, [] { (void)os::EglDisplay::get(); });
     ApplicationAddMenuHandlers(*app);
     MakeDefaultView();
     code = app->exec();
+    instance.Release();
     ReleaseSharedState();
   }
   EnginePlugin::Release();
   return code;
+}
+
+std::vector<std::string> Startup::AbsolutePaths(int argc, char** argv) {
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i) {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(argv[i], error);
+    if (!error && !path.empty()) paths.push_back(path.lexically_normal().native());
+  }
+  return paths;
+}
+
+void Startup::OpenHandedOver(const std::vector<std::string>& paths) {
+  rt::Application* app = rt::Application::instance();
+  if (!app) return;
+  for (const std::string& path : paths) {
+    app->openDocumentEvent(rt::New<rt::FolderItem>(std::filesystem::path(path)));
+  }
+  Window_Preview::Instance()->Show();  // forward, as the desktop's own opening would bring it
 }
 
 std::string Startup::InitPlugins() {
