@@ -271,10 +271,10 @@ TEST_F(ThreadTest, KillUnwindsAThreadAndLeavesTheOthersRunning) {
   scheduler.runPass();
   bool started = false;
   rt::Ref<Body> neverRan = spawn([&] { started = true; });
-  for (const rt::Ref<Body>& t : {ready, sleeping, neverRan}) t->Kill();
+  for (Body* t : {ready.get(), sleeping.get(), neverRan.get()}) t->Kill();
   EXPECT_EQ(unwound, 2);
   EXPECT_FALSE(started);
-  for (const rt::Ref<Body>& t : {ready, sleeping, neverRan}) {
+  for (Body* t : {ready.get(), sleeping.get(), neverRan.get()}) {
     EXPECT_EQ(t->State(), rt::Thread::NotRunning);
     EXPECT_EQ(t->refCount(), 1);  // the scheduler let go
   }
