@@ -19,6 +19,7 @@
 #include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "app/Window_Preview.h"
+#include "previews/EventBus.h"
 #include "previews/Globals.h"
 #include "runtime/core/Bundle.h"
 #include "runtime/ui/MenuItem.h"
@@ -45,6 +46,16 @@ fs::path designTree(int folders, int perFolder) {
   }
   return root;
 }
+
+// Starts a timer when the first document is opened.
+struct WatchStarter : rt::Object, rt::Introspectable {
+  explicit WatchStarter(QTimer& timer) : timer(timer) {}
+  void EventBus_AppOpenDocument() {
+    if (!timer.isActive()) timer.start(50);
+  }
+  QTimer& timer;
+  RT_METHODS({"EventBus_AppOpenDocument", &WatchStarter::EventBus_AppOpenDocument})
+};
 
 void quitBy(Way way, Window_Preview& window) {
   QMainWindow* shown = window.mainWindow();
@@ -88,7 +99,9 @@ int runAndQuit(const fs::path& tree, Way way, Work work) {
     watch.stop();
     quitBy(way, *window);
   });
-  watch.start(50);
+  // The watch starts with the first document: the event loop exists from then on.
+  auto starter = rt::New<WatchStarter>(watch);
+  Event_Bus::Ebus()->subscribe("AppOpenDocument", rt::Variant(starter));
   char name[] = "brodelle";
   std::string folder = tree.string();
   char* argv[] = {name, folder.data(), nullptr};
@@ -113,6 +126,12 @@ TEST_P(QuitTest, QuittingWhileWorkRunsEndsCleanly) {
 INSTANTIATE_TEST_SUITE_P(
     WaysAndWork, QuitTest,
     ::testing::Combine(::testing::Values(Way::CtrlQ, Way::FileQuit, Way::CloseButton),
-                       ::testing::Values(Work::Scan, Work::SavePreviews)));
+                       ::testing::Values(Work::Scan, Work::SavePreviews)),
+    [](const auto& info) {
+      const char* ways[] = {"CtrlQ", "FileQuit", "CloseButton"};
+      const char* works[] = {"DuringScan", "DuringSavePreview"};
+      return std::string(ways[static_cast<int>(std::get<0>(info.param))]) +
+             works[static_cast<int>(std::get<1>(info.param))];
+    });
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "app/Startup.h"
 #include "app/Window_Preview.h"
+#include "previews/EventBus.h"
 #include "runtime/core/Bundle.h"
 
 extern char** environ;
@@ -23,6 +24,16 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+
+// Starts a timer when the first document is opened.
+struct WatchStarter : rt::Object, rt::Introspectable {
+  explicit WatchStarter(QTimer& timer) : timer(timer) {}
+  void EventBus_AppOpenDocument() {
+    if (!timer.isActive()) timer.start(50);
+  }
+  QTimer& timer;
+  RT_METHODS({"EventBus_AppOpenDocument", &WatchStarter::EventBus_AppOpenDocument})
+};
 
 class RunningInstanceTest : public ::testing::Test {
  protected:
@@ -94,11 +105,14 @@ TEST_F(RunningInstanceTest, ASecondStartHandsItsFilesToTheRunningWindowAndEnds) 
       window->Close();
     }
   });
-  watch.start(50);
+  // The watch starts with the first document: the event loop exists from then on.
+  auto starter = rt::New<WatchStarter>(watch);
+  Event_Bus::Ebus()->subscribe("AppOpenDocument", rt::Variant(starter));
   std::string first = (root_ / "first/one.dst").string();
   char name[] = "brodelle";
   char* argv[] = {name, first.data(), nullptr};
   EXPECT_EQ(Startup::Main(2, argv), 0);
+  Event_Bus::Ebus()->unsubscribe("AppOpenDocument", rt::Variant(starter));
   if (secondStatus == -1 && second > 0) {
     kill(second, SIGKILL);
     waitpid(second, &secondStatus, 0);
