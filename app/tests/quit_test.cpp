@@ -108,6 +108,13 @@ int runAndQuit(const fs::path& tree, Way way, Work work) {
   return Startup::Main(2, argv);
 }
 
+std::string caseName(const ::testing::TestParamInfo<std::tuple<Way, Work>>& info) {
+  static const char* const ways[] = {"CtrlQ", "FileQuit", "CloseButton"};
+  static const char* const works[] = {"DuringScan", "DuringSavePreview"};
+  return std::string(ways[static_cast<int>(std::get<0>(info.param))]) +
+         works[static_cast<int>(std::get<1>(info.param))];
+}
+
 class QuitTest : public ::testing::TestWithParam<std::tuple<Way, Work>> {
  protected:
   // The children are forked from this process, which has no other thread yet.
@@ -127,11 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
     WaysAndWork, QuitTest,
     ::testing::Combine(::testing::Values(Way::CtrlQ, Way::FileQuit, Way::CloseButton),
                        ::testing::Values(Work::Scan, Work::SavePreviews)),
-    [](const auto& info) {
-      const char* ways[] = {"CtrlQ", "FileQuit", "CloseButton"};
-      const char* works[] = {"DuringScan", "DuringSavePreview"};
-      return std::string(ways[static_cast<int>(std::get<0>(info.param))]) +
-             works[static_cast<int>(std::get<1>(info.param))];
-    });
+    caseName);
 
 }  // namespace
