@@ -20,6 +20,9 @@
 #include "windows/AlertWindowOpener.h"
 
 int Startup::Main(int argc, char** argv, const FailureReport& report) {
+  // The program writes nothing but thumbnails and the trash: the OpenGL driver keeps its
+  // compiled shaders in memory only (unless the user's environment asks otherwise).
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   if (std::string failure = InitPlugins(); !failure.empty()) {
     report(failure);
     return 1;
