@@ -367,7 +367,7 @@ app_pid=""
 # 14. Quit in the middle of a scan: a large tree, Ctrl+Q while the status line says it is
 # finding files; the program ends at once and cleanly.
 big=$scratch/big
-"$tree_writer" "$big" 20 100 500 1500
+"$tree_writer" "$big" 60 100 200 400
 "$prefix/bin/brodelle" "$big" >"$scratch/app.log" 2>&1 &
 app_pid=$!
 wait_for 120 find_window || fail "no Brodelle window came up on the large tree"
@@ -375,7 +375,8 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 status_area="600x16+$X+$((Y + HEIGHT - 17))"
 scanning() {
   alive
-  (($(import -window root -crop "$status_area" +repage - | convert - -format %k info:) > 2))
+  import -window root -crop "$status_area" +repage "$scratch/status.png"
+  (($(convert "$scratch/status.png" -format %k info:) > 2))
 }
 wait_for 60 scanning || fail "the scan of the large tree did not show in the status line"
 sleep 2
