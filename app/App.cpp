@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <QSettings>
+
 #include "app/CrashReport.h"
 #include "platform/corefoundation/CFBundle.h"
 #include "platform/corefoundation/CFURL.h"
@@ -14,6 +16,8 @@ namespace {
 // The desktop knows this application by the name of its desktop entry.
 constexpr const char* kOwnIdentifier = "org.brodelle.Brodelle.desktop";
 constexpr std::uint32_t kAllRoles = 0xFFFFFFFF;
+// Below a file that is no folder: nothing can be made there.
+constexpr const char* kNoSettingsFolder = "/dev/null/settings";
 
 bool showPage(const char* page) {
   rt::ShowURL(Maker::PageURL(page));
@@ -24,6 +28,10 @@ bool showPage(const char* page) {
 
 App::App(int& argc, char** argv) : rt::Application(argc, argv) {
   ApplicationServices::setInstance(this);
+  // Brodelle keeps no settings, and neither may Qt on its behalf (the folder dialog records its
+  // history): user settings go to a folder that cannot exist, so they live in memory only.
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, kNoSettingsFolder);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, kNoSettingsFolder);
 }
 
 App::~App() {

@@ -1,8 +1,12 @@
 #include "app/BrowserCommands.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QObject>
 #include <algorithm>
+#include <optional>
+#include <unordered_set>
 
 #include "app/DesktopLaunch.h"
 #include "previews/ApplicationServices.h"
@@ -12,6 +16,10 @@
 #include "previews/Icon_Setter.h"
 #include "previews/Localize.h"
 #include "previews/ThreadPoolManager.h"
+#include "runtime/core/Exceptions.h"
+#include "runtime/threads/Scheduler.h"
+#include "runtime/threads/Thread.h"
+#include "runtime/ui/Application.h"
 #include "windows/Window_Picture.h"
 
 namespace {
@@ -24,10 +32,72 @@ void yield() {
   previews::App().YieldToNextThread();
 }
 
+// The busy cursor over the application's windows for as long as it lives.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+  ~BusyCursor() {
+    if (qApp) QApplication::restoreOverrideCursor();
+  }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// A command's background part, under the busy cursor from its start until its body has
+// returned or unwound.
+class CommandThread : public rt::Thread {
+ public:
+  explicit CommandThread(std::function<void()> body) : body_(std::move(body)) { busy_.emplace(); }
+
+ protected:
+  void Event_Run() override {
+    struct Done {
+      std::optional<BusyCursor>& busy;
+      ~Done() { busy.reset(); }
+    } done{busy_};
+    body_();
+  }
+
+ private:
+  std::function<void()> body_;
+  std::optional<BusyCursor> busy_;
+};
+
 }  // namespace
 
 BrowserCommands::BrowserCommands(PreviewControl& grid, QWidget* window, WindowHooks hooks)
-    : grid_(grid), window_(window), hooks_(std::move(hooks)) {}
+    : grid_(grid), window_(window), hooks_(std::move(hooks)), posts_(std::make_unique<QObject>()) {}
+
+BrowserCommands::~BrowserCommands() {
+  for (const rt::Ref<rt::Thread>& thread : running_) {
+    try {
+      thread->Kill();
+    } catch (const rt::RuntimeException&) {
+      // Only the main context kills; a thread ending this window leaves them to the scheduler.
+    }
+  }
+}
+
+bool BrowserCommands::Busy() const {
+  return std::any_of(running_.begin(), running_.end(), [](const rt::Ref<rt::Thread>& thread) {
+    return thread->State() != rt::Thread::NotRunning;
+  });
+}
+
+void BrowserCommands::inBackground(std::function<void()> work) {
+  std::erase_if(running_, [](const rt::Ref<rt::Thread>& thread) {
+    return thread->State() == rt::Thread::NotRunning;
+  });
+  auto thread = rt::New<CommandThread>(std::move(work));
+  running_.push_back(thread);
+  thread->Run();
+}
+
+void BrowserCommands::post(std::function<void()> call) {
+  QMetaObject::invokeMethod(
+      posts_.get(), [call = std::move(call)] { rt::Application::guarded(call); },
+      Qt::QueuedConnection);
+}
 
 bool BrowserCommands::stillThere(const DST_Preview& p) const {
   if (p.myFolderItem && p.myFolderItem->Exists()) return true;
@@ -63,7 +133,9 @@ void BrowserCommands::Inspect(const rt::Ref<PreviewableObject>& item) {
 }
 
 void BrowserCommands::Reveal() {
-  if (rt::Ref<DST_Preview> p = selectedDesign()) x_Reveal(scriptParams(*p));
+  if (rt::Ref<DST_Preview> p = selectedDesign()) {
+    inBackground([params = scriptParams(*p)] { x_Reveal(params); });
+  }
 }
 
 void BrowserCommands::Launch() {
@@ -120,28 +192,38 @@ void BrowserCommands::Trash() {
     }
   }
   if (designs.empty() || !confirmTrash(designs)) return;
-  std::vector<int> trashed;
-  std::vector<rt::Ref<DST_Preview>> stayed;
-  for (std::size_t k = 0; k < designs.size(); ++k) {
-    x_Trash(scriptParams(*designs[k]));
-    // Only a file that has left its place went to the trash; the tile of any other stays.
-    (designs[k]->myFolderItem->Exists() ? stayed.push_back(designs[k])
-                                        : trashed.push_back(designIndexes[k]));
-    yield();
-  }
-  removeTrashedTiles(trashed);
-  hooks_.ShowMsg("");
-  grid_.setLabel("");
-  hooks_.SetButtons(0);
-  if (!stayed.empty()) reportStayed(stayed);
+  trashInBackground(designs);
 }
 
-void BrowserCommands::removeTrashedTiles(const std::vector<int>& indexes) {
+// One run of the trash script for the whole selection; only a file that has left its place
+// went to the trash, and the tile of any other stays.
+void BrowserCommands::trashInBackground(const std::vector<rt::Ref<DST_Preview>>& designs) {
+  inBackground([this, designs] {
+    std::vector<rt::Variant> params;
+    for (const auto& p : designs) params.push_back(scriptParams(*p)[0]);
+    x_Trash(params);
+    std::vector<rt::Ref<DST_Preview>> trashed, stayed;
+    for (const auto& p : designs) (p->myFolderItem->Exists() ? stayed : trashed).push_back(p);
+    removeTiles(trashed);
+    hooks_.ShowMsg("");
+    grid_.setLabel("");
+    hooks_.SetButtons(0);
+    if (!stayed.empty()) post([this, stayed] { reportStayed(stayed); });
+  });
+}
+
+// By identity, since the grid may have changed while the script ran.
+void BrowserCommands::removeTiles(const std::vector<rt::Ref<DST_Preview>>& designs) {
+  std::unordered_set<const PreviewableObject*> gone;
+  for (const auto& p : designs) gone.insert(p.get());
   PreviewCanvas& canvas = grid_.canvas();
   canvas.setSelectedIndex(-1);
-  std::vector<int> descending = indexes;
-  std::sort(descending.rbegin(), descending.rend());
-  for (int index : descending) canvas.clear(index);
+  for (int index = canvas.objectCount() - 1; index >= 0; --index) {
+    if (index < canvas.objectCount() && gone.contains(canvas.objects[index]->previewed().get())) {
+      canvas.clear(index);
+    }
+    rt::yieldPoint();
+  }
   grid_.ChangeSize();
 }
 

@@ -1,13 +1,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "grid/PreviewControl.h"
 #include "previews/DST_Preview.h"
 #include "runtime/core/String.h"
 
+class QObject;
 class QWidget;
+
+namespace rt {
+class Thread;
+}
 
 // The commands on the browser's selection and their dispatch from the menus, the toolbar, a
 // double click and the grid's contextual menu. What the commands need of their window comes
@@ -23,13 +29,21 @@ class BrowserCommands {
   };
 
   BrowserCommands(PreviewControl& grid, QWidget* window, WindowHooks hooks);
+  // Ends the commands still running in the background where they stand.
+  ~BrowserCommands();
+  BrowserCommands(const BrowserCommands&) = delete;
+  BrowserCommands& operator=(const BrowserCommands&) = delete;
 
   void Inspect();
   void Inspect(const rt::Ref<PreviewableObject>& item);
+  // Reveal and Trash return at once: their helper program runs on a cooperative thread of its
+  // own, under the busy cursor, while the window goes on working.
   void Reveal();
   void Launch();
   void SavePreviews();
   void Trash();
+  // Whether a Reveal or a Trash is still running.
+  bool Busy() const;
   void SelectAll();
 
   // The toolbar's Action, by item name.
@@ -46,10 +60,18 @@ class BrowserCommands {
   rt::Ref<DST_Preview> selectedDesign() const;
   bool stillThere(const DST_Preview& p) const;
   bool confirmTrash(const std::vector<rt::Ref<DST_Preview>>& designs) const;
-  void removeTrashedTiles(const std::vector<int>& indexes);
+  // Runs work on a cooperative thread of its own under the busy cursor.
+  void inBackground(std::function<void()> work);
+  // Runs call on the main context, where a modal window may be shown.
+  void post(std::function<void()> call);
+  void trashInBackground(const std::vector<rt::Ref<DST_Preview>>& designs);
+  void removeTiles(const std::vector<rt::Ref<DST_Preview>>& designs);
   void reportStayed(const std::vector<rt::Ref<DST_Preview>>& stayed) const;
 
   PreviewControl& grid_;
   QWidget* window_;
   WindowHooks hooks_;
+  std::vector<rt::Ref<rt::Thread>> running_;
+  // What the background commands post to the main context; posts die with it.
+  std::unique_ptr<QObject> posts_;
 };

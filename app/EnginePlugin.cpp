@@ -39,3 +39,7 @@ std::string EnginePlugin::Load(const std::filesystem::path& bundleRoot) {
   host() = std::move(loading);
   return "";
 }
+
+void EnginePlugin::Release() {
+  host() = nullptr;
+}

@@ -8,37 +8,68 @@
 
 #include "app/EnginePlugin.h"
 #include "app/MenuBar1.h"
+#include "app/RunningInstance.h"
 #include "app/Window_Preview.h"
 #include "os/EglDisplay.h"
 #include "previews/EngineRenderer.h"
 #include "previews/EventBus.h"
 #include "previews/FT_Embroidery.h"
 #include "previews/Globals.h"
+#include "previews/ThreadPoolManager.h"
 #include "runtime/core/Bundle.h"
 #include "windows/AlertWindowOpener.h"
 
 int Startup::Main(int argc, char** argv, const FailureReport& report) {
+  // The program writes nothing but thumbnails and the trash: the OpenGL driver keeps its
+  // compiled shaders in memory only (unless the user's environment asks otherwise).
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   if (std::string failure = InitPlugins(); !failure.empty()) {
     report(failure);
     return 1;
   }
   InitFileTypes();
-  // Opening the offscreen OpenGL display loads the driver, which takes a good part of a second;
-  // begun here on the side, it is done before the first tile renders. The
-  // engine's own opening of the same display then finds it ready.
-  const std::future<void> display =
-      std::async(std::launch::async, [] { (void)os::EglDisplay::get(); });
   int code = 0;
   {
     // Ends after the application object, whose scheduler's threads may be waiting on it.
     const EngineRenderer renderer;
     rt::Ref<App> app = NewAppInstance(argc, argv);
+    RunningInstance instance;
+    if (!instance.Claim(OpenHandedOver) && instance.HandOver(AbsolutePaths(argc, argv))) {
+      ReleaseSharedState();
+      return 0;  // the running window has the files
+    }
+    // Opening the offscreen OpenGL display loads the driver, which takes a good part of a
+    // second; begun here on the side, it is done before the first tile renders. The engine's
+    // own opening of the same display then finds it ready.
+    const std::future<void> display =
+        std::async(std::launch::async, [] { (void)os::EglDisplay::get(); });
     ApplicationAddMenuHandlers(*app);
     MakeDefaultView();
     code = app->exec();
+    instance.Release();
     ReleaseSharedState();
   }
+  EnginePlugin::Release();
   return code;
+}
+
+std::vector<std::string> Startup::AbsolutePaths(int argc, char** argv) {
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i) {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(argv[i], error);
+    if (!error && !path.empty()) paths.push_back(path.lexically_normal().native());
+  }
+  return paths;
+}
+
+void Startup::OpenHandedOver(const std::vector<std::string>& paths) {
+  rt::Application* app = rt::Application::instance();
+  if (!app) return;
+  for (const std::string& path : paths) {
+    app->openDocumentEvent(rt::New<rt::FolderItem>(std::filesystem::path(path)));
+  }
+  Window_Preview::Instance()->Show();  // forward, as the desktop's own opening would bring it
 }
 
 std::string Startup::InitPlugins() {
@@ -73,9 +104,13 @@ void Startup::MakeDefaultView() {
   Window_Preview::Instance();
 }
 
+// While the engine is still loaded: the windows, the menu bar and the Inspectors' registry,
+// then the thread pool, whose workers unwind where they stand and drop the previews they hold.
 void Startup::ReleaseSharedState() {
   Window_Preview::Release();
   MenuBar1::Release();
+  Globals::Release();
+  ThreadPoolManager::Release();
 }
 
 void Startup::ShowFailure(const std::string& message) {

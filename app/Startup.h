@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
 
@@ -23,6 +24,11 @@ class Startup {
   static void ApplicationAddMenuHandlers(App& app);
   static void MakeDefaultView();
   static void ReleaseSharedState();
+
+  // A later start hands its files to the running one: the command line's paths made absolute,
+  // byte for byte; the running one opens each as the desktop's opening would.
+  static std::vector<std::string> AbsolutePaths(int argc, char** argv);
+  static void OpenHandedOver(const std::vector<std::string>& paths);
 
   // A message box (and standard error); only standard error when there is no display.
   static void ShowFailure(const std::string& message);

@@ -5,6 +5,9 @@
 // by BRODELLE_STALL_LOG is rewritten with both waits in milliseconds and when the longest
 // began, so a reader can take the figures before the program starts to quit.
 //
+// With BRODELLE_STALL_RESET naming a file, the watcher starts the longest stall over whenever
+// that file appears, and removes it: a timing can measure one stretch of the run alone.
+//
 // With BRODELLE_STALL_TRACE naming a file, the watcher also interrupts the GUI thread with a
 // signal every 25 ms of a wait past 50 ms and keeps its call stack; each such wait, once over,
 // is appended to that file with its stacks as "module offset" lines, for addr2line.
@@ -132,9 +135,18 @@ struct Probe {
     if (!samples.empty()) report(posted);
   }
 
+  // Starts the longest stall over when the reset file has appeared.
+  void resetWhenAsked() {
+    const char* path = std::getenv("BRODELLE_STALL_RESET");
+    if (!path || std::remove(path) != 0) return;
+    longest = 0;
+    write(Clock::now());
+  }
+
   void watch() {
     Clock::time_point posted, nextSample;
     while (!stop) {
+      resetWhenAsked();
       QCoreApplication* app = QCoreApplication::instance();
       trace(posted, nextSample);
       if (app && !pending) {

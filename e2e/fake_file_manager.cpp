@@ -1,6 +1,7 @@
 // A stand-in for the desktop's file manager on a private session bus: owns
 // org.freedesktop.FileManager1 and appends each ShowItems call's URIs, one a line, to the file
-// named by its argument. It prints "ready" once the name is its own.
+// named by its argument. It prints "ready" once the name is its own. With --silent before the
+// file it logs the calls but never answers them, as a file manager that hangs.
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@ constexpr const char* kInterface =
     "</interface></node>";
 
 const char* logPath = nullptr;
+bool silent = false;
 
 void call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
           GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
@@ -28,6 +30,8 @@ void call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gcha
     }
     g_variant_iter_free(iter);
   }
+  // Kept unanswered: the caller waits until its own timeout.
+  if (silent) return;
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
@@ -51,11 +55,12 @@ void busAcquired(GDBusConnection* bus, const gchar*, gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <log file>\n", argv[0]);
+  silent = argc == 3 && g_strcmp0(argv[1], "--silent") == 0;
+  if (argc != 2 && !silent) {
+    std::fprintf(stderr, "usage: %s [--silent] <log file>\n", argv[0]);
     return 2;
   }
-  logPath = argv[1];
+  logPath = argv[argc - 1];
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.FileManager1", G_BUS_NAME_OWNER_FLAGS_NONE,
                  busAcquired, acquired, lost, loop, nullptr);

@@ -339,7 +339,19 @@ wait_for 30 resized || fail "dragging the slider did not change the tiles"
 wait_for 60 tiles_drawn || fail "the larger tiles were not drawn"
 shot tiles-larger
 
-# 12. Quit from the File menu, with the mouse.
+# 12. Open with Brodelle while it runs: the second start hands its file to the running window and
+# ends, and no second browser window comes up.
+mkdir -p "$scratch/more"
+cp "$star" "$scratch/more/Another Star.dst"
+browsers() { xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | wc -l; }
+browsers_before=$(browsers)
+(cd "$scratch/more" && "$prefix/bin/brodelle" "Another Star.dst" >"$scratch/second.log" 2>&1) ||
+  fail "the second start ended with status $?: $(tail -n 20 "$scratch/second.log")"
+alive
+[[ $(browsers) -eq $browsers_before ]] || fail "the second start opened a window of its own"
+shot handed-over
+
+# 13. Quit from the File menu, with the mouse.
 shown=$(windows_shown)
 xdotool mousemove --sync $((win_x + 18)) $((win_y + 10)) click 1
 menu_open() { (($(windows_shown) > shown)); }
@@ -350,5 +362,27 @@ xdotool mousemove --sync $((win_x + 72)) $((win_y + 51)) click 1
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for 60 ended || fail "the program did not quit from the File menu"
 wait "$app_pid" || fail "the program quit with status $?"
+app_pid=""
+
+# 14. Quit in the middle of a scan: a large tree, Ctrl+Q while the status line says it is
+# finding files; the program ends at once and cleanly.
+big=$scratch/big
+"$tree_writer" "$big" 60 100 200 400
+"$prefix/bin/brodelle" "$big" >"$scratch/app.log" 2>&1 &
+app_pid=$!
+wait_for 120 find_window || fail "no Brodelle window came up on the large tree"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+status_area="600x16+$X+$((Y + HEIGHT - 17))"
+scanning() {
+  alive
+  import -window root -crop "$status_area" +repage "$scratch/status.png"
+  (($(convert "$scratch/status.png" -format %k info:) > 2))
+}
+wait_for 60 scanning || fail "the scan of the large tree did not show in the status line"
+sleep 2
+shot quit-mid-scan
+xdotool key --window "$window" ctrl+q
+wait_for 60 ended || fail "the program did not quit during the scan"
+wait "$app_pid" || fail "quitting during the scan ended with status $?: $(tail -n 20 "$scratch/app.log")"
 app_pid=""
 echo "PASSED, but for the steps reported as skipped"

@@ -2,6 +2,8 @@
 
 #include "runtime/core/Bundle.h"
 #include "runtime/core/ScriptRunner.h"
+#include "runtime/threads/Scheduler.h"
+#include "runtime/threads/Thread.h"
 
 namespace {
 
@@ -17,7 +19,15 @@ rt::Ref<rt::Picture> cached(rt::Ref<rt::Picture>& slot, const char* file) {
 void runScript(const char* name, const std::vector<rt::Variant>& params) {
   rt::Ref<rt::FolderItem> resources =
       rt::Bundle::ExecutableFile()->Parent()->Parent()->Child("Resources");
-  rt::ScriptRunner::Run(resources->Child(name), params);
+  // On a cooperative thread the others run while the script does; the main context waits.
+  rt::Scheduler* scheduler = rt::Scheduler::currentOrNull();
+  rt::Thread* thread = scheduler ? scheduler->currentThread() : nullptr;
+  if (!thread) {
+    rt::ScriptRunner::Run(resources->Child(name), params);
+    return;
+  }
+  constexpr int kLookEveryMs = 5;
+  rt::ScriptRunner::Run(resources->Child(name), params, [thread] { thread->Sleep(kLookEveryMs); });
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ rt::Ref<rt::Picture> Launch32a();
 rt::Ref<rt::Picture> Eye32a();
 
 // Run "TL_Reveal.scpt" (show the file selected in the file manager) and "TL_Trash.scpt" (move
-// it to the trash) with the parameters unchanged: the file's colon-separated AbsolutePath.
-// NilObjectException when the executable or one of its folders cannot be had.
+// the files to the trash, all in one run) with the parameters unchanged: each file's
+// colon-separated AbsolutePath. Called on a cooperative thread, they let the other threads and
+// the event loop run until the script ends. NilObjectException when the executable or one of
+// its folders cannot be had.
 void x_Reveal(const std::vector<rt::Variant>& params);
 void x_Trash(const std::vector<rt::Variant>& params);

@@ -71,4 +71,9 @@ rt::Ref<rt::Random> myRand() {
   return mRand;
 }
 
+void Release() {
+  mInspected = nullptr;
+  mRand = nullptr;
+}
+
 }  // namespace Globals

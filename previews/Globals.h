@@ -54,5 +54,7 @@ rt::Ref<rt::Dictionary> Inspected();
 rt::Variant InspectedKey(const rt::Variant& identifier);
 // The program's one random generator, seeded once from the clock on first use.
 rt::Ref<rt::Random> myRand();
+// At quit: lets go of the Inspectors' registry and the random generator.
+void Release();
 
 }  // namespace Globals

@@ -11,11 +11,13 @@ constexpr int kBusyWait = 100;
 }  // namespace
 
 void ThreadPoolManager::Queue(rt::Ref<WorkItem> item) {
+  if (sReleasing) return;
   Initialize();
   sThreadPoolInstance->AddWorkItem(std::move(item));
 }
 
 void ThreadPoolManager::SetHints(int priority, int poolSize) {
+  if (sReleasing) return;
   Initialize();
   sThreadPoolInstance->mAveragePriority = priority;
   sThreadPoolInstance->mAveragePoolSize = poolSize;
@@ -25,6 +27,19 @@ void ThreadPoolManager::SetHints(int priority, int poolSize) {
 void ThreadPoolManager::WakeDispatcher() {
   if (sThreadPoolInstance && sThreadPoolInstance->State() == Sleeping)
     sThreadPoolInstance->Sleep(0);
+}
+
+void ThreadPoolManager::Release() {
+  rt::Ref<ThreadPoolManager> pool = std::move(sThreadPoolInstance);
+  if (!pool) return;
+  sReleasing = true;
+  // The dispatcher first, so that no worker is handed anything more; then each worker, whose
+  // item's work unwinds where it stands. The items go with the queue and the workers.
+  pool->Kill();
+  for (std::int64_t i = 0; i <= pool->mThreadPool.Ubound(); ++i) pool->mThreadPool[i]->Kill();
+  pool->mWorkQueue.Redim(-1);
+  pool->mThreadPool.Redim(-1);
+  sReleasing = false;
 }
 
 void ThreadPoolManager::forgetInstance() {

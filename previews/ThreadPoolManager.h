@@ -20,6 +20,11 @@ class ThreadPoolManager : public rt::Thread {
   // Ends the dispatcher's wait early: there is work, or a worker has become free.
   static void WakeDispatcher();
 
+  // At quit, from the main context: stops the dispatcher, unwinds every worker's stack where
+  // it stands, and drops the running and queued items with everything they hold. Work queued
+  // meanwhile is dropped; the next Queue after it starts a new pool.
+  static void Release();
+
   // Test seam: forgets the pool, so that the next use starts a new one on the scheduler then
   // current. The old dispatcher ends with its scheduler.
   static void forgetInstance();
@@ -47,4 +52,5 @@ class ThreadPoolManager : public rt::Thread {
   bool mHintsChanged = false;
 
   static inline rt::Ref<ThreadPoolManager> sThreadPoolInstance;
+  static inline bool sReleasing = false;
 };

@@ -3,8 +3,13 @@
 // design has one Inspector.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "BrowserFixture.h"
 #include "app/BrowserCommands.h"
@@ -46,6 +51,30 @@ class BrowserCommandsTest : public BrowserFixture {
     fs::permissions(script, fs::perms::owner_all);
     useScript("TL_Trash.scpt", script);
   }
+  // The real trash script behind a shell line that runs first; its runs and their argument
+  // counts are logged in runs.log.
+  void wrapTrash(const std::string& before) {
+    const std::string script = tree_.write(
+        "wrapped.sh", "#!/bin/sh\necho $# >>'" + tree_.path("runs.log") + "'\n" + before +
+                          "\nexec '" + BRODELLE_BUNDLE + "/Resources/TL_Trash.scpt' \"$@\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    useScript("TL_Trash.scpt", script);
+  }
+  std::vector<std::string> runsLogged() const {
+    std::ifstream in(tree_.path("runs.log"));
+    std::vector<std::string> runs;
+    for (std::string line; std::getline(in, line);) runs.push_back(line);
+    return runs;
+  }
+  // Lets the background commands run to their end, and what they posted after them.
+  void finishCommands(BrowserCommands& commands) {
+    for (int i = 0; i < 20000 && commands.Busy(); ++i) {
+      scheduler_.advance(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(commands.Busy()) << "a command never ended";
+    QCoreApplication::sendPostedEvents();
+  }
   void add(const std::vector<std::string>& paths) {
     for (const auto& p : paths) adding_.EventBus_AppOpenDocument(rt::New<rt::FolderItem>(p));
   }
@@ -70,9 +99,12 @@ TEST_F(BrowserCommandsTest, TrashMovesTheSelectedFilesToTheTrashAndRemovesTheirT
   add({a, b});
   grid_->SelectAll();
   add({c});
+  wrapTrash("");
   rt::ModalScript script;
   script.answer("Yes");
   commands_.Trash();
+  finishCommands(commands_);
+  EXPECT_EQ(runsLogged(), std::vector<std::string>{"2"}) << "one run for the whole selection";
   ASSERT_EQ(script.records().size(), 1u);
   EXPECT_EQ(script.records()[0].message, "Are you sure you want to delete 2 items?");
   EXPECT_EQ(script.records()[0].explanation, "These items will be moved to the trash.");
@@ -94,11 +126,49 @@ TEST_F(BrowserCommandsTest, AFailingTrashLeavesTileAndFileAndTellsWhichStayed) {
   rt::ModalScript script;
   script.answer("Yes");
   commands_.Trash();
+  finishCommands(commands_);
   EXPECT_TRUE(fs::exists(a));
   EXPECT_EQ(grid_->ObjectCount(), 1);
   ASSERT_EQ(script.records().size(), 2u);
   EXPECT_EQ(script.records()[1].message, "Some files could not be moved to the trash.");
   EXPECT_NE(script.records()[1].explanation.toStdString().find(a), std::string::npos);
+}
+
+// The command returns while the script still runs: the window goes on working, the tiles go
+// when the files have gone; a window closed meanwhile ends the wait where it stands.
+TEST_F(BrowserCommandsTest, TrashWaitsForItsScriptInTheBackground) {
+  const std::string a = star("slow/a.dst"), b = star("slow/b.dst");
+  add({a, b});
+  wrapTrash("sleep 1");
+  for (bool closeMeanwhile : {false, true}) {
+    SCOPED_TRACE(closeMeanwhile ? "closed meanwhile" : "waited for");
+    auto commands = std::make_unique<BrowserCommands>(
+        *grid_, window_->mainWindow(),
+        BrowserCommands::WindowHooks{[](int) {}, [](const rt::String&) {}, [] {},
+                                     [] { return rt::String(); }, [] { return false; }});
+    grid_->canvas().setSelectedIndex(0);
+    rt::ModalScript script;
+    script.answer("Yes");
+    const auto started = std::chrono::steady_clock::now();
+    commands->Trash();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_TRUE(commands->Busy());
+    EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                             : Qt::ArrowCursor,
+              Qt::BusyCursor);
+    scheduler_.advance(std::chrono::milliseconds(50));  // the script is still asleep
+    EXPECT_EQ(grid_->ObjectCount(), closeMeanwhile ? 1 : 2);
+    if (closeMeanwhile) {
+      commands.reset();
+      EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+      EXPECT_EQ(grid_->ObjectCount(), 1);
+    } else {
+      finishCommands(*commands);
+      EXPECT_FALSE(fs::exists(a));
+      EXPECT_EQ(grid_->ObjectCount(), 1);
+      EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+  }
 }
 
 TEST_F(BrowserCommandsTest, CancelChangesNothingAndOneDesignIsAskedForByName) {

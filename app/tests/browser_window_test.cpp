@@ -106,6 +106,15 @@ class BrowserWindowTest : public EngineFixture {
     Event_Bus::Ebus()->publish("AppOpenDocument", rt::Variant(rt::New<rt::FolderItem>(path)));
   }
   void runScanners() { scheduler_.advance(std::chrono::seconds(30)); }
+  // Lets Reveal and Trash wait for their script to its end, and what they posted after it.
+  void finishCommands() {
+    for (int i = 0; i < 20000 && window_->commands().Busy(); ++i) {
+      scheduler_.advance(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(window_->commands().Busy()) << "a command never ended";
+    QCoreApplication::sendPostedEvents();
+  }
   void click(const rt::Ref<rt::ToolButton>& item) { item->action()->trigger(); }
   // Selects the tile at the index (-1: none), as the grid reports a press and a selection.
   void select(int index) {
@@ -379,6 +388,7 @@ TEST_F(BrowserWindowTest, TrashFromTheToolbarMovesOnlyTheSelectedFiles) {
   rt::ModalScript script;
   script.answer("Yes");
   click(window_->Toolbar_Preview1->T_Trash);
+  finishCommands();
   ASSERT_EQ(script.records().size(), 1u);
   for (const auto& name : {"a.dst", "c.dst"}) {
     EXPECT_TRUE(fs::exists(Desktop::trash() / "files" / name)) << name;
@@ -437,6 +447,7 @@ TEST_F(BrowserWindowTest, RevealAsksTheFileManagerToShowTheOneSelectedFile) {
   open(star("reveal/other.dst"));
   select(0);
   window_->menuHandlers().handle("EditReveal");
+  finishCommands();
   const auto shown = manager.shown();
   ASSERT_EQ(shown.size(), 1u);
   gchar* path = g_filename_from_uri(shown[0].c_str(), nullptr, nullptr);

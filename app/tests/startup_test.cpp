@@ -2,15 +2,19 @@
 // one whole run with documents on the command line.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/BrowserCommands.h"
 #include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "app/Window_Preview.h"
@@ -19,6 +23,7 @@
 #include "previews/Globals.h"
 #include "runtime/core/Bundle.h"
 #include "runtime/plugins/PluginEntrypoints.h"
+#include "runtime/ui/MenuItem.h"
 #include "windows/Window_Picture.h"
 
 namespace {
@@ -152,6 +157,86 @@ TEST_F(StartupTest, QuitFromTheFileMenuEndsTheRunWithAnInspectorOpen) {
   Event_Bus::Ebus()->unsubscribe("AppOpenDocument", rt::Variant(starter));
   EXPECT_TRUE(reports_.empty());
   EXPECT_TRUE(inspectorShown);
+}
+
+// Every file under root, by path.
+std::set<std::string> filesUnder(const fs::path& root) {
+  std::set<std::string> files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::end(it);
+       it.increment(error)) {
+    if (!it->is_directory()) files.insert(it->path().string());
+  }
+  return files;
+}
+
+// With a home of its own, Find Files through the real folder dialog and Save Preview Icon leave
+// nothing new in the home but thumbnails.
+TEST_F(StartupTest, FindFilesAndSavePreviewWriteNothingButThumbnails) {
+  const fs::path home = root_ / "home";
+  const std::vector<std::pair<const char*, fs::path>> places = {
+      {"HOME", home}, {"XDG_CONFIG_HOME", home / ".config"},
+      {"XDG_CACHE_HOME", home / ".cache"}, {"XDG_DATA_HOME", home / ".local/share"}};
+  std::vector<std::pair<const char*, std::string>> saved;
+  for (const auto& [name, place] : places) {
+    fs::create_directories(place);
+    const char* before = std::getenv(name);
+    saved.emplace_back(name, before ? before : "");
+    setenv(name, place.c_str(), 1);
+  }
+  const fs::path designs = root_ / "designs";
+  fs::create_directories(designs);
+  fs::copy_file(fs::path(BRODELLE_TEST_DATA) / "designs" / "Star.DST", designs / "star.dst");
+  useBundle(BRODELLE_BUNDLE);
+  const std::set<std::string> before = filesUnder(home);
+
+  bool asked = false, chosen = false, saving = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialog->setDirectory(QString::fromStdString(designs.string()));
+      dialog->selectFile(QString::fromStdString(designs.string()));
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      chosen = true;
+      return;
+    }
+    rt::Ref<Window_Preview> window = Window_Preview::Instance();
+    if (!asked) {
+      asked = true;
+      // Outside the watch, whose own timer does not fire inside it while the dialog is up.
+      QTimer::singleShot(0, [] { MenuBar1::Instance()->Find("FileOpenFolder")->choose(); });
+    } else if (!chosen) {
+      return;
+    } else if (!saving && window->PreviewControl1->ObjectCount() == 1) {
+      window->PreviewControl1->SelectAll();
+      window->commands().SavePreviews();
+      saving = true;
+    } else if (saving && !filesUnder(home / ".cache/thumbnails").empty()) {
+      watch.stop();
+      window->Close();
+    }
+  });
+  auto starter = rt::New<WatchStarter>(watch);
+  Event_Bus::Ebus()->subscribe("AppOpenDocument", rt::Variant(starter));
+  // A document on the command line starts the watch; the folder itself comes through the dialog.
+  EXPECT_EQ(run({(designs / "star.dst").string()}), 0);
+  Event_Bus::Ebus()->unsubscribe("AppOpenDocument", rt::Variant(starter));
+  for (const auto& [name, value] : saved) {
+    if (value.empty()) {
+      unsetenv(name);
+    } else {
+      setenv(name, value.c_str(), 1);
+    }
+  }
+  EXPECT_TRUE(chosen);
+  std::vector<std::string> added;
+  for (const std::string& file : filesUnder(home)) {
+    if (!before.contains(file)) added.push_back(file);
+  }
+  ASSERT_FALSE(added.empty()) << "no thumbnail was written";
+  for (const std::string& file : added) {
+    EXPECT_EQ(file.rfind((home / ".cache/thumbnails/").string(), 0), 0u) << file;
+  }
 }
 
 }  // namespace

@@ -76,18 +76,35 @@ std::string unescapedTrashPath(const fs::path& info) {
   return "";
 }
 
-TEST_F(ScriptTest, TrashMovesEachFileIntoTheTrashWithItsInfo) {
+// One run takes the whole selection; a file that cannot go (absent, or no colon path) fails the
+// run without keeping the others from the trash.
+TEST_F(ScriptTest, OneRunMovesEveryFileIntoTheTrashWithItsInfo) {
   const fs::path trash = root_ / "home/.local/share/Trash";
+  std::vector<rt::Variant> params;
+  std::vector<fs::path> files;
   for (const std::string& name : kAwkwardNames) {
-    const fs::path file = makeFile(root_ / "files", name);
-    x_Trash({colonPath(file)});
-    EXPECT_FALSE(fs::exists(file)) << name;
+    files.push_back(makeFile(root_ / "files", name));
+    params.push_back(colonPath(files.back()));
+  }
+  EXPECT_TRUE(rt::ScriptRunner::Run(script("TL_Trash.scpt"), params));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& name = kAwkwardNames[i];
+    EXPECT_FALSE(fs::exists(files[i])) << name;
     std::ifstream kept(trash / "files" / name, std::ios::binary);
     std::stringstream contents;
     contents << kept.rdbuf();
     EXPECT_EQ(contents.str(), "contents of " + name) << name;
-    EXPECT_EQ(unescapedTrashPath(trash / "info" / (name + ".trashinfo")), file.native()) << name;
+    EXPECT_EQ(unescapedTrashPath(trash / "info" / (name + ".trashinfo")), files[i].native())
+        << name;
   }
+  const fs::path before = makeFile(root_ / "files", "before.dst");
+  const fs::path after = makeFile(root_ / "files", "after.dst");
+  EXPECT_FALSE(rt::ScriptRunner::Run(
+      script("TL_Trash.scpt"), {colonPath(before), colonPath(root_ / "absent"),
+                                rt::Variant("/etc/passwd"), colonPath(after)}));
+  EXPECT_FALSE(fs::exists(before));
+  EXPECT_FALSE(fs::exists(after));
+  EXPECT_TRUE(fs::exists("/etc/passwd"));
 }
 
 TEST_F(ScriptTest, MissingOrFailingScriptsAreReportedNotRaised) {

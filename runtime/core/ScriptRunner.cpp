@@ -14,6 +14,11 @@ extern char** environ;
 namespace rt {
 
 bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>& params) {
+  return Run(script, params, nullptr);
+}
+
+bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>& params,
+                       const std::function<void()>& pause) {
   const std::string path = script->path().native();
   std::vector<std::string> arguments{path};
   for (const Variant& param : params) arguments.push_back(param.StringValue().bytes());
@@ -27,8 +32,12 @@ bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>
     return false;
   }
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
+  for (;;) {
+    const pid_t ended = ::waitpid(child, &status, pause ? WNOHANG : 0);
+    if (ended == child) break;
+    if (ended == 0) {
+      pause();
+    } else if (errno != EINTR) {
       report(path, std::string("was lost: ") + std::strerror(errno));
       return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "runtime/core/FolderItem.h"
@@ -16,6 +17,11 @@ class ScriptRunner {
  public:
   // True when the script ran and ended with status 0.
   static bool Run(const Ref<FolderItem>& script, const std::vector<Variant>& params);
+  // The same, but calls pause() between looks at the running script instead of blocking, so
+  // that a cooperative thread lets the others run meanwhile. When pause() throws, the script
+  // is left to end on its own.
+  static bool Run(const Ref<FolderItem>& script, const std::vector<Variant>& params,
+                  const std::function<void()>& pause);
 
  private:
   static void report(const std::string& script, const std::string& problem);

@@ -92,17 +92,35 @@ Scheduler::~Scheduler() {
   timers_.clear();
   ready_.clear();
   sleepers_.clear();
-  // Destroying a parked fiber throws the library's unwind exception at its switch point, so
-  // every destructor on its stack runs; yields and sleeps do nothing meanwhile.
   std::vector<Ref<Thread>> live = std::move(live_);
-  for (Ref<Thread>& thread : live) {
-    current_ = thread.get();
-    destroyFiber(*thread);
-    current_ = nullptr;
-    thread->state_ = Thread::NotRunning;
-    thread->scheduler_ = nullptr;
-    thread->failure_ = nullptr;
-  }
+  for (Ref<Thread>& thread : live) unwind(*thread);
+}
+
+void Scheduler::kill(Thread& thread) {
+  if (current_) throw RuntimeException("A thread can only be killed from the main context.");
+  if (unwinding_) return;  // the scheduler is unwinding every thread already
+  auto it = std::find_if(live_.begin(), live_.end(),
+                         [&thread](const Ref<Thread>& t) { return t.get() == &thread; });
+  if (it == live_.end()) return;
+  const Ref<Thread> keep = std::move(*it);
+  live_.erase(it);
+  std::erase(ready_, &thread);
+  if (thread.state_ == Thread::Sleeping) sleepers_.erase({thread.wakeAt_, thread.sleepSeq_});
+  unwinding_ = true;
+  unwind(thread);
+  unwinding_ = false;
+  reschedule();
+}
+
+// Destroying a parked fiber throws the library's unwind exception at its switch point, so every
+// destructor on its stack runs; yields and sleeps do nothing meanwhile.
+void Scheduler::unwind(Thread& thread) {
+  current_ = &thread;
+  destroyFiber(thread);
+  current_ = nullptr;
+  thread.state_ = Thread::NotRunning;
+  thread.scheduler_ = nullptr;
+  thread.failure_ = nullptr;
 }
 
 Scheduler& Scheduler::current() {

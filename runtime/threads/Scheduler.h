@@ -84,6 +84,8 @@ class Scheduler {
   void sleep(Thread& thread, Clock::Time duration);
   void arm(Timer& timer, Clock::Time due);
   void disarm(Timer& timer);
+  void kill(Thread& thread);
+  void unwind(Thread& thread);
 
   bool runRound();
   bool fireDueTimers();

@@ -16,4 +16,8 @@ void Thread::Sleep(int ms) {
   if (scheduler_) scheduler_->sleep(*this, std::chrono::milliseconds(ms));
 }
 
+void Thread::Kill() {
+  if (scheduler_) scheduler_->kill(*this);
+}
+
 }  // namespace rt

@@ -55,6 +55,11 @@ class Thread : public Object {
   // already asleep it sets the wake-up time; on a thread that is not running it does nothing.
   void Sleep(int ms);
 
+  // Ends a started thread from the main context: its stack unwinds now, running every
+  // destructor on it, and its state becomes NotRunning. Does nothing on a thread that is not
+  // running. Raises RuntimeException when called on a cooperative thread.
+  void Kill();
+
  protected:
   // The body; it runs on the thread's own stack.
   virtual void Event_Run() {}

@@ -248,6 +248,60 @@ TEST(Scheduler, DestroyingItUnwindsParkedThreads) {
   EXPECT_THROW(rt::Scheduler::current(), rt::RuntimeException);
 }
 
+// Kill ends a ready, a sleeping and a never-run thread at once, unwinding their stacks, and
+// leaves the others running; a killed thread can run again.
+TEST_F(ThreadTest, KillUnwindsAThreadAndLeavesTheOthersRunning) {
+  struct Guard {
+    explicit Guard(int* count) : count(count) {}
+    ~Guard() { ++*count; }
+    int* count;
+  };
+  int unwound = 0, otherTurns = 0;
+  rt::Ref<Body> ready = spawn([&] {
+    Guard guard(&unwound);
+    for (;;) yieldNow();
+  });
+  rt::Ref<Body> sleeping = spawn([&] {
+    Guard guard(&unwound);
+    rt::Scheduler::current().currentThread()->Sleep(1000);
+  });
+  rt::Ref<Body> other = spawn([&] {
+    for (int i = 0; i < 5; ++i, ++otherTurns) yieldNow();
+  });
+  scheduler.runPass();
+  bool started = false;
+  rt::Ref<Body> neverRan = spawn([&] { started = true; });
+  for (Body* t : {ready.get(), sleeping.get(), neverRan.get()}) t->Kill();
+  EXPECT_EQ(unwound, 2);
+  EXPECT_FALSE(started);
+  for (Body* t : {ready.get(), sleeping.get(), neverRan.get()}) {
+    EXPECT_EQ(t->State(), rt::Thread::NotRunning);
+    EXPECT_EQ(t->refCount(), 1);  // the scheduler let go
+  }
+  scheduler.advance(2000ms);
+  EXPECT_EQ(otherTurns, 5);
+  EXPECT_FALSE(started);
+  neverRan->Run();
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(started);
+}
+
+TEST_F(ThreadTest, OnlyTheMainContextKills) {
+  rt::Ref<Body> victim = spawn([] { for (;;) yieldNow(); });
+  bool refused = false;
+  rt::Ref<Body> killer = spawn([&] {
+    try {
+      victim->Kill();
+    } catch (const rt::RuntimeException&) {
+      refused = true;
+    }
+  });
+  scheduler.runPass();
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(victim->State(), rt::Thread::Running);
+  victim->Kill();
+}
+
 TEST(Scheduler, RunNeedsAScheduler) {
   rt::Ref<Body> thread = rt::New<Body>([] {});
   EXPECT_THROW(thread->Run(), rt::RuntimeException);

@@ -1,0 +1,124 @@
+#include "app/RunningInstance.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusReply>
+#include <QDBusVirtualObject>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "runtime/ui/Application.h"
+
+namespace {
+
+constexpr const char* kOpen = "Open";
+// A running window answers at once; one that does not is taken as gone.
+constexpr int kHandOverTimeoutMs = 5000;
+
+constexpr const char* kIntrospection =
+    "<interface name=\"org.brodelle.Brodelle\">"
+    "<method name=\"Open\"><arg name=\"paths\" type=\"aay\" direction=\"in\"/></method>"
+    "</interface>";
+
+// The session bus, when the session has one: named in the environment or at its usual place.
+// Asked for without either, the bus library would start a bus of its own.
+QDBusConnection sessionBus() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code error;
+  const bool usual = runtime && *runtime &&
+                     std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
+  if ((address && *address) || usual) return QDBusConnection::sessionBus();
+  return QDBusConnection(QString());
+}
+
+}  // namespace
+
+// Paths go as byte strings: a file name need not be valid text.
+using PathList = QList<QByteArray>;
+
+// The object on the bus: one method, Open(paths), from a sender of this user's session.
+class RunningInstance::Receiver : public QDBusVirtualObject {
+ public:
+  explicit Receiver(Opener opener) : opener_(std::move(opener)) {}
+
+  QString introspect(const QString&) const override { return kIntrospection; }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != kInterface ||
+        message.member() != kOpen) {
+      return false;
+    }
+    if (message.signature() != "aay") {
+      connection.send(message.createErrorReply(QDBusError::InvalidArgs, "Open takes paths."));
+      return true;
+    }
+    // The session bus is this user's by construction; a sender of another user is refused all
+    // the same.
+    const QDBusReply<uint> uid = connection.interface()->serviceUid(message.service());
+    if (!uid.isValid() || uid.value() != ::getuid()) {
+      connection.send(message.createErrorReply(QDBusError::AccessDenied, "Not this user's."));
+      return true;
+    }
+    std::vector<std::string> paths;
+    for (const QByteArray& path : qdbus_cast<PathList>(message.arguments().value(0))) {
+      if (path.startsWith('/') && !path.contains('\0')) paths.push_back(path.toStdString());
+    }
+    connection.send(message.createReply());
+    rt::Application::guarded([this, &paths] { opener_(paths); });
+    return true;
+  }
+
+ private:
+  Opener opener_;
+};
+
+RunningInstance::RunningInstance() {
+  qDBusRegisterMetaType<PathList>();
+}
+
+RunningInstance::~RunningInstance() {
+  Release();
+}
+
+bool RunningInstance::Claim(Opener opener) {
+  QDBusConnection bus = sessionBus();
+  if (!bus.isConnected()) return true;
+  // The object first: a start that finds the name owned can call it at once.
+  receiver_ = std::make_unique<Receiver>(std::move(opener));
+  if (!bus.registerVirtualObject(kPath, receiver_.get())) {
+    receiver_ = nullptr;
+    return true;
+  }
+  if (bus.registerService(kService)) {
+    claimed_ = true;
+    return true;
+  }
+  bus.unregisterObject(kPath);
+  receiver_ = nullptr;
+  // Another start holds it, unless the bus refused for a reason of its own.
+  return !bus.interface()->isServiceRegistered(kService).value();
+}
+
+bool RunningInstance::HandOver(const std::vector<std::string>& paths) {
+  QDBusConnection bus = sessionBus();
+  if (!bus.isConnected()) return false;
+  PathList list;
+  for (const std::string& path : paths) list.push_back(QByteArray::fromStdString(path));
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, kOpen);
+  call << QVariant::fromValue(list);
+  return bus.call(call, QDBus::Block, kHandOverTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
+void RunningInstance::Release() {
+  if (!receiver_) return;
+  QDBusConnection bus = sessionBus();
+  if (claimed_) bus.unregisterService(kService);
+  bus.unregisterObject(kPath);
+  receiver_ = nullptr;
+  claimed_ = false;
+}

@@ -1,0 +1,139 @@
+// Quitting while background work runs: the whole program, in a process of its own, quits in the
+// middle of a folder scan and in the middle of saving preview icons, by each of the user's ways
+// out. The process must end with exit code 0 and without a sanitizer report, its static state
+// included.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/BrowserCommands.h"
+#include "app/MenuBar1.h"
+#include "app/Startup.h"
+#include "app/Window_Preview.h"
+#include "previews/EventBus.h"
+#include "previews/Globals.h"
+#include "runtime/core/Bundle.h"
+#include "runtime/ui/MenuItem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Way { CtrlQ, FileQuit, CloseButton };
+constexpr int kFolders = 20, kPerFolder = 60, kDesigns = kFolders * kPerFolder;
+enum class Work { Scan, SavePreviews };
+
+// A tree of folders of copies of one design: enough that a scan takes seconds.
+fs::path designTree(int folders, int perFolder) {
+  const fs::path root = fs::temp_directory_path() / ("quit-test-" + std::to_string(getpid()));
+  const fs::path design = fs::path(BRODELLE_TEST_DATA) / "designs" / "Star.DST";
+  for (int f = 0; f < folders; ++f) {
+    const fs::path folder = root / ("folder " + std::to_string(f));
+    fs::create_directories(folder);
+    for (int d = 0; d < perFolder; ++d) {
+      fs::copy_file(design, folder / ("design " + std::to_string(d) + ".dst"),
+                    fs::copy_options::overwrite_existing);
+    }
+  }
+  return root;
+}
+
+// Starts a timer when the first document is opened.
+struct WatchStarter : rt::Object, rt::Introspectable {
+  explicit WatchStarter(QTimer& timer) : timer(timer) {}
+  void EventBus_AppOpenDocument() {
+    if (!timer.isActive()) timer.start(50);
+  }
+  QTimer& timer;
+  RT_METHODS({"EventBus_AppOpenDocument", &WatchStarter::EventBus_AppOpenDocument})
+};
+
+void quitBy(Way way, Window_Preview& window) {
+  QMainWindow* shown = window.mainWindow();
+  switch (way) {
+    case Way::CtrlQ:
+      shown->activateWindow();
+      QApplication::setActiveWindow(shown);
+      QTest::keyClick(shown, Qt::Key_Q, Qt::ControlModifier);
+      break;
+    case Way::FileQuit:
+      MenuBar1::Instance()->Find("FileQuit")->choose();
+      break;
+    case Way::CloseButton:
+      shown->close();  // what the window manager's close button asks
+      break;
+  }
+}
+
+// Runs the program on the tree and quits by `way` once `work` is under way; answers the exit
+// code. Never returns when the quit does not end the event loop within a minute.
+int runAndQuit(const fs::path& tree, Way way, Work work) {
+  rt::Bundle::setExecutableFile(fs::path(BRODELLE_BUNDLE) / "bin/brodelle");
+  QTimer watch;
+  bool saving = false;
+  int quitAfterTicks = 0;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    rt::Ref<Window_Preview> window = Window_Preview::Instance();
+    const int tiles = window->PreviewControl1->ObjectCount();
+    if (work == Work::Scan) {
+      // Mid-scan: tiles have arrived and scanners are still walking.
+      if (tiles < 100 || Globals::ScannerThreadCount < 1) return;
+    } else if (!saving) {
+      if (tiles < kDesigns || Globals::ScannerThreadCount > 0) return;
+      window->PreviewControl1->SelectAll();
+      window->commands().SavePreviews();
+      saving = true;
+      return;
+    } else if (Globals::IconThreadCount < 1 || ++quitAfterTicks < 10) {
+      return;  // a few icons written, most still to come
+    }
+    watch.stop();
+    quitBy(way, *window);
+  });
+  // The watch starts with the first document: the event loop exists from then on.
+  auto starter = rt::New<WatchStarter>(watch);
+  Event_Bus::Ebus()->subscribe("AppOpenDocument", rt::Variant(starter));
+  char name[] = "brodelle";
+  std::string folder = tree.string();
+  char* argv[] = {name, folder.data(), nullptr};
+  return Startup::Main(2, argv);
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<Way, Work>>& info) {
+  static const char* const ways[] = {"CtrlQ", "FileQuit", "CloseButton"};
+  static const char* const works[] = {"DuringScan", "DuringSavePreview"};
+  return std::string(ways[static_cast<int>(std::get<0>(info.param))]) +
+         works[static_cast<int>(std::get<1>(info.param))];
+}
+
+class QuitTest : public ::testing::TestWithParam<std::tuple<Way, Work>> {
+ protected:
+  // The children are forked from this process, which has no other thread yet.
+  static void SetUpTestSuite() { tree_ = designTree(kFolders, kPerFolder); }
+  static void TearDownTestSuite() { fs::remove_all(tree_); }
+  static inline fs::path tree_;
+};
+
+// The child process leaves through exit, which runs every static destructor: a preview that
+// outlives the engine shows there.
+TEST_P(QuitTest, QuittingWhileWorkRunsEndsCleanly) {
+  const auto [way, work] = GetParam();
+  EXPECT_EXIT(std::exit(runAndQuit(tree_, way, work)), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysAndWork, QuitTest,
+    ::testing::Combine(::testing::Values(Way::CtrlQ, Way::FileQuit, Way::CloseButton),
+                       ::testing::Values(Work::Scan, Work::SavePreviews)),
+    caseName);
+
+}  // namespace

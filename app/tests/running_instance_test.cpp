@@ -1,0 +1,125 @@
+// Two starts on a private session bus: the first owns the name and shows its window; the second,
+// started with a path relative to its own working folder, hands the file over as an absolute
+// path and ends with exit code 0, and the first window shows the design.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "app/Startup.h"
+#include "app/Window_Preview.h"
+#include "previews/EventBus.h"
+#include "runtime/core/Bundle.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts a timer when the first document is opened.
+struct WatchStarter : rt::Object, rt::Introspectable {
+  explicit WatchStarter(QTimer& timer) : timer(timer) {}
+  void EventBus_AppOpenDocument() {
+    if (!timer.isActive()) timer.start(50);
+  }
+  QTimer& timer;
+  RT_METHODS({"EventBus_AppOpenDocument", &WatchStarter::EventBus_AppOpenDocument})
+};
+
+class RunningInstanceTest : public ::testing::Test {
+ protected:
+  RunningInstanceTest() {
+    FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+    char address[512] = {}, pid[32] = {};
+    if (daemon && std::fgets(address, sizeof address, daemon) && std::fgets(pid, sizeof pid, daemon)) {
+      address[std::strcspn(address, "\n")] = 0;
+      busPid_ = std::atoi(pid);
+      setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+    }
+    if (daemon) pclose(daemon);
+    fs::create_directories(root_ / "first");
+    fs::create_directories(root_ / "second");
+    const fs::path star = fs::path(BRODELLE_TEST_DATA) / "designs" / "Star.DST";
+    fs::copy_file(star, root_ / "first/one.dst");
+    fs::copy_file(star, root_ / "second/two.dst");
+    rt::Bundle::setExecutableFile(fs::path(BRODELLE_BUNDLE) / "bin/brodelle");
+  }
+  ~RunningInstanceTest() override {
+    rt::Bundle::setExecutableFile(std::nullopt);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (busPid_ > 0) kill(busPid_, SIGTERM);
+    fs::remove_all(root_);
+  }
+
+  // Starts the program in `folder` with the arguments; answers its process id.
+  pid_t start(const fs::path& folder, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), BRODELLE_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t child = 0;
+    EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+  }
+
+  fs::path root_ = fs::temp_directory_path() / ("instance-test-" + std::to_string(getpid()));
+  pid_t busPid_ = 0;
+};
+
+TEST_F(RunningInstanceTest, ASecondStartHandsItsFilesToTheRunningWindowAndEnds) {
+  ASSERT_GT(busPid_, 0) << "no private session bus";
+  pid_t second = 0;
+  int secondStatus = -1;
+  std::vector<std::string> shown;
+  QTimer watch;
+  int ticks = 0;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    rt::Ref<Window_Preview> window = Window_Preview::Instance();
+    const int tiles = window->PreviewControl1->ObjectCount();
+    if (second == 0) {
+      if (tiles < 1) return;
+      second = start(root_ / "second", {"two.dst"});  // relative to its own folder
+    } else if (secondStatus == -1) {
+      int status = 0;
+      if (waitpid(second, &status, WNOHANG) == second) secondStatus = status;
+    }
+    if ((secondStatus != -1 && tiles >= 2) || ++ticks > 1200) {
+      window->PreviewControl1->SelectAll();
+      for (const auto& item : window->PreviewControl1->SelectedItems()) {
+        if (auto p = item.as<DST_Preview>()) shown.push_back(p->myFolderItem->ShellPath().toStdString());
+      }
+      watch.stop();
+      window->Close();
+    }
+  });
+  // The watch starts with the first document: the event loop exists from then on.
+  auto starter = rt::New<WatchStarter>(watch);
+  Event_Bus::Ebus()->subscribe("AppOpenDocument", rt::Variant(starter));
+  std::string first = (root_ / "first/one.dst").string();
+  char name[] = "brodelle";
+  char* argv[] = {name, first.data(), nullptr};
+  EXPECT_EQ(Startup::Main(2, argv), 0);
+  Event_Bus::Ebus()->unsubscribe("AppOpenDocument", rt::Variant(starter));
+  if (secondStatus == -1 && second > 0) {
+    kill(second, SIGKILL);
+    waitpid(second, &secondStatus, 0);
+    FAIL() << "the second start did not end";
+  }
+  EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0) << secondStatus;
+  EXPECT_EQ(shown, (std::vector<std::string>{first, (root_ / "second/two.dst").string()}));
+}
+
+}  // namespace
