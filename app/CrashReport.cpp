@@ -12,8 +12,9 @@ namespace {
 void appendSystem(std::string& out, const os::SystemFacts& system, const std::string& eol) {
   if (system.versionMajor) {
     out += "System Version: " + std::to_string(*system.versionMajor);
-    if (system.versionMinor) out += "." + std::to_string(*system.versionMinor);
-    if (system.versionPatch) out += "." + std::to_string(*system.versionPatch);
+    // Appended piece by piece: gcc 12 at -O3 warns falsely of overlap in "." + to_string().
+    if (system.versionMinor) (out += '.') += std::to_string(*system.versionMinor);
+    if (system.versionPatch) (out += '.') += std::to_string(*system.versionPatch);
     out += eol;
   }
   if (system.processor) out += "CPU: " + *system.processor + eol;
