@@ -256,7 +256,9 @@ TEST_F(PreviewTest, EveryPictureOfADamagedHeaderIsBoundedByWhereItIsShown) {
     }
     EXPECT_EQ(p->currentImage()->Width(), 176);
   }
-  EXPECT_LT(peak.growthMB(), 200);
+  // A header's claimed size once cost gigabytes here. The checked build's allocator holds up to
+  // 256 MB of freed memory back from reuse, which counts towards the peak.
+  EXPECT_LT(peak.growthMB(), 512);
 }
 
 TEST_F(PreviewTest, RealSizeOfADesignThatCannotBeShownRedrawsTheTile) {
