@@ -19,6 +19,7 @@
 #include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "app/Window_Preview.h"
+#include "WatchStarter.h"
 #include "previews/EventBus.h"
 #include "previews/Globals.h"
 #include "runtime/core/Bundle.h"
@@ -46,16 +47,6 @@ fs::path designTree(int folders, int perFolder) {
   }
   return root;
 }
-
-// Starts a timer when the first document is opened.
-struct WatchStarter : rt::Object, rt::Introspectable {
-  explicit WatchStarter(QTimer& timer) : timer(timer) {}
-  void EventBus_AppOpenDocument() {
-    if (!timer.isActive()) timer.start(50);
-  }
-  QTimer& timer;
-  RT_METHODS({"EventBus_AppOpenDocument", &WatchStarter::EventBus_AppOpenDocument})
-};
 
 void quitBy(Way way, Window_Preview& window) {
   QMainWindow* shown = window.mainWindow();

@@ -16,6 +16,7 @@
 
 #include "app/Startup.h"
 #include "app/Window_Preview.h"
+#include "WatchStarter.h"
 #include "previews/EventBus.h"
 #include "runtime/core/Bundle.h"
 
@@ -24,16 +25,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-// Starts a timer when the first document is opened.
-struct WatchStarter : rt::Object, rt::Introspectable {
-  explicit WatchStarter(QTimer& timer) : timer(timer) {}
-  void EventBus_AppOpenDocument() {
-    if (!timer.isActive()) timer.start(50);
-  }
-  QTimer& timer;
-  RT_METHODS({"EventBus_AppOpenDocument", &WatchStarter::EventBus_AppOpenDocument})
-};
 
 class RunningInstanceTest : public ::testing::Test {
  protected:

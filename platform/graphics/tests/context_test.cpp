@@ -7,6 +7,7 @@
 #include "platform/graphics/CGContextGraphicsPort.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/CoreGraphics.h"
+#include "support/Quarters.h"
 
 using namespace CoreGraphics;
 
@@ -70,14 +71,7 @@ TEST(GraphicsPort, DrawsRectanglesAndPathsIntoThePicture) {
 }
 
 TEST(GraphicsPort, DrawsImagesUprightAndScaled) {
-  // A 2 x 2 image: top row red and green, bottom row blue and white.
-  const std::uint32_t pixels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-  auto* provider = os::cg::CGDataProviderCreateWithBytes(pixels, sizeof pixels);
-  auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
-  auto* ref = os::cg::CGImageCreate(2, 2, 8, 32, 8, space, os::cg::kCGBitmapNativeARGB, provider,
-                                    nullptr, false, 0);
-  space->release();
-  provider->release();
+  auto* ref = testing_support::newQuartersImage();  // red, green / blue, white
   auto image = rt::New<CGImage>(ref, true);
   auto picture = image->MakePicture();
   ASSERT_EQ(picture->Width(), 2);
@@ -108,13 +102,7 @@ TEST(GraphicsPort, KeepsThePictureItDrawsInto) {
 
 // Members that hand the image on never count the wrapper itself, however its owner holds it.
 TEST(GraphicsPort, AnImageOffTheStackDrawsAndMasks) {
-  const std::uint32_t pixels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-  auto* provider = os::cg::CGDataProviderCreateWithBytes(pixels, sizeof pixels);
-  auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
-  auto* ref = os::cg::CGImageCreate(2, 2, 8, 32, 8, space, os::cg::kCGBitmapNativeARGB, provider,
-                                    nullptr, false, 0);
-  space->release();
-  provider->release();
+  auto* ref = testing_support::newQuartersImage();
   CGImage image(ref, true);
   EXPECT_EQ(pixel(image.MakePicture(), 0, 0), qRgba(255, 0, 0, 255));
   EXPECT_TRUE(image.CreateMask()->IsMask());

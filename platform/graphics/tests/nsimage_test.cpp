@@ -3,6 +3,7 @@
 #include "os/objc/ThemeIcon.h"
 #include "platform/graphics/CGContextGraphicsPort.h"
 #include "platform/graphics/NSImage.h"
+#include "support/Quarters.h"
 
 using namespace Cocoa;
 
@@ -137,14 +138,7 @@ namespace {
 
 // A 2 x 2 image: top row red and green, bottom row blue and white.
 rt::Ref<NSImage> quarters() {
-  static const std::uint32_t pixels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-  auto* provider = os::cg::CGDataProviderCreateWithBytes(pixels, sizeof pixels);
-  auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
-  auto* ref = os::cg::CGImageCreate(2, 2, 8, 32, 8, space, os::cg::kCGBitmapNativeARGB, provider,
-                                    nullptr, false, 0);
-  space->release();
-  provider->release();
-  return MakeNSImage(rt::New<CoreGraphics::CGImage>(ref, true));
+  return MakeNSImage(rt::New<CoreGraphics::CGImage>(testing_support::newQuartersImage(), true));
 }
 
 bool near(QRgb a, QRgb b) {
