@@ -11,6 +11,7 @@
 // With BRODELLE_STALL_TRACE naming a file, the watcher also interrupts the GUI thread with a
 // signal every 25 ms of a wait past 50 ms and keeps its call stack; each such wait, once over,
 // is appended to that file with its stacks as "module offset" lines, for addr2line.
+// BRODELLE_STALL_TRACE_FROM sets another threshold in milliseconds (then sampled every 5 ms).
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <pthread.h>
@@ -31,8 +32,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr milliseconds kTraceFrom{50};
-constexpr milliseconds kTraceEvery{25};
+milliseconds traceFrom{50};
+milliseconds traceEvery{25};
 constexpr int kMaxFrames = 48;
 
 // Filled by the signal handler on the GUI thread; read by the watcher once `taken` is set.
@@ -49,6 +50,12 @@ struct Probe {
   Probe() {
     if (const char* path = std::getenv("BRODELLE_STALL_TRACE")) {
       traceFile = path;
+      if (const char* from = std::getenv("BRODELLE_STALL_TRACE_FROM")) {
+        if (const long ms = std::strtol(from, nullptr, 10); ms > 0) {
+          traceFrom = milliseconds(ms);
+          traceEvery = milliseconds(5);
+        }
+      }
       void* warm[1];
       backtrace(warm, 1);  // loads the unwinder now, not inside the handler
       struct sigaction action {};
@@ -126,9 +133,9 @@ struct Probe {
   void trace(Clock::time_point posted, Clock::time_point& nextSample) {
     if (!traceFile || !guiKnown) return;
     if (pending) {
-      if (Clock::now() - posted >= kTraceFrom && Clock::now() >= nextSample) {
+      if (Clock::now() - posted >= traceFrom && Clock::now() >= nextSample) {
         sample();
-        nextSample = Clock::now() + kTraceEvery;
+        nextSample = Clock::now() + traceEvery;
       }
       return;
     }

@@ -10,7 +10,7 @@
 # --busy keeps twice as many spinning processes as there are cores running for the whole
 # timing, as on a machine that is busy with other work.
 # With BRODELLE_STALL_TRACE set to a file name, the GUI thread's call stacks during each stall
-# over 50 ms are written there, symbolised.
+# over 50 ms (or BRODELLE_STALL_TRACE_FROM milliseconds) are written there, symbolised.
 #
 # The tiles are timed by the program itself: with BRODELLE_GRID_LOG set, the grid writes a line
 # whenever a paint shows its view in a new state ("grid paint <time> first <i> tiles <n>
@@ -76,6 +76,7 @@ symbolise() {
   local map=$scratch/symbols offsets=$scratch/offsets f
   : >"$map"
   for f in $(awk '!/^(==|--)/ {print $1}' "$1" | sort -u); do
+    [[ -f $f ]] || continue  # the kernel's own pages have no file
     awk -v f="$f" '$1 == f {print $2}' "$1" | sort -u >"$offsets"
     addr2line -f -C -e "$f" <"$offsets" | paste - - | paste "$offsets" - | sed "s|^|$f |" >>"$map"
   done
@@ -100,6 +101,7 @@ results=$scratch/results
 for ((run = 1; run <= runs; ++run)); do
   start=$(now)
   env ${BRODELLE_STALL_TRACE:+BRODELLE_STALL_TRACE=$scratch/trace} BRODELLE_GRID_LOG=1 \
+    ${BRODELLE_STALL_TRACE_FROM:+BRODELLE_STALL_TRACE_FROM=$BRODELLE_STALL_TRACE_FROM} \
     BRODELLE_STALL_LOG=$scratch/stall LD_PRELOAD=$build/bench/libstall_probe.so \
     "$build/bundle/bin/brodelle" "$tree" >"$scratch/app.log" 2>&1 &
   pid=$!
@@ -168,5 +170,5 @@ echo "load at each run's end   $(summary 9)"
 sed 's/^/last run, GUI thread: /' "$scratch/stall-before-quit" 2>/dev/null || echo "the stall probe wrote nothing"
 if [[ -n ${BRODELLE_STALL_TRACE:-} ]]; then
   if [[ -f $scratch/trace ]]; then symbolise "$scratch/trace" >"$BRODELLE_STALL_TRACE"; else : >"$BRODELLE_STALL_TRACE"; fi
-  echo "stalls over 50 ms: $(grep -c '^== stall' "$BRODELLE_STALL_TRACE"), stacks in $BRODELLE_STALL_TRACE"
+  echo "stalls over ${BRODELLE_STALL_TRACE_FROM:-50} ms: $(grep -c '^== stall' "$BRODELLE_STALL_TRACE"), stacks in $BRODELLE_STALL_TRACE"
 fi
