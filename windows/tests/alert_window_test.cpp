@@ -113,7 +113,9 @@ TEST_F(AlertWindowTest, TheWindowGrowsToShowTheWholeExplanation) {
     const int needed = sub->widget()->heightForWidth(sub->Width());
     EXPECT_EQ(alert->Height() > 128, c.grows);
     EXPECT_LE(alert->Height(), screen);
-    if (alert->Height() < screen - 100) EXPECT_GE(sub->Height(), needed);
+    if (alert->Height() < screen - 100) {
+      EXPECT_GE(sub->Height(), needed);
+    }
     EXPECT_EQ(alert->Height() - alert->button_OK()->Top(), 128 - 88);
     EXPECT_EQ(alert->Width(), 470);
     EXPECT_FALSE(alert->Resizeable());
