@@ -300,7 +300,8 @@ void pictureViewer::pictureCanvas_Paint(rt::Graphics& g) {
         geo::Placement({image->Width(), image->Height()}, {g.Width(), g.Height()});
     g.DrawPicture(image, at.x, at.y, g.Width(), g.Height(), horizontalScroll_->Value(),
                   verticalScroll_->Value(), g.Width(), g.Height());
-  } else {
+  } else if (!rendering()) {
+    // While a picture is being drawn the canvas stays blank rather than saying it cannot be.
     paintNoPicture(g);
   }
   g.DrawRect(0, 0, g.Width(), g.Height());
