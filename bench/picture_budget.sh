@@ -3,8 +3,7 @@
 #   damaged:  peak memory with 10 designs whose headers claim about 10 metres a side (five with
 #             a -X extent of 0, five with one below 0), once their tiles are drawn;
 #   zoom:     one design whose header claims 1,660 mm a side ($ZOOM_MM, width x height in mm,
-#             changes it), inspected and zoomed to 200 % from the picture's menu: the time to a
-#             settled picture, every GUI stall over 50 ms while the Inspector opens and while
+#             changes it), inspected and zoomed to 200 % from the picture's menu: every GUI stall over 50 ms while the Inspector opens and while
 #             it zooms, and the peak memory;
 #   paging:   peak and resident memory before and after paging through the 10,000 designs of
 #             bench/ten_thousand.sh one row at a time (the Down key, 60 ms a row).
@@ -94,25 +93,19 @@ zoom)
   xdotool key --window "$window" ctrl+i
   find_inspector() { inspector=$(xdotool search --onlyvisible --name '^Star' 2>/dev/null | head -n 1); [[ -n $inspector ]]; }
   wait_for 120 find_inspector || { echo "no Inspector came up"; quit; exit 1; }
-  sleep 2
+  # The Inspector comes up at once and its picture follows: a white corner of a picture looks
+  # like the empty canvas, so the waits are fixed ($OPEN_WAIT, $ZOOM_WAIT seconds).
+  sleep "${OPEN_WAIT:-25}"
   eval "$(xdotool getwindowgeometry --shell "$inspector")"
   before=$(kb VmHWM)
   stalls() { grep -h '^== stall' "$scratch/trace" 2>/dev/null | awk '{print $3}'; }
   opening=$(stalls | wc -l)
-  canvas="$((WIDTH - 20))x$((HEIGHT - 60))+$((X + 5))+$((Y + 5))"
-  shown=$(colours "$canvas")
-  t0=$(date +%s.%N)
   xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
   sleep 0.5
   xdotool key Down Down Down Down Return
-  # The zoomed picture has arrived once the canvas shows something else and holds still.
-  changed() { local c; c=$(colours "$canvas"); [[ $c != "$shown" ]] && settled "$canvas"; }
-  last=0
-  wait_for 120 changed || echo "the picture did not change within 120 s"
-  t1=$(date +%s.%N)
-  sleep 1
-  echo "zoom of a $size mm design to 200 %: $(echo "$t0 $t1" | awk '{printf "%.1f", $2 - $1}') s" \
-    "to a settled picture, peak $(($(kb VmHWM) / 1024)) MB (before the zoom $((before / 1024)) MB)"
+  sleep "${ZOOM_WAIT:-30}"
+  echo "zoom of a $size mm design to 200 %: peak $(($(kb VmHWM) / 1024)) MB" \
+    "(before the zoom $((before / 1024)) MB)"
   echo "GUI stalls over 50 ms from the start to the open Inspector (ms): $(stalls | head -n "$opening" | xargs)"
   echo "GUI stalls over 50 ms while it zoomed (ms): $(stalls | tail -n +$((opening + 1)) | xargs)"
   sed 's/^/GUI thread, whole run: /' "$scratch/stall" 2>/dev/null || echo "the stall probe wrote nothing"
