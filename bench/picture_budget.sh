@@ -3,8 +3,8 @@
 #   damaged:  peak memory with 10 designs whose headers claim about 10 metres a side (five with
 #             a -X extent of 0, five with one below 0), once their tiles are drawn;
 #   zoom:     one design whose header claims 1,660 mm a side ($ZOOM_MM, width x height in mm,
-#             changes it), inspected and zoomed to 200 % from the picture's menu: the time to a
-#             settled picture, the longest GUI stall and the peak memory;
+#             changes it), inspected and zoomed to 200 % from the picture's menu: every GUI stall over 50 ms while the Inspector opens and while
+#             it zooms, and the peak memory;
 #   paging:   peak and resident memory before and after paging through the 10,000 designs of
 #             bench/ten_thousand.sh one row at a time (the Down key, 60 ms a row).
 # usage: picture_budget.sh [damaged|zoom|paging] [build dir]
@@ -45,7 +45,7 @@ design() {
 }
 kb() { awk -v k="$1:" '$1 == k {print $2}' "/proc/$pid/status"; }
 start() {
-  BRODELLE_STALL_LOG=$scratch/stall LD_PRELOAD=$build/bench/libstall_probe.so \
+  BRODELLE_STALL_LOG=$scratch/stall BRODELLE_STALL_TRACE=$scratch/trace LD_PRELOAD=$build/bench/libstall_probe.so \
     "$build/bundle/bin/brodelle" "$@" >"$scratch/app.log" 2>&1 &
   pid=$!
   find_window() { window=$(xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | head -n 1); [[ -n $window ]]; }
@@ -93,23 +93,22 @@ zoom)
   xdotool key --window "$window" ctrl+i
   find_inspector() { inspector=$(xdotool search --onlyvisible --name '^Star' 2>/dev/null | head -n 1); [[ -n $inspector ]]; }
   wait_for 120 find_inspector || { echo "no Inspector came up"; quit; exit 1; }
-  sleep 2
+  # The Inspector comes up at once and its picture follows: a white corner of a picture looks
+  # like the empty canvas, so the waits are fixed ($OPEN_WAIT, $ZOOM_WAIT seconds).
+  sleep "${OPEN_WAIT:-25}"
   eval "$(xdotool getwindowgeometry --shell "$inspector")"
   before=$(kb VmHWM)
-  touch "$scratch/mark"
-  t0=$(date +%s.%N)
+  stalls() { grep -h '^== stall' "$scratch/trace" 2>/dev/null | awk '{print $3}'; }
+  opening=$(stalls | wc -l)
   xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
   sleep 0.5
   xdotool key Down Down Down Down Return
-  # The stall probe rewrites its file when a stall longer than any before it ends; a zoom that
-  # stalls less leaves it alone, and the wait gives up after 60 s.
-  rewritten() { [[ $scratch/stall -nt $scratch/mark ]]; }
-  wait_for 60 rewritten || true
-  t1=$(date +%s.%N)
-  sleep 1
-  echo "zoom of a $size mm design to 200 %: $(echo "$t0 $t1" | awk '{printf "%.1f", $2 - $1}') s" \
-    "to the end of its stall, peak $(($(kb VmHWM) / 1024)) MB (before the zoom $((before / 1024)) MB)"
-  sed 's/^/GUI thread: /' "$scratch/stall" 2>/dev/null || echo "the stall probe wrote nothing"
+  sleep "${ZOOM_WAIT:-30}"
+  echo "zoom of a $size mm design to 200 %: peak $(($(kb VmHWM) / 1024)) MB" \
+    "(before the zoom $((before / 1024)) MB)"
+  echo "GUI stalls over 50 ms from the start to the open Inspector (ms): $(stalls | head -n "$opening" | xargs)"
+  echo "GUI stalls over 50 ms while it zoomed (ms): $(stalls | tail -n +$((opening + 1)) | xargs)"
+  sed 's/^/GUI thread, whole run: /' "$scratch/stall" 2>/dev/null || echo "the stall probe wrote nothing"
   import -window root "${TMPDIR:-/tmp}/brodelle-zoom-200.png"
   quit
   ;;

@@ -80,20 +80,26 @@ rt::Variant DST_Preview::Unique_Identifier() const {
   return rt::Variant(myFolderItem->ShellPath());
 }
 
-rt::Ref<rt::Picture> DST_Preview::getRealPic(float scale) {
-  const rt::BusyCursorOff busyCursorOff;
+std::optional<DST_Preview::PixelSize> DST_Preview::RealPicSize(float scale) const {
   double h = 0, v = 0;
   Display::DPmm(h, v);
   const auto width = rt::ToInteger(rt::Round(myHeader->Width() * h * double(scale)));
   const auto height = rt::ToInteger(rt::Round(myHeader->Height() * v * double(scale)));
-  if (width > 0 && height > 0 && std::int64_t{width} * height > kMaxRealPixels) return nullptr;
+  if (width > 0 && height > 0 && std::int64_t{width} * height > kMaxRealPixels) return {};
+  return PixelSize{width, height};
+}
+
+rt::Ref<rt::Picture> DST_Preview::getRealPic(float scale) {
+  const rt::BusyCursorOff busyCursorOff;
+  const std::optional<PixelSize> size = RealPicSize(scale);
+  if (!size) return nullptr;
   rt::Ref<hoopkit::EM_File> design = showableDesign();
   if (!design) {
     drawFallback(reqHeight, reqWidth);
     return nullptr;
   }
   // The renderer refuses sizes of 0 or less, before allocating.
-  return render(*design, height, width);
+  return render(*design, size->height, size->width);
 }
 
 // A design may start at its left or bottom edge (a -X or -Y extent of 0); Width and Height

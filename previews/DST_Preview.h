@@ -43,6 +43,12 @@ class DST_Preview : public PreviewableObject {
   // A new picture of the design at its real size on the main display times scale; nil when
   // it cannot be drawn or would be larger than kMaxRealPixels.
   rt::Ref<rt::Picture> getRealPic(float scale);
+  // The size getRealPic draws at: width and height in pixels, either 0 or less when the display
+  // gives no size. Empty beyond kMaxRealPixels.
+  struct PixelSize {
+    std::int32_t width = 0, height = 0;
+  };
+  std::optional<PixelSize> RealPicSize(float scale) const;
   rt::Ref<rt::Picture> getRealPic_old(float) { return nullptr; }
   // Whether the header describes a design that can be drawn: a box that is not empty, each
   // extent zero or more, one side of each axis more than zero.

@@ -113,11 +113,17 @@ void Window_Picture::addTimers() {
 
 void Window_Picture::load(const rt::Ref<DST_Preview>& preview) {
   setProxy(preview->myFolderItem);
+  // Raised from the event loop, after this has returned, when the design could not be drawn.
+  pictureViewer1_->DrawingFailed.attach([this] { fail(); });
   if (pictureViewer1_->setPicture(preview)) {
     DuoLabel1_->setMultiline(false);
     DuoLabel1_->setText(preview->StatsShort());
     return;
   }
+  fail();
+}
+
+void Window_Picture::fail() {
   failed_ = true;
   Close();
   Globals::Alert("File Preview Error",

@@ -15,9 +15,10 @@
 // file; its picture view keeps it in Globals.Inspected while it is open.
 class Window_Picture : public CocoaWindow {
  public:
-  // Builds the Inspector of the design and shows the design in it. When the design cannot be
-  // shown the window is closed again and the "File Preview Error" alert has been answered by
-  // the time this returns; Failed() then tells so.
+  // Builds the Inspector of the design and starts drawing the design in it. When the header
+  // already tells that the design cannot be shown, the window is closed again and the "File
+  // Preview Error" alert has been answered by the time this returns; Failed() then tells so.
+  // A design that proves unreadable or undrawable later closes its window and alerts then.
   static rt::Ref<Window_Picture> Create(const rt::Ref<DST_Preview>& preview);
   bool Failed() const noexcept { return failed_; }
 
@@ -48,6 +49,7 @@ class Window_Picture : public CocoaWindow {
   void addCaption();
   void addTimers();
   void load(const rt::Ref<DST_Preview>& preview);
+  void fail();
 
   rt::Ref<pictureViewer> pictureViewer1_;
   rt::Ref<rt::Canvas> Separator1_;

@@ -1,15 +1,19 @@
 #include "windows/pictureViewer.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "previews/Globals.h"
 #include "previews/Localize.h"
 #include "runtime/core/StringFunctions.h"
+#include "runtime/threads/Thread.h"
 #include "windows/PictureViewGeometry.h"
 
 namespace geo = PictureViewGeometry;
@@ -25,11 +29,52 @@ geo::Size sizeOf(const rt::Control& c) {
 
 }  // namespace
 
+// Draws one picture for the view. It holds the design for as long as it draws, so closing the
+// window meanwhile is safe: the view only lets go of it, and the picture, once drawn, is
+// dropped. The picture is handed over from the event loop, never from the thread itself.
+class pictureViewer::Render : public rt::Thread {
+ public:
+  Render(pictureViewer& view, rt::Ref<DST_Preview> design, float scale)
+      : view_(&view), design_(std::move(design)), scale_(scale) {}
+
+  void detach() noexcept { view_ = nullptr; }
+  float scale() const noexcept { return scale_; }
+  const rt::Ref<rt::Picture>& picture() const noexcept { return picture_; }
+
+ protected:
+  void Event_Run() override {
+    // Handed over on every way out, so the view never waits for good; a failure still reaches
+    // the unhandled-exception report.
+    struct Handover {
+      Render& render;
+      ~Handover() { render.post(); }
+    } handover{*this};
+    if (view_) picture_ = design_->getRealPic(scale_);
+  }
+
+ private:
+  void post() {
+    if (!view_ || !QCoreApplication::instance()) return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [self = rt::Ref<Render>(this)] {
+      if (self->view_) self->view_->pictureArrived(*self);
+    });
+  }
+
+  pictureViewer* view_;
+  rt::Ref<DST_Preview> design_;
+  float scale_;
+  rt::Ref<rt::Picture> picture_;
+};
+
 pictureViewer::pictureViewer(rt::Window& holder) : holder_(holder) {
   setBounds(0, 0, 300, 300);
   setLocks(true, true, true, true);
   setAcceptFocus(false);
   CreateControls();
+}
+
+pictureViewer::~pictureViewer() {
+  cancelRender();
 }
 
 void pictureViewer::CreateControls() {
@@ -95,6 +140,7 @@ void pictureViewer::Event_Open() {
 }
 
 void pictureViewer::Event_Close() {
+  cancelRender();
   unregister();
   ContainerControl::Event_Close();
 }
@@ -123,25 +169,33 @@ bool pictureViewer::setPicture(const rt::Ref<DST_Preview>& preview) {
   // window closes.
   Globals::Inspected()->Value(Globals::InspectedKey(preview->Unique_Identifier()),
                               rt::Ref<rt::Object>(&holder_));
-  image = preview->getRealPic(scale_);
-  if (!image) return false;
-  sizeWindowToPicture();
-  options_->setEnabled(true);
-  updateMeasurements();
+  // What the header tells is checked at once; the design itself is read and drawn later.
+  const std::optional<DST_Preview::PixelSize> size = preview->RealPicSize(scale_);
+  if (!preview->isKosher() || !size || size->width <= 0 || size->height <= 0) {
+    // No picture; the call gives a design that cannot be shown its fallback tile.
+    image = nullptr;
+    preview->getRealPic(scale_);
+    return false;
+  }
+  sizeWindowToPicture(size->width, size->height);
+  awaitingFirst_ = true;
+  startRender();
   return true;
 }
 
-void pictureViewer::sizeWindowToPicture() {
+void pictureViewer::sizeWindowToPicture(int width, int height) {
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
   const QSize minimum(holder_.MinWidth(), holder_.MinHeight());
   const geo::Size size = geo::WindowSizeFor(
-      {image->Width(), image->Height()}, {available.right() + 1, available.bottom() + 1},
+      {width, height}, {available.right() + 1, available.bottom() + 1},
       {holder_.Left(), holder_.Top()}, {minimum.width(), minimum.height()});
   holder_.setSize(size.width, size.height);
 }
 
 void pictureViewer::SetCursor() {
-  pictureCanvas_->widget()->setCursor(canPan() ? Qt::OpenHandCursor : Qt::ArrowCursor);
+  Qt::CursorShape shape = canPan() ? Qt::OpenHandCursor : Qt::ArrowCursor;
+  if (rendering()) shape = Qt::BusyCursor;
+  pictureCanvas_->widget()->setCursor(shape);
 }
 
 bool pictureViewer::canPan() const {
@@ -158,7 +212,8 @@ void pictureViewer::changeScale(int index) {
   }
   std::optional<geo::Size> shown;
   if (image) shown = geo::Size{image->Width(), image->Height()};
-  const std::optional<double> next = geo::ScaleFor(index, scale_, sizeOf(*pictureCanvas_), shown);
+  const std::optional<double> next =
+      geo::ScaleFor(index, shownScale_, sizeOf(*pictureCanvas_), shown);
   if (index < 6) {
     options_->setCaption(geo::kZoomRows[index]);
   } else if (next) {
@@ -167,8 +222,43 @@ void pictureViewer::changeScale(int index) {
   }
   if (next) scale_ = static_cast<float>(*next);
   rowShown_ = options_->ListIndex();
-  image = myDST ? myDST->getRealPic(scale_) : nullptr;
+  if (!myDST) return;
+  // Beyond the ceiling the answer is known at once; anything else is drawn while the picture
+  // shown stays.
+  if (!myDST->RealPicSize(scale_)) {
+    cancelRender();
+    image = nullptr;
+    shownScale_ = scale_;
+    updateMeasurements();
+    SetCursor();
+    return;
+  }
+  startRender();
+}
+
+void pictureViewer::startRender() {
+  cancelRender();
+  pending_ = rt::New<Render>(*this, myDST, scale_);
+  pending_->Run();
+  SetCursor();
+}
+
+void pictureViewer::cancelRender() {
+  if (!pending_) return;
+  pending_->detach();
+  pending_ = nullptr;
+}
+
+void pictureViewer::pictureArrived(Render& render) {
+  if (&render != pending_.get()) return;
+  pending_ = nullptr;
+  image = render.picture();
+  shownScale_ = render.scale();
+  const bool first = std::exchange(awaitingFirst_, false);
+  if (first && image) options_->setEnabled(true);
   updateMeasurements();
+  SetCursor();
+  if (first && !image) DrawingFailed();
 }
 
 void pictureViewer::reportMissingFile() {
@@ -210,7 +300,8 @@ void pictureViewer::pictureCanvas_Paint(rt::Graphics& g) {
         geo::Placement({image->Width(), image->Height()}, {g.Width(), g.Height()});
     g.DrawPicture(image, at.x, at.y, g.Width(), g.Height(), horizontalScroll_->Value(),
                   verticalScroll_->Value(), g.Width(), g.Height());
-  } else {
+  } else if (!rendering()) {
+    // While a picture is being drawn the canvas stays blank rather than saying it cannot be.
     paintNoPicture(g);
   }
   g.DrawRect(0, 0, g.Width(), g.Height());

@@ -22,9 +22,15 @@ class pictureViewer : public rt::ContainerControl {
   // holder is the window that holds the view: the one registered and sized to the picture.
   explicit pictureViewer(rt::Window& holder);
 
-  // Shows the design at the current scale and sizes the window to it; False when no picture
-  // could be drawn.
+  ~pictureViewer() override;
+
+  // Sizes the window to the design's picture at the current scale and starts drawing it; False
+  // when it cannot be drawn at that size. The picture arrives later: the view draws it on a
+  // cooperative thread, so the event loop keeps running, and raises DrawingFailed should the
+  // drawing give none after all.
   bool setPicture(const rt::Ref<DST_Preview>& preview);
+  // Whether a picture is being drawn; the picture shown stays until it arrives.
+  bool rendering() const noexcept { return !pending_.isNil(); }
   // Takes the window off the record of open Inspectors; the window closing calls it.
   void unregister();
   // The open hand while the picture can be panned, else the pointer.
@@ -45,6 +51,8 @@ class pictureViewer : public rt::ContainerControl {
   // Raised while the canvas paints without a picture; a text that is not blank replaces the
   // default message.
   rt::Event<rt::String()> nilStringInfo;
+  // Raised when the first picture, which setPicture answered True for, could not be drawn.
+  rt::Event<void()> DrawingFailed;
 
   rt::Ref<DST_Preview> myDST;
   rt::Ref<rt::Picture> image;
@@ -59,11 +67,16 @@ class pictureViewer : public rt::ContainerControl {
   void addScrollBars();
   void addZoomButton();
   void wireCanvas();
+  class Render;
   void changeScale(int index);
+  // Draws the design at scale_ on a thread of its own; a drawing under way is superseded.
+  void startRender();
+  void cancelRender();
+  void pictureArrived(Render& render);
   void reportMissingFile();
   void updateMeasurements();
   void repaint();
-  void sizeWindowToPicture();
+  void sizeWindowToPicture(int width, int height);
   void pictureCanvas_Paint(rt::Graphics& g);
   void paintNoPicture(rt::Graphics& g);
   bool pictureCanvas_MouseDown(int x, int y);
@@ -80,7 +93,11 @@ class pictureViewer : public rt::ContainerControl {
   rt::Ref<rt::ScrollBar> verticalScroll_;
   int lastX_ = 0;
   int lastY_ = 0;
+  // The scale asked for last, and that of the picture shown.
   float scale_ = 1.0F;
+  float shownScale_ = 1.0F;
+  rt::Ref<Render> pending_;
+  bool awaitingFirst_ = false;
   // The zoom row of the picture shown, -1 after a fit.
   int rowShown_ = 2;
 };

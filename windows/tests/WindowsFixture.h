@@ -1,15 +1,23 @@
 #pragma once
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 
 #include "os/display/CGDisplay.h"
 #include "previews/DST_Preview.h"
+#include "previews/EngineRenderer.h"
 #include "previews/Globals.h"
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 #include "runtime/ui/tests/support/TestQtApplication.h"
 #include "support/EngineFixture.h"
 #include "support/TestApp.h"
+#include "windows/pictureViewer.h"
 
 // The windows' tests: an application, the real engine with the fallback design, a display of
 // known resolution (4 pixels per millimetre) and a virtual clock for the timers.
@@ -35,7 +43,51 @@ class WindowsFixture : public EngineFixture {
     return Globals::Inspected()->Lookup(key, rt::Variant()).ObjectValue().get();
   }
 
+  // Runs the view's cooperative threads and the event loop until its picture has arrived;
+  // false when it never does (a generous bound).
+  bool settle(const pictureViewer& view) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (view.rendering()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      scheduler_.advance(std::chrono::milliseconds(1));
+      QCoreApplication::processEvents();
+    }
+    return true;
+  }
+
+  // Holds the render thread busy with a job of the test's own until released, or for 5 s, so
+  // that a caller waiting for its picture is caught rather than hung.
+  void holdRenderer(EngineRenderer& renderer) {
+    released_ = std::make_shared<std::promise<void>>();
+    auto released = released_->get_future().share();
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    holder_ = spawn([&renderer, released, held] {
+      renderer.run([&] {
+        *held = true;
+        released.wait_for(std::chrono::seconds(5));
+      });
+    });
+    while (!*held) scheduler_.advance(std::chrono::milliseconds(1));
+  }
+  // Releases the render thread and steps until every job handed to it before now is over.
+  void drainRenderer(EngineRenderer& renderer) {
+    released_->set_value();
+    rt::Ref<Body> marker = spawn([&renderer] { renderer.run([] {}); });
+    for (int k = 0; k < 60000 && (marker->State() != rt::Thread::NotRunning ||
+                                  holder_->State() != rt::Thread::NotRunning);
+         ++k) {
+      scheduler_.advance(std::chrono::milliseconds(1));
+      QCoreApplication::processEvents();
+    }
+    for (int k = 0; k < 5; ++k) {
+      scheduler_.advance(std::chrono::milliseconds(1));
+      QCoreApplication::processEvents();
+    }
+  }
+
   rt::ManualClock clock_;
   rt::Scheduler scheduler_{clock_};
   TestApp app_;
+  std::shared_ptr<std::promise<void>> released_;
+  rt::Ref<Body> holder_;
 };

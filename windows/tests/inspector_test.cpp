@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <chrono>
+#include <filesystem>
 
 #include "WindowsFixture.h"
 #include "previews/Globals.h"
@@ -48,6 +49,41 @@ TEST_F(InspectorTest, ShowsTheDesignWithItsShortStatistics) {
   inspector->Close();
   QCoreApplication::processEvents();
   EXPECT_FALSE(inspectorOf(p));
+}
+
+// The window may close, and go, while its design is still being drawn.
+TEST_F(InspectorTest, ClosingWhileTheDesignIsDrawnIsSafe) {
+  EngineRenderer renderer;
+  holdRenderer(renderer);
+  auto p = design("closed.dst");
+  rt::Ref<Window_Picture> inspector = Window_Picture::Create(p);
+  inspector->Show();
+  EXPECT_TRUE(inspector->pictureViewer1()->rendering());
+  inspector->Close();
+  inspector = nullptr;
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(inspectorOf(p));
+  drainRenderer(renderer);
+}
+
+// A design that proves unreadable only once it is drawn closes its window and alerts then.
+TEST_F(InspectorTest, ADesignGoneBeforeItIsDrawnClosesTheWindowAndAlerts) {
+  rt::ModalScript script;
+  EngineRenderer renderer;
+  holdRenderer(renderer);
+  const std::string path = star("gone.dst");
+  auto p = rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
+  auto inspector = Window_Picture::Create(p);
+  inspector->Show();
+  EXPECT_FALSE(inspector->Failed());
+  std::filesystem::remove(path);
+  drainRenderer(renderer);
+  ASSERT_TRUE(settle(*inspector->pictureViewer1()));
+  EXPECT_TRUE(inspector->Failed());
+  EXPECT_FALSE(inspector->Visible());
+  EXPECT_FALSE(inspectorOf(p));
+  ASSERT_EQ(script.records().size(), 1u);
+  EXPECT_EQ(script.records()[0].message, "File Preview Error");
 }
 
 TEST_F(InspectorTest, TwoPreviewsOfOneFileShareOneKey) {

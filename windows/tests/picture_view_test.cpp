@@ -2,6 +2,9 @@
 // contextual menu, panning and the wheel.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
 
 #include "WindowsFixture.h"
@@ -45,6 +48,7 @@ TEST_F(PictureViewTest, StartsEmptyWithTheZoomRowsAndNoMenu) {
 TEST_F(PictureViewTest, ASmallDesignRegistersAndGivesTheWindowItsMinimum) {
   auto p = design("small.dst");
   ASSERT_TRUE(view_->setPicture(p));
+  ASSERT_TRUE(settle(*view_));
   EXPECT_TRUE(inspectorOf(p));
   EXPECT_EQ(inspectorOf(p), static_cast<rt::Object*>(window_.get()));
   ASSERT_TRUE(view_->image);
@@ -67,11 +71,13 @@ TEST_F(PictureViewTest, ADesignThatCannotBeDrawnStaysRegisteredUntilTheWindowClo
 TEST_F(PictureViewTest, ZoomRowsRenderAtTheirScales) {
   auto p = design("zoom.dst");
   ASSERT_TRUE(view_->setPicture(p));
+  ASSERT_TRUE(settle(*view_));
   const int realWidth = view_->image->Width();
   const std::pair<int, double> rows[] = {{0, 0.25}, {1, 0.5}, {3, 2.0}, {2, 1.0}};
   for (const auto& [row, scale] : rows) {
     SCOPED_TRACE(row);
     view_->options()->Choose(row);
+    ASSERT_TRUE(settle(*view_));
     EXPECT_DOUBLE_EQ(view_->scale(), scale);
     ASSERT_TRUE(view_->image);
     EXPECT_NEAR(view_->image->Width(), realWidth * scale, 1.0);
@@ -81,6 +87,7 @@ TEST_F(PictureViewTest, ZoomRowsRenderAtTheirScales) {
 
 TEST_F(PictureViewTest, TheContextualMenuOffersZoomsSeparatorAndFits) {
   ASSERT_TRUE(view_->setPicture(design("menu.dst")));
+  ASSERT_TRUE(settle(*view_));
   const auto entries = view_->ContextualMenuEntries();
   ASSERT_EQ(entries.size(), 9u);
   const char* texts[] = {"25%",  "50%", "100%",      "200%",        "400%",
@@ -94,11 +101,14 @@ TEST_F(PictureViewTest, TheContextualMenuOffersZoomsSeparatorAndFits) {
 
 TEST_F(PictureViewTest, AFitFillsTheCanvasFromAnyZoom) {
   ASSERT_TRUE(view_->setPicture(design("fit.dst")));
+  ASSERT_TRUE(settle(*view_));
   const int canvasWidth = view_->pictureCanvas()->Width();
   for (const int startRow : {2, 4}) {
     SCOPED_TRACE(startRow);
     view_->ContextualMenuAction(startRow);
+    ASSERT_TRUE(settle(*view_));
     view_->ContextualMenuAction(6);
+    ASSERT_TRUE(settle(*view_));
     ASSERT_TRUE(view_->image);
     EXPECT_NEAR(view_->image->Width(), canvasWidth, 2);
     EXPECT_EQ(view_->options()->Caption(), "Fit Width");
@@ -108,7 +118,9 @@ TEST_F(PictureViewTest, AFitFillsTheCanvasFromAnyZoom) {
 
 TEST_F(PictureViewTest, PanningAndTheWheelMoveTheScrollBars) {
   ASSERT_TRUE(view_->setPicture(design("pan.dst")));
+  ASSERT_TRUE(settle(*view_));
   view_->ContextualMenuAction(5);  // 800 %: larger than the canvas both ways
+  ASSERT_TRUE(settle(*view_));
   ASSERT_GT(view_->horizontalScroll()->Maximum(), 100);
   ASSERT_GT(view_->verticalScroll()->Maximum(), 100);
   EXPECT_EQ(view_->pictureCanvas()->widget()->cursor().shape(), Qt::OpenHandCursor);
@@ -125,7 +137,9 @@ TEST_F(PictureViewTest, PanningAndTheWheelMoveTheScrollBars) {
 
 TEST_F(PictureViewTest, ASmallPictureIsNotPanned) {
   ASSERT_TRUE(view_->setPicture(design("still.dst")));
+  ASSERT_TRUE(settle(*view_));
   view_->ContextualMenuAction(0);
+  ASSERT_TRUE(settle(*view_));
   EXPECT_EQ(view_->horizontalScroll()->Maximum(), 0);
   EXPECT_FALSE(view_->pictureCanvas()->MouseDown(10, 10));
   EXPECT_EQ(view_->pictureCanvas()->widget()->cursor().shape(), Qt::ArrowCursor);
@@ -136,6 +150,7 @@ TEST_F(PictureViewTest, AFileGoneSinceOpeningIsReportedAndThePictureStays) {
   const std::string path = star("moved.dst");
   auto p = rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
   ASSERT_TRUE(view_->setPicture(p));
+  ASSERT_TRUE(settle(*view_));
   const rt::Ref<rt::Picture> shown = view_->image;
   std::filesystem::rename(path, tree_.path("elsewhere.dst"));
   view_->options()->Choose(0);
@@ -157,12 +172,69 @@ TEST_F(PictureViewTest, AZoomBeyondTheCeilingSaysSorryAndASmallerOneRecovers) {
       "wide.dst",
       {{kPlusX, 5, "1500"}, {kMinusX, 5, "1500"}, {kPlusY, 5, "1500"}, {kMinusY, 5, "1500"}})));
   ASSERT_TRUE(view_->setPicture(p));
+  ASSERT_TRUE(settle(*view_));
   view_->options()->Choose(5);
   EXPECT_TRUE(view_->image.isNil());
   EXPECT_TRUE(view_->ContextualMenuEntries().empty());
   view_->options()->Choose(0);
+  ASSERT_TRUE(settle(*view_));
   ASSERT_FALSE(view_->image.isNil());
   EXPECT_EQ(view_->image->Width(), 300);
+}
+
+// The picture is drawn while the event loop runs on; the one shown stays until it arrives.
+TEST_F(PictureViewTest, AZoomLeavesTheEventLoopRunningUntilItsPictureArrives) {
+  ASSERT_TRUE(view_->setPicture(design("async.dst")));
+  ASSERT_TRUE(settle(*view_));
+  const rt::Ref<rt::Picture> shown = view_->image;
+  EngineRenderer renderer;
+  holdRenderer(renderer);
+  bool handled = false;
+  QTimer::singleShot(0, [&] { handled = true; });
+  view_->ContextualMenuAction(3);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(view_->image, shown);
+  EXPECT_TRUE(view_->rendering());
+  EXPECT_EQ(view_->pictureCanvas()->widget()->cursor().shape(), Qt::BusyCursor);
+  EXPECT_EQ(view_->options()->Caption(), "200%");
+  drainRenderer(renderer);
+  ASSERT_TRUE(settle(*view_));
+  ASSERT_TRUE(view_->image);
+  EXPECT_NEAR(view_->image->Width(), shown->Width() * 2, 1);
+  EXPECT_NE(view_->pictureCanvas()->widget()->cursor().shape(), Qt::BusyCursor);
+}
+
+// A drawing overtaken by a newer zoom never shows, whether the newer answer is the ceiling's
+// at once or a picture of its own.
+TEST_F(PictureViewTest, ASupersededDrawingNeverShows) {
+  auto p = rt::New<DST_Preview>(rt::New<rt::FolderItem>(star(
+      "wide.dst",
+      {{kPlusX, 5, "1500"}, {kMinusX, 5, "1500"}, {kPlusY, 5, "1500"}, {kMinusY, 5, "1500"}})));
+  ASSERT_TRUE(view_->setPicture(p));
+  ASSERT_TRUE(settle(*view_));
+  EngineRenderer renderer;
+
+  holdRenderer(renderer);
+  view_->ContextualMenuAction(0);  // 300 pixels, overtaken by
+  view_->ContextualMenuAction(5);  // beyond the ceiling: no picture, at once
+  EXPECT_TRUE(view_->image.isNil());
+  drainRenderer(renderer);
+  EXPECT_TRUE(view_->image.isNil()) << "the 25 % picture arrived after all";
+  EXPECT_TRUE(view_->ContextualMenuEntries().empty());
+
+  holdRenderer(renderer);
+  view_->ContextualMenuAction(0);
+  view_->ContextualMenuAction(1);
+  released_->set_value();
+  while (view_->rendering()) {
+    scheduler_.advance(std::chrono::milliseconds(1));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view_->image.isNil() || view_->image->Width() == 600) << "the 25 % picture showed";
+  }
+  ASSERT_TRUE(view_->image);
+  EXPECT_EQ(view_->image->Width(), 600);
+  while (holder_->State() != rt::Thread::NotRunning) scheduler_.advance(std::chrono::milliseconds(1));
 }
 
 }  // namespace
