@@ -381,7 +381,9 @@ scanning() {
 wait_for 60 scanning || fail "the scan of the large tree did not show in the status line"
 sleep 2
 shot quit-mid-scan
-xdotool key --window "$window" ctrl+q
+# The program may be gone before the key's release reaches its window: xdotool then reports
+# BadWindow, and how the program ended is what counts.
+xdotool key --window "$window" ctrl+q 2>/dev/null || true
 wait_for 60 ended || fail "the program did not quit during the scan"
 wait "$app_pid" || fail "quitting during the scan ended with status $?: $(tail -n 20 "$scratch/app.log")"
 app_pid=""
