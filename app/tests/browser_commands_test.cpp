@@ -274,7 +274,9 @@ TEST_F(BrowserCommandsTest, AContextualEntryRunsItsOwnCommand) {
     commands_.ContextualMenuAction(rt::String(row.entry));
     EXPECT_EQ(Globals::Inspected()->Count(), row.inspectors) << row.entry;
     ASSERT_EQ(script.records().size(), row.question.empty() ? 0u : 1u) << row.entry;
-    if (!row.question.empty()) EXPECT_EQ(script.records()[0].message.toStdString(), row.question);
+    if (!row.question.empty()) {
+      EXPECT_EQ(script.records()[0].message.toStdString(), row.question);
+    }
     const auto inspectors = Globals::Inspected()->Values();
     for (const auto& window : *inspectors) window.ObjectValue().as<rt::Window>()->Close();
     Globals::Inspected()->Clear();

@@ -252,7 +252,9 @@ TEST_F(PreviewTest, EveryPictureOfADamagedHeaderIsBoundedByWhereItIsShown) {
     EXPECT_EQ(p->currentImage()->Height(), 140);
     for (const float scale : {1.0f, 8.0f}) {
       const rt::Ref<rt::Picture> real = p->getRealPic(scale);
-      if (real) EXPECT_LE(std::int64_t{real->Width()} * real->Height(), DST_Preview::kMaxRealPixels);
+      if (real) {
+        EXPECT_LE(std::int64_t{real->Width()} * real->Height(), DST_Preview::kMaxRealPixels);
+      }
     }
     EXPECT_EQ(p->currentImage()->Width(), 176);
   }
