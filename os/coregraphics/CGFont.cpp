@@ -353,7 +353,7 @@ bool fill(FSSpec* out, std::int32_t parent, const std::string& name) {
   return true;
 }
 
-// The specification of an absolute, normal path.
+// The FSSpec record of an absolute, normal path.
 OSErr specOf(const std::filesystem::path& path, FSSpec* out) {
   const bool named =
       path == "/" ? fill(out, kRootParent, std::string(kFSRootVolumeName))

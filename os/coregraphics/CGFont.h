@@ -67,7 +67,7 @@ std::int32_t ATSFontGetFilePath(ATSFontRef font, std::filesystem::path* out);
 // The same file as a File Manager reference.
 std::int32_t ATSFontGetFileReference(ATSFontRef font, FSRef* out);
 
-// A File Manager file specification: the volume, the identifier of the folder that holds the
+// A File Manager file record (FSSpec): the volume, the identifier of the folder that holds the
 // item (1 when the item is a volume's root) and the item's name, a length byte and at most 63
 // bytes. Folder identifiers are handed out by this system for the run; the root folder is 2.
 #pragma pack(push, 2)
@@ -81,10 +81,10 @@ static_assert(sizeof(FSSpec) == 70);
 // The one volume: the file system's root, named "Root".
 constexpr std::int16_t kFSRootVRefNum = -100;
 
-// The specification of the font's file; a non-zero status for an unknown font or a file name
+// The FSSpec record of the font's file; a non-zero status for an unknown font or a file name
 // longer than 63 bytes.
 std::int32_t ATSFontGetFileSpecification(ATSFontRef font, FSSpec* out);
-// The specification of name in folder dirID; with an empty name (a length byte of 0), of that
+// The FSSpec record of name in folder dirID; with an empty name (a length byte of 0), of that
 // folder itself. fnfErr, with out filled, when no such item exists; another non-zero status for
 // an unknown volume or folder.
 OSErr FSMakeFSSpec(std::int16_t vRefNum, std::int32_t dirID, const std::uint8_t* name, FSSpec* out);
