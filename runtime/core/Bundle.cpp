@@ -1,6 +1,7 @@
 #include "runtime/core/Bundle.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace rt {
@@ -16,10 +17,17 @@ std::optional<std::filesystem::path>& standIn() {
 
 Ref<FolderItem> Bundle::ExecutableFile() {
   if (standIn()) return New<FolderItem>(*standIn());
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return nullptr;
-  return New<FolderItem>(std::move(path));
+  // The program's file does not move while it runs: asked for at every paint of a control
+  // drawn from the bundle's pictures, it is read from the system once.
+  static const std::optional<std::filesystem::path> self =
+      []() -> std::optional<std::filesystem::path> {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return std::nullopt;
+    return path;
+  }();
+  if (!self) return nullptr;
+  return New<FolderItem>(*self);
 }
 
 void Bundle::setExecutableFile(std::optional<std::filesystem::path> path) {

@@ -4,6 +4,7 @@
 #include <QFileOpenEvent>
 #include <QGuiApplication>
 #include <QStringList>
+#include <QThreadPool>
 #include <boost/context/fiber.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -83,9 +84,26 @@ RuntimeException* runtimeExceptionIn(const std::exception_ptr& failure,
 
 }  // namespace
 
+namespace {
+
+// Qt's painter splits a tall fill, and an image conversion, into pieces for its shared thread
+// pool and waits for all of them: on a busy machine the GUI thread then waits until every
+// helper has been given a processor, and the first big paint also starts them all. One
+// helper, started now and never retired, turns that into a single hand-over to a thread that
+// is already there; a pane-sized fill costs it about a millisecond.
+void keepOneDrawingHelper() {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  pool->setMaxThreadCount(1);
+  pool->setExpiryTimeout(-1);
+  pool->start([] {});
+}
+
+}  // namespace
+
 Application::Application(int& argc, char** argv) {
   if (instance_) throw std::logic_error("there is already an application object");
   qt_ = std::make_unique<GuardedApplication>(argc, argv);
+  keepOneDrawingHelper();
   scheduler_ = std::make_unique<Scheduler>();
   instance_ = this;
   setUnhandledHandler(&Application::reportUnhandled);
