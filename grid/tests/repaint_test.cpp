@@ -11,14 +11,19 @@ namespace {
 
 class Repaint : public GridFixture {};
 
-// The threads Qt's painter hands tall fills to; they stay alive for a while once started.
-int pooledThreads() {
-  int n = 0;
+// How many times the threads Qt's painter hands tall fills to have been given a processor
+// (the third figure of each thread's scheduler statistics); the application keeps one such
+// thread waiting from its start, so a hand-over shows as a run of it, not as a new thread.
+long pooledRuns() {
+  long runs = 0;
   for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile comm("/proc/self/task/" + task + "/comm");
-    if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)") ++n;
+    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "Thread (pooled)") continue;
+    QFile stats("/proc/self/task/" + task + "/schedstat");
+    if (stats.open(QIODevice::ReadOnly))
+      runs += stats.readAll().split(' ').value(2).trimmed().toLong();
   }
-  return n;
+  return runs;
 }
 
 // A picture with detail to scale: a diagonal gradient with a dark cross.
@@ -60,7 +65,8 @@ TEST_F(Repaint, ATileShowsItsScaledPictureOverItsFiveLayerShadow) {
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::black);
   const int X = b.left, Y = b.top, w = b.width, h = b.height;
-  const auto layer = [&](double transparency, double dx, double dy, double dw, double dh, double r) {
+  const auto layer = [&](double transparency, double dx, double dy, double dw, double dh,
+                         double r) {
     p.setOpacity(1 - transparency / 100);
     QPainterPath path;
     path.addRoundedRect(X + dx, Y + dy, w + dw, h + dh, r, r);
@@ -82,11 +88,12 @@ TEST_F(Repaint, PaintingTilesHandsNothingToOtherThreads) {
   for (int i = 0; i < 200; i += 2) items[i]->update(176, 176);  // the others wait: placeholders
   resize(1280, 800);
   canvas().setSelectedIndex(2);
+  const long before = pooledRuns();
   for (int y : {0, 176, 300, 0}) {
     grid->scrollBar().setValue(y);
     paint();
   }
-  EXPECT_EQ(pooledThreads(), 0);
+  EXPECT_EQ(pooledRuns(), before);
 
   // What the count above would see of a tall antialiased fill.
   QImage big(1280, 800, QImage::Format_ARGB32_Premultiplied);
@@ -96,7 +103,7 @@ TEST_F(Repaint, PaintingTilesHandsNothingToOtherThreads) {
   painter.setOpacity(0.5);
   painter.drawEllipse(QRectF(0.5, 0.5, 1000, 700));
   painter.end();
-  EXPECT_GT(pooledThreads(), 0) << "the probe sees the painter's threads";
+  EXPECT_GT(pooledRuns(), before) << "the probe sees the painter's threads";
 }
 
 }  // namespace
