@@ -66,6 +66,9 @@ measure() {
     export XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share
     export XDG_DATA_DIRS=$prefix/share:/usr/local/share:/usr/share XDG_CONFIG_DIRS=/etc/xdg
     export DISPLAY=":$disp" GDK_BACKEND=x11 NO_AT_BRIDGE=1
+    # GStreamer's plug-in registry, built once: made afresh in every scratch HOME it takes the
+    # thumbnail service so long to start that the file manager gives up on it.
+    export GST_REGISTRY=$out/gstreamer-registry.bin
     unset SESSION_MANAGER
     timeout 600 dbus-run-session -- bash "$0" --inside "$fm" "$dir" "$prefix" "$watch_for" \
       >"$dir/session.log" 2>&1
@@ -125,7 +128,16 @@ inside() {
     pcmanfm-qt) pcmanfm-qt "$designs" ;;
   esac >"$dir/fm.log" 2>&1 &
   local fm_pid=$!
-  sleep 30
+  # Until every design has a thumbnail (at most a minute), then a little longer.
+  for i in $(seq 60); do
+    local missing=0
+    for f in saved-1.dst saved-2.dst plain-1.dst plain-2.dst; do
+      [[ $(thumbs "$f") == *current* ]] || missing=1
+    done
+    ((missing)) || break
+    sleep 1
+  done
+  sleep 10
   shot 2-opened
   { xdotool search --name . 2>/dev/null || true; } | while read -r w; do
     echo "$w $(xdotool getwindowname "$w")"
@@ -155,11 +167,20 @@ inside() {
   kill "$watcher" 2>/dev/null || true
 
   # The three cells.
-  local fresh=yes keeps=yes refresh=yes notes=""
+  local fresh=yes keeps=yes refresh=yes notes="" sandboxed_before sandboxed_after
+  # Runs in a sandbox cannot be told apart by file: counted together.
+  sandboxed_before=$(awk -v t="$changed_at" '$3 == "(sandboxed)" && $1 < t' "$runs" | wc -l)
+  sandboxed_after=$(awk -v t="$changed_at" '$3 == "(sandboxed)" && $1 >= t' "$runs" | wc -l)
+  local sandboxed_late
+  sandboxed_late=$(awk -v t="$quiet_from" '$3 == "(sandboxed)" && $1 >= t' "$runs" | wc -l)
+  if ((sandboxed_after > 9 || sandboxed_late > 0)); then refresh=no; fi
+  notes+="sandboxed runs: $sandboxed_before before the change, $sandboxed_after after ($sandboxed_late in the last 20 s); "
   for f in plain-1.dst plain-2.dst; do
     local n
     n=$(awk -v f="$designs/$f" -v t="$changed_at" '$3 == f && $1 < t' "$runs" | wc -l)
-    if ! grep -q "current" "$dir/opened.$f.txt" || ((n == 0)); then fresh=no; fi
+    if ! grep -q "current" "$dir/opened.$f.txt" || ((n == 0 && sandboxed_before == 0)); then
+      fresh=no
+    fi
     notes+="$f: $n runs; "
   done
   for f in saved-1.dst saved-2.dst; do
@@ -168,14 +189,18 @@ inside() {
     after=$(awk '$1 == "normal" {print $4}' "$dir/opened.$f.txt")
     n=$(awk -v f="$designs/$f" -v t="$changed_at" '$3 == f && $1 < t' "$runs" | wc -l)
     if [[ -z $before || $before != "$after" || $n -ne 0 ]]; then keeps=no; fi
-    if grep -q stale "$dir/opened.$f.txt"; then keeps=no; fi
+    # Another size drawn anew for it would be shown in place of the saved icon.
+    if grep -q stale "$dir/opened.$f.txt" || (($(wc -l <"$dir/opened.$f.txt") != 1)); then
+      keeps=no
+    fi
     notes+="$f: saved ${before:-none}, shown ${after:-none}, $n runs; "
   done
   for f in saved-1.dst saved-2.dst plain-1.dst; do
     local n late
     n=$(runs_for "$f" "$changed_at")
     late=$(runs_for "$f" "$quiet_from")
-    if ! grep -q current "$dir/changed.$f.txt" || grep -q -e stale -e failed "$dir/changed.$f.txt" ||
+    # The largest copy is the one GLib reports; a smaller stale one is redrawn when asked for.
+    if [[ $(tail -n 1 "$dir/changed.$f.txt") != *current* ]] || grep -q failed "$dir/changed.$f.txt" ||
       ((n > 3 || late > 0)); then
       refresh=no
     fi
@@ -195,6 +220,9 @@ if ((${#inside_args[@]})); then
 fi
 
 mkdir -p "$out"
+if command -v gst-inspect-1.0 >/dev/null; then
+  GST_REGISTRY=$out/gstreamer-registry.bin gst-inspect-1.0 >/dev/null 2>&1 || true
+fi
 echo "file manager | previews from an empty cache | keeps Save Preview's icons | shows the new preview after a change | evidence"
 for fm in "${managers[@]}"; do
   command -v "$fm" >/dev/null || { echo "$fm | not installed"; continue; }

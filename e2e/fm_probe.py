@@ -38,6 +38,9 @@ def watch(log_path):
                 source = args[3].decode(errors="replace") if len(args) > 3 else "?"
                 if source.startswith("file://"):
                     source = urllib.parse.unquote(source[7:])
+                # A sandboxed thumbnailer sees its input under a name of the sandbox's own.
+                if source.startswith("/tmp/gnome-desktop-file-to-thumbnail"):
+                    source = "(sandboxed)"
                 log.write(f"{time.time():.2f} {pid} {source}\n")
             time.sleep(0.05)
 
