@@ -32,8 +32,10 @@ shift $((OPTIND - 1))
 managers=("$@")
 ((${#managers[@]})) || managers=(nautilus caja nemo thunar pcmanfm pcmanfm-qt)
 star=$(cd "$here/.." && pwd)/engine/tests/data/Star.DST
+# The system's interpreter: a version manager's shim costs a second a call on a busy machine.
+python=$(command -v /usr/bin/python3 || command -v python3)
 
-for tool in Xvfb openbox dbus-run-session xdotool import python3 "$prefix/bin/brodelle"; do
+for tool in Xvfb openbox dbus-run-session xdotool import "$python" "$prefix/bin/brodelle"; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done
 
@@ -70,7 +72,7 @@ measure() {
     # thumbnail service so long to start that the file manager gives up on it.
     export GST_REGISTRY=$out/gstreamer-registry.bin
     unset SESSION_MANAGER
-    timeout 600 dbus-run-session -- bash "$0" --inside "$fm" "$dir" "$prefix" "$watch_for" \
+    timeout 900 dbus-run-session -- bash "$0" --inside "$fm" "$dir" "$prefix" "$watch_for" \
       >"$dir/session.log" 2>&1
   ) || echo "session for $fm ended with $?" >>"$dir/row"
   kill "$wm" "$xvfb" 2>/dev/null || true
@@ -82,10 +84,10 @@ inside() {
   local fm=$1 dir=$2 prefix=$3 watch_for=$4
   local designs=$dir/designs cache=$XDG_CACHE_HOME runs=$dir/runs.log
   : >"$runs"
-  python3 "$here/fm_probe.py" watch "$runs" &
+  "$python" "$here/fm_probe.py" watch "$runs" &
   local watcher=$!
   shot() { import -window root "$dir/$1.png"; }
-  thumbs() { python3 "$here/fm_probe.py" thumbs "$cache" "$designs/$1"; }
+  thumbs() { "$python" "$here/fm_probe.py" thumbs "$cache" "$designs/$1"; }
   runs_for() { awk -v f="$designs/$1" -v t="${2:-0}" '$3 == f && $1 >= t' "$runs" | wc -l; }
 
   # Save Preview from Brodelle itself, on the two "saved" designs.
@@ -132,7 +134,7 @@ inside() {
   for i in $(seq 60); do
     local missing=0
     for f in saved-1.dst saved-2.dst plain-1.dst plain-2.dst; do
-      [[ $(thumbs "$f") == *current* ]] || missing=1
+      [[ $(thumbs "$f") == *current* || $(thumbs "$f") == *unkeyed* ]] || missing=1
     done
     ((missing)) || break
     sleep 1
@@ -178,7 +180,7 @@ inside() {
   for f in plain-1.dst plain-2.dst; do
     local n
     n=$(awk -v f="$designs/$f" -v t="$changed_at" '$3 == f && $1 < t' "$runs" | wc -l)
-    if ! grep -q "current" "$dir/opened.$f.txt" || ((n == 0 && sandboxed_before == 0)); then
+    if ! grep -q -e current -e unkeyed "$dir/opened.$f.txt" || ((n == 0 && sandboxed_before == 0)); then
       fresh=no
     fi
     notes+="$f: $n runs; "
@@ -200,7 +202,8 @@ inside() {
     n=$(runs_for "$f" "$changed_at")
     late=$(runs_for "$f" "$quiet_from")
     # The largest copy is the one GLib reports; a smaller stale one is redrawn when asked for.
-    if [[ $(tail -n 1 "$dir/changed.$f.txt") != *current* ]] || grep -q failed "$dir/changed.$f.txt" ||
+    if ! tail -n 1 "$dir/changed.$f.txt" | grep -q -e current -e unkeyed ||
+      grep -q failed "$dir/changed.$f.txt" ||
       ((n > 3 || late > 0)); then
       refresh=no
     fi

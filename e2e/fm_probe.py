@@ -5,8 +5,9 @@
                                  (start time, pid, input file), by looking at /proc every 50 ms;
                                  a run lasts far longer, and a sandboxed run shows there too
   fm_probe.py thumbs CACHE FILE  one line per thumbnail of FILE in the cache: size folder, its
-                                 recorded modification time, whether that is the file's own,
-                                 and a digest of its pixels' file
+                                 recorded modification time, whether that is the file's own
+                                 (current, stale, or unkeyed when none is recorded), and a
+                                 digest of the thumbnail file
 """
 import hashlib
 import os
@@ -72,7 +73,11 @@ def thumbs(cache, path):
         if not os.path.exists(thumb):
             continue
         keys, digest = png_text(thumb)
-        mtime = keys.get("Thumb::MTime", "")
+        mtime = keys.get("Thumb::MTime")
+        if mtime is None:
+            # Some file managers keep the thumbnailer's picture as it came, with no keys.
+            print(f"{size} mtime=none unkeyed {digest}")
+            continue
         try:
             current = int(float(mtime)) == int(info.st_mtime)
         except ValueError:
