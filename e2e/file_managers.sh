@@ -91,7 +91,6 @@ inside() {
   runs_for() { awk -v f="$designs/$1" -v t="${2:-0}" '$3 == f && $1 >= t' "$runs" | wc -l; }
 
   # Save Preview from Brodelle itself, on the two "saved" designs.
-  if [[ -z ${SKIP_SAVE:-} ]]; then
   "$prefix/bin/brodelle" "$designs/saved-1.dst" "$designs/saved-2.dst" >"$dir/brodelle.log" 2>&1 &
   local app=$! window="" i
   for i in $(seq 120); do
@@ -116,7 +115,6 @@ inside() {
   xdotool keyup ctrl q
   for i in $(seq 40); do kill -0 "$app" 2>/dev/null || break; sleep 0.25; done
   kill "$app" 2>/dev/null || true
-  fi
   local f
   for f in saved-1.dst saved-2.dst; do thumbs "$f" >"$dir/saved.$f.txt"; done
 
