@@ -64,8 +64,8 @@ bool NSWorkspace::setIcon(const NSImage& image, const NSString& path, unsigned) 
     return false;
   const auto uri = FileUri::fromPath(path.UTF8String());
   if (!uri) return false;
-  const ThumbnailCache::Source source{*uri, info.st_mtime, std::uint64_t(info.st_size),
-                                      mimeType(path.UTF8String())};
+  const ThumbnailCache::Source source{*uri, info.st_mtime, info.st_mtim.tv_nsec,
+                                      std::uint64_t(info.st_size), mimeType(path.UTF8String())};
   // Only the size file managers ask for first is written. A larger copy would outlive the next
   // change of the file: GLib reports the larger copy before the one a file manager makes anew,
   // so the file manager would find it stale again and again. The other sizes' copies, from an

@@ -59,6 +59,20 @@ bool writePng(std::FILE* file, int width, int height, png_bytepp rows, png_textp
   return true;
 }
 
+// The file's modification time as thumbnail readers compare it. Whole seconds is the common
+// form, but readers differ on a time with a fraction of a second: some compare the fraction too
+// (in microseconds) and take a whole-second time as stale, others read only whole seconds and
+// take a fraction as stale. Both forms are then written, the exact one first: readers built on
+// GdkPixbuf keep a key's first copy, readers built on Qt its last.
+std::vector<std::string> modifiedTexts(const ThumbnailCache::Source& source) {
+  const std::string seconds = std::to_string(static_cast<long long>(source.modified));
+  const long microseconds = source.modifiedNanoseconds / 1000;
+  if (microseconds <= 0) return {seconds};
+  char fraction[24];
+  std::snprintf(fraction, sizeof fraction, ".%06ld", microseconds);
+  return {seconds + fraction, seconds};
+}
+
 }  // namespace
 
 std::string ThumbnailCache::root() {
@@ -93,10 +107,11 @@ bool ThumbnailCache::write(const NSBitmapImageRep& rep, const Size& size, const 
   for (std::size_t y = 0; y < rows.size(); ++y)
     rows[y] = pixels.data() + y * std::size_t(rep.pixelsWide()) * 4;
   std::vector<std::pair<std::string, std::string>> keys = {
-      {"Thumb::URI", source.uri},
-      {"Thumb::MTime", std::to_string(static_cast<long long>(source.modified))},
-      {"Thumb::Size", std::to_string(source.bytes)},
-      {"Software", "Brodelle"}};
+      {"Thumb::URI", source.uri}};
+  for (std::string& modified : modifiedTexts(source))
+    keys.emplace_back("Thumb::MTime", std::move(modified));
+  keys.emplace_back("Thumb::Size", std::to_string(source.bytes));
+  keys.emplace_back("Software", "Brodelle");
   if (!source.mimeType.empty()) keys.emplace_back("Thumb::Mimetype", source.mimeType);
   std::vector<png_text> text(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -31,6 +31,7 @@ class ThumbnailCache {
   struct Source {
     std::string uri;
     std::time_t modified = 0;
+    long modifiedNanoseconds = 0;  // the fraction of a second of `modified`
     std::uint64_t bytes = 0;
     std::string mimeType;
   };

@@ -4,9 +4,13 @@
 // the clear background). A file that is no design the application would show gets no picture
 // and a non-zero exit, so the file manager shows its generic icon. The engine is the bundle's
 // plug-in, bound as the application binds it.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -96,16 +100,30 @@ rt::Ref<rt::Picture> render(const std::string& input, int side) {
   return picture;
 }
 
-// Writes the picture under a temporary name in the output's folder and renames it into place,
-// so that no reader ever sees half a picture and a failed write leaves nothing behind.
+// Writes the picture into the output file itself, as one whole: a thumbnail service may hold
+// that file open and read the picture through its own descriptor once this program ends, so
+// the file stays the one it named. The picture is encoded before the file is touched; a failed
+// write leaves no picture behind, only a failure.
 bool writePng(const QImage& image, const std::string& output) {
-  std::string temporary = output + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || png.isEmpty())
+    return false;
+  const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  close(fd);
-  const bool saved = image.save(QString::fromStdString(temporary), "PNG");
-  if (saved && std::rename(temporary.c_str(), output.c_str()) == 0) return true;
-  unlink(temporary.c_str());
+  const char* data = png.constData();
+  qsizetype left = png.size();
+  while (left > 0) {
+    const ssize_t written = write(fd, data, std::size_t(left));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    data += written;
+    left -= written;
+  }
+  if (close(fd) == 0 && left == 0) return true;
+  if (const int again = open(output.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); again >= 0)
+    close(again);
+  unlink(output.c_str());
   return false;
 }
 

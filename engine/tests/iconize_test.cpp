@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/Iconize.h"
 #include "engine/PluginServices.h"
@@ -105,6 +107,44 @@ TEST_F(IconizeTest, WritesTheNormalThumbnailAsAFileManagerAcceptsIt) {
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(contents(path), std::string("\x01\x02\x03\x04"));
+}
+
+// The values of a PNG file's text chunks under a key, in the file's order.
+std::vector<std::string> textChunks(const std::string& png, const std::string& key) {
+  std::vector<std::string> values;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const auto byte = [&](std::size_t i) { return std::uint32_t(std::uint8_t(png[at + i])); };
+    const std::uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    const std::string body = png.substr(at + 8, length);
+    if (png.compare(at + 4, 4, "tEXt") == 0 && body.starts_with(key + '\0'))
+      values.push_back(body.substr(key.size() + 1));
+    at += 12 + std::size_t(length);
+  }
+  return values;
+}
+
+TEST_F(IconizeTest, RecordsTheTimeInEachFormAReaderComparesFirstTheExactOne) {
+  // Readers built on GdkPixbuf take a key's first copy and compare microseconds; readers built
+  // on Qt take its last and compare whole seconds.
+  const struct {
+    long nanoseconds;
+    std::vector<std::string> recorded;
+  } cases[] = {
+      {456789000, {"1700000123.456789", "1700000123"}},
+      {5000, {"1700000123.000005", "1700000123"}},
+      {0, {"1700000123"}},
+      {999, {"1700000123"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nanoseconds);
+    const std::string path = folder_.write("t" + std::to_string(c.nanoseconds) + ".dst", {1});
+    const timespec times[2] = {{1700000000, 0}, {1700000123, c.nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    iconize(picture(32, 32), rt::PluginHost::newString(rt::String(path)));
+    const std::string png = contents(cache_ + "/thumbnails/normal/" + thumbnailName(path));
+    EXPECT_EQ(textChunks(png, "Thumb::MTime"), c.recorded);
+    EXPECT_EQ(textChunks(png, "Thumb::URI").size(), 1u);
+  }
 }
 
 TEST_F(IconizeTest, LeavesNoCopyOfAnotherSizeBehind) {

@@ -150,6 +150,28 @@ TEST_F(Installed, TheThumbnailerEntryDrawsTheDesignAtTheAskedSizeOnAClearBackgro
   EXPECT_EQ(files, 2u) << "the log and the picture, no temporary file";
 }
 
+// A thumbnail service may make the output file, keep it open and read the picture through that
+// descriptor once the thumbnailer ends.
+TEST_F(Installed, AServiceHoldingTheOutputOpenReadsThePictureThroughIt) {
+  const fs::path output = root_ / "held.png";
+  const int held = open(output.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  const std::vector<std::string> command = execLine(
+      prefix_ / "share/thumbnailers/brodelle.thumbnailer", "128", STAR_DST, output.string());
+  EXPECT_EQ(run(command), 0);
+  std::string bytes;
+  char chunk[4096];
+  for (ssize_t n; (n = pread(held, chunk, sizeof chunk, off_t(bytes.size()))) > 0;)
+    bytes.append(chunk, std::size_t(n));
+  close(held);
+  fs::remove(output);
+  QImage picture;
+  EXPECT_TRUE(picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                   int(bytes.size()), "PNG"))
+      << bytes.size() << " bytes through the service's descriptor";
+  EXPECT_EQ(picture.width(), 128);
+}
+
 TEST_F(Installed, AFileThatIsNoDesignGetsNoThumbnailAndAFailure) {
   const fs::path junk = root_ / "junk";
   fs::create_directories(junk);

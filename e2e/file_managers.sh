@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# Design icons in real file managers, measured as a user would see them: Brodelle installed (by
+# default under /usr/local), a private desktop session (scratch HOME, its own session bus, Xvfb
+# and openbox), Save Preview done from Brodelle itself, then the file manager opened on the
+# folder, then designs changed under it, in place and by rename, as editors write them.
+# Prints one row per file manager:
+#   previews from an empty cache | keeps Save Preview's icons | shows the new preview after a change
+# with the evidence (thumbnailer runs per file, thumbnails current or stale), and leaves the
+# screenshots and logs in the output folder.
+#
+# usage: e2e/file_managers.sh [-p prefix] [-d first-display] [-o out] [-w seconds] [fm...]
+#   fm: nautilus caja nemo thunar pcmanfm pcmanfm-qt (all by default)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+inside_args=()
+if [[ ${1:-} == --inside ]]; then
+  shift
+  inside_args=("$@")
+  set --
+fi
+prefix=/usr/local display=71 out=/tmp/brodelle-fm watch_for=60
+while getopts p:d:o:w: opt; do
+  case $opt in
+    p) prefix=$OPTARG ;;
+    d) display=$OPTARG ;;
+    o) out=$OPTARG ;;
+    w) watch_for=$OPTARG ;;
+    *) exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+managers=("$@")
+((${#managers[@]})) || managers=(nautilus caja nemo thunar pcmanfm pcmanfm-qt)
+star=$(cd "$here/.." && pwd)/engine/tests/data/Star.DST
+# The system's interpreter: a version manager's shim costs a second a call on a busy machine.
+python=$(command -v /usr/bin/python3 || command -v python3)
+
+for tool in Xvfb openbox dbus-run-session xdotool import "$python" "$prefix/bin/brodelle"; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+
+# One file manager in a session of its own; writes $dir/row.
+measure() {
+  local fm=$1 dir=$2 disp=$3
+  rm -rf "$dir"
+  mkdir -p "$dir/home/run" "$dir/designs" "$dir/gen"
+  chmod 700 "$dir/home/run"
+  local gen
+  gen=$(find "$here/.." -path '*/bin/make_design_tree' -type f 2>/dev/null | head -n 1)
+  "$gen" "$dir/gen" 1 5 2000 6000 >/dev/null
+  cp "$dir/gen/Rose 1.dst" "$dir/designs/saved-1.dst"
+  cp "$dir/gen/Rose 2.dst" "$dir/designs/saved-2.dst"
+  cp "$dir/gen/Rose 3.dst" "$dir/designs/plain-1.dst"
+  cp "$dir/gen/Rose 4.dst" "$dir/designs/plain-2.dst"
+  # Older than the measurement, so that a change always moves the modification time.
+  touch -d '-1 hour' "$dir/designs"/*.dst
+
+  Xvfb ":$disp" -screen 0 1280x900x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+  local xvfb=$!
+  local i
+  for i in $(seq 50); do [[ -e /tmp/.X11-unix/X$disp ]] && break; sleep 0.1; done
+  DISPLAY=":$disp" openbox >"$dir/openbox.log" 2>&1 &
+  local wm=$!
+  # The session's environment is set before its bus starts: services the bus starts (the
+  # thumbnail service among them) inherit it.
+  (
+    export HOME=$dir/home XDG_RUNTIME_DIR=$dir/home/run XDG_CACHE_HOME=$dir/home/.cache
+    export XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share
+    export XDG_DATA_DIRS=$prefix/share:/usr/local/share:/usr/share XDG_CONFIG_DIRS=/etc/xdg
+    export DISPLAY=":$disp" GDK_BACKEND=x11 NO_AT_BRIDGE=1
+    # GStreamer's plug-in registry, built once: made afresh in every scratch HOME it takes the
+    # thumbnail service so long to start that the file manager gives up on it.
+    export GST_REGISTRY=$out/gstreamer-registry.bin
+    unset SESSION_MANAGER
+    timeout 900 dbus-run-session -- bash "$0" --inside "$fm" "$dir" "$prefix" "$watch_for" \
+      >"$dir/session.log" 2>&1
+  ) || echo "session for $fm ended with $?" >>"$dir/row"
+  kill "$wm" "$xvfb" 2>/dev/null || true
+  wait "$wm" "$xvfb" 2>/dev/null || true
+}
+
+# Inside the session.
+inside() {
+  local fm=$1 dir=$2 prefix=$3 watch_for=$4
+  local designs=$dir/designs cache=$XDG_CACHE_HOME runs=$dir/runs.log
+  : >"$runs"
+  "$python" "$here/fm_probe.py" watch "$runs" &
+  local watcher=$!
+  shot() { import -window root "$dir/$1.png"; }
+  thumbs() { "$python" "$here/fm_probe.py" thumbs "$cache" "$designs/$1"; }
+  runs_for() { awk -v f="$designs/$1" -v t="${2:-0}" '$3 == f && $1 >= t' "$runs" | wc -l; }
+
+  # Save Preview from Brodelle itself, on the two "saved" designs.
+  "$prefix/bin/brodelle" "$designs/saved-1.dst" "$designs/saved-2.dst" >"$dir/brodelle.log" 2>&1 &
+  local app=$! window="" i
+  for i in $(seq 120); do
+    window=$(xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | head -n 1) || true
+    [[ -n $window ]] && break
+    sleep 0.5
+  done
+  [[ -n $window ]] || { echo "no Brodelle window" >"$dir/row"; return; }
+  sleep 4
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool key ctrl+a
+  sleep 1
+  xdotool key ctrl+s
+  for i in $(seq 60); do
+    (($(find "$cache/thumbnails" -name '*.png' 2>/dev/null | wc -l) >= 2)) && break
+    sleep 0.5
+  done
+  shot 1-save-preview
+  # To the focused window through the server: a key sent to the window itself stays held down
+  # when the window is gone before its release, and repeats into the next program.
+  xdotool key ctrl+q
+  xdotool keyup ctrl q
+  for i in $(seq 40); do kill -0 "$app" 2>/dev/null || break; sleep 0.25; done
+  kill "$app" 2>/dev/null || true
+  local f
+  for f in saved-1.dst saved-2.dst; do thumbs "$f" >"$dir/saved.$f.txt"; done
+
+  # The file manager, from the cache Save Preview left.
+  case $fm in
+    nautilus) nautilus --new-window "$designs" ;;
+    caja) caja --no-desktop "$designs" ;;
+    nemo) nemo "$designs" ;;
+    thunar) thunar "$designs" ;;
+    pcmanfm) pcmanfm "$designs" ;;
+    pcmanfm-qt) pcmanfm-qt "$designs" ;;
+  esac >"$dir/fm.log" 2>&1 &
+  local fm_pid=$!
+  # Until every design has a thumbnail (at most a minute), then a little longer.
+  for i in $(seq 60); do
+    local missing=0
+    for f in saved-1.dst saved-2.dst plain-1.dst plain-2.dst; do
+      [[ $(thumbs "$f") == *current* || $(thumbs "$f") == *unkeyed* ]] || missing=1
+    done
+    ((missing)) || break
+    sleep 1
+  done
+  sleep 10
+  shot 2-opened
+  { xdotool search --name . 2>/dev/null || true; } | while read -r w; do
+    echo "$w $(xdotool getwindowname "$w")"
+  done >"$dir/windows.txt"
+  if ! kill -0 "$fm_pid" 2>/dev/null; then
+    local status=0
+    wait "$fm_pid" || status=$?
+    echo "$fm ended early with status $status" >>"$dir/fm.log"
+  fi
+  for f in saved-1.dst saved-2.dst plain-1.dst plain-2.dst; do thumbs "$f" >"$dir/opened.$f.txt"; done
+
+  # Changes as editors make them: in place, and a new file renamed over the old.
+  local changed_at
+  changed_at=$(date +%s.%N)
+  cat "$star" >"$designs/saved-1.dst"
+  cp "$star" "$designs/.saved-2.dst.tmp" && mv "$designs/.saved-2.dst.tmp" "$designs/saved-2.dst"
+  cp "$dir/gen/Rose 5.dst" "$designs/.plain-1.dst.tmp" &&
+    mv "$designs/.plain-1.dst.tmp" "$designs/plain-1.dst"
+  sleep 10
+  shot 3-changed-10s
+  sleep $((watch_for - 10))
+  shot 4-changed-${watch_for}s
+  local quiet_from
+  quiet_from=$(awk -v t="$(date +%s.%N)" 'BEGIN { printf "%.2f", t - 20 }')
+  for f in saved-1.dst saved-2.dst plain-1.dst; do thumbs "$f" >"$dir/changed.$f.txt"; done
+  kill "$fm_pid" 2>/dev/null || true
+  kill "$watcher" 2>/dev/null || true
+
+  # The three cells.
+  local fresh=yes keeps=yes refresh=yes notes="" sandboxed_before sandboxed_after
+  # Runs in a sandbox cannot be told apart by file: counted together.
+  sandboxed_before=$(awk -v t="$changed_at" '$3 == "(sandboxed)" && $1 < t' "$runs" | wc -l)
+  sandboxed_after=$(awk -v t="$changed_at" '$3 == "(sandboxed)" && $1 >= t' "$runs" | wc -l)
+  local sandboxed_late
+  sandboxed_late=$(awk -v t="$quiet_from" '$3 == "(sandboxed)" && $1 >= t' "$runs" | wc -l)
+  if ((sandboxed_after > 9 || sandboxed_late > 0)); then refresh=no; fi
+  notes+="sandboxed runs: $sandboxed_before before the change, $sandboxed_after after ($sandboxed_late in the last 20 s); "
+  for f in plain-1.dst plain-2.dst; do
+    local n
+    n=$(awk -v f="$designs/$f" -v t="$changed_at" '$3 == f && $1 < t' "$runs" | wc -l)
+    if ! grep -q -e current -e unkeyed "$dir/opened.$f.txt" || ((n == 0 && sandboxed_before == 0)); then
+      fresh=no
+    fi
+    notes+="$f: $n runs; "
+  done
+  for f in saved-1.dst saved-2.dst; do
+    local before after n
+    before=$(awk '$1 == "normal" {print $4}' "$dir/saved.$f.txt")
+    after=$(awk '$1 == "normal" {print $4}' "$dir/opened.$f.txt")
+    n=$(awk -v f="$designs/$f" -v t="$changed_at" '$3 == f && $1 < t' "$runs" | wc -l)
+    if [[ -z $before || $before != "$after" || $n -ne 0 ]]; then keeps=no; fi
+    # Another size drawn anew for it would be shown in place of the saved icon.
+    if grep -q stale "$dir/opened.$f.txt" || (($(wc -l <"$dir/opened.$f.txt") != 1)); then
+      keeps=no
+    fi
+    notes+="$f: saved ${before:-none}, shown ${after:-none}, $n runs; "
+  done
+  for f in saved-1.dst saved-2.dst plain-1.dst; do
+    local n late
+    n=$(runs_for "$f" "$changed_at")
+    late=$(runs_for "$f" "$quiet_from")
+    # The largest copy is the one GLib reports; a smaller stale one is redrawn when asked for.
+    if ! tail -n 1 "$dir/changed.$f.txt" | grep -q -e current -e unkeyed ||
+      grep -q failed "$dir/changed.$f.txt" ||
+      ((n > 3 || late > 0)); then
+      refresh=no
+    fi
+    if [[ $(awk '{print $4}' "$dir/changed.$f.txt" | sort) == $(awk '{print $4}' "$dir/opened.$f.txt" | sort) ]]; then
+      refresh=no
+    fi
+    notes+="changed $f: $n runs ($late in the last 20 s); "
+  done
+  convert "$dir/2-opened.png" "$dir/4-changed-${watch_for}s.png" +append -resize 50% \
+    "$dir/opened-changed.png" 2>/dev/null || true
+  printf '%s | %s | %s | %s | %s\n' "$fm" "$fresh" "$keeps" "$refresh" "$notes" >"$dir/row"
+}
+
+if ((${#inside_args[@]})); then
+  inside "${inside_args[@]}"
+  exit 0
+fi
+
+mkdir -p "$out"
+if command -v gst-inspect-1.0 >/dev/null; then
+  GST_REGISTRY=$out/gstreamer-registry.bin gst-inspect-1.0 >/dev/null 2>&1 || true
+fi
+echo "file manager | previews from an empty cache | keeps Save Preview's icons | shows the new preview after a change | evidence"
+for fm in "${managers[@]}"; do
+  command -v "$fm" >/dev/null || { echo "$fm | not installed"; continue; }
+  measure "$fm" "$out/$fm" "$display"
+  cat "$out/$fm/row"
+done
