@@ -18,6 +18,12 @@ function(brodelle_test_pch target)
   target_precompile_headers(${target} REUSE_FROM brodelle_test_pch)
 endfunction()
 
+# A library whose sources all read Qt Widgets parses the standard library, GLib and Qt once, in a
+# precompiled header of its own, made with the library's own flags.
+function(brodelle_library_pch target)
+  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/LibraryPrecompiled.h)
+endfunction()
+
 # brodelle_add_tests(<prefix> LIBS <libs...>)
 # Each tests/*_test.cpp of the calling folder becomes one GoogleTest executable,
 # so a half-finished test of one area never blocks the tests of another.
@@ -25,13 +31,26 @@ function(brodelle_add_tests prefix)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  # The folder's test helpers are compiled once, into <prefix>_test_support, for all its tests.
+  if(support)
+    set(helpers ${prefix}_test_support)
+    add_library(${helpers} STATIC ${support})
+    target_include_directories(${helpers} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_link_libraries(${helpers} PUBLIC ${ARG_LIBS} Qt6::Widgets GTest::gtest GTest::gmock)
+    target_compile_options(${helpers} PRIVATE -pthread)
+    brodelle_test_pch(${helpers})
+    target_compile_definitions(${helpers} PRIVATE
+      BRODELLE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  else()
+    set(helpers)
+  endif()
   foreach(src ${sources})
     get_filename_component(name ${src} NAME_WE)
     set(target ${prefix}_${name})
-    add_executable(${target} ${src} ${support})
+    add_executable(${target} ${src})
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Widgets GTest::gtest GTest::gtest_main
-                                            GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${helpers} ${ARG_LIBS} Qt6::Widgets GTest::gtest
+                                            GTest::gtest_main GTest::gmock)
     target_compile_options(${target} PRIVATE -pthread)
     brodelle_test_pch(${target})
     target_compile_definitions(${target} PRIVATE
