@@ -18,12 +18,6 @@ function(brodelle_test_pch target)
   target_precompile_headers(${target} REUSE_FROM brodelle_test_pch)
 endfunction()
 
-# A library whose sources all read Qt Widgets parses the standard library, GLib and Qt once, in a
-# precompiled header of its own, made with the library's own flags.
-function(brodelle_library_pch target)
-  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/LibraryPrecompiled.h)
-endfunction()
-
 # brodelle_add_tests(<prefix> LIBS <libs...>)
 # Each tests/*_test.cpp of the calling folder becomes one GoogleTest executable,
 # so a half-finished test of one area never blocks the tests of another.
