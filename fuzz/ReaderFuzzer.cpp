@@ -2,11 +2,16 @@
 // checks what every read must hold: counts, sections, extents and centre agree with the records.
 #include <cstdint>
 #include <cstdlib>
-#include <initializer_list>
+#include <cstddef>
 #include <numeric>
 
 #include "engine/EM_File.h"
 #include "engine/FileStream.h"
+
+// The format codes of the target's reader family, each target's own (fuzz/CMakeLists.txt writes
+// them), so that this file is compiled once for every family.
+extern const int32_t kFormats[];
+extern const std::size_t kFormatCount;
 
 namespace {
 
@@ -51,6 +56,8 @@ void checkDesign(const EM_File& f) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto stream = FileStream::overBytes({data, size});
-  for (int32_t format : {FUZZ_FORMATS}) checkDesign(EM_File::fromStream(stream.get(), format));
+  for (std::size_t i = 0; i < kFormatCount; ++i) {
+    checkDesign(EM_File::fromStream(stream.get(), kFormats[i]));
+  }
   return 0;
 }
