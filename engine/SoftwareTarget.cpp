@@ -185,13 +185,14 @@ void SoftwareTarget::triangle(const Vertex& a, const Vertex& b, const Vertex& c,
       static_cast<int>(std::min<std::int64_t>(height_ - 1, (maxY - half) >> kSubpixelBits));
   if (x0 > x1 || y0 > y1) return;
 
-  // Attributes as planes over the snapped positions: value = at0 + ddx (X - X0) + ddy (Y - Y0).
-  const float X0 = static_cast<float>(x[0]) / kSubpixel, Y0 = static_cast<float>(y[0]) / kSubpixel;
-  const float e1x = static_cast<float>(x[1] - x[0]) / kSubpixel;
-  const float e1y = static_cast<float>(y[1] - y[0]) / kSubpixel;
-  const float e2x = static_cast<float>(x[2] - x[0]) / kSubpixel;
-  const float e2y = static_cast<float>(y[2] - y[0]) / kSubpixel;
+  // Attributes as planes over the positions as given (not snapped), as the GL sets them up:
+  // value = at0 + ddx X + ddy Y.
+  const float X0 = v[0]->x, Y0 = fy[v[0] == &a ? 0 : v[0] == &b ? 1 : 2];
+  const float H = static_cast<float>(height_);
+  const float e1x = v[1]->x - X0, e1y = H - v[1]->y - Y0;
+  const float e2x = v[2]->x - X0, e2y = H - v[2]->y - Y0;
   const float det = e1x * e2y - e2x * e1y;
+  if (!(std::fabs(det) > 0)) return;
   struct Plane {
     float at0, ddx, ddy;
     float at(float X, float Y) const { return at0 + ddx * X + ddy * Y; }
@@ -214,7 +215,12 @@ void SoftwareTarget::triangle(const Vertex& a, const Vertex& b, const Vertex& c,
     const float w = static_cast<float>(texture->width[0]), h = static_cast<float>(texture->height[0]);
     const float dsdx = s.ddx * w, dsdy = s.ddy * w, dtdx = t.ddx * h, dtdy = t.ddy * h;
     const float rho2 = std::max(dsdx * dsdx + dtdx * dtdx, dsdy * dsdy + dtdy * dtdy);
-    levels = chooseLevels(*texture, 0.5f * std::log2(rho2));
+    // The level of detail as the GL's sampler reckons it: half the log2 of the squared
+    // footprint, the logarithm taken piecewise linear between powers of two.
+    int exponent = 0;
+    const float mantissa = std::frexp(rho2, &exponent);  // in [0.5, 1)
+    const float lod = 0.5f * (static_cast<float>(exponent - 2) + 2 * mantissa);
+    levels = chooseLevels(*texture, lod);
   }
 
   for (int py = y0; py <= y1; ++py) {
