@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/GlAAState.h"
@@ -36,10 +37,18 @@ constexpr float kSubpixel = 1 << kSubpixelBits;
 // Positions further out than this are not drawn; no preview comes near it.
 constexpr float kFarthest = 1 << 20;
 
+// 0 to 1 as a byte, rounded to nearest (ties to even) by the float addition itself.
 std::uint8_t unitToByte(float v) {
   if (!(v > 0)) return 0;
   if (v >= 1) return 255;
-  return static_cast<std::uint8_t>(std::lrintf(v * 255));
+  constexpr float kRounder = 0x1.8p23f;
+  return static_cast<std::uint8_t>(static_cast<int>((v * 255 + kRounder) - kRounder));
+}
+
+// floor(x) as an integer, for |x| well inside the int range.
+int floorToInt(float x) {
+  const int i = static_cast<int>(x);
+  return i - (static_cast<float>(i) > x);
 }
 
 // a x b / 255, rounded.
@@ -48,42 +57,59 @@ unsigned mul255(unsigned a, unsigned b) {
   return (x + (x >> 8)) >> 8;
 }
 
-int wrap(int i, int size, bool repeat) {
-  if (repeat) return i & (size - 1);
-  return std::clamp(i, 0, size - 1);
+// Byte u as u / 255.
+const std::array<float, 256>& unitFloats() {
+  static const std::array<float, 256> table = [] {
+    std::array<float, 256> t{};
+    for (int u = 0; u < 256; ++u) t[u] = static_cast<float>(u) / 255.0f;
+    return t;
+  }();
+  return table;
 }
 
-// Where in a level a coordinate falls: the integer texel below it and the fraction past it.
-struct Axis {
-  int i0, i1;
-  float f;
+// One level of a texture as a triangle samples it.
+struct LevelView {
+  const std::uint8_t* texels = nullptr;
+  int width = 1, height = 1;
+  bool repeatS = true, repeatT = true;
+
+  [[gnu::always_inline]] int wrapS(int i) const {
+    return repeatS ? i & (width - 1) : std::clamp(i, 0, width - 1);
+  }
+  [[gnu::always_inline]] int wrapT(int j) const {
+    return repeatT ? j & (height - 1) : std::clamp(j, 0, height - 1);
+  }
+  [[gnu::always_inline]] float at(const float* unit, int i, int j) const {
+    return unit[texels[j * width + i]];
+  }
+
+  [[gnu::always_inline]] float nearest(const float* unit, float s, float t) const {
+    float x = s * static_cast<float>(width), y = t * static_cast<float>(height);
+    if (!(std::fabs(x) < 1e7f)) x = 0;
+    if (!(std::fabs(y) < 1e7f)) y = 0;
+    return at(unit, wrapS(floorToInt(x)), wrapT(floorToInt(y)));
+  }
+
+  [[gnu::always_inline]] float linear(const float* unit, float s, float t) const {
+    float x = s * static_cast<float>(width) - 0.5f, y = t * static_cast<float>(height) - 0.5f;
+    if (!(std::fabs(x) < 1e7f)) x = 0;
+    if (!(std::fabs(y) < 1e7f)) y = 0;
+    const int i = floorToInt(x), j = floorToInt(y);
+    const float fx = x - static_cast<float>(i), fy = y - static_cast<float>(j);
+    const int i0 = wrapS(i), i1 = wrapS(i + 1), j0 = wrapT(j), j1 = wrapT(j + 1);
+    const float top = at(unit, i0, j0) + (at(unit, i1, j0) - at(unit, i0, j0)) * fx;
+    const float bottom = at(unit, i0, j1) + (at(unit, i1, j1) - at(unit, i0, j1)) * fx;
+    return top + (bottom - top) * fy;
+  }
+
+  [[gnu::always_inline]] float sample(const float* unit, bool linearFilter, float s,
+                                      float t) const {
+    return linearFilter ? linear(unit, s, t) : nearest(unit, s, t);
+  }
 };
 
-Axis linearAxis(float coordinate, int size, bool repeat) {
-  float x = coordinate * static_cast<float>(size) - 0.5f;
-  if (!(std::fabs(x) < 1e7f)) x = 0;
-  const float below = std::floor(x);
-  const int i = static_cast<int>(below);
-  return {wrap(i, size, repeat), wrap(i + 1, size, repeat), x - below};
-}
-
-int nearestTexel(float coordinate, int size, bool repeat) {
-  float x = coordinate * static_cast<float>(size);
-  if (!(std::fabs(x) < 1e7f)) x = 0;
-  return wrap(static_cast<int>(std::floor(x)), size, repeat);
-}
-
-float texel(const Texture& t, int level, int i, int j) {
-  return t.texels[level][static_cast<std::size_t>(j * t.width[level] + i)] * (1.0f / 255);
-}
-
-float sampleLevel(const Texture& t, int level, bool linear, float s, float u) {
-  const int w = t.width[level], h = t.height[level];
-  if (!linear) return texel(t, level, nearestTexel(s, w, t.repeatS), nearestTexel(u, h, t.repeatT));
-  const Axis x = linearAxis(s, w, t.repeatS), y = linearAxis(u, h, t.repeatT);
-  const float top = texel(t, level, x.i0, y.i0) * (1 - x.f) + texel(t, level, x.i1, y.i0) * x.f;
-  const float bottom = texel(t, level, x.i0, y.i1) * (1 - x.f) + texel(t, level, x.i1, y.i1) * x.f;
-  return top * (1 - y.f) + bottom * y.f;
+LevelView levelView(const Texture& t, int level) {
+  return {t.texels[level].data(), t.width[level], t.height[level], t.repeatS, t.repeatT};
 }
 
 // The levels a triangle samples and how: one level, or two blended by `weight`.
@@ -117,6 +143,22 @@ LevelChoice chooseLevels(const Texture& t, float lod) {
   }
 }
 
+// A position in whole subpixels, rounded to nearest (ties to even) by the addition itself.
+std::int64_t toSubpixels(float v) {
+  constexpr double kRounder = 0x1.8p52;
+  return static_cast<std::int64_t>((static_cast<double>(v) * kSubpixel + kRounder) - kRounder);
+}
+
+// log2 taken piecewise linear between powers of two: the exponent plus the mantissa's fraction.
+float fastLog2(float v) {
+  if (!(v >= std::numeric_limits<float>::min())) return -1000;
+  if (!(v <= std::numeric_limits<float>::max())) return 1000;
+  const auto bits = std::bit_cast<std::uint32_t>(v);
+  const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+  const float mantissa = std::bit_cast<float>((bits & 0x7FFFFFu) | 0x3F800000u);  // in [1, 2)
+  return static_cast<float>(exponent) + (mantissa - 1);
+}
+
 bool within(float v) {
   return std::fabs(v) < kFarthest;
 }
@@ -138,119 +180,285 @@ void SoftwareTarget::clear(float r, float g, float b, float a) {
   for (std::size_t i = 0; i < count; ++i) std::memcpy(pixels_ + 4 * i, bgra, 4);
 }
 
+namespace {
+
+// A triangle's edge functions over the pixel centres of a bounding box: their values at the
+// box's first centre, and their steps one pixel right and one row up. Edge i runs from vertex i
+// to vertex i + 1, counter-clockwise, so a centre is inside when no function is negative; a
+// centre exactly on an edge belongs to the triangle on one side of it only. A triangle without
+// area has functions that are negative everywhere.
+struct Edges {
+  std::int64_t start[4] = {-1, -1, -1, -1}, stepX[4] = {}, stepY[4] = {};
+  bool empty = true;
+};
+
+constexpr int kHalfPixel = 1 << (kSubpixelBits - 1);
+
+// The edges of the convex polygon of `n` (3 or 4) corners; a triangle's fourth function is 0
+// everywhere. Corners in clockwise order are taken in reverse.
+Edges edgesOf(const std::int64_t* px, const std::int64_t* py, int n, int x0, int y0) {
+  std::int64_t x[4], y[4];
+  for (int i = 0; i < n; ++i) x[i] = px[i], y[i] = py[i];
+  std::int64_t area = 0;
+  for (int i = 0; i < n; ++i) area += x[i] * y[(i + 1) % n] - x[(i + 1) % n] * y[i];
+  Edges e;
+  if (area == 0) return e;
+  if (area < 0) {
+    std::reverse(x, x + n);
+    std::reverse(y, y + n);
+  }
+  const std::int64_t cx = (static_cast<std::int64_t>(x0) << kSubpixelBits) + kHalfPixel;
+  const std::int64_t cy = (static_cast<std::int64_t>(y0) << kSubpixelBits) + kHalfPixel;
+  for (int i = 0; i < 4; ++i) {
+    if (i >= n) {
+      e.start[i] = 0;
+      continue;
+    }
+    const int j = (i + 1) % n;
+    const std::int64_t dx = x[j] - x[i], dy = y[j] - y[i];
+    const std::int64_t bias = (dy > 0 || (dy == 0 && dx < 0)) ? 0 : -1;
+    e.start[i] = dx * (cy - y[i]) - dy * (cx - x[i]) + bias;
+    e.stepX[i] = -dy * (1 << kSubpixelBits);
+    e.stepY[i] = dx * (1 << kSubpixelBits);
+  }
+  e.empty = false;
+  return e;
+}
+
+// Whether the four corners in order make a strictly convex quadrilateral.
+bool convex(const std::int64_t* x, const std::int64_t* y) {
+  int positive = 0, negative = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4, k = (i + 2) % 4;
+    const std::int64_t turn = (x[j] - x[i]) * (y[k] - y[j]) - (y[j] - y[i]) * (x[k] - x[j]);
+    positive += turn > 0;
+    negative += turn < 0;
+  }
+  return positive == 4 || negative == 4;
+}
+
+struct Plane {
+  float at0 = 0, ddx = 0, ddy = 0;
+  float at(float X, float Y) const { return at0 + ddx * X + ddy * Y; }
+};
+
+// The attributes of a triangle as planes over the framebuffer, from its positions as given
+// (not snapped), as the GL sets them up: value = at0 + ddx X + ddy Y.
+struct Planes {
+  Plane r, g, b, a, s, t;
+};
+
+bool planesOf(const SoftwareTarget::Vertex* const (&v)[3], const float (&X)[3], const float (&Y)[3],
+              Planes& out) {
+  const float e1x = X[1] - X[0], e1y = Y[1] - Y[0], e2x = X[2] - X[0], e2y = Y[2] - Y[0];
+  const float det = e1x * e2y - e2x * e1y;
+  if (!(std::fabs(det) > 0)) return false;
+  const float inverse = 1 / det;
+  const auto plane = [&](float SoftwareTarget::Vertex::*attribute, float scale) {
+    const float a0 = v[0]->*attribute * scale, d1 = v[1]->*attribute * scale - a0,
+                d2 = v[2]->*attribute * scale - a0;
+    const float ddx = (d1 * e2y - d2 * e1y) * inverse, ddy = (d2 * e1x - d1 * e2x) * inverse;
+    return Plane{a0 - ddx * X[0] - ddy * Y[0], ddx, ddy};
+  };
+  using V = SoftwareTarget::Vertex;
+  out.r = plane(&V::r, 1);
+  out.g = plane(&V::g, 1);
+  out.b = plane(&V::b, 1);
+  out.a = plane(&V::a, 1);
+  // Texture coordinates are in texels of a 128-texel texture, as the texture matrix scales them.
+  constexpr float kScale = 1.0f / kTextureSize;
+  out.s = plane(&V::s, kScale);
+  out.t = plane(&V::t, kScale);
+  return true;
+}
+
+// Whether the planes give the vertex's own values at its position: then a quad's second
+// triangle is drawn with its first one's planes.
+bool onPlanes(const Planes& p, const SoftwareTarget::Vertex& v, float X, float Y) {
+  const auto near = [](float predicted, float actual) {
+    return std::fabs(predicted - actual) <= 1e-4f * (1 + std::fabs(actual));
+  };
+  constexpr float kScale = 1.0f / kTextureSize;
+  return near(p.r.at(X, Y), v.r) && near(p.g.at(X, Y), v.g) && near(p.b.at(X, Y), v.b) &&
+         near(p.a.at(X, Y), v.a) && near(p.s.at(X, Y), v.s * kScale) &&
+         near(p.t.at(X, Y), v.t * kScale);
+}
+
+}  // namespace
+
 void SoftwareTarget::triangle(const Vertex& a, const Vertex& b, const Vertex& c,
                               const Texture* texture) {
+  const Vertex v[3] = {a, b, c};
+  constexpr int kOnly[3] = {0, 1, 2};
+  draw(v, 3, kOnly, nullptr, texture);
+}
+
+void SoftwareTarget::quad(const Vertex (&v)[4], const int (&first)[3], const int (&second)[3],
+                          const Texture* texture) {
+  draw(v, 4, first, second, texture);
+}
+
+void SoftwareTarget::draw(const Vertex* v, int count, const int (&first)[3], const int* second,
+                          const Texture* texture) {
+  // Nothing passes the alpha test where every vertex is clear.
+  bool clear = true;
+  for (int i = 0; i < count; ++i) clear = clear && v[i].a == 0;
+  if (clear) return;
   // The framebuffer's rows run upwards from its bottom, which is where y = height lies.
-  const float fx[3] = {a.x, b.x, c.x};
-  const float fy[3] = {static_cast<float>(height_) - a.y, static_cast<float>(height_) - b.y,
-                       static_cast<float>(height_) - c.y};
-  for (int i = 0; i < 3; ++i)
+  const float H = static_cast<float>(height_);
+  float fx[4], fy[4];
+  std::int64_t x[4], y[4];
+  for (int i = 0; i < count; ++i) {
+    fx[i] = v[i].x;
+    fy[i] = H - v[i].y;
     if (!within(fx[i]) || !within(fy[i])) return;
-  std::int64_t x[3], y[3];
-  for (int i = 0; i < 3; ++i) {
-    x[i] = std::lrintf(fx[i] * kSubpixel);
-    y[i] = std::lrintf(fy[i] * kSubpixel);
+    x[i] = toSubpixels(fx[i]);
+    y[i] = toSubpixels(fy[i]);
   }
-  std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
-  if (area == 0) return;
-  const Vertex* v[3] = {&a, &b, &c};
-  if (area < 0) {
-    std::swap(x[1], x[2]);
-    std::swap(y[1], y[2]);
-    std::swap(v[1], v[2]);
-    area = -area;
+  std::int64_t minX = x[0], maxX = x[0], minY = y[0], maxY = y[0];
+  for (int i = 1; i < count; ++i) {
+    minX = std::min(minX, x[i]), maxX = std::max(maxX, x[i]);
+    minY = std::min(minY, y[i]), maxY = std::max(maxY, y[i]);
   }
-
-  // Edge i runs from vertex i to vertex i + 1; a pixel centre is inside when every edge function
-  // is positive. A centre exactly on an edge belongs to the triangle on one side only.
-  struct Edge {
-    std::int64_t dx, dy, bias;
-  } edge[3];
-  for (int i = 0; i < 3; ++i) {
-    const int j = (i + 1) % 3;
-    const std::int64_t dx = x[j] - x[i], dy = y[j] - y[i];
-    edge[i] = {dx, dy, (dy > 0 || (dy == 0 && dx < 0)) ? 0 : -1};
-  }
-  const auto edgeAt = [&](int i, std::int64_t px, std::int64_t py) {
-    return edge[i].dx * (py - y[i]) - edge[i].dy * (px - x[i]) + edge[i].bias;
-  };
-
-  const std::int64_t minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
-  const std::int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
-  const int half = 1 << (kSubpixelBits - 1);
-  const int x0 = static_cast<int>(std::max<std::int64_t>(0, (minX - half) >> kSubpixelBits));
-  const int x1 = static_cast<int>(std::min<std::int64_t>(width_ - 1, (maxX - half) >> kSubpixelBits));
-  const int y0 = static_cast<int>(std::max<std::int64_t>(0, (minY - half) >> kSubpixelBits));
-  const int y1 =
-      static_cast<int>(std::min<std::int64_t>(height_ - 1, (maxY - half) >> kSubpixelBits));
+  // The pixels whose centres lie inside the bounds.
+  const auto firstCentre = [](std::int64_t lo) { return (lo - kHalfPixel + 255) >> kSubpixelBits; };
+  const auto lastCentre = [](std::int64_t hi) { return (hi - kHalfPixel) >> kSubpixelBits; };
+  const int x0 = static_cast<int>(std::max<std::int64_t>(0, firstCentre(minX)));
+  const int x1 = static_cast<int>(std::min<std::int64_t>(width_ - 1, lastCentre(maxX)));
+  const int y0 = static_cast<int>(std::max<std::int64_t>(0, firstCentre(minY)));
+  const int y1 = static_cast<int>(std::min<std::int64_t>(height_ - 1, lastCentre(maxY)));
   if (x0 > x1 || y0 > y1) return;
 
-  // Attributes as planes over the positions as given (not snapped), as the GL sets them up:
-  // value = at0 + ddx X + ddy Y.
-  const float X0 = v[0]->x, Y0 = fy[v[0] == &a ? 0 : v[0] == &b ? 1 : 2];
-  const float H = static_cast<float>(height_);
-  const float e1x = v[1]->x - X0, e1y = H - v[1]->y - Y0;
-  const float e2x = v[2]->x - X0, e2y = H - v[2]->y - Y0;
-  const float det = e1x * e2y - e2x * e1y;
-  if (!(std::fabs(det) > 0)) return;
-  struct Plane {
-    float at0, ddx, ddy;
-    float at(float X, float Y) const { return at0 + ddx * X + ddy * Y; }
+  const auto corners = [&](const int* t, int n, auto& out, const auto& from) {
+    for (int i = 0; i < n; ++i) out[i] = from[t[i]];
   };
-  const auto plane = [&](float Vertex::*attribute) {
-    const float a0 = v[0]->*attribute, d1 = v[1]->*attribute - a0, d2 = v[2]->*attribute - a0;
-    const float ddx = (d1 * e2y - d2 * e1y) / det, ddy = (d2 * e1x - d1 * e2x) / det;
-    return Plane{a0 - ddx * X0 - ddy * Y0, ddx, ddy};
-  };
-  const Plane r = plane(&Vertex::r), g = plane(&Vertex::g), bl = plane(&Vertex::b),
-              al = plane(&Vertex::a);
-  Plane s{}, t{};
-  LevelChoice levels;
-  if (texture) {
-    s = plane(&Vertex::s);
-    t = plane(&Vertex::t);
-    // Texture coordinates are in texels of a 128-texel texture, as the texture matrix scales them.
-    constexpr float kScale = 1.0f / kTextureSize;
-    for (Plane* p : {&s, &t}) p->at0 *= kScale, p->ddx *= kScale, p->ddy *= kScale;
-    const float w = static_cast<float>(texture->width[0]), h = static_cast<float>(texture->height[0]);
-    const float dsdx = s.ddx * w, dsdy = s.ddy * w, dtdx = t.ddx * h, dtdy = t.ddy * h;
-    const float rho2 = std::max(dsdx * dsdx + dtdx * dtdx, dsdy * dsdy + dtdy * dtdy);
-    // The level of detail as the GL's sampler reckons it: half the log2 of the squared
-    // footprint, the logarithm taken piecewise linear between powers of two.
-    int exponent = 0;
-    const float mantissa = std::frexp(rho2, &exponent);  // in [0.5, 1)
-    const float lod = 0.5f * (static_cast<float>(exponent - 2) + 2 * mantissa);
-    levels = chooseLevels(*texture, lod);
+  std::int64_t tx[4], ty[4];
+  Edges one, two;
+  bool outline = false;
+  if (second) {
+    // The quad's outline runs from one end of the shared edge through the first triangle's
+    // other corner, the shared edge's other end and the second triangle's other corner.
+    int shared[2] = {0, 0}, ownFirst = first[0], ownSecond = second[0], n = 0;
+    for (int i = 0; i < 3; ++i) {
+      const bool inSecond = first[i] == second[0] || first[i] == second[1] || first[i] == second[2];
+      if (inSecond && n < 2) shared[n++] = first[i];
+      if (!inSecond) ownFirst = first[i];
+      if (second[i] != first[0] && second[i] != first[1] && second[i] != first[2])
+        ownSecond = second[i];
+    }
+    const int order[4] = {shared[0], ownFirst, shared[1], ownSecond};
+    corners(order, 4, tx, x);
+    corners(order, 4, ty, y);
+    // A convex quad covers the centres its two triangles cover, each once.
+    outline = n == 2 && convex(tx, ty);
+    if (outline) one = edgesOf(tx, ty, 4, x0, y0);
   }
+  if (!outline) {
+    corners(first, 3, tx, x);
+    corners(first, 3, ty, y);
+    one = edgesOf(tx, ty, 3, x0, y0);
+    if (second) {
+      corners(second, 3, tx, x);
+      corners(second, 3, ty, y);
+      two = edgesOf(tx, ty, 3, x0, y0);
+    }
+  }
+  if (one.empty && two.empty) return;
 
+  // The planes, made at the first pixel inside, since many small triangles have none. Those of
+  // the first triangle serve both where the second lies on them, as a quad's does.
+  Planes planes;
+  LevelChoice levels;
+  LevelView level0, level1;
+  const float* unit = unitFloats().data();
+  bool setUp = false;
+  const auto setUpPlanes = [&]() -> bool {
+    const auto planesOfTriangle = [&](const int* t, Planes& out) {
+      const Vertex* corner[3] = {&v[t[0]], &v[t[1]], &v[t[2]]};
+      const float X[3] = {fx[t[0]], fx[t[1]], fx[t[2]]}, Y[3] = {fy[t[0]], fy[t[1]], fy[t[2]]};
+      return planesOf(corner, X, Y, out);
+    };
+    if (second) {
+      // The vertex of the second triangle that the first lacks.
+      int other = second[0];
+      for (int i = 0; i < 3; ++i)
+        if (second[i] != first[0] && second[i] != first[1] && second[i] != first[2])
+          other = second[i];
+      const bool shared =
+          planesOfTriangle(first, planes) && onPlanes(planes, v[other], fx[other], fy[other]);
+      if (!shared) {
+        // Two triangles of their own.
+        const Vertex& a0 = v[first[0]];
+        const Vertex& a1 = v[first[1]];
+        const Vertex& a2 = v[first[2]];
+        const Vertex& b0 = v[second[0]];
+        const Vertex& b1 = v[second[1]];
+        const Vertex& b2 = v[second[2]];
+        triangle(a0, a1, a2, texture);
+        triangle(b0, b1, b2, texture);
+        return false;
+      }
+    } else if (!planesOfTriangle(first, planes)) {
+      return false;
+    }
+    if (texture) {
+      const float w = static_cast<float>(texture->width[0]);
+      const float h = static_cast<float>(texture->height[0]);
+      const float dsdx = planes.s.ddx * w, dsdy = planes.s.ddy * w;
+      const float dtdx = planes.t.ddx * h, dtdy = planes.t.ddy * h;
+      const float rho2 = std::max(dsdx * dsdx + dtdx * dtdx, dsdy * dsdy + dtdy * dtdy);
+      // The level of detail as the GL's sampler reckons it: half the log2 of the squared
+      // footprint, the logarithm taken piecewise linear between powers of two.
+      levels = chooseLevels(*texture, 0.5f * fastLog2(rho2));
+      level0 = levelView(*texture, levels.first);
+      level1 = levelView(*texture, levels.second);
+    }
+    return true;
+  };
+
+  std::int64_t rowOne[4] = {one.start[0], one.start[1], one.start[2], one.start[3]};
+  std::int64_t rowTwo[4] = {two.start[0], two.start[1], two.start[2], two.start[3]};
+  const bool both = !two.empty;
+  const std::size_t stride = static_cast<std::size_t>(width_) * 4;
   for (int py = y0; py <= y1; ++py) {
-    const std::int64_t cy = (static_cast<std::int64_t>(py) << kSubpixelBits) + half;
+    std::int64_t a0 = rowOne[0], a1 = rowOne[1], a2 = rowOne[2], a3 = rowOne[3];
+    std::int64_t b0 = rowTwo[0], b1 = rowTwo[1], b2 = rowTwo[2];
+    for (int i = 0; i < 4; ++i) rowOne[i] += one.stepY[i], rowTwo[i] += two.stepY[i];
     const float Y = static_cast<float>(py) + 0.5f;
-    std::uint8_t* row = pixels_ + static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) * 4;
+    std::uint8_t* row = pixels_ + static_cast<std::size_t>(py) * stride;
     for (int px = x0; px <= x1; ++px) {
-      const std::int64_t cx = (static_cast<std::int64_t>(px) << kSubpixelBits) + half;
-      if (edgeAt(0, cx, cy) < 0 || edgeAt(1, cx, cy) < 0 || edgeAt(2, cx, cy) < 0) continue;
+      bool inside = (a0 | a1 | a2 | a3) >= 0;
+      a0 += one.stepX[0], a1 += one.stepX[1], a2 += one.stepX[2], a3 += one.stepX[3];
+      if (both) {
+        inside = inside || (b0 | b1 | b2) >= 0;
+        b0 += two.stepX[0], b1 += two.stepX[1], b2 += two.stepX[2];
+      }
+      if (!inside) continue;
+      if (!setUp) {
+        if (!setUpPlanes()) return;
+        setUp = true;
+      }
       const float X = static_cast<float>(px) + 0.5f;
-      float alpha = al.at(X, Y);
+      float alpha = planes.a.at(X, Y);
       if (texture) {
-        const float ss = s.at(X, Y), tt = t.at(X, Y);
-        float coverage = sampleLevel(*texture, levels.first, levels.linear, ss, tt);
+        const float ss = planes.s.at(X, Y), tt = planes.t.at(X, Y);
+        float coverage = level0.sample(unit, levels.linear, ss, tt);
         if (levels.weight > 0)
-          coverage += (sampleLevel(*texture, levels.second, levels.linear, ss, tt) - coverage) *
-                      levels.weight;
+          coverage += (level1.sample(unit, levels.linear, ss, tt) - coverage) * levels.weight;
         alpha *= coverage;
       }
       if (!(alpha > alphaReference_)) continue;
       const unsigned sa = unitToByte(alpha), keep = 255 - sa;
       std::uint8_t* p = row + 4 * px;
       p[0] = static_cast<std::uint8_t>(
-          std::min(255u, mul255(unitToByte(bl.at(X, Y)), sa) + mul255(p[0], keep)));
+          std::min(255u, mul255(unitToByte(planes.b.at(X, Y)), sa) + mul255(p[0], keep)));
       p[1] = static_cast<std::uint8_t>(
-          std::min(255u, mul255(unitToByte(g.at(X, Y)), sa) + mul255(p[1], keep)));
+          std::min(255u, mul255(unitToByte(planes.g.at(X, Y)), sa) + mul255(p[1], keep)));
       p[2] = static_cast<std::uint8_t>(
-          std::min(255u, mul255(unitToByte(r.at(X, Y)), sa) + mul255(p[2], keep)));
-      p[3] = static_cast<std::uint8_t>(std::min(
-          255u, alphaAccumulates_ ? mul255(sa, 255 - p[3]) + p[3] : mul255(sa, sa) + mul255(p[3], keep)));
+          std::min(255u, mul255(unitToByte(planes.r.at(X, Y)), sa) + mul255(p[2], keep)));
+      p[3] = static_cast<std::uint8_t>(
+          std::min(255u, alphaAccumulates_ ? mul255(sa, 255 - p[3]) + p[3]
+                                           : mul255(sa, sa) + mul255(p[3], keep)));
     }
   }
 }
@@ -314,12 +522,9 @@ const Texture* drawingTexture() {
   return t && t->levels > 0 ? t : nullptr;
 }
 
-void drawTriangles(const SoftwareTarget::Vertex* v, const int (*triangles)[3], int count) {
-  SoftwareTarget* target = context().target;
-  if (!target) return;
-  const Texture* texture = drawingTexture();
-  for (int i = 0; i < count; ++i)
-    target->triangle(v[triangles[i][0]], v[triangles[i][1]], v[triangles[i][2]], texture);
+// A quad of four vertices as the two triangles the GL splits it into.
+void drawQuad(const SoftwareTarget::Vertex (&v)[4], const int (&split)[2][3]) {
+  if (SoftwareTarget* target = context().target) target->quad(v, split[0], split[1], drawingTexture());
 }
 
 SoftwareTarget::Vertex arrayVertex(int index) {
@@ -358,18 +563,35 @@ void drawArrays(GLenum mode, GLint first, GLsizei count) {
   for (GLsizei i = 0; i + 4 <= count; i += 4) {
     SoftwareTarget::Vertex quad[4];
     for (int k = 0; k < 4; ++k) quad[k] = arrayVertex(first + i + k);
-    drawTriangles(quad, kQuad, 2);
+    drawQuad(quad, kQuad);
   }
+}
+
+// Whether six indices from `index` are the two triangles of a quad strip's quad, as the
+// primitives' batches give them: b, b + 1, b + 3 and b + 2, b, b + 3.
+bool stripQuadAt(const std::uint16_t* index) {
+  const int b = index[0];
+  for (int i = 0; i < 6; ++i)
+    if (index[i] != b + kStripQuad[i / 3][i % 3]) return false;
+  return true;
 }
 
 void drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
   if (mode != GL_TRIANGLES || type != GL_UNSIGNED_SHORT || !arraysReady() || !indices) return;
+  SoftwareTarget* target = context().target;
+  const Texture* texture = drawingTexture();
   const auto* index = static_cast<const std::uint16_t*>(indices);
-  constexpr int kOne[1][3] = {{0, 1, 2}};
-  for (GLsizei i = 0; i + 3 <= count; i += 3) {
-    const SoftwareTarget::Vertex tri[3] = {arrayVertex(index[i]), arrayVertex(index[i + 1]),
-                                           arrayVertex(index[i + 2])};
-    drawTriangles(tri, kOne, 1);
+  for (GLsizei i = 0; i + 3 <= count;) {
+    if (i + 6 <= count && stripQuadAt(index + i)) {
+      SoftwareTarget::Vertex quad[4];
+      for (int k = 0; k < 4; ++k) quad[k] = arrayVertex(index[i] + k);
+      target->quad(quad, kStripQuad[0], kStripQuad[1], texture);
+      i += 6;
+      continue;
+    }
+    target->triangle(arrayVertex(index[i]), arrayVertex(index[i + 1]), arrayVertex(index[i + 2]),
+                     texture);
+    i += 3;
   }
 }
 
@@ -382,10 +604,11 @@ void begin(GLenum mode) {
 void end() {
   SoftwareContext& c = context();
   const auto& v = c.batch;
-  if (c.mode == GL_QUADS)
-    for (std::size_t i = 0; i + 4 <= v.size(); i += 4) drawTriangles(&v[i], kQuad, 2);
-  else if (c.mode == GL_QUAD_STRIP)
-    for (std::size_t i = 0; i + 4 <= v.size(); i += 2) drawTriangles(&v[i], kStripQuad, 2);
+  const std::size_t step = c.mode == GL_QUADS ? 4 : c.mode == GL_QUAD_STRIP ? 2 : 0;
+  for (std::size_t i = 0; step != 0 && i + 4 <= v.size(); i += step) {
+    const SoftwareTarget::Vertex quad[4] = {v[i], v[i + 1], v[i + 2], v[i + 3]};
+    drawQuad(quad, c.mode == GL_QUADS ? kQuad : kStripQuad);
+  }
   c.batch.clear();
   c.mode = 0;
 }

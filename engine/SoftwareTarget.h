@@ -35,8 +35,15 @@ class SoftwareTarget {
   struct Texture;
   // One triangle, sampling `texture` when there is one.
   void triangle(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Texture* texture);
+  // Two triangles of the four vertices that share an edge, the GL's split of a quad: drawn
+  // with one set-up where the second lies in the first one's planes.
+  void quad(const Vertex (&v)[4], const int (&first)[3], const int (&second)[3],
+            const Texture* texture);
 
  private:
+  void draw(const Vertex* v, int count, const int (&first)[3], const int* second,
+            const Texture* texture);
+
   std::uint8_t* pixels_;
   int32_t width_, height_;
   bool alphaAccumulates_;
