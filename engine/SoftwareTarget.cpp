@@ -527,26 +527,43 @@ void drawQuad(const SoftwareTarget::Vertex (&v)[4], const int (&split)[2][3]) {
   if (SoftwareTarget* target = context().target) target->quad(v, split[0], split[1], drawingTexture());
 }
 
-SoftwareTarget::Vertex arrayVertex(int index) {
-  const SoftwareContext& c = context();
-  SoftwareTarget::Vertex out = c.current;
-  const auto floats = [](const ClientArray& a, int i) {
+// Reads vertices from the client arrays as they are at the draw call.
+class ArrayReader {
+ public:
+  ArrayReader() {
+    const SoftwareContext& c = context();
+    current_ = c.current;
+    vertex_ = c.vertex;
+    texCoord_ = c.texCoord;
+    color_ = c.color;
+    if (!texCoord_.enabled) texCoord_.pointer = nullptr;
+    if (!color_.enabled) color_.pointer = nullptr;
+  }
+
+  SoftwareTarget::Vertex operator()(int index) const {
+    SoftwareTarget::Vertex out = current_;
+    const float* p = floats(vertex_, index);
+    out.x = p[0];
+    out.y = p[1];
+    if (texCoord_.pointer) {
+      const float* q = floats(texCoord_, index);
+      out.s = q[0];
+      out.t = q[1];
+    }
+    if (color_.pointer) {
+      const float* q = floats(color_, index);
+      out.r = q[0], out.g = q[1], out.b = q[2], out.a = q[3];
+    }
+    return out;
+  }
+
+ private:
+  static const float* floats(const ClientArray& a, int i) {
     return reinterpret_cast<const float*>(a.pointer + static_cast<std::size_t>(i) * a.stride);
-  };
-  const float* p = floats(c.vertex, index);
-  out.x = p[0];
-  out.y = p[1];
-  if (c.texCoord.enabled && c.texCoord.pointer) {
-    const float* q = floats(c.texCoord, index);
-    out.s = q[0];
-    out.t = q[1];
   }
-  if (c.color.enabled && c.color.pointer) {
-    const float* q = floats(c.color, index);
-    out.r = q[0], out.g = q[1], out.b = q[2], out.a = q[3];
-  }
-  return out;
-}
+  SoftwareTarget::Vertex current_;
+  ClientArray vertex_, texCoord_, color_;
+};
 
 bool arraysReady() {
   const SoftwareContext& c = context();
@@ -560,6 +577,7 @@ constexpr int kStripQuad[2][3] = {{0, 1, 3}, {2, 0, 3}};
 
 void drawArrays(GLenum mode, GLint first, GLsizei count) {
   if (mode != GL_QUADS || !arraysReady() || first < 0) return;
+  const ArrayReader arrayVertex;
   for (GLsizei i = 0; i + 4 <= count; i += 4) {
     SoftwareTarget::Vertex quad[4];
     for (int k = 0; k < 4; ++k) quad[k] = arrayVertex(first + i + k);
@@ -581,6 +599,7 @@ void drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) 
   SoftwareTarget* target = context().target;
   const Texture* texture = drawingTexture();
   const auto* index = static_cast<const std::uint16_t*>(indices);
+  const ArrayReader arrayVertex;
   for (GLsizei i = 0; i + 3 <= count;) {
     if (i + 6 <= count && stripQuadAt(index + i)) {
       SoftwareTarget::Vertex quad[4];
