@@ -200,7 +200,10 @@ Edges edgesOf(const std::int64_t* px, const std::int64_t* py, int n, int x0, int
   std::int64_t x[4], y[4];
   for (int i = 0; i < n; ++i) x[i] = px[i], y[i] = py[i];
   std::int64_t area = 0;
-  for (int i = 0; i < n; ++i) area += x[i] * y[(i + 1) % n] - x[(i + 1) % n] * y[i];
+  for (int i = 0; i < n; ++i) {
+    const int j = i + 1 == n ? 0 : i + 1;
+    area += x[i] * y[j] - x[j] * y[i];
+  }
   Edges e;
   if (area == 0) return e;
   if (area < 0) {
@@ -214,7 +217,7 @@ Edges edgesOf(const std::int64_t* px, const std::int64_t* py, int n, int x0, int
       e.start[i] = 0;
       continue;
     }
-    const int j = (i + 1) % n;
+    const int j = i + 1 == n ? 0 : i + 1;
     const std::int64_t dx = x[j] - x[i], dy = y[j] - y[i];
     const std::int64_t bias = (dy > 0 || (dy == 0 && dx < 0)) ? 0 : -1;
     e.start[i] = dx * (cy - y[i]) - dy * (cx - x[i]) + bias;
