@@ -9,6 +9,9 @@
 
 #include "engine/DrawingTestSeams.h"
 #include "engine/EM_File.h"
+#include "engine/GlAA.h"
+#include "engine/GlAAState.h"
+#include "engine/GlAATextures.h"
 #include "engine/PreviewPicture.h"
 #include "support/Designs.h"
 
@@ -121,5 +124,37 @@ TEST(MemoryPreview, DrawsWhatTheGLDraws) {
   }
 }
 
-}  // namespace
+// Segments of several widths and directions, drawn in memory batched or one quad strip at a
+// time (as where the batches' memory cannot be had).
+std::vector<std::uint8_t> segments(bool batched) {
+  std::vector<std::uint8_t> pixels(64 * 64 * 4);
+  glAA::SoftwareTarget target(pixels.data(), 64, 64, true);
+  target.clear(0, 0, 0, 0);
+  const glAA::SoftwareScope scope(target);
+  glAA::glAAInit();
+  if (batched) glAA::glAAEnable(glAA::kGLAA_VERTEX_ARRAY);
+  glAA::glAAGenerateAATex(0, 0, 0);
+  glAA::state().gl->bindTexture(GL_TEXTURE_2D, glAA::glAA_texture(0));
+  for (float width : {0.6f, 1.7f, 4.0f}) {
+    glAA::glAALineWidth(width);
+    glAA::glAABegin(1);
+    glAA::glAAColor4f(0.9f, 0.4f, 0.1f, 1);
+    glAA::glAAVertex2f(3.3f, 5 + 9 * width);
+    glAA::glAAColor4f(0.1f, 0.5f, 0.8f, 0.6f);
+    glAA::glAAVertex2f(60.2f, 40 - 5 * width);
+    glAA::glAAVertex2f(30.5f, 2.25f * width);
+    glAA::glAAVertex2f(31.75f, 62);
+    glAA::glAAEnd();
+  }
+  glAA::glAAFlush();
+  return pixels;
+}
 
+TEST(MemoryPreview, ImmediateAndBatchedDrawingGiveTheSamePixels) {
+  const std::vector<std::uint8_t> batched = segments(true);
+  EXPECT_GT(std::count_if(batched.begin(), batched.end(), [](std::uint8_t b) { return b > 0; }),
+            400);
+  EXPECT_EQ(segments(false), batched);
+}
+
+}  // namespace
