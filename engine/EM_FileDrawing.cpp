@@ -9,10 +9,12 @@
 #include "engine/DrawingTestSeams.h"
 #include "engine/EM_File.h"
 #include "engine/GlAA.h"
+#include "engine/GlAAState.h"
 #include "engine/GlAATextures.h"
 #include "engine/OffscreenFramebuffer.h"
 #include "engine/PreviewPicture.h"
 #include "engine/ShadingGenerator.h"
+#include "engine/SoftwareTarget.h"
 #include "os/GLExtensions.h"
 #include "os/GLFunctions.h"
 #include "os/SystemLog.h"
@@ -231,6 +233,59 @@ void compositeOver(const std::vector<std::uint8_t>& rgba, PreviewPicture& pic) {
   }
 }
 
+// Small pictures are drawn in memory: a thumbnail must not pay for starting a GL driver.
+bool drawnInMemory(int32_t width, int32_t height) {
+#ifdef HOOPKIT_TEST_SEAMS
+  const int32_t limit = DrawingTestSeams::softwareSideLimit;
+#else
+  const int32_t limit = kSoftwareSideLimit;
+#endif
+  return width > 0 && height > 0 && width <= limit && height <= limit;
+}
+
+// The whole design as one batch of lines, drawn with the falloff texture of slot 0.
+void drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& colors, double s,
+                double penX, double penY, double lineWeight) {
+  ShadingGenerator::seed();
+  glAALineWidth(static_cast<float>(s * lineWeight));
+  glAABegin(1);
+  walkRecords(data, recordLimit(data, -1), s, penX, penY, colors,
+              [](const WalkedStitch& st) { drawStitch(st, ShadingGenerator::next(), 0.5f); });
+  glAAEnd();
+  glAAFlush();
+}
+
+// The picture PreviewGL draws, drawn in memory into the picture's own pixels: the same
+// primitives, textures and shading, with the software target standing in for the GL.
+std::unique_ptr<PreviewPicture> previewInMemory(const EM_Stitches& data,
+                                                const std::vector<uint32_t>& colors,
+                                                int32_t width, int32_t height, double s,
+                                                double penX, double penY, double lineWeight,
+                                                uint32_t backColor) {
+  auto picture = std::make_unique<PreviewPicture>();
+  picture->pixels = pixelBuffer(width, height);
+  if (picture->pixels.empty()) return nullptr;
+  // See PreviewGL: a background whose highest byte is FF leaves the picture clear, with alpha
+  // accumulating under the drawing.
+  const bool transparent = (backColor >> 24) == 0xFF;
+  SoftwareTarget target(picture->pixels.data(), width, height, transparent);
+  if (transparent)
+    target.clear(0, 0, 0, 0);
+  else
+    target.clear(((backColor >> 16) & 0xFF) / 256.0f, ((backColor >> 8) & 0xFF) / 256.0f,
+                 (backColor & 0xFF) / 256.0f, 1);
+  {
+    SoftwareScope scope(target);
+    primitivesAndTextures();
+    state().gl->bindTexture(GL_TEXTURE_2D, glAA_texture(0));
+    drawDesign(data, colors, s, penX, penY, lineWeight);
+  }
+  picture->width = width;
+  picture->height = height;
+  picture->stride = 4 * width;
+  return picture;
+}
+
 }  // namespace
 
 std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& Colors,
@@ -240,6 +295,8 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
   const double bw = data.Width * 10 + 20, bh = data.Height * 10 + 20;
   const double s = std::min(width / bw, height / bh);
   const double penX = width / 2.0 - data.centreX * s, penY = height / 2.0 - data.centreY * s;
+  if (drawnInMemory(width, height))
+    return previewInMemory(data, Colors, width, height, s, penX, penY, lineWeight, backColor);
 
   OffscreenFramebuffer target(width, height, false, OffscreenFramebuffer::Lifetime::kept);
   if (!target.complete()) {
@@ -279,14 +336,8 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
     return nullptr;
   }
 
-  ShadingGenerator::seed();
-  glAALineWidth(static_cast<float>(s * lineWeight));
   glBindTexture(GL_TEXTURE_2D, glAA_texture(0));
-  glAABegin(1);
-  walkRecords(data, recordLimit(data, -1), s, penX, penY, Colors,
-              [](const WalkedStitch& st) { drawStitch(st, ShadingGenerator::next(), 0.5f); });
-  glAAEnd();
-  glAAFlush();
+  drawDesign(data, Colors, s, penX, penY, lineWeight);
 
   // Rows from the framebuffer's bottom, which holds the design's top: the picture's first row.
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -19,7 +19,7 @@ State& state() {
 void capture() {
   State& s = state();
   s.gl = GlAAFunctions::installed();
-  const EGLContext current = eglGetCurrentContext();
+  const EGLContext current = s.gl->context ? s.gl->context() : eglGetCurrentContext();
   if (current == s.context) return;
   // Texture names made in another context mean nothing here and may be the caller's own
   // textures; that context keeps or deletes its own, and this one gets new names.

@@ -28,7 +28,8 @@ const GlAAFunctions& GlAAFunctions::opengl() {
                                    glBindTexture,
                                    glTexParameteri,
                                    glTexSubImage2D,
-                                   gluBuild2DMipmaps};
+                                   gluBuild2DMipmaps,
+                                   nullptr};
   return table;
 }
 

@@ -34,6 +34,9 @@ struct GlAAFunctions {
                         GLenum format, GLenum type, const void* pixels);
   GLint (*build2DMipmaps)(GLenum target, GLint internalFormat, GLsizei width, GLsizei height,
                           GLenum format, GLenum type, const void* data);
+  // The context the calls draw in, where it is not the EGL context current on this thread;
+  // null in the GL's own table.
+  void* (*context)() = nullptr;
 
   // The table of the real GL and GLU.
   static const GlAAFunctions& opengl();

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/DrawingTestSeams.h"
 #include "engine/EM_File.h"
 #include "engine/GlAAState.h"
 #include "engine/PreviewPicture.h"
@@ -86,6 +87,8 @@ TEST_F(ContextExtensions, AnEntryPointFoundByNameIsNoSeparateBlend) {
 }
 
 TEST_F(ContextExtensions, OnlyThePreviewDrawsWithoutSeparateBlendFactors) {
+  // Even a picture this small goes through the GL here, whose contexts are what is tested.
+  DrawingTestSeams::softwareSideLimit = 0;
   const EM_File f = design({stitch(20, 10), stitch(-10, 20)});
   struct Case {
     bool oldContext;
@@ -113,6 +116,7 @@ TEST_F(ContextExtensions, OnlyThePreviewDrawsWithoutSeparateBlendFactors) {
     EXPECT_EQ(f.Setup_OpenGL(4.5), c.blends) << c.oldContext;
     glAA::glAAExit();
   }
+  DrawingTestSeams::softwareSideLimit = glAA::kSoftwareSideLimit;
 }
 
 }  // namespace

@@ -276,7 +276,10 @@ namespace {
 
 TEST_F(ViewDrawing, CallersTexturesSurviveTheModulesTextures) {
   // The module's texture names are first made in the offscreen renderer's own context.
-  ASSERT_TRUE(kTwoBars.PreviewGL(kRedBlue, 16, 16));
+  DrawingTestSeams::softwareSideLimit = 0;
+  const bool drawn = kTwoBars.PreviewGL(kRedBlue, 16, 16) != nullptr;
+  DrawingTestSeams::softwareSideLimit = glAA::kSoftwareSideLimit;
+  ASSERT_TRUE(drawn);
   ASSERT_NE(glAA::glAA_texture(0), 0u);
   // The view holds textures of its own, under the names a fresh context gives out first.
   GLuint mine[8];

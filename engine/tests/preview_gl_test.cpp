@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,16 @@ long redOverBlue(const PreviewPicture& p, int x0, int x1) {
 }
 
 const std::vector<uint32_t> kRedBlue{0xFF0000, 0x0000FF};
+
+// Sends every picture through the GL while it lives, for the tests of the GL's context,
+// framebuffer and drawing paths; small pictures are otherwise drawn in memory.
+struct ThroughGL {
+  int before = DrawingTestSeams::softwareSideLimit;
+  ThroughGL() { DrawingTestSeams::softwareSideLimit = 0; }
+  ~ThroughGL() { DrawingTestSeams::softwareSideLimit = before; }
+  ThroughGL(const ThroughGL&) = delete;
+  ThroughGL& operator=(const ThroughGL&) = delete;
+};
 
 TEST(PreviewGL, EmptyDesignIsTheBackground) {
   const EM_File f = design({});
@@ -148,8 +159,6 @@ TEST(PreviewGL, PictureAfterOtherDrawingsEqualsTheFirst) {
   }
   const EM_File f = design(records);
   const auto draw = [&] { return f.PreviewGL(kRedBlue, 50, 70); };
-  const auto first = draw();
-  ASSERT_TRUE(first);
   const auto breakFramebuffer = [] {
     os::GLFunctions::get().framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
                                                    GL_RENDERBUFFER_EXT, 0);
@@ -176,20 +185,32 @@ TEST(PreviewGL, PictureAfterOtherDrawingsEqualsTheFirst) {
          DrawingTestSeams::beforeSecondFramebufferCheck = nullptr;
        }},
   };
-  testing::internal::CaptureStderr();
-  for (const auto& [name, interlude] : interludes) {
-    interlude();
-    const auto again = draw();
-    ASSERT_TRUE(again) << name;
-    EXPECT_EQ(again->pixels, first->pixels) << name;
+  // Both ways of drawing, each after the GL's drawings went wrong in every way they can.
+  for (const bool inMemory : {true, false}) {
+    SCOPED_TRACE(inMemory ? "in memory" : "through the GL");
+    std::optional<ThroughGL> path;
+    if (!inMemory) path.emplace();
+    const auto first = draw();
+    ASSERT_TRUE(first);
+    testing::internal::CaptureStderr();
+    for (const auto& [name, interlude] : interludes) {
+      {
+        const ThroughGL interludeThroughGL;
+        interlude();
+      }
+      const auto again = draw();
+      ASSERT_TRUE(again) << name;
+      EXPECT_EQ(again->pixels, first->pixels) << name;
+    }
+    testing::internal::GetCapturedStderr();
   }
-  testing::internal::GetCapturedStderr();
 }
 
 std::vector<GLuint> forgottenTextures;
 int forgottenStillThere = 0;
 
 TEST(PreviewGL, TexturesForgottenElsewhereDoNotPileUp) {
+  const ThroughGL throughGL;
   // Leaving a context makes the primitives forget their texture names, and the next picture
   // makes new ones; the old ones must not stay behind in a context that lives on.
   const EM_File f = design({stitch(10, 10)});
@@ -211,6 +232,7 @@ EGLDisplay keptDisplay = EGL_NO_DISPLAY;
 EGLContext keptContext = EGL_NO_CONTEXT;
 
 TEST(PreviewGL, KeptContextHoldsNoClientArraysBetweenCalls) {
+  const ThroughGL throughGL;
   // The primitives' ring is freed when they leave another context; the renderer's context,
   // which lives on, must not be left pointing into it.
   DrawingTestSeams::beforeSecondFramebufferCheck = [] {
@@ -256,6 +278,7 @@ TEST(PreviewGL, UnusableSizesAnswerNilWithTheFirstMessage) {
 }
 
 TEST(PreviewGL, FramebufferLostAfterSetUpAnswersNilWithTheSecondMessage) {
+  const ThroughGL throughGL;
   DrawingTestSeams::beforeSecondFramebufferCheck = [] {
     os::GLFunctions::get().framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
                                                    GL_RENDERBUFFER_EXT, 0);
@@ -270,6 +293,7 @@ TEST(PreviewGL, FramebufferLostAfterSetUpAnswersNilWithTheSecondMessage) {
 }
 
 TEST(PreviewGL, CallersContextIsCurrentAgainOnEveryWayOut) {
+  const ThroughGL throughGL;
   const os::NSOpenGLPixelFormatAttribute attributes[] = {0};
   auto format = os::NSOpenGLPixelFormat::initWithAttributes(attributes);
   ASSERT_TRUE(format);
@@ -299,6 +323,7 @@ TEST(PreviewGL, CountsBeyondTheListNeverReadPastIt) {
 }
 
 TEST(PreviewGL, ImmediateAndBatchedDrawingGiveTheSamePixels) {
+  const ThroughGL throughGL;
   // Two thousand stitches cross several ring sub-buffers.
   std::vector<StitchData> records;
   for (int i = 0; i < 2000; ++i) records.push_back(stitch((i * 29) % 41 - 20, (i * 31) % 37 - 18));
@@ -314,6 +339,7 @@ TEST(PreviewGL, ImmediateAndBatchedDrawingGiveTheSamePixels) {
 }
 
 TEST(PreviewGL, BatchedDrawingOfARealDesignEqualsImmediateByteForByte) {
+  const ThroughGL throughGL;
   // Colour bytes that a normalised byte array and an immediate colour call convert differently
   // show up as single-unit differences where many stitches blend over each other.
   const EM_File star(std::string(BRODELLE_TEST_DATA) + "/Star.DST", 0);
@@ -345,6 +371,7 @@ TEST(PreviewGL, BatchedDrawingOfARealDesignEqualsImmediateByteForByte) {
 namespace {
 
 TEST(PreviewGL, NeedsNoSeparateBlendFactorsWherePreviewGLADoes) {
+  const ThroughGL throughGL;
   const EM_File f = design({stitch(10, 10)});
   const auto with = f.PreviewGL({0}, 12, 12);
   DrawingTestSeams::withoutSeparateBlend = true;
@@ -451,6 +478,7 @@ TEST(PreviewGL, ATransparentBackgroundOverWhiteIsThePictureOnWhite) {
 namespace {
 
 TEST(PreviewGL, ATransparentBackgroundWithoutSeparateBlendIsOpaque) {
+  const ThroughGL throughGL;
   const EM_File f = design({stitch(20, 10)});
   DrawingTestSeams::withoutSeparateBlend = true;
   const auto p = f.PreviewGL({0x0000FF}, 20, 20, 4.5, 0xFFFFFFFF);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/GlAAFunctions.h"
+
+// A drawing target in memory for small pictures, so that drawing one needs no GL context and no
+// driver. It stands in for the GL behind the antialiased primitives' table of calls, and draws
+// what the preview's fixed-function state draws: triangles from the client arrays (or immediate
+// quads and quad strips) with smooth colours, modulated by the alpha of a 2-D texture sampled
+// with the texture's filters and wrap (mipmapped levels chosen per triangle), the alpha test,
+// then source-alpha blending into 8-bit pixels.
+namespace glAA {
+
+// Pictures up to this many pixels on both sides are drawn in memory.
+inline constexpr int32_t kSoftwareSideLimit = 256;
+
+class SoftwareTarget {
+ public:
+  // `pixels` holds width x height pixels of four bytes, blue, green, red, alpha, as the GL reads
+  // them back: the first row is the framebuffer's bottom one. Positions are in pixels with y
+  // running downwards from the framebuffer's top (the preview's projection), texture
+  // coordinates in texels of a 128-texel texture (its texture matrix). With `alphaAccumulates`
+  // the alpha blends as 1 - destination alpha, 1 (the picture's alpha builds up towards opaque);
+  // otherwise it blends like the colour.
+  SoftwareTarget(std::uint8_t* pixels, int32_t width, int32_t height, bool alphaAccumulates);
+
+  // Fills every pixel with the colour, each channel from 0 to 1.
+  void clear(float r, float g, float b, float a);
+
+  struct Vertex {
+    float x, y, s, t;
+    float r, g, b, a;
+  };
+  struct Texture;
+  // One triangle, sampling `texture` when there is one.
+  void triangle(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Texture* texture);
+  // Two triangles of the four vertices that share an edge, the GL's split of a quad: drawn
+  // with one set-up where the second lies in the first one's planes.
+  void quad(const Vertex (&v)[4], const int (&first)[3], const int (&second)[3],
+            const Texture* texture);
+
+ private:
+  void draw(const Vertex* v, int count, const int (&first)[3], const int* second,
+            const Texture* texture);
+
+  std::uint8_t* pixels_;
+  int32_t width_, height_;
+  bool alphaAccumulates_;
+  float alphaReference_;
+};
+
+// The table of calls that draws into the target current on this thread's scope. Its texture
+// names and client arrays are its own; with no target current, drawing calls do nothing.
+const GlAAFunctions& softwareFunctions();
+
+// Makes `target` where the primitives draw until the scope ends: the software table becomes the
+// installed one (the primitives take it at their next capture) and the previous one comes back
+// at the end. The textures the software table held are dropped when the primitives last served
+// another context, since they forget their names then.
+class SoftwareScope {
+ public:
+  explicit SoftwareScope(SoftwareTarget& target);
+  ~SoftwareScope();
+  SoftwareScope(const SoftwareScope&) = delete;
+  SoftwareScope& operator=(const SoftwareScope&) = delete;
+
+ private:
+  const GlAAFunctions* previous_;
+};
+
+}  // namespace glAA
