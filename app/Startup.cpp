@@ -4,13 +4,11 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 
 #include "app/EnginePlugin.h"
 #include "app/MenuBar1.h"
 #include "app/RunningInstance.h"
 #include "app/Window_Preview.h"
-#include "os/EglDisplay.h"
 #include "previews/EngineRenderer.h"
 #include "previews/EventBus.h"
 #include "previews/FT_Embroidery.h"
@@ -38,11 +36,6 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
       ReleaseSharedState();
       return 0;  // the running window has the files
     }
-    // Opening the offscreen OpenGL display loads the driver, which takes a good part of a
-    // second; begun here on the side, it is done before the first tile renders. The engine's
-    // own opening of the same display then finds it ready.
-    const std::future<void> display =
-        std::async(std::launch::async, [] { (void)os::EglDisplay::get(); });
     ApplicationAddMenuHandlers(*app);
     MakeDefaultView();
     code = app->exec();
