@@ -5,7 +5,9 @@
 # until the last icon is in the thumbnail cache), one render of the largest design at the size
 # written (the median of 15, in a program of its own, on the same renderer), their ratio (an
 # icon's time over one such render) and the GUI thread's longest stall from the key until the
-# status line is empty again; then the minimum, median and maximum of each, with the load.
+# last icon (less the one that spans the screenshot, which holds up the X server); then the
+# minimum, median and maximum of each, with the load. Each run ends once the status line is
+# empty again.
 # A screenshot is taken when half the icons are written: ${TMPDIR:-/tmp}/brodelle-save-preview-mid.png
 # usage: save_preview.sh [--busy] [--runs N] [--designs N] [build dir]
 # --busy keeps twice as many spinning processes as there are cores running through each run.
@@ -89,13 +91,22 @@ for ((run = 1; run <= runs; ++run)); do
   xdotool key --window "$window" ctrl+s
   half() { (($(written) >= count / 2)); }
   all() { (($(written) >= count)); }
-  if wait_for 1800 half; then shot "$mid_shot"; fi
+  longest() { awk '/^longest stall/ {print $3}' "$scratch/stall" 2>/dev/null || true; }
+  # Reading the screen keeps the X server, and so the program's paints, waiting: the stall
+  # that spans the screenshot is left out, and so are the looks at the status line after the
+  # last icon.
+  before_shot=0
+  if wait_for 1800 half; then
+    before_shot=$(longest)
+    shot "$mid_shot"
+    touch "$reset"
+    wait_for 10 test ! -e "$reset"
+  fi
   wait_for 1800 all || true
   ended=$(now)
   icons=$(written)
-  wait_for 60 status_empty || true
-  sleep 0.5
-  stall=$(awk '/^longest stall/ {print $3}' "$scratch/stall" 2>/dev/null || true)
+  stall=$(echo "${before_shot:-0} $(longest)" | awk '{print ($1 > $2) ? $1 : $2}')
+  wait_for 60 status_empty || echo "run $run: the status line still shows work a minute after the last icon"
   xdotool key --window "$window" ctrl+q 2>/dev/null || true
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill "$pid" 2>/dev/null || true
