@@ -34,6 +34,9 @@ if [[ ${BRODELLE_BENCH_INSIDE:-} != 1 ]]; then
 fi
 source "$root/bench/x_session.sh"
 x_session_start --wm
+# GLib's local file access only: the session's virtual-file daemon, started by the first run's
+# first look at a file's type, cannot mount in the scratch home and leaves later runs waiting.
+export GIO_USE_VFS=local
 
 tree=${TMPDIR:-/tmp}/brodelle-save-preview-$count
 if [[ ! -f $tree.written ]]; then
@@ -70,12 +73,20 @@ for ((run = 1; run <= runs; ++run)); do
     LD_PRELOAD=$build/bench/libstall_probe.so \
     "$build/bundle/bin/brodelle" "$tree" >"$scratch/app.log" 2>&1 &
   pid=$!
-  wait_for 120 find_window
+  if ! wait_for 120 find_window; then
+    echo "run $run: no window; the program's last words:" >&2
+    tail -n 5 "$scratch/app.log" >&2
+    exit 1
+  fi
   window_geometry
   status="600x16+$X+$((Y + HEIGHT - 17))"
   status_empty() { (($(colours "$status") <= 2)); }
   all_added() { grep -q "^grid paint .* tiles [1-9]" "$scratch/app.log"; }
-  wait_for 300 all_added
+  if ! wait_for 300 all_added; then
+    echo "run $run: no tiles drawn; the program's last words:" >&2
+    tail -n 5 "$scratch/app.log" >&2
+    exit 1
+  fi
   wait_for 600 status_empty
   sleep 1
   # The first tile, clicked: the window has the focus; then every design is selected.
