@@ -5,6 +5,9 @@
 // icon size, and the event loop's longest gap (a GUI stall) while the icons are written.
 // usage: save_preview_timing [designs | folder]   (a folder: its own .dst files, icons kept in
 // $XDG_CACHE_HOME/thumbnails, as Save Preview Icons leaves them for a file manager)
+//        save_preview_timing --render FILE [SIDE]   prints the median milliseconds of one render
+// of the design at SIDE pixels square (the icon's side unless told) on the render thread, as
+// Save Preview draws it: the yardstick of save_preview.sh
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -75,6 +78,19 @@ double renderMs(const fs::path& file, int side, rt::Color background) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--render") {
+    App app(argc, argv);
+    rt::PluginHost host;
+    host.load(HOOPKIT_PATH);
+    rt::InitPluginEntrypoints(host);
+    FT_Embroidery::_Initialize();
+    const EngineRenderer renderer;
+    const int side = argc > 3 ? std::max(1, std::atoi(argv[3])) : DesignIcon::kSide;
+    const double ms = renderMs(argv[2], side, rt::Color(DesignIcon::kBackground));
+    if (ms < 0) return 1;
+    std::printf("%.2f\n", ms);
+    return 0;
+  }
   const bool ownFolder = argc > 1 && fs::is_directory(argv[1]);
   int designs = argc > 1 && !ownFolder ? std::max(1, std::atoi(argv[1])) : 1000;
   App app(argc, argv);

@@ -59,7 +59,7 @@ void DST_Preview::update(int w, int h) {
     drawFallback(h, w);
 }
 
-void DST_Preview::SetCustomIcon() {
+void DST_Preview::SetCustomIcon(rt::JobThread* writer) {
   const rt::BusyCursorOff busyCursorOff;
   rt::Ref<hoopkit::EM_File> design = showableDesign();
   if (!design) {
@@ -67,8 +67,10 @@ void DST_Preview::SetCustomIcon() {
     return;
   }
   // The picture the thumbnailer draws: the size file managers show, a clear background.
-  Hoopkit_Helpers::SetCustomIcon(myFolderItem, render(*design, DesignIcon::kSide, DesignIcon::kSide,
-                                                      rt::Color(DesignIcon::kBackground)));
+  Hoopkit_Helpers::SetCustomIcon(myFolderItem,
+                                 render(*design, DesignIcon::kSide, DesignIcon::kSide,
+                                        rt::Color(DesignIcon::kBackground)),
+                                 writer);
 }
 
 int DST_Preview::Operator_Compare(const rt::Ref<DST_Preview>& other) const {

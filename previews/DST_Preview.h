@@ -11,6 +11,7 @@
 #include "runtime/core/String.h"
 #include "runtime/core/Variant.h"
 #include "runtime/graphics/Picture.h"
+#include "runtime/threads/JobThread.h"
 
 // The preview of one design file as a grid item. Made from the file's header alone; the
 // whole design is read only when a picture is wanted. A design whose header says it cannot
@@ -34,8 +35,9 @@ class DST_Preview : public PreviewableObject {
   std::optional<rt::Ref<rt::FolderItem>> designFile() override { return myFolderItem; }
 
   // Writes the design's picture as the file's custom icon; a design that cannot be shown gets
-  // none.
-  void SetCustomIcon();
+  // none. With a writer, the icon is encoded and written on the writer's thread (see
+  // Hoopkit_Helpers::SetCustomIcon).
+  void SetCustomIcon(rt::JobThread* writer = nullptr);
   // 0 when both previews are of one file path, else -1 (nil included).
   int Operator_Compare(const rt::Ref<DST_Preview>& other) const;
   // The file's shell path, the key of the file's Inspector window.

@@ -11,10 +11,16 @@ constexpr int kLargestIcon = 512;
 
 }  // namespace
 
-void SetCustomIcon(const rt::Ref<rt::FolderItem>& f, const rt::Ref<rt::Picture>& pic) {
+void SetCustomIcon(const rt::Ref<rt::FolderItem>& f, const rt::Ref<rt::Picture>& pic,
+                   rt::JobThread* writer) {
   if (!f || !pic) return;
   if (pic->Width() > kLargestIcon && pic->Height() > kLargestIcon) return;
-  hoopkit::Iconize(pic, FileManager::POSIXPath(f));
+  // The path is made here: making it may yield, which only a cooperative thread can do.
+  const rt::String path = FileManager::POSIXPath(f);
+  if (writer)
+    writer->run([&pic, &path] { hoopkit::Iconize(pic, path); });
+  else
+    hoopkit::Iconize(pic, path);
 }
 
 }  // namespace Hoopkit_Helpers

@@ -2,8 +2,12 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <latch>
+#include <thread>
 
 #include "previews/DST_PreviewArray.h"
 #include "previews/Globals.h"
@@ -11,7 +15,9 @@
 #include "previews/ThreadPoolManager.h"
 #include "runtime/core/Unhandled.h"
 #include "runtime/threads/ManualClock.h"
+#include "runtime/threads/JobThread.h"
 #include "runtime/threads/Scheduler.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 #include "support/EngineFixture.h"
 #include "support/TestApp.h"
 
@@ -49,11 +55,22 @@ class IconSetterTest : public EngineFixture {
     g_free(uri);
     return found;
   }
+  // Steps virtual time until the condition holds, giving the other threads of the process a
+  // moment between steps; false when it never does (a generous bound).
+  bool stepUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      scheduler_.advance(1ms);
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
   void run(const rt::Ref<DST_PreviewArray>& list) {
     ThreadPoolManager::Queue(rt::New<Icon_Setter>(list));
     scheduler_.advance(1ms);
     EXPECT_EQ(Globals::IconThreadCount, 1) << "counted while it writes";
-    scheduler_.advance(10s);
+    ASSERT_TRUE(stepUntil([] { return Globals::IconThreadCount == 0; }));
   }
 
   TestApp app_;
@@ -92,14 +109,50 @@ TEST_F(IconSetterTest, AFailureEndsTheWorkIsReportedAndTheCounterReturns) {
   EXPECT_EQ(Globals::IconThreadCount, 0);
 }
 
-TEST_F(IconSetterTest, IconsArePacedOnTheWorker) {
+TEST_F(IconSetterTest, AnIconIsWrittenOnTheWriterWhileTheGuiThreadGoesOn) {
+  const std::string a = star("a.dst");
+  rt::JobThread writer;
+  // The writer is held busy, so the icon waits behind.
+  std::latch release(1);
+  std::atomic<bool> holding = false;
+  auto holder = spawn([&] {
+    writer.run([&] {
+      holding = true;
+      release.wait();
+    });
+  });
+  ASSERT_TRUE(stepUntil([&] { return holding.load(); }));
+  auto saver = spawn([&] { preview(a)->SetCustomIcon(&writer); });
+  int turns = 0;
+  bool stop = false;
+  auto other = spawn([&] {
+    while (!stop) {
+      ++turns;
+      rt::Scheduler::current().currentThread()->Sleep(1);
+    }
+  });
+  for (int step = 0; step < 20; ++step) scheduler_.advance(1ms);
+  EXPECT_GE(turns, 20);
+  EXPECT_FALSE(hasIcon(a)) << "written on the GUI thread, not the writer's";
+
+  release.count_down();
+  ASSERT_TRUE(stepUntil([&] { return saver->State() == rt::Thread::NotRunning; }));
+  EXPECT_TRUE(hasIcon(a));
+  stop = true;
+  ASSERT_TRUE(stepUntil([&] { return other->State() == rt::Thread::NotRunning; }));
+  EXPECT_EQ(unhandledCount, 0);
+}
+
+TEST_F(IconSetterTest, TheWorkEndsSoonAfterTheLastIconWithoutAPause) {
+  const std::string a = star("a.dst");
   auto list = rt::New<DST_PreviewArray>();
-  for (const char* name : {"a.dst", "b.dst", "c.dst"}) list->Append(preview(star(name)));
+  list->Append(preview(a));
   ThreadPoolManager::Queue(rt::New<Icon_Setter>(list));
-  scheduler_.advance(100ms);
-  EXPECT_EQ(Globals::IconThreadCount, 1) << "42 ms after each of three icons";
-  scheduler_.advance(30ms);
-  EXPECT_EQ(Globals::IconThreadCount, 0);
+  ASSERT_TRUE(stepUntil([&] { return hasIcon(a); }));
+  const auto written = clock_.now();
+  ASSERT_TRUE(stepUntil([&] { return Globals::IconThreadCount == 0; }));
+  EXPECT_LT(clock_.now() - written, 20ms) << "the worker waited on after its last icon";
+  EXPECT_EQ(unhandledCount, 0);
 }
 
 TEST_F(IconSetterTest, TheListKeepsPreviewsInOrder) {

@@ -1,0 +1,93 @@
+# Sourced by the whole-program timings that drive the real program under a virtual X server:
+# a scratch home, the wait and screen helpers, the window, the stall probe's figures and the
+# summary of a column of runs. Not run on its own.
+#
+# x_session_start [--wm]   makes $scratch (removed on exit) with its XDG folders; with --wm it
+#                          starts a window manager on the display, as on a desktop
+# wait_for SECONDS CMD...  runs CMD every 50 ms until it succeeds; fails after SECONDS
+# find_window              sets $window to the program's visible main window
+# window_geometry          sets X, Y, WIDTH and HEIGHT to its content's place on the screen
+# colours GEOMETRY         the number of colours in that part of the screen
+# shot [GEOMETRY] FILE     the screen, or a part of it, as a picture file
+# symbolise TRACE          the stall probe's "module offset" lines with functions and lines
+# summary FILE COLUMN      min / median / max of a column of numbers ("-" rows left out)
+
+scratch=""
+x_session_pids=()
+x_session_cleanup() {
+  ((${#x_session_pids[@]})) && kill "${x_session_pids[@]}" 2>/dev/null
+  [[ -z $scratch ]] || rm -rf "$scratch"
+}
+trap x_session_cleanup EXIT
+
+x_session_start() {
+  scratch=$(mktemp -d)
+  export HOME=$scratch/home XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config
+  export XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/run
+  mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset QT_QPA_PLATFORM
+  if [[ ${1:-} == --wm ]]; then
+    openbox >/dev/null 2>&1 &
+    x_session_pids+=($!)
+    sleep 0.5
+  fi
+}
+
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+now() { date +%s.%N; }
+since() { echo "$1 $2" | awk '{printf "%.2f", $2 - $1}'; }
+
+window=""
+find_window() {
+  window=$(xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | head -n 1)
+  [[ -n $window ]]
+}
+
+# From the X server itself: xdotool's answer is off by the frame a window manager adds.
+window_geometry() {
+  eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print "X=" $NF}
+    /Absolute upper-left Y/ {print "Y=" $NF} /^ *Width:/ {print "WIDTH=" $NF}
+    /^ *Height:/ {print "HEIGHT=" $NF}')"
+}
+
+# xwd, unlike import, reads the screen without grabbing the X server, which would hold back the
+# program's own requests and show up as GUI stalls.
+colours() { xwd -root -silent | convert xwd:- -crop "$1" +repage -format %k info:; }
+shot() {
+  if (($# == 2)); then
+    xwd -root -silent | convert xwd:- -crop "$1" +repage "$2"
+  else
+    xwd -root -silent | convert xwd:- "$1"
+  fi
+}
+
+symbolise() {
+  local map=$scratch/symbols offsets=$scratch/offsets f
+  : >"$map"
+  for f in $(awk '!/^(==|--)/ {print $1}' "$1" | sort -u); do
+    [[ -f $f ]] || continue  # the kernel's own pages have no file
+    awk -v f="$f" '$1 == f {print $2}' "$1" | sort -u >"$offsets"
+    addr2line -f -C -e "$f" <"$offsets" | paste - - | paste "$offsets" - | sed "s|^|$f |" >>"$map"
+  done
+  awk 'NR == FNR { k = $1 " " $2; $1 = $2 = ""; sym[k] = $0; next }
+       /^(==|--)/ { print; next }
+       { k = $1 " " $2; n = split($1, p, "/"); print "  " p[n] ":" ((k in sym) ? sym[k] : $2) }' \
+    "$map" "$1"
+}
+
+summary() {
+  awk -v col="$2" '$col != "-" { v[++n] = $col } END {
+    if (!n) { print "-"; exit }
+    for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+    med = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    printf "%s / %s / %s", v[1], med, v[n] }' "$1"
+}
