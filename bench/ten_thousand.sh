@@ -42,6 +42,7 @@ if [[ ! -f $tree.written ]]; then
   "$build/bin/make_design_tree" "$tree" 100 100 2000 20000
   touch "$tree.written"
 fi
+source "$root/bench/x_session.sh"  # now, since, wait_for, symbolise
 scratch=$(mktemp -d)
 spinners=()
 cleanup() {
@@ -59,32 +60,6 @@ if ((busy)); then
     spinners+=($!)
   done
 fi
-
-now() { date +%s.%N; }
-since() { echo "$1 $2" | awk '{printf "%.2f", $2 - $1}'; }
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
-
-# The probe's "module offset" lines, each followed by its function and source line.
-symbolise() {
-  local map=$scratch/symbols offsets=$scratch/offsets f
-  : >"$map"
-  for f in $(awk '!/^(==|--)/ {print $1}' "$1" | sort -u); do
-    [[ -f $f ]] || continue  # the kernel's own pages have no file
-    awk -v f="$f" '$1 == f {print $2}' "$1" | sort -u >"$offsets"
-    addr2line -f -C -e "$f" <"$offsets" | paste - - | paste "$offsets" - | sed "s|^|$f |" >>"$map"
-  done
-  awk 'NR == FNR { k = $1 " " $2; $1 = $2 = ""; sym[k] = $0; next }
-       /^(==|--)/ { print; next }
-       { k = $1 " " $2; n = split($1, p, "/"); print "  " p[n] ":" ((k in sym) ? sym[k] : $2) }' \
-    "$map" "$1"
-}
 
 # The time of the first grid line after $2 (seconds) that the awk condition $1 accepts, with
 # $5 the first tile in view, $7 the tiles in view, $9 those waiting and $11 the places.
