@@ -137,7 +137,10 @@ TEST_F(IconizeTest, RecordsTheTimeInEachFormAReaderComparesFirstTheExactOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nanoseconds);
-    const std::string path = folder_.write("t" + std::to_string(c.nanoseconds) + ".dst", {1});
+    std::string name = std::to_string(c.nanoseconds);
+    name.insert(0, 1, 't');
+    name.append(".dst");
+    const std::string path = folder_.write(name, {1});
     const timespec times[2] = {{1700000000, 0}, {1700000123, c.nanoseconds}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     iconize(picture(32, 32), rt::PluginHost::newString(rt::String(path)));
