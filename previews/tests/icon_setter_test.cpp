@@ -103,10 +103,10 @@ TEST_F(IconSetterTest, AFailureEndsTheWorkIsReportedAndTheCounterReturns) {
   EXPECT_EQ(unhandledCount, 1);
   EXPECT_EQ(Globals::IconThreadCount, 0) << "the status line must not stay on saving";
 
+  // The work's own writer thread ends in real time: step until the failure is in.
   ThreadPoolManager::Queue(rt::New<Icon_Setter>(nullptr));
-  scheduler_.advance(1s);
-  EXPECT_EQ(unhandledCount, 2);
-  EXPECT_EQ(Globals::IconThreadCount, 0);
+  EXPECT_TRUE(stepUntil([] { return unhandledCount == 2 && Globals::IconThreadCount == 0; }))
+      << unhandledCount << " failures reported, counter " << Globals::IconThreadCount;
 }
 
 TEST_F(IconSetterTest, AnIconIsWrittenOnTheWriterWhileTheGuiThreadGoesOn) {
