@@ -86,11 +86,11 @@ std::int16_t MacVRefNum(const rt::Ref<rt::FolderItem>&) {
 
 rt::Ref<rt::FolderItem> ATSFont::File() {
   if (!IsFunctionAvailable("ATSFontGetFileReference")) {
-    FSSpec spec{};
+    FSSpec location{};
     auto get =
         Function<std::int32_t (*)(os::cg::ATSFontRef, FSSpec*)>("ATSFontGetFileSpecification");
-    if (get(ATSFontRef, &spec) != 0) return nullptr;
-    return GetFolderItemFromFSSpec(spec);
+    if (get(ATSFontRef, &location) != 0) return nullptr;
+    return GetFolderItemFromFSSpec(location);
   }
   auto ref = rt::New<FileManager::FSRef>();
   rt::Ref<rt::MemoryBlock> block = *ref;
@@ -104,11 +104,11 @@ rt::Ref<rt::FolderItem> ATSFont::GetFolderItemFromFSRef(const rt::Ref<FileManage
   return ref->FolderItem();
 }
 
-rt::Ref<rt::FolderItem> ATSFont::GetFolderItemFromFSSpec(FSSpec spec) {
-  if (spec.parID == 1) {
+rt::Ref<rt::FolderItem> ATSFont::GetFolderItemFromFSSpec(FSSpec location) {
+  if (location.parID == 1) {
     for (std::int32_t i = 0; i <= VolumeCount() - 1; ++i) {
       auto volume = Volume(i);
-      if (MacVRefNum(volume) == spec.vRefNum) return volume;
+      if (MacVRefNum(volume) == location.vRefNum) return volume;
     }
     return nullptr;
   }
@@ -116,11 +116,11 @@ rt::Ref<rt::FolderItem> ATSFont::GetFolderItemFromFSSpec(FSSpec spec) {
   const std::uint8_t noName[1] = {0};
   auto make =
       Function<OSErr (*)(std::int16_t, std::int32_t, const std::uint8_t*, FSSpec*)>("FSMakeFSSpec");
-  if (make(spec.vRefNum, spec.parID, noName, &parentSpec) != 0) return nullptr;
+  if (make(location.vRefNum, location.parID, noName, &parentSpec) != 0) return nullptr;
   auto parent = GetFolderItemFromFSSpec(parentSpec);
   if (!parent) return nullptr;
-  const std::size_t length = std::min<std::size_t>(spec.name[0], 63);
-  const std::string name(reinterpret_cast<const char*>(spec.name + 1), length);
+  const std::size_t length = std::min<std::size_t>(location.name[0], 63);
+  const std::string name(reinterpret_cast<const char*>(location.name + 1), length);
   return parent->TrueChild(rt::String(name, rt::Encodings::SystemDefault));
 }
 

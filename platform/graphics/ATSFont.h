@@ -35,7 +35,7 @@ class ATSFont : public rt::Object {
   virtual rt::Ref<rt::FolderItem> GetFolderItemFromFSRef(const rt::Ref<FileManager::FSRef>& ref);
   // The item a file specification names, found from its volume down; nil when the volume or a
   // folder on the way is unknown.
-  virtual rt::Ref<rt::FolderItem> GetFolderItemFromFSSpec(FSSpec spec);
+  virtual rt::Ref<rt::FolderItem> GetFolderItemFromFSSpec(FSSpec location);
 
  private:
   explicit ATSFont(std::uint32_t ref) : ATSFontRef(ref) {}

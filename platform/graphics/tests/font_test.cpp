@@ -166,15 +166,17 @@ TEST(Font, WithoutFileReferencesTheFileComesThroughItsSpecification) {
   EXPECT_EQ(specified->AbsolutePath(), direct->AbsolutePath());
 
   // The File Manager's side: the root folder is the volume, and an item not there is fnfErr.
-  os::cg::FSSpec spec{};
+  os::cg::FSSpec location{};
   const std::uint8_t none[1] = {0}, missing[] = {7, 'n', 'o', '-', 'f', 'i', 'l', 'e'};
-  ASSERT_EQ(os::cg::FSMakeFSSpec(os::cg::kFSRootVRefNum, 2, none, &spec), 0);
-  const std::int32_t parent = spec.parID;  // a packed field: read by value
+  ASSERT_EQ(os::cg::FSMakeFSSpec(os::cg::kFSRootVRefNum, 2, none, &location), 0);
+  const std::int32_t parent = location.parID;  // a packed field: read by value
   EXPECT_EQ(parent, 1);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]), "Root");
-  EXPECT_EQ(os::cg::FSMakeFSSpec(os::cg::kFSRootVRefNum, 2, missing, &spec), fnfErr);
-  EXPECT_NE(os::cg::FSMakeFSSpec(7, 2, none, &spec), 0);  // no such volume
-  EXPECT_NE(os::cg::FSMakeFSSpec(os::cg::kFSRootVRefNum, 1 << 30, none, &spec), 0);  // no folder
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(location.name + 1), location.name[0]),
+            "Root");
+  EXPECT_EQ(os::cg::FSMakeFSSpec(os::cg::kFSRootVRefNum, 2, missing, &location), fnfErr);
+  EXPECT_NE(os::cg::FSMakeFSSpec(7, 2, none, &location), 0);  // no such volume
+  EXPECT_NE(os::cg::FSMakeFSSpec(os::cg::kFSRootVRefNum, 1 << 30, none, &location),
+            0);  // no folder
 }
 
 }  // namespace
