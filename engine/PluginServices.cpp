@@ -1,6 +1,7 @@
 #include "engine/PluginServices.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,8 +21,10 @@ std::map<std::string, void*, std::less<>>& remembered() {
   return services;
 }
 
-// Room for any path the file system can name.
+// Room for any path the file system can name, and for the paths a folder usually holds: the
+// scan asks for one per design, so the common case neither allocates nor clears 16 KB.
 constexpr int32_t kPathBufferSize = 16384;
+constexpr int32_t kShortPathSize = 512;
 
 }  // namespace
 
@@ -98,6 +101,8 @@ void PluginServices::release(PluginStringRef string) {
 std::optional<std::string> PluginServices::posixPath(PluginObjectRef folderItem) {
   auto* service = function<bool(PluginObjectRef, char*, int32_t)>("FolderItemPosixPath");
   if (!service || !folderItem) return std::nullopt;
+  std::array<char, kShortPathSize> shortPath;
+  if (service(folderItem, shortPath.data(), kShortPathSize)) return std::string(shortPath.data());
   std::string buffer(kPathBufferSize, '\0');
   if (!service(folderItem, buffer.data(), kPathBufferSize)) return std::nullopt;
   buffer.resize(buffer.find('\0'));

@@ -378,6 +378,21 @@ TEST_F(PluginTest, AMissingFileReportsErrorTwo) {
             nullptr);
 }
 
+// A path is handed over through a buffer; one longer than the usual length must arrive whole,
+// and one just inside it too.
+TEST_F(PluginTest, ADesignIsReadByItsWholePathHoweverDeepItsFolder) {
+  load();
+  for (const std::size_t depth : {1u, 2u, 3u, 12u}) {
+    std::string relative;
+    for (std::size_t i = 0; i < depth; ++i) relative += std::string(60, char('a' + i)) + "/";
+    std::filesystem::create_directories(folder_.path(relative));
+    const std::string path = folder_.write(relative + "star.dst", starDesign());
+    auto design = designOf(path);
+    EXPECT_EQ(field<int32_t>(*design, "Error"), 0) << path.size();
+    EXPECT_EQ(field<int32_t>(*design, "ColorCount"), 2) << path.size();
+  }
+}
+
 }  // namespace
 
 namespace {
