@@ -11,8 +11,11 @@ namespace {
 constexpr int kFrameSize = 16;
 
 std::vector<rt::Ref<rt::Picture>> frames;
-rt::Ref<rt::Picture> loadingPicture;
-int lastFrame = 0;
+// Every paint of the grid shows its placeholders at the next frame, so each frame's placeholder
+// is made once for the tile size in use and kept: by frame, the last place for one without the
+// spinner.
+std::vector<rt::Ref<rt::Picture>> loadingPictures;
+rt::Ref<rt::Picture> loadingBase;
 
 int half(int v) {
   return rt::ToInteger<int>(v / 2.0);
@@ -63,20 +66,20 @@ static rt::Ref<rt::Picture> outline(int w, int h) {
 
 rt::Ref<rt::Picture> PC_LoadingPicture(int w, int h, int frame) {
   rt::BusyCursorOff busyOff;
-  if (loadingPicture && loadingPicture->Width() == w && loadingPicture->Height() == h &&
-      lastFrame == frame)
-    return loadingPicture;
   // The rounded outline is drawn once per size; each frame starts from a copy of it.
-  static rt::Ref<rt::Picture> base;
-  if (!base || base->Width() != w || base->Height() != h) base = outline(w, h);
-  loadingPicture = rt::New<rt::Picture>(w, h, 32);
-  loadingPicture->pixels() = base->pixels().copy();
-  auto mask = loadingPicture->Mask();
-  mask->pixels() = base->Mask()->pixels().copy();
-  if (frame >= 0 && frame < static_cast<int>(frames.size()))
-    mask->Graphics()->DrawPicture(frames[frame]->Mask(), half(w - 16), half(h - 16));
-  lastFrame = frame;
-  return loadingPicture;
+  if (!loadingBase || loadingBase->Width() != w || loadingBase->Height() != h) {
+    loadingBase = outline(w, h);
+    loadingPictures.assign(kFrameCount + 1, nullptr);
+  }
+  const bool spinner = frame >= 0 && frame < static_cast<int>(frames.size());
+  rt::Ref<rt::Picture>& kept = loadingPictures[spinner ? frame : kFrameCount];
+  if (kept) return kept;
+  kept = rt::New<rt::Picture>(w, h, 32);
+  kept->pixels() = loadingBase->pixels().copy();
+  auto mask = kept->Mask();
+  mask->pixels() = loadingBase->Mask()->pixels().copy();
+  if (spinner) mask->Graphics()->DrawPicture(frames[frame]->Mask(), half(w - 16), half(h - 16));
+  return kept;
 }
 
 }  // namespace PreviewCanvasGlobals

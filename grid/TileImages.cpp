@@ -41,7 +41,16 @@ rt::Ref<rt::Picture> TileImages::shownFor(Shown& entry, const rt::Ref<rt::Pictur
 
 rt::Ref<rt::Picture> TileImages::shown(const PreviewObject* cell,
                                        const rt::Ref<rt::Picture>& picture, int w, int h) {
-  return shownFor(cell ? cells_[cell] : placeholder_, picture, w, h);
+  if (cell) return shownFor(cells_[cell], picture, w, h);
+  // The placeholder has one picture per frame of its spinner, and a paint shows the next.
+  constexpr std::size_t kPlaceholders = 16;
+  auto kept = std::find_if(placeholders_.begin(), placeholders_.end(),
+                           [&picture](const Shown& entry) { return entry.from == picture.get(); });
+  if (kept == placeholders_.end()) {
+    if (placeholders_.size() >= kPlaceholders) placeholders_.clear();
+    kept = placeholders_.insert(placeholders_.end(), Shown{});
+  }
+  return shownFor(*kept, picture, w, h);
 }
 
 void TileImages::keepOnly(const std::vector<const PreviewObject*>& keep) {

@@ -15,8 +15,8 @@ class PreviewObject;
 // shapes and translucent fills of tile size are done when something changes, not per paint.
 class TileImages {
  public:
-  // The picture scaled into w x h, kept for the cell (nullptr: the loading placeholder) until
-  // the cell's picture or the size changes.
+  // The picture scaled into w x h, kept for the cell until the cell's picture or the size
+  // changes; with no cell, kept for the placeholder picture itself (each of its frames).
   rt::Ref<rt::Picture> shown(const PreviewObject* cell, const rt::Ref<rt::Picture>& picture,
                              int w, int h);
   // The drop shadow under a w x h picture, drawn (w + 8) x (h + 4) with its top-left corner at
@@ -40,7 +40,7 @@ class TileImages {
   rt::Ref<rt::Picture> shownFor(Shown& entry, const rt::Ref<rt::Picture>& picture, int w, int h);
 
   std::unordered_map<const PreviewObject*, Shown> cells_;
-  Shown placeholder_;
+  std::vector<Shown> placeholders_;
   rt::Ref<rt::Picture> shadow_;
   rt::Ref<rt::Picture> ring_;
 };
