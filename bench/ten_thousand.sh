@@ -5,10 +5,14 @@
 # drawn tiles (every tile place in view showing its design), to the end of the scan, to the
 # drawn tiles after a scroll to the end, the peak memory and the longest GUI stall; then the
 # minimum, median and maximum of each over the runs, with the machine's load.
-# usage: ten_thousand.sh [--busy] [--runs N] [--first-screen] [build dir]
+# usage: ten_thousand.sh [--busy|--busy-shared] [--runs N] [--first-screen] [build dir]
 # (the design tree is kept in $TMPDIR); --first-screen ends each run at its full first screen.
 # --busy keeps twice as many spinning processes as there are cores running for the whole
-# timing, as on a machine that is busy with other work.
+# timing, as on a machine that is busy with other work. They run in a session of their own, as
+# a compile started in a terminal does, so the kernel's per-session grouping shares the cores
+# between them and the desktop's X server and program as it would on a desktop. --busy-shared
+# runs them in the program's own session instead: X server, program and spinners then compete
+# one against eighteen, the harder case.
 # With BRODELLE_STALL_TRACE set to a file name, the GUI thread's call stacks during each stall
 # over 50 ms (or BRODELLE_STALL_TRACE_FROM milliseconds) are written there, symbolised.
 #
@@ -21,6 +25,7 @@ busy=0 runs=1 first_only=0
 while (($#)); do
   case $1 in
     --busy) busy=1 ;;
+    --busy-shared) busy=2 ;;
     --first-screen) first_only=1 ;;
     --runs) runs=$2; shift ;;
     *) break ;;
@@ -56,7 +61,7 @@ unset QT_QPA_PLATFORM
 
 if ((busy)); then
   for ((i = 0; i < 2 * $(nproc); ++i)); do
-    bash -c 'while :; do :; done' &
+    if ((busy == 1)); then setsid bash -c 'while :; do :; done' & else bash -c 'while :; do :; done' & fi
     spinners+=($!)
   done
 fi
@@ -124,7 +129,8 @@ for ((run = 1; run <= runs; ++run)); do
   echo "run $run: $row"
 done
 
-echo "mode                     $( ((busy)) && echo "busy, $((2 * $(nproc))) spinning processes" || echo quiet), $runs runs, $(nproc) cores"
+spinning="$((2 * $(nproc))) spinning processes $( ((busy == 1)) && echo "in a session of their own" || echo "in the program's session")"
+echo "mode                     $( ((busy)) && echo "busy, $spinning" || echo quiet), $runs runs, $(nproc) cores"
 echo "load average at the end  $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "                         min / median / max"
 summary() {
