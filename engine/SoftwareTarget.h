@@ -35,14 +35,25 @@ class SoftwareTarget {
   struct Texture;
   // One triangle, sampling `texture` when there is one.
   void triangle(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Texture* texture);
-  // Two triangles of the four vertices that share an edge, the GL's split of a quad: drawn
-  // with one set-up where the second lies in the first one's planes.
-  void quad(const Vertex (&v)[4], const int (&first)[3], const int (&second)[3],
-            const Texture* texture);
+  // A quad of the four vertices from `v` as the GL splits it into two triangles (as a quad
+  // strip does where `strip`, else as GL_QUADS does): drawn with one set-up where the second
+  // lies in the first one's planes.
+  void quad(const Vertex* v, bool strip, const Texture* texture);
+
+  struct Edges;
+  struct Box;
+  struct Shading;
 
  private:
-  void draw(const Vertex* v, int count, const int (&first)[3], const int* second,
+  bool bounds(const Vertex* v, int count, float* fx, float* fy, std::int64_t* x, std::int64_t* y,
+              Box& box) const;
+  bool setUp(const Vertex* v, const float* fx, const float* fy, const int* first,
+             const int* second, const Texture* texture, Shading& out);
+  template <bool kBoth>
+  void fill(const Vertex* v, const float* fx, const float* fy, const int* first,
+            const int* second, const Box& box, const Edges& one, const Edges& two,
             const Texture* texture);
+  void shade(const Shading& s, bool textured, std::uint8_t* p, float X, float Y) const;
 
   std::uint8_t* pixels_;
   int32_t width_, height_;
