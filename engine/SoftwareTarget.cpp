@@ -320,10 +320,13 @@ struct SoftwareTarget::Shading {
 void SoftwareTarget::triangle(const Vertex& a, const Vertex& b, const Vertex& c,
                               const Texture* texture) {
   const Vertex v[3] = {a, b, c};
+  if (a.a == 0 && b.a == 0 && c.a == 0) return;
   float fx[3], fy[3];
   std::int64_t x[3], y[3];
+  for (int i = 0; i < 3; ++i)
+    if (!snap(v[i], fx[i], fy[i], x[i], y[i])) return;
   Box box;
-  if (!bounds(v, 3, fx, fy, x, y, box)) return;
+  if (!boxOf(x, y, 3, box)) return;
   const std::int64_t twice = area(x, y);
   if (twice == 0) return;
   Edges edges;
@@ -332,12 +335,28 @@ void SoftwareTarget::triangle(const Vertex& a, const Vertex& b, const Vertex& c,
   fill<false>(v, fx, fy, kOnly, nullptr, box, edges, edges, texture);
 }
 
-void SoftwareTarget::quad(const Vertex* v, bool strip, const Texture* texture) {
+void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture* texture) {
+  // Every vertex is placed once: a strip's quads share theirs.
+  constexpr int kMost = 8;
+  float fx[kMost], fy[kMost];
+  std::int64_t x[kMost], y[kMost];
+  bool usable[kMost];
+  count = std::min(count, kMost);
+  for (int i = 0; i < count; ++i) usable[i] = snap(v[i], fx[i], fy[i], x[i], y[i]);
+  for (int b = 0; b + 4 <= count; b += strip ? 2 : 4) {
+    // Nothing passes the alpha test where every vertex is clear.
+    if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
+    if (!usable[b] || !usable[b + 1] || !usable[b + 2] || !usable[b + 3]) continue;
+    Box box;
+    if (boxOf(x + b, y + b, 4, box))
+      quadIn(v + b, fx + b, fy + b, x + b, y + b, box, strip, texture);
+  }
+}
+
+void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
+                            const std::int64_t* x, const std::int64_t* y, const Box& box,
+                            bool strip, const Texture* texture) {
   const Split& split = kSplits[strip ? 1 : 0];
-  float fx[4], fy[4];
-  std::int64_t x[4], y[4];
-  Box box;
-  if (!bounds(v, 4, fx, fy, x, y, box)) return;
   std::int64_t ox[4], oy[4];
   for (int i = 0; i < 4; ++i) ox[i] = x[split.outline[i]], oy[i] = y[split.outline[i]];
   // A convex quad covers the centres its two triangles cover, each once.
@@ -363,21 +382,19 @@ void SoftwareTarget::quad(const Vertex* v, bool strip, const Texture* texture) {
     fill<false>(v, fx, fy, split.first, split.second, box, hasOne ? one : two, one, texture);
 }
 
-bool SoftwareTarget::bounds(const Vertex* v, int count, float* fx, float* fy, std::int64_t* x,
-                            std::int64_t* y, Box& box) const {
-  // Nothing passes the alpha test where every vertex is clear.
-  bool clear = true;
-  for (int i = 0; i < count; ++i) clear &= v[i].a == 0;
-  if (clear) return false;
+bool SoftwareTarget::snap(const Vertex& v, float& fx, float& fy, std::int64_t& x,
+                          std::int64_t& y) const {
   // The framebuffer's rows run upwards from its bottom, which is where y = height lies.
-  const float H = static_cast<float>(height_);
-  for (int i = 0; i < count; ++i) {
-    fx[i] = v[i].x;
-    fy[i] = H - v[i].y;
-    if (!within(fx[i]) || !within(fy[i])) return false;
-    x[i] = toSubpixels(fx[i]);
-    y[i] = toSubpixels(fy[i]);
-  }
+  fx = v.x;
+  fy = static_cast<float>(height_) - v.y;
+  if (!within(fx) || !within(fy)) return false;
+  x = toSubpixels(fx);
+  y = toSubpixels(fy);
+  return true;
+}
+
+bool SoftwareTarget::boxOf(const std::int64_t* x, const std::int64_t* y, int count,
+                           Box& box) const {
   std::int64_t minX = x[0], maxX = x[0], minY = y[0], maxY = y[0];
   for (int i = 1; i < count; ++i) {
     minX = std::min(minX, x[i]), maxX = std::max(maxX, x[i]);
@@ -554,7 +571,7 @@ const Texture* drawingTexture() {
 // A quad of four vertices as the two triangles the GL splits it into, that of GL_QUADS or that
 // of GL_QUAD_STRIP.
 void drawQuad(const SoftwareTarget::Vertex (&v)[4], bool strip) {
-  if (SoftwareTarget* target = context().target) target->quad(v, strip, drawingTexture());
+  if (SoftwareTarget* target = context().target) target->quads(v, 4, strip, drawingTexture());
 }
 
 // Reads vertices from the client arrays as they are at the draw call.
@@ -633,11 +650,8 @@ void records(GLenum mode, const Vertex* records, int count) {
     const Vertex& r = records[i];
     v[i] = {r.x, r.y, r.s, r.t, unit[r.r], unit[r.g], unit[r.b], unit[r.a]};
   }
-  if (mode == GL_QUADS)
-    for (int i = 0; i + 4 <= count; i += 4) target->quad(v + i, false, texture);
-  else if (mode == GL_QUAD_STRIP)
-    for (int i = 0; i + 4 <= count; i += 2)
-      target->quad(v + i, true, texture);
+  if (mode == GL_QUADS || mode == GL_QUAD_STRIP)
+    target->quads(v, count, mode == GL_QUAD_STRIP, texture);
 }
 
 void drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
@@ -650,7 +664,7 @@ void drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) 
     if (i + 6 <= count && stripQuadAt(index + i)) {
       SoftwareTarget::Vertex quad[4];
       for (int k = 0; k < 4; ++k) quad[k] = arrayVertex(index[i] + k);
-      target->quad(quad, true, texture);
+      target->quads(quad, 4, true, texture);
       i += 6;
       continue;
     }

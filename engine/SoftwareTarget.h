@@ -35,18 +35,20 @@ class SoftwareTarget {
   struct Texture;
   // One triangle, sampling `texture` when there is one.
   void triangle(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Texture* texture);
-  // A quad of the four vertices from `v` as the GL splits it into two triangles (as a quad
-  // strip does where `strip`, else as GL_QUADS does): drawn with one set-up where the second
-  // lies in the first one's planes.
-  void quad(const Vertex* v, bool strip, const Texture* texture);
+  // The quads of `count` vertices (up to eight) from `v`, as the GL draws them as a quad strip
+  // where `strip`, else as GL_QUADS: each split into two triangles as the GL splits it, and
+  // drawn with one set-up where the second lies in the first one's planes.
+  void quads(const Vertex* v, int count, bool strip, const Texture* texture);
 
   struct Edges;
   struct Box;
   struct Shading;
 
  private:
-  bool bounds(const Vertex* v, int count, float* fx, float* fy, std::int64_t* x, std::int64_t* y,
-              Box& box) const;
+  bool snap(const Vertex& v, float& fx, float& fy, std::int64_t& x, std::int64_t& y) const;
+  bool boxOf(const std::int64_t* x, const std::int64_t* y, int count, Box& box) const;
+  void quadIn(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
+              const std::int64_t* y, const Box& box, bool strip, const Texture* texture);
   bool setUp(const Vertex* v, const float* fx, const float* fy, const int* first,
              const int* second, const Texture* texture, Shading& out);
   template <bool kBoth>
