@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-${BRODELLE_BUILD_DIR:-$root/build}}
 runs=${2:-15}
-cmake --build "$build" --target brodelle-thumbnailer hoopkit make_design_tree >/dev/null
+cmake --build "$build" --target brodelle-thumbnailer make_design_tree >/dev/null
 thumbnailer=$build/bin/brodelle-thumbnailer
 [[ -x $thumbnailer ]] || thumbnailer=$(find "$build" -path '*/bin/brodelle-thumbnailer' | head -1)
 command -v gdk-pixbuf-thumbnailer >/dev/null || { echo "gdk-pixbuf-thumbnailer is missing" >&2; exit 1; }

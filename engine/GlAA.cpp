@@ -118,10 +118,15 @@ const std::array<float, 256>& unitBytes() {
   return table;
 }
 
-// Appends `count` records to the ring; when the sub-buffer cannot take another group of the
-// same size, the rest of it is stepped over and the ring flushed.
-void toRing(const Vertex* records, int count) {
+// Appends `count` records of the primitive `mode` to the ring; when the sub-buffer cannot take
+// another group of the same size, the rest of it is stepped over and the ring flushed. A table
+// that takes records straight gets them at once.
+void toRing(GLenum mode, const Vertex* records, int count) {
   State& s = state();
+  if (s.gl->records) {
+    s.gl->records(mode, records, count);
+    return;
+  }
   std::copy(records, records + count, s.ring.get() + s.ringI);
   const std::array<float, 256>& unit = unitBytes();
   UnitColor* colors = s.ringColors.get() + s.ringI;
@@ -146,8 +151,8 @@ void pointVertex(float x, float y) {
   const Vertex corners[4] = {
       vertex(c, {x - half, y - half}, lo, lo), vertex(c, {x + half, y - half}, hi, lo),
       vertex(c, {x + half, y + half}, hi, hi), vertex(c, {x - half, y + half}, lo, hi)};
-  if (s.useVAR) {
-    toRing(corners, 4);
+  if (s.useVAR && (s.ring || s.gl->records)) {
+    toRing(GL_QUADS, corners, 4);
     return;
   }
   for (const Vertex& v : corners) immediate(v, true);
@@ -179,8 +184,8 @@ void emitPiece(Point S, Point E, Point D, std::uint32_t c0, std::uint32_t c1, We
                            vertex(cC, {E.x - Q.x, E.y - Q.y}, lo, kCentreRowPast),
                            vertex(cD, {E.x + Q.x + N.x, E.y + Q.y + N.y}, hi, lo),
                            vertex(cD, {E.x - Q.x + N.x, E.y - Q.y + N.y}, lo, lo)};
-  if (s.useVAR) {
-    toRing(piece, 8);
+  if (s.useVAR && (s.ring || s.gl->records)) {
+    toRing(GL_QUAD_STRIP, piece, 8);
     return;
   }
   const GlAAFunctions& gl = *s.gl;
@@ -299,9 +304,16 @@ void fillLineIndex(std::uint16_t* index) {
     }
 }
 
-// Allocates the ring once and points the context's client arrays at it.
+// Allocates the ring once and points the context's client arrays at it. A table that takes
+// records straight needs no ring.
 void prepareRing() {
   State& s = state();
+  s.fence = 0;
+  s.ringI = s.ringIp = s.ringSkip = 0;
+  if (s.gl->records) {
+    s.hasRing = true;
+    return;
+  }
   if (!s.ring) s.ring.reset(new (std::nothrow) Vertex[kRingVertices]);
   if (!s.ringColors) s.ringColors.reset(new (std::nothrow) UnitColor[kRingVertices]);
   if (!s.lineIndex) {
@@ -310,8 +322,6 @@ void prepareRing() {
   }
   s.hasRing = s.ring && s.ringColors && s.lineIndex;
   if (!s.hasRing) return;
-  s.fence = 0;
-  s.ringI = 0;
   const GlAAFunctions& gl = *s.gl;
   const Vertex* base = s.ring.get();
   gl.enableClientState(GL_COLOR_ARRAY);

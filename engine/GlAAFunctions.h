@@ -4,6 +4,8 @@
 
 namespace glAA {
 
+struct Vertex;
+
 // The GL calls of the antialiased primitives and their textures. The module captures the
 // installed table when a context is taken over (glAAInit, glAAExit, glAAGenerateAATex) and
 // makes every call through it, so a test can install a recording table in place of the GL.
@@ -37,6 +39,10 @@ struct GlAAFunctions {
   // The context the calls draw in, where it is not the EGL context current on this thread;
   // null in the GL's own table.
   void* (*context)() = nullptr;
+  // Takes the primitives' vertex records as they are made, in place of batching them in the
+  // ring and drawing them from client arrays: a point's quad (GL_QUADS, four records) or a line
+  // piece's three quads (GL_QUAD_STRIP, eight records). Null in the GL's own table.
+  void (*records)(GLenum mode, const Vertex* records, int count) = nullptr;
 
   // The table of the real GL and GLU.
   static const GlAAFunctions& opengl();

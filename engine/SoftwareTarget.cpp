@@ -182,39 +182,38 @@ void SoftwareTarget::clear(float r, float g, float b, float a) {
 
 namespace {
 
-// A triangle's edge functions over the pixel centres of a bounding box: their values at the
-// box's first centre, and their steps one pixel right and one row up. Edge i runs from vertex i
-// to vertex i + 1, counter-clockwise, so a centre is inside when no function is negative; a
-// centre exactly on an edge belongs to the triangle on one side of it only. A triangle without
-// area has functions that are negative everywhere.
-struct Edges {
-  std::int64_t start[4] = {-1, -1, -1, -1}, stepX[4] = {}, stepY[4] = {};
-  bool empty = true;
-};
-
 constexpr int kHalfPixel = 1 << (kSubpixelBits - 1);
 
-// The edges of the convex polygon of `n` (3 or 4) corners; a triangle's fourth function is 0
-// everywhere. Corners in clockwise order are taken in reverse.
-Edges edgesOf(const std::int64_t* px, const std::int64_t* py, int n, int x0, int y0) {
+// A polygon's edge functions over the pixel centres of a bounding box: their values at the
+// box's first centre, and their steps one pixel right and one row up. Edge i runs from corner i
+// to corner i + 1, counter-clockwise, so a centre is inside when no function is negative; a
+// centre exactly on an edge belongs to the polygon on one side of it only. A triangle's fourth
+// function is 0 everywhere.
+}  // namespace
+
+struct SoftwareTarget::Edges {
+  std::int64_t start[4], stepX[4], stepY[4];
+};
+
+namespace {
+
+using Edges = SoftwareTarget::Edges;
+
+// The edges of the convex polygon of `n` (3 or 4) corners, taken in reverse where they run
+// clockwise.
+void edgesOf(const std::int64_t* px, const std::int64_t* py, int n, bool clockwise, int x0,
+             int y0, Edges& e) {
   std::int64_t x[4], y[4];
-  for (int i = 0; i < n; ++i) x[i] = px[i], y[i] = py[i];
-  std::int64_t area = 0;
   for (int i = 0; i < n; ++i) {
-    const int j = i + 1 == n ? 0 : i + 1;
-    area += x[i] * y[j] - x[j] * y[i];
-  }
-  Edges e;
-  if (area == 0) return e;
-  if (area < 0) {
-    std::reverse(x, x + n);
-    std::reverse(y, y + n);
+    const int k = clockwise ? n - 1 - i : i;
+    x[i] = px[k];
+    y[i] = py[k];
   }
   const std::int64_t cx = (static_cast<std::int64_t>(x0) << kSubpixelBits) + kHalfPixel;
   const std::int64_t cy = (static_cast<std::int64_t>(y0) << kSubpixelBits) + kHalfPixel;
   for (int i = 0; i < 4; ++i) {
     if (i >= n) {
-      e.start[i] = 0;
+      e.start[i] = e.stepX[i] = e.stepY[i] = 0;
       continue;
     }
     const int j = i + 1 == n ? 0 : i + 1;
@@ -224,25 +223,29 @@ Edges edgesOf(const std::int64_t* px, const std::int64_t* py, int n, int x0, int
     e.stepX[i] = -dy * (1 << kSubpixelBits);
     e.stepY[i] = dx * (1 << kSubpixelBits);
   }
-  e.empty = false;
-  return e;
 }
 
-// Whether the four corners in order make a strictly convex quadrilateral.
-bool convex(const std::int64_t* x, const std::int64_t* y) {
+// Twice the signed area of the triangle: positive counter-clockwise.
+std::int64_t area(const std::int64_t* x, const std::int64_t* y) {
+  return x[0] * y[1] - x[1] * y[0] + x[1] * y[2] - x[2] * y[1] + x[2] * y[0] - x[0] * y[2];
+}
+
+// 1 where the four corners in order make a strictly convex quadrilateral counter-clockwise, -1
+// clockwise, 0 where they make none.
+int convexTurn(const std::int64_t* x, const std::int64_t* y) {
   int positive = 0, negative = 0;
   for (int i = 0; i < 4; ++i) {
-    const int j = (i + 1) % 4, k = (i + 2) % 4;
+    const int j = (i + 1) & 3, k = (i + 2) & 3;
     const std::int64_t turn = (x[j] - x[i]) * (y[k] - y[j]) - (y[j] - y[i]) * (x[k] - x[j]);
     positive += turn > 0;
     negative += turn < 0;
   }
-  return positive == 4 || negative == 4;
+  return positive == 4 ? 1 : negative == 4 ? -1 : 0;
 }
 
 struct Plane {
   float at0 = 0, ddx = 0, ddy = 0;
-  float at(float X, float Y) const { return at0 + ddx * X + ddy * Y; }
+  [[gnu::always_inline]] float at(float X, float Y) const { return at0 + ddx * X + ddy * Y; }
 };
 
 // The attributes of a triangle as planes over the framebuffer, from its positions as given
@@ -251,27 +254,26 @@ struct Planes {
   Plane r, g, b, a, s, t;
 };
 
-bool planesOf(const SoftwareTarget::Vertex* const (&v)[3], const float (&X)[3], const float (&Y)[3],
+bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1,
+              const SoftwareTarget::Vertex& v2, const float (&X)[3], const float (&Y)[3],
               Planes& out) {
   const float e1x = X[1] - X[0], e1y = Y[1] - Y[0], e2x = X[2] - X[0], e2y = Y[2] - Y[0];
   const float det = e1x * e2y - e2x * e1y;
   if (!(std::fabs(det) > 0)) return false;
   const float inverse = 1 / det;
-  const auto plane = [&](float SoftwareTarget::Vertex::*attribute, float scale) {
-    const float a0 = v[0]->*attribute * scale, d1 = v[1]->*attribute * scale - a0,
-                d2 = v[2]->*attribute * scale - a0;
+  const auto plane = [&](float a0, float a1, float a2) {
+    const float d1 = a1 - a0, d2 = a2 - a0;
     const float ddx = (d1 * e2y - d2 * e1y) * inverse, ddy = (d2 * e1x - d1 * e2x) * inverse;
     return Plane{a0 - ddx * X[0] - ddy * Y[0], ddx, ddy};
   };
-  using V = SoftwareTarget::Vertex;
-  out.r = plane(&V::r, 1);
-  out.g = plane(&V::g, 1);
-  out.b = plane(&V::b, 1);
-  out.a = plane(&V::a, 1);
+  out.r = plane(v0.r, v1.r, v2.r);
+  out.g = plane(v0.g, v1.g, v2.g);
+  out.b = plane(v0.b, v1.b, v2.b);
+  out.a = plane(v0.a, v1.a, v2.a);
   // Texture coordinates are in texels of a 128-texel texture, as the texture matrix scales them.
   constexpr float kScale = 1.0f / kTextureSize;
-  out.s = plane(&V::s, kScale);
-  out.t = plane(&V::t, kScale);
+  out.s = plane(v0.s * kScale, v1.s * kScale, v2.s * kScale);
+  out.t = plane(v0.t * kScale, v1.t * kScale, v2.t * kScale);
   return true;
 }
 
@@ -289,35 +291,110 @@ bool onPlanes(const Planes& p, const SoftwareTarget::Vertex& v, float X, float Y
 
 }  // namespace
 
+// The pixel centres a polygon's snapped corners bound, clipped to the picture.
+struct SoftwareTarget::Box {
+  int x0, y0, x1, y1;
+};
+
+namespace {
+
+// How the GL splits a quad into two triangles, and the quad's outline around them: one end of
+// the shared edge, the first triangle's own corner, the shared edge's other end and the second
+// triangle's own corner.
+struct Split {
+  int first[3], second[3], outline[4];
+};
+constexpr Split kSplits[2] = {{{0, 1, 2}, {0, 2, 3}, {0, 1, 2, 3}},   // GL_QUADS
+                              {{0, 1, 3}, {2, 0, 3}, {0, 1, 3, 2}}};  // GL_QUAD_STRIP
+
+}  // namespace
+
+// What is made once for a polygon and used at every pixel inside it.
+struct SoftwareTarget::Shading {
+  Planes planes;
+  LevelChoice levels;
+  LevelView level0, level1;
+  const float* unit;
+};
+
 void SoftwareTarget::triangle(const Vertex& a, const Vertex& b, const Vertex& c,
                               const Texture* texture) {
   const Vertex v[3] = {a, b, c};
+  if (a.a == 0 && b.a == 0 && c.a == 0) return;
+  float fx[3], fy[3];
+  std::int64_t x[3], y[3];
+  for (int i = 0; i < 3; ++i)
+    if (!snap(v[i], fx[i], fy[i], x[i], y[i])) return;
+  Box box;
+  if (!boxOf(x, y, 3, box)) return;
+  const std::int64_t twice = area(x, y);
+  if (twice == 0) return;
+  Edges edges;
+  edgesOf(x, y, 3, twice < 0, box.x0, box.y0, edges);
   constexpr int kOnly[3] = {0, 1, 2};
-  draw(v, 3, kOnly, nullptr, texture);
+  fill<false>(v, fx, fy, kOnly, nullptr, box, edges, edges, texture);
 }
 
-void SoftwareTarget::quad(const Vertex (&v)[4], const int (&first)[3], const int (&second)[3],
-                          const Texture* texture) {
-  draw(v, 4, first, second, texture);
-}
-
-void SoftwareTarget::draw(const Vertex* v, int count, const int (&first)[3], const int* second,
-                          const Texture* texture) {
-  // Nothing passes the alpha test where every vertex is clear.
-  bool clear = true;
-  for (int i = 0; i < count; ++i) clear = clear && v[i].a == 0;
-  if (clear) return;
-  // The framebuffer's rows run upwards from its bottom, which is where y = height lies.
-  const float H = static_cast<float>(height_);
-  float fx[4], fy[4];
-  std::int64_t x[4], y[4];
-  for (int i = 0; i < count; ++i) {
-    fx[i] = v[i].x;
-    fy[i] = H - v[i].y;
-    if (!within(fx[i]) || !within(fy[i])) return;
-    x[i] = toSubpixels(fx[i]);
-    y[i] = toSubpixels(fy[i]);
+void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture* texture) {
+  // Every vertex is placed once: a strip's quads share theirs.
+  constexpr int kMost = 8;
+  float fx[kMost], fy[kMost];
+  std::int64_t x[kMost], y[kMost];
+  bool usable[kMost];
+  count = std::min(count, kMost);
+  for (int i = 0; i < count; ++i) usable[i] = snap(v[i], fx[i], fy[i], x[i], y[i]);
+  for (int b = 0; b + 4 <= count; b += strip ? 2 : 4) {
+    // Nothing passes the alpha test where every vertex is clear.
+    if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
+    if (!usable[b] || !usable[b + 1] || !usable[b + 2] || !usable[b + 3]) continue;
+    Box box;
+    if (boxOf(x + b, y + b, 4, box))
+      quadIn(v + b, fx + b, fy + b, x + b, y + b, box, strip, texture);
   }
+}
+
+void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
+                            const std::int64_t* x, const std::int64_t* y, const Box& box,
+                            bool strip, const Texture* texture) {
+  const Split& split = kSplits[strip ? 1 : 0];
+  std::int64_t ox[4], oy[4];
+  for (int i = 0; i < 4; ++i) ox[i] = x[split.outline[i]], oy[i] = y[split.outline[i]];
+  // A convex quad covers the centres its two triangles cover, each once.
+  if (const int turn = convexTurn(ox, oy)) {
+    Edges edges;
+    edgesOf(ox, oy, 4, turn < 0, box.x0, box.y0, edges);
+    fill<false>(v, fx, fy, split.first, split.second, box, edges, edges, texture);
+    return;
+  }
+  // Otherwise each triangle's own centres, those of both once.
+  std::int64_t tx[3], ty[3];
+  Edges one, two;
+  const auto triangleEdges = [&](const int (&t)[3], Edges& e) {
+    for (int i = 0; i < 3; ++i) tx[i] = x[t[i]], ty[i] = y[t[i]];
+    const std::int64_t twice = area(tx, ty);
+    if (twice != 0) edgesOf(tx, ty, 3, twice < 0, box.x0, box.y0, e);
+    return twice != 0;
+  };
+  const bool hasOne = triangleEdges(split.first, one), hasTwo = triangleEdges(split.second, two);
+  if (hasOne && hasTwo)
+    fill<true>(v, fx, fy, split.first, split.second, box, one, two, texture);
+  else if (hasOne || hasTwo)
+    fill<false>(v, fx, fy, split.first, split.second, box, hasOne ? one : two, one, texture);
+}
+
+bool SoftwareTarget::snap(const Vertex& v, float& fx, float& fy, std::int64_t& x,
+                          std::int64_t& y) const {
+  // The framebuffer's rows run upwards from its bottom, which is where y = height lies.
+  fx = v.x;
+  fy = static_cast<float>(height_) - v.y;
+  if (!within(fx) || !within(fy)) return false;
+  x = toSubpixels(fx);
+  y = toSubpixels(fy);
+  return true;
+}
+
+bool SoftwareTarget::boxOf(const std::int64_t* x, const std::int64_t* y, int count,
+                           Box& box) const {
   std::int64_t minX = x[0], maxX = x[0], minY = y[0], maxY = y[0];
   for (int i = 1; i < count; ++i) {
     minX = std::min(minX, x[i]), maxX = std::max(maxX, x[i]);
@@ -326,144 +403,110 @@ void SoftwareTarget::draw(const Vertex* v, int count, const int (&first)[3], con
   // The pixels whose centres lie inside the bounds.
   const auto firstCentre = [](std::int64_t lo) { return (lo - kHalfPixel + 255) >> kSubpixelBits; };
   const auto lastCentre = [](std::int64_t hi) { return (hi - kHalfPixel) >> kSubpixelBits; };
-  const int x0 = static_cast<int>(std::max<std::int64_t>(0, firstCentre(minX)));
-  const int x1 = static_cast<int>(std::min<std::int64_t>(width_ - 1, lastCentre(maxX)));
-  const int y0 = static_cast<int>(std::max<std::int64_t>(0, firstCentre(minY)));
-  const int y1 = static_cast<int>(std::min<std::int64_t>(height_ - 1, lastCentre(maxY)));
-  if (x0 > x1 || y0 > y1) return;
+  box.x0 = static_cast<int>(std::max<std::int64_t>(0, firstCentre(minX)));
+  box.x1 = static_cast<int>(std::min<std::int64_t>(width_ - 1, lastCentre(maxX)));
+  box.y0 = static_cast<int>(std::max<std::int64_t>(0, firstCentre(minY)));
+  box.y1 = static_cast<int>(std::min<std::int64_t>(height_ - 1, lastCentre(maxY)));
+  return box.x0 <= box.x1 && box.y0 <= box.y1;
+}
 
-  const auto corners = [&](const int* t, int n, auto& out, const auto& from) {
-    for (int i = 0; i < n; ++i) out[i] = from[t[i]];
-  };
-  std::int64_t tx[4], ty[4];
-  Edges one, two;
-  bool outline = false;
+// The planes, made at the first pixel inside, since many small polygons have none. Those of the
+// first triangle serve a quad's second where it lies on them; where it does not, the two are
+// drawn as triangles of their own and there is nothing more to shade.
+bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, const int* first,
+                           const int* second, const Texture* texture, Shading& out) {
+  const float X[3] = {fx[first[0]], fx[first[1]], fx[first[2]]};
+  const float Y[3] = {fy[first[0]], fy[first[1]], fy[first[2]]};
+  const bool planes = planesOf(v[first[0]], v[first[1]], v[first[2]], X, Y, out.planes);
   if (second) {
-    // The quad's outline runs from one end of the shared edge through the first triangle's
-    // other corner, the shared edge's other end and the second triangle's other corner.
-    int shared[2] = {0, 0}, ownFirst = first[0], ownSecond = second[0], n = 0;
-    for (int i = 0; i < 3; ++i) {
-      const bool inSecond = first[i] == second[0] || first[i] == second[1] || first[i] == second[2];
-      if (inSecond && n < 2) shared[n++] = first[i];
-      if (!inSecond) ownFirst = first[i];
+    // The vertex of the second triangle that the first lacks.
+    int other = second[0];
+    for (int i = 0; i < 3; ++i)
       if (second[i] != first[0] && second[i] != first[1] && second[i] != first[2])
-        ownSecond = second[i];
-    }
-    const int order[4] = {shared[0], ownFirst, shared[1], ownSecond};
-    corners(order, 4, tx, x);
-    corners(order, 4, ty, y);
-    // A convex quad covers the centres its two triangles cover, each once.
-    outline = n == 2 && convex(tx, ty);
-    if (outline) one = edgesOf(tx, ty, 4, x0, y0);
-  }
-  if (!outline) {
-    corners(first, 3, tx, x);
-    corners(first, 3, ty, y);
-    one = edgesOf(tx, ty, 3, x0, y0);
-    if (second) {
-      corners(second, 3, tx, x);
-      corners(second, 3, ty, y);
-      two = edgesOf(tx, ty, 3, x0, y0);
-    }
-  }
-  if (one.empty && two.empty) return;
-
-  // The planes, made at the first pixel inside, since many small triangles have none. Those of
-  // the first triangle serve both where the second lies on them, as a quad's does.
-  Planes planes;
-  LevelChoice levels;
-  LevelView level0, level1;
-  const float* unit = unitFloats().data();
-  bool setUp = false;
-  const auto setUpPlanes = [&]() -> bool {
-    const auto planesOfTriangle = [&](const int* t, Planes& out) {
-      const Vertex* corner[3] = {&v[t[0]], &v[t[1]], &v[t[2]]};
-      const float X[3] = {fx[t[0]], fx[t[1]], fx[t[2]]}, Y[3] = {fy[t[0]], fy[t[1]], fy[t[2]]};
-      return planesOf(corner, X, Y, out);
-    };
-    if (second) {
-      // The vertex of the second triangle that the first lacks.
-      int other = second[0];
-      for (int i = 0; i < 3; ++i)
-        if (second[i] != first[0] && second[i] != first[1] && second[i] != first[2])
-          other = second[i];
-      const bool shared =
-          planesOfTriangle(first, planes) && onPlanes(planes, v[other], fx[other], fy[other]);
-      if (!shared) {
-        // Two triangles of their own.
-        const Vertex& a0 = v[first[0]];
-        const Vertex& a1 = v[first[1]];
-        const Vertex& a2 = v[first[2]];
-        const Vertex& b0 = v[second[0]];
-        const Vertex& b1 = v[second[1]];
-        const Vertex& b2 = v[second[2]];
-        triangle(a0, a1, a2, texture);
-        triangle(b0, b1, b2, texture);
-        return false;
-      }
-    } else if (!planesOfTriangle(first, planes)) {
+        other = second[i];
+    if (!planes || !onPlanes(out.planes, v[other], fx[other], fy[other])) {
+      triangle(v[first[0]], v[first[1]], v[first[2]], texture);
+      triangle(v[second[0]], v[second[1]], v[second[2]], texture);
       return false;
     }
-    if (texture) {
-      const float w = static_cast<float>(texture->width[0]);
-      const float h = static_cast<float>(texture->height[0]);
-      const float dsdx = planes.s.ddx * w, dsdy = planes.s.ddy * w;
-      const float dtdx = planes.t.ddx * h, dtdy = planes.t.ddy * h;
-      const float rho2 = std::max(dsdx * dsdx + dtdx * dtdx, dsdy * dsdy + dtdy * dtdy);
-      // The level of detail as the GL's sampler reckons it: half the log2 of the squared
-      // footprint, the logarithm taken piecewise linear between powers of two.
-      levels = chooseLevels(*texture, 0.5f * fastLog2(rho2));
-      level0 = levelView(*texture, levels.first);
-      level1 = levelView(*texture, levels.second);
-    }
-    return true;
-  };
+  } else if (!planes) {
+    return false;
+  }
+  out.unit = unitFloats().data();
+  if (texture) {
+    const float w = static_cast<float>(texture->width[0]);
+    const float h = static_cast<float>(texture->height[0]);
+    const Planes& p = out.planes;
+    const float dsdx = p.s.ddx * w, dsdy = p.s.ddy * w;
+    const float dtdx = p.t.ddx * h, dtdy = p.t.ddy * h;
+    const float rho2 = std::max(dsdx * dsdx + dtdx * dtdx, dsdy * dsdy + dtdy * dtdy);
+    // The level of detail as the GL's sampler reckons it: half the log2 of the squared
+    // footprint, the logarithm taken piecewise linear between powers of two.
+    out.levels = chooseLevels(*texture, 0.5f * fastLog2(rho2));
+    out.level0 = levelView(*texture, out.levels.first);
+    out.level1 = levelView(*texture, out.levels.second);
+  }
+  return true;
+}
 
+template <bool kBoth>
+void SoftwareTarget::fill(const Vertex* v, const float* fx, const float* fy, const int* first,
+                          const int* second, const Box& box, const Edges& one, const Edges& two,
+                          const Texture* texture) {
+  Shading shading;
+  bool ready = false;
   std::int64_t rowOne[4] = {one.start[0], one.start[1], one.start[2], one.start[3]};
-  std::int64_t rowTwo[4] = {two.start[0], two.start[1], two.start[2], two.start[3]};
-  const bool both = !two.empty;
+  std::int64_t rowTwo[3] = {two.start[0], two.start[1], two.start[2]};
   const std::size_t stride = static_cast<std::size_t>(width_) * 4;
-  for (int py = y0; py <= y1; ++py) {
+  for (int py = box.y0; py <= box.y1; ++py) {
     std::int64_t a0 = rowOne[0], a1 = rowOne[1], a2 = rowOne[2], a3 = rowOne[3];
     std::int64_t b0 = rowTwo[0], b1 = rowTwo[1], b2 = rowTwo[2];
-    for (int i = 0; i < 4; ++i) rowOne[i] += one.stepY[i], rowTwo[i] += two.stepY[i];
+    for (int i = 0; i < 4; ++i) rowOne[i] += one.stepY[i];
+    if constexpr (kBoth)
+      for (int i = 0; i < 3; ++i) rowTwo[i] += two.stepY[i];
     const float Y = static_cast<float>(py) + 0.5f;
     std::uint8_t* row = pixels_ + static_cast<std::size_t>(py) * stride;
-    for (int px = x0; px <= x1; ++px) {
+    for (int px = box.x0; px <= box.x1; ++px) {
       bool inside = (a0 | a1 | a2 | a3) >= 0;
       a0 += one.stepX[0], a1 += one.stepX[1], a2 += one.stepX[2], a3 += one.stepX[3];
-      if (both) {
+      if constexpr (kBoth) {
         inside = inside || (b0 | b1 | b2) >= 0;
         b0 += two.stepX[0], b1 += two.stepX[1], b2 += two.stepX[2];
       }
       if (!inside) continue;
-      if (!setUp) {
-        if (!setUpPlanes()) return;
-        setUp = true;
+      if (!ready) {
+        if (!setUp(v, fx, fy, first, second, texture, shading)) return;
+        ready = true;
       }
-      const float X = static_cast<float>(px) + 0.5f;
-      float alpha = planes.a.at(X, Y);
-      if (texture) {
-        const float ss = planes.s.at(X, Y), tt = planes.t.at(X, Y);
-        float coverage = level0.sample(unit, levels.linear, ss, tt);
-        if (levels.weight > 0)
-          coverage += (level1.sample(unit, levels.linear, ss, tt) - coverage) * levels.weight;
-        alpha *= coverage;
-      }
-      if (!(alpha > alphaReference_)) continue;
-      const unsigned sa = unitToByte(alpha), keep = 255 - sa;
-      std::uint8_t* p = row + 4 * px;
-      p[0] = static_cast<std::uint8_t>(
-          std::min(255u, mul255(unitToByte(planes.b.at(X, Y)), sa) + mul255(p[0], keep)));
-      p[1] = static_cast<std::uint8_t>(
-          std::min(255u, mul255(unitToByte(planes.g.at(X, Y)), sa) + mul255(p[1], keep)));
-      p[2] = static_cast<std::uint8_t>(
-          std::min(255u, mul255(unitToByte(planes.r.at(X, Y)), sa) + mul255(p[2], keep)));
-      p[3] = static_cast<std::uint8_t>(
-          std::min(255u, alphaAccumulates_ ? mul255(sa, 255 - p[3]) + p[3]
-                                           : mul255(sa, sa) + mul255(p[3], keep)));
+      shade(shading, texture != nullptr, row + 4 * px, static_cast<float>(px) + 0.5f, Y);
     }
   }
+}
+
+// One pixel: the alpha modulated by the texture's coverage, the alpha test, then blending.
+[[gnu::always_inline]] inline void SoftwareTarget::shade(const Shading& s, bool textured,
+                                                         std::uint8_t* p, float X, float Y) const {
+  const Planes& planes = s.planes;
+  float alpha = planes.a.at(X, Y);
+  if (textured) {
+    // The coverage is never negative, so no alpha at or below 0 passes the test.
+    if (!(alpha > 0)) return;
+    const float ss = planes.s.at(X, Y), tt = planes.t.at(X, Y);
+    float coverage = s.level0.sample(s.unit, s.levels.linear, ss, tt);
+    if (s.levels.weight > 0)
+      coverage += (s.level1.sample(s.unit, s.levels.linear, ss, tt) - coverage) * s.levels.weight;
+    alpha *= coverage;
+  }
+  if (!(alpha > alphaReference_)) return;
+  const unsigned sa = unitToByte(alpha), keep = 255 - sa;
+  p[0] = static_cast<std::uint8_t>(
+      std::min(255u, mul255(unitToByte(planes.b.at(X, Y)), sa) + mul255(p[0], keep)));
+  p[1] = static_cast<std::uint8_t>(
+      std::min(255u, mul255(unitToByte(planes.g.at(X, Y)), sa) + mul255(p[1], keep)));
+  p[2] = static_cast<std::uint8_t>(
+      std::min(255u, mul255(unitToByte(planes.r.at(X, Y)), sa) + mul255(p[2], keep)));
+  p[3] = static_cast<std::uint8_t>(std::min(
+      255u, alphaAccumulates_ ? mul255(sa, 255 - p[3]) + p[3] : mul255(sa, sa) + mul255(p[3], keep)));
 }
 
 // The software table's context: the target, its textures, client arrays and immediate batch.
@@ -525,9 +568,10 @@ const Texture* drawingTexture() {
   return t && t->levels > 0 ? t : nullptr;
 }
 
-// A quad of four vertices as the two triangles the GL splits it into.
-void drawQuad(const SoftwareTarget::Vertex (&v)[4], const int (&split)[2][3]) {
-  if (SoftwareTarget* target = context().target) target->quad(v, split[0], split[1], drawingTexture());
+// A quad of four vertices as the two triangles the GL splits it into, that of GL_QUADS or that
+// of GL_QUAD_STRIP.
+void drawQuad(const SoftwareTarget::Vertex (&v)[4], bool strip) {
+  if (SoftwareTarget* target = context().target) target->quads(v, 4, strip, drawingTexture());
 }
 
 // Reads vertices from the client arrays as they are at the draw call.
@@ -573,8 +617,6 @@ bool arraysReady() {
   return c.target && c.vertex.enabled && c.vertex.pointer;
 }
 
-// A quad from four vertices, split along the diagonal the GL splits it along.
-constexpr int kQuad[2][3] = {{0, 1, 2}, {0, 2, 3}};
 // A quad strip's quad of vertices b to b + 3, split like the GL's.
 constexpr int kStripQuad[2][3] = {{0, 1, 3}, {2, 0, 3}};
 
@@ -584,7 +626,7 @@ void drawArrays(GLenum mode, GLint first, GLsizei count) {
   for (GLsizei i = 0; i + 4 <= count; i += 4) {
     SoftwareTarget::Vertex quad[4];
     for (int k = 0; k < 4; ++k) quad[k] = arrayVertex(first + i + k);
-    drawQuad(quad, kQuad);
+    drawQuad(quad, false);
   }
 }
 
@@ -597,6 +639,21 @@ bool stripQuadAt(const std::uint16_t* index) {
   return true;
 }
 
+// The primitives' records straight from where they are made: quads, or a quad strip.
+void records(GLenum mode, const Vertex* records, int count) {
+  SoftwareTarget* target = context().target;
+  if (!target || count > 8) return;
+  const Texture* texture = drawingTexture();
+  const std::array<float, 256>& unit = unitFloats();
+  SoftwareTarget::Vertex v[8];
+  for (int i = 0; i < count; ++i) {
+    const Vertex& r = records[i];
+    v[i] = {r.x, r.y, r.s, r.t, unit[r.r], unit[r.g], unit[r.b], unit[r.a]};
+  }
+  if (mode == GL_QUADS || mode == GL_QUAD_STRIP)
+    target->quads(v, count, mode == GL_QUAD_STRIP, texture);
+}
+
 void drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
   if (mode != GL_TRIANGLES || type != GL_UNSIGNED_SHORT || !arraysReady() || !indices) return;
   SoftwareTarget* target = context().target;
@@ -607,7 +664,7 @@ void drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) 
     if (i + 6 <= count && stripQuadAt(index + i)) {
       SoftwareTarget::Vertex quad[4];
       for (int k = 0; k < 4; ++k) quad[k] = arrayVertex(index[i] + k);
-      target->quad(quad, kStripQuad[0], kStripQuad[1], texture);
+      target->quads(quad, 4, true, texture);
       i += 6;
       continue;
     }
@@ -629,7 +686,7 @@ void end() {
   const std::size_t step = c.mode == GL_QUADS ? 4 : c.mode == GL_QUAD_STRIP ? 2 : 0;
   for (std::size_t i = 0; step != 0 && i + 4 <= v.size(); i += step) {
     const SoftwareTarget::Vertex quad[4] = {v[i], v[i + 1], v[i + 2], v[i + 3]};
-    drawQuad(quad, c.mode == GL_QUADS ? kQuad : kStripQuad);
+    drawQuad(quad, c.mode == GL_QUAD_STRIP);
   }
   c.batch.clear();
   c.mode = 0;
@@ -818,7 +875,7 @@ const GlAAFunctions& softwareFunctions() {
                                    begin,         end,            color4ub,       texCoord2f,
                                    vertex2f,      pixelStorei,    genTextures,    deleteTextures,
                                    bindTexture,   texParameteri,  texSubImage2D,  build2DMipmaps,
-                                   contextToken};
+                                   contextToken,  records};
   return table;
 }
 

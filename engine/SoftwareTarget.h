@@ -35,14 +35,27 @@ class SoftwareTarget {
   struct Texture;
   // One triangle, sampling `texture` when there is one.
   void triangle(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Texture* texture);
-  // Two triangles of the four vertices that share an edge, the GL's split of a quad: drawn
-  // with one set-up where the second lies in the first one's planes.
-  void quad(const Vertex (&v)[4], const int (&first)[3], const int (&second)[3],
-            const Texture* texture);
+  // The quads of `count` vertices (up to eight) from `v`, as the GL draws them as a quad strip
+  // where `strip`, else as GL_QUADS: each split into two triangles as the GL splits it, and
+  // drawn with one set-up where the second lies in the first one's planes.
+  void quads(const Vertex* v, int count, bool strip, const Texture* texture);
+
+  struct Edges;
+  struct Box;
+  struct Shading;
 
  private:
-  void draw(const Vertex* v, int count, const int (&first)[3], const int* second,
+  bool snap(const Vertex& v, float& fx, float& fy, std::int64_t& x, std::int64_t& y) const;
+  bool boxOf(const std::int64_t* x, const std::int64_t* y, int count, Box& box) const;
+  void quadIn(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
+              const std::int64_t* y, const Box& box, bool strip, const Texture* texture);
+  bool setUp(const Vertex* v, const float* fx, const float* fy, const int* first,
+             const int* second, const Texture* texture, Shading& out);
+  template <bool kBoth>
+  void fill(const Vertex* v, const float* fx, const float* fy, const int* first,
+            const int* second, const Box& box, const Edges& one, const Edges& two,
             const Texture* texture);
+  void shade(const Shading& s, bool textured, std::uint8_t* p, float X, float Y) const;
 
   std::uint8_t* pixels_;
   int32_t width_, height_;
