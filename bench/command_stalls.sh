@@ -109,16 +109,13 @@ for ((run = 1; run <= runs; ++run)); do
   load=$(cut -d' ' -f1 /proc/loadavg)
 
   forward
-  xdotool key --window "$window" ctrl+q 2>/dev/null || true
   quit_started=$(now)
-  if wait_for 60 eval '! kill -0 "$app_pid" 2>/dev/null'; then
+  if quit_program "$app_pid" 60; then
     quit=$(since "$quit_started" "$(now)")
   else
     quit=-
     echo "run $run: the program did not end within a minute of the quit key" >&2
-    kill "$app_pid" 2>/dev/null || true
   fi
-  wait "$app_pid" 2>/dev/null || true
   echo "$reveal $trash $seconds $quit $load" >>"$results"
   echo "run $run: reveal, silent file manager: longest GUI stall $reveal ms; trash $count designs" \
     "in $seconds s: longest GUI stall $trash ms; quit in $quit s; load $load"
