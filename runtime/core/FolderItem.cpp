@@ -140,7 +140,7 @@ std::optional<std::string> withoutLinks(std::string& path, bool& linked) {
     }
     appendName(canonical, text);
   }
-  if (canonical.empty()) canonical = "/";
+  if (canonical.empty()) canonical.push_back('/');
   return canonical;
 }
 
