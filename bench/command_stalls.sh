@@ -105,6 +105,7 @@ for ((run = 1; run <= runs; ++run)); do
   wait_for 600 title_is "Brodelle (0 items)" || echo "run $run: the window still shows designs" >&2
   ended=$(now)
   trash=$(longest)
+  samples=$(sed -n 's/.* \([0-9]*\) calls$/\1/p' "$stall")
   seconds=$(since "$started" "$ended")
   load=$(cut -d' ' -f1 /proc/loadavg)
 
@@ -118,7 +119,7 @@ for ((run = 1; run <= runs; ++run)); do
   fi
   echo "$reveal $trash $seconds $quit $load" >>"$results"
   echo "run $run: reveal, silent file manager: longest GUI stall $reveal ms; trash $count designs" \
-    "in $seconds s: longest GUI stall $trash ms; quit in $quit s; load $load"
+    "in $seconds s: longest GUI stall $trash ms (of $samples looks); quit in $quit s; load $load"
 done
 
 echo "                                 min / median / max over $runs runs, $(nproc) cores"

@@ -78,14 +78,16 @@ struct Probe {
   }
 
   // Both threads write: the GUI thread a new longest stall, the watcher a reset.
+  // The count of calls that ran since the last reset shows the watcher was looking throughout.
   void write(Clock::time_point posted) {
     const char* path = std::getenv("BRODELLE_STALL_LOG");
     if (!path) return;
     const std::lock_guard lock(writing);
+    longestFrom = posted;
     if (FILE* out = std::fopen(path, "w")) {
-      std::fprintf(out, "start-up wait %.1f ms\nlongest stall %.1f ms, from %.2f s\n",
+      std::fprintf(out, "start-up wait %.1f ms\nlongest stall %.2f ms, from %.2f s, %ld calls\n",
                    startup.load() / 1000.0, longest.load() / 1000.0,
-                   std::chrono::duration<double>(posted - loaded).count());
+                   std::chrono::duration<double>(posted - loaded).count(), calls.load());
       std::fclose(out);
     }
   }
@@ -109,6 +111,7 @@ struct Probe {
         write(from);
       }
     }
+    ++calls;
     lastArrivedPosted = posted.time_since_epoch().count();
     pending = false;
   }
@@ -166,6 +169,7 @@ struct Probe {
       const std::lock_guard lock(resetting);
       resetAt = Clock::now();
       longest = 0;
+      calls = 0;
     }
     write(resetAt);
   }
@@ -181,6 +185,12 @@ struct Probe {
         syncFrom = Clock::now();
       }
     } else if (lastArrivedPosted.load() > syncFrom.time_since_epoch().count()) {
+      Clock::time_point from;
+      {
+        const std::lock_guard lock(writing);
+        from = longestFrom;
+      }
+      write(from);
       std::remove(path);
       syncing = false;
     }
@@ -211,8 +221,9 @@ struct Probe {
   std::vector<std::vector<void*>> samples;
   std::thread watcher;
   std::atomic<bool> stop{false}, pending{false}, first{true};
-  std::atomic<long> startup{0}, longest{0}, lastWait{0};
+  std::atomic<long> startup{0}, longest{0}, lastWait{0}, calls{0};
   std::mutex writing, resetting;
+  Clock::time_point longestFrom{};
   Clock::time_point resetAt{};
   // The watcher's own: a sync file seen, and since when.
   bool syncing = false;
