@@ -38,6 +38,8 @@ stall=$scratch/stall reset=$scratch/reset sync=$scratch/sync
 longest() {
   touch "$sync"
   wait_for 120 test ! -e "$sync" || { echo -; return; }
+  # No look since the reset ran: the probe's call never came back, and the figure is none.
+  grep -q ' [1-9][0-9]* calls$' "$stall" || { echo -; return; }
   sed -n 's/^longest stall \([0-9.]*\) ms.*/\1/p' "$stall"
 }
 measure_from_now() {
