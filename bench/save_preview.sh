@@ -44,7 +44,7 @@ if [[ ! -f $tree.written ]]; then
   "$build/bin/make_design_tree" "$tree" 1 "$count" 2000 20000
   touch "$tree.written"
 fi
-largest=$(ls -S "$tree"/*.dst | head -n 1)
+largest=$(ls -S "$tree"/*.dst | sed -n 1p)  # reads the whole list: a pipe cut short fails under pipefail
 thumbs=$XDG_CACHE_HOME/thumbnails/normal
 written() { find "$thumbs" -name '*.png' 2>/dev/null | wc -l; }
 mid_shot=${TMPDIR:-/tmp}/brodelle-save-preview-mid.png
