@@ -1,11 +1,13 @@
 #include "app/RunningInstance.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
 #include <QDBusVirtualObject>
+#include <QEvent>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -77,6 +79,28 @@ class RunningInstance::Receiver : public QDBusVirtualObject {
   Opener opener_;
 };
 
+// Sees the application start to quit: its quit request (the menu, the last window, the quit
+// key) or, for an exit without one, the end of the event loop, before the calls still queued
+// run.
+class RunningInstance::QuitWatch : public QObject {
+ public:
+  explicit QuitWatch(RunningInstance& owner) : owner_(owner) {
+    QCoreApplication* app = QCoreApplication::instance();
+    app->installEventFilter(this);
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] { owner_.releaseWithoutWaiting(); });
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+      owner_.releaseWithoutWaiting();
+    }
+    return false;
+  }
+
+ private:
+  RunningInstance& owner_;
+};
+
 RunningInstance::RunningInstance() {
   qDBusRegisterMetaType<PathList>();
 }
@@ -96,6 +120,7 @@ bool RunningInstance::Claim(Opener opener) {
   }
   if (bus.registerService(kService)) {
     claimed_ = true;
+    if (QCoreApplication::instance()) quitWatch_ = std::make_unique<QuitWatch>(*this);
     return true;
   }
   bus.unregisterObject(kPath);
@@ -115,9 +140,27 @@ bool RunningInstance::HandOver(const std::vector<std::string>& paths) {
 }
 
 void RunningInstance::Release() {
+  quitWatch_ = nullptr;
   if (!receiver_) return;
   QDBusConnection bus = sessionBus();
   if (claimed_) bus.unregisterService(kService);
+  bus.unregisterObject(kPath);
+  receiver_ = nullptr;
+  claimed_ = false;
+}
+
+// The bus hands the name on in the order it gets our messages: a call that still reaches the
+// object path finds nothing there and is answered with an error, so its sender opens the files
+// itself.
+void RunningInstance::releaseWithoutWaiting() {
+  if (!receiver_) return;
+  QDBusConnection bus = sessionBus();
+  if (claimed_) {
+    QDBusMessage release = QDBusMessage::createMethodCall(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName");
+    release << QString::fromLatin1(kService);
+    bus.send(release);
+  }
   bus.unregisterObject(kPath);
   receiver_ = nullptr;
   claimed_ = false;

@@ -7,7 +7,9 @@
 
 // The one running Brodelle of a desktop session. The first start owns a well-known name on the
 // session bus and takes the files later starts hand it there; a later start hands over its files
-// and ends, so "Open with Brodelle" reaches the window already open.
+// and ends, so "Open with Brodelle" reaches the window already open. A start that is quitting
+// lets the name go as its quit begins, so files handed over from then on are refused and the
+// later start opens them itself.
 class RunningInstance {
  public:
   static constexpr const char* kService = "org.brodelle.Brodelle";
@@ -24,8 +26,8 @@ class RunningInstance {
   RunningInstance(const RunningInstance&) = delete;
   RunningInstance& operator=(const RunningInstance&) = delete;
 
-  // Takes the name and serves the files handed over to opener. Answers false when another
-  // start owns the name already.
+  // Takes the name and serves the files handed over to opener until the application starts to
+  // quit. Answers false when another start owns the name already.
   bool Claim(Opener opener);
   // Hands the paths (absolute) to the start that owns the name; answers whether it took them.
   bool HandOver(const std::vector<std::string>& paths);
@@ -34,6 +36,11 @@ class RunningInstance {
 
  private:
   class Receiver;
+  class QuitWatch;
+  // As the quit begins: the bus is told without waiting for its answer.
+  void releaseWithoutWaiting();
+
   std::unique_ptr<Receiver> receiver_;
+  std::unique_ptr<QuitWatch> quitWatch_;
   bool claimed_ = false;
 };

@@ -32,9 +32,14 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
     const EngineRenderer renderer;
     rt::Ref<App> app = NewAppInstance(argc, argv);
     RunningInstance instance;
-    if (!instance.Claim(OpenHandedOver) && instance.HandOver(AbsolutePaths(argc, argv))) {
-      ReleaseSharedState();
-      return 0;  // the running window has the files
+    if (!instance.Claim(OpenHandedOver)) {
+      if (instance.HandOver(AbsolutePaths(argc, argv))) {
+        ReleaseSharedState();
+        return 0;  // the running window has the files
+      }
+      // Refused: that start is quitting and has let the name go, so this one takes it (or runs
+      // on its own) and opens the files itself.
+      instance.Claim(OpenHandedOver);
     }
     ApplicationAddMenuHandlers(*app);
     MakeDefaultView();

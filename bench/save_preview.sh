@@ -44,7 +44,7 @@ if [[ ! -f $tree.written ]]; then
   "$build/bin/make_design_tree" "$tree" 1 "$count" 2000 20000
   touch "$tree.written"
 fi
-largest=$(ls -S "$tree"/*.dst | head -n 1)
+largest=$(ls -S "$tree"/*.dst | sed -n 1p)  # reads the whole list: a pipe cut short fails under pipefail
 thumbs=$XDG_CACHE_HOME/thumbnails/normal
 written() { find "$thumbs" -name '*.png' 2>/dev/null | wc -l; }
 mid_shot=${TMPDIR:-/tmp}/brodelle-save-preview-mid.png
@@ -61,7 +61,7 @@ unspin() {
   x_session_pids=("${x_session_pids[0]}")
 }
 
-results=$scratch/results reset=$scratch/reset
+results=$scratch/results reset=$scratch/reset sync=$scratch/sync
 : >"$results"
 for ((run = 1; run <= runs; ++run)); do
   rm -rf "$XDG_CACHE_HOME/thumbnails"
@@ -69,7 +69,7 @@ for ((run = 1; run <= runs; ++run)); do
   render=$("$build/bin/save_preview_timing" --render "$largest" 2>/dev/null | tail -n 1)
   env ${BRODELLE_STALL_TRACE:+BRODELLE_STALL_TRACE=$scratch/trace} BRODELLE_GRID_LOG=1 \
     ${BRODELLE_STALL_TRACE_FROM:+BRODELLE_STALL_TRACE_FROM=$BRODELLE_STALL_TRACE_FROM} \
-    BRODELLE_STALL_LOG=$scratch/stall BRODELLE_STALL_RESET=$reset \
+    BRODELLE_STALL_LOG=$scratch/stall BRODELLE_STALL_RESET=$reset BRODELLE_STALL_SYNC=$sync \
     LD_PRELOAD=$build/bench/libstall_probe.so \
     "$build/bundle/bin/brodelle" "$tree" >"$scratch/app.log" 2>&1 &
   pid=$!
@@ -102,7 +102,12 @@ for ((run = 1; run <= runs; ++run)); do
   xdotool key --window "$window" ctrl+s
   half() { (($(written) >= count / 2)); }
   all() { (($(written) >= count)); }
-  longest() { awk '/^longest stall/ {print $3}' "$scratch/stall" 2>/dev/null || true; }
+  # Once the GUI thread has come back to its event loop: a stall under way is counted too.
+  longest() {
+    touch "$sync"
+    wait_for 60 test ! -e "$sync" || true
+    awk '/^longest stall/ {print $3}' "$scratch/stall" 2>/dev/null || true
+  }
   # Reading the screen keeps the X server, and so the program's paints, waiting: the stall
   # that spans the screenshot is left out, and so are the looks at the status line after the
   # last icon.
@@ -118,10 +123,7 @@ for ((run = 1; run <= runs; ++run)); do
   icons=$(written)
   stall=$(echo "${before_shot:-0} $(longest)" | awk '{print ($1 > $2) ? $1 : $2}')
   wait_for 60 status_empty || echo "run $run: the status line still shows work a minute after the last icon"
-  xdotool key --window "$window" ctrl+q 2>/dev/null || true
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  quit_program "$pid" || echo "run $run: the program did not end within 10 s of the quit key"
   load=$(cut -d' ' -f1 /proc/loadavg)
   ((busy)) && unspin
 

@@ -6,7 +6,12 @@
 // began, so a reader can take the figures before the program starts to quit.
 //
 // With BRODELLE_STALL_RESET naming a file, the watcher starts the longest stall over whenever
-// that file appears, and removes it: a timing can measure one stretch of the run alone.
+// that file appears, and removes it: a timing can measure one stretch of the run alone. A wait
+// that spans the reset counts from the reset on.
+//
+// With BRODELLE_STALL_SYNC naming a file, the watcher removes that file once the GUI thread has
+// run a call posted after the file appeared: the log then holds every stall up to the file's
+// appearance, a stall still under way then included.
 //
 // With BRODELLE_STALL_TRACE naming a file, the watcher also interrupts the GUI thread with a
 // signal every 25 ms of a wait past 50 ms and keeps its call stack; each such wait, once over,
@@ -19,11 +24,13 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -70,30 +77,42 @@ struct Probe {
     if (watcher.joinable()) watcher.join();
   }
 
-  void write(Clock::time_point posted) const {
+  // Both threads write: the GUI thread a new longest stall, the watcher a reset.
+  // The count of calls that ran since the last reset shows the watcher was looking throughout.
+  void write(Clock::time_point posted) {
     const char* path = std::getenv("BRODELLE_STALL_LOG");
     if (!path) return;
+    const std::lock_guard lock(writing);
+    longestFrom = posted;
     if (FILE* out = std::fopen(path, "w")) {
-      std::fprintf(out, "start-up wait %.1f ms\nlongest stall %.1f ms, from %.2f s\n",
+      std::fprintf(out, "start-up wait %.1f ms\nlongest stall %.2f ms, from %.2f s, %ld calls\n",
                    startup.load() / 1000.0, longest.load() / 1000.0,
-                   std::chrono::duration<double>(posted - loaded).count());
+                   std::chrono::duration<double>(posted - loaded).count(), calls.load());
       std::fclose(out);
     }
   }
 
   void arrived(Clock::time_point posted) {
-    const auto waited =
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - posted);
+    const auto now = Clock::now();
+    const auto waited = std::chrono::duration_cast<std::chrono::microseconds>(now - posted);
     lastWait = waited.count();
     if (first.exchange(false)) {
       guiThread = pthread_self();
       guiKnown = true;
       startup = waited.count();
       write(posted);
-    } else if (waited.count() > longest) {
-      longest = waited.count();
-      write(posted);
+    } else {
+      // Only the part of the wait since the last reset counts.
+      const std::lock_guard lock(resetting);
+      const auto from = std::max(posted, resetAt);
+      const long since = std::chrono::duration_cast<std::chrono::microseconds>(now - from).count();
+      if (since > longest) {
+        longest = since;
+        write(from);
+      }
     }
+    ++calls;
+    lastArrivedPosted = posted.time_since_epoch().count();
     pending = false;
   }
 
@@ -146,14 +165,42 @@ struct Probe {
   void resetWhenAsked() {
     const char* path = std::getenv("BRODELLE_STALL_RESET");
     if (!path || std::remove(path) != 0) return;
-    longest = 0;
-    write(Clock::now());
+    {
+      const std::lock_guard lock(resetting);
+      resetAt = Clock::now();
+      longest = 0;
+      calls = 0;
+    }
+    write(resetAt);
+  }
+
+  // Removes the sync file once a call posted after it appeared has run.
+  void syncWhenAsked() {
+    const char* path = std::getenv("BRODELLE_STALL_SYNC");
+    if (!path) return;
+    if (!syncing) {
+      if (std::FILE* file = std::fopen(path, "r")) {
+        std::fclose(file);
+        syncing = true;
+        syncFrom = Clock::now();
+      }
+    } else if (lastArrivedPosted.load() > syncFrom.time_since_epoch().count()) {
+      Clock::time_point from;
+      {
+        const std::lock_guard lock(writing);
+        from = longestFrom;
+      }
+      write(from);
+      std::remove(path);
+      syncing = false;
+    }
   }
 
   void watch() {
     Clock::time_point posted, nextSample;
     while (!stop) {
       resetWhenAsked();
+      syncWhenAsked();
       QCoreApplication* app = QCoreApplication::instance();
       trace(posted, nextSample);
       if (app && !pending) {
@@ -174,7 +221,14 @@ struct Probe {
   std::vector<std::vector<void*>> samples;
   std::thread watcher;
   std::atomic<bool> stop{false}, pending{false}, first{true};
-  std::atomic<long> startup{0}, longest{0}, lastWait{0};
+  std::atomic<long> startup{0}, longest{0}, lastWait{0}, calls{0};
+  std::mutex writing, resetting;
+  Clock::time_point longestFrom{};
+  Clock::time_point resetAt{};
+  // The watcher's own: a sync file seen, and since when.
+  bool syncing = false;
+  Clock::time_point syncFrom{};
+  std::atomic<Clock::rep> lastArrivedPosted{0};
 };
 
 Probe probe;

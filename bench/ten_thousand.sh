@@ -116,10 +116,7 @@ for ((run = 1; run <= runs; ++run)); do
   cp "$scratch/stall" "$scratch/stall-before-quit" 2>/dev/null || true
   shot "" "$scratch/end.png" && cp "$scratch/end.png" "${TMPDIR:-/tmp}/brodelle-10000-end.png" || true
   # The window may already be gone; a failed key press must not lose the figures.
-  xdotool key --window "$window" ctrl+q 2>/dev/null || true
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  quit_program "$pid" || true
 
   figure() { [[ -n $2 ]] && since "$1" "$2" || echo "-"; }
   row="$(since "$start" "$shown") $(figure "$shown" "$t_first") $(figure "$shown" "$t_full")"

@@ -9,6 +9,8 @@
 # window_geometry          sets X, Y, WIDTH and HEIGHT to its content's place on the screen
 # colours GEOMETRY         the number of colours in that part of the screen
 # shot [GEOMETRY] FILE     the screen, or a part of it, as a picture file
+# quit_program PID [SECS]  the quit key in $window, then waits up to SECS (10) for PID to end,
+#                          else ends it; succeeds when it ended by itself
 # symbolise TRACE          the stall probe's "module offset" lines with functions and lines
 # summary FILE COLUMN      min / median / max of a column of numbers ("-" rows left out)
 
@@ -68,6 +70,25 @@ shot() {
   else
     xwd -root -silent | convert xwd:- "$1"
   fi
+}
+
+# The keys are let go apart from the press: when the press ends the program, xdotool fails on
+# the vanished window before letting them go, and the X server, holding them down, repeats them
+# into the next window started, which then quits at once.
+quit_program() {
+  local pid=$1 seconds=${2:-10} ended=0 i
+  xdotool key --window "$window" ctrl+q 2>/dev/null || true
+  xdotool keyup ctrl+q 2>/dev/null || true
+  for ((i = 0; i < seconds * 10; ++i)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      ended=1
+      break
+    fi
+    sleep 0.1
+  done
+  ((ended)) || kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  ((ended))
 }
 
 symbolise() {

@@ -1,14 +1,18 @@
 // Two starts on a private session bus: the first owns the name and shows its window; the second,
 // started with a path relative to its own working folder, hands the file over as an absolute
-// path and ends with exit code 0, and the first window shows the design.
+// path and ends with exit code 0, and the first window shows the design. A second start made
+// while the first is quitting opens its file in a window of its own.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -51,8 +55,9 @@ class RunningInstanceTest : public ::testing::Test {
     fs::remove_all(root_);
   }
 
-  // Starts the program in `folder` with the arguments; answers its process id.
-  pid_t start(const fs::path& folder, std::vector<std::string> arguments) {
+  // Starts the program in `folder` with the arguments; answers its process id. With `log`, the
+  // program's standard error goes there, with the grid's paint lines.
+  pid_t start(const fs::path& folder, std::vector<std::string> arguments, const fs::path& log = {}) {
     arguments.insert(arguments.begin(), BRODELLE_PROGRAM);
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
@@ -60,8 +65,13 @@ class RunningInstanceTest : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    if (!log.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      setenv("BRODELLE_GRID_LOG", "1", 1);
+    }
     pid_t child = 0;
     EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    unsetenv("BRODELLE_GRID_LOG");
     posix_spawn_file_actions_destroy(&actions);
     return child;
   }
@@ -111,6 +121,61 @@ TEST_F(RunningInstanceTest, ASecondStartHandsItsFilesToTheRunningWindowAndEnds) 
   }
   EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0) << secondStatus;
   EXPECT_EQ(shown, (std::vector<std::string>{first, (root_ / "second/two.dst").string()}));
+}
+
+// The first start quits, and while it does (its event loop over, the calls queued before the end
+// still to run) a second start is made and has time to find the name and call it. The second
+// must not hand its file to the quitting start, which would drop it: it shows it itself.
+TEST_F(RunningInstanceTest, AStartMadeWhileTheRunningOneQuitsOpensItsFileItself) {
+  ASSERT_GT(busPid_, 0) << "no private session bus";
+  const fs::path log = root_ / "second.log";
+  pid_t second = 0;
+  int secondStatus = -1;
+  auto ended = [&] {
+    int status = 0;
+    if (secondStatus == -1 && second > 0 && waitpid(second, &status, WNOHANG) == second) {
+      secondStatus = status;
+    }
+    return secondStatus != -1;
+  };
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    rt::Ref<Window_Preview> window = Window_Preview::Instance();
+    if (window->PreviewControl1->ObjectCount() < 1) return;
+    watch.stop();
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [&] {
+      second = start(root_ / "second", {"two.dst"}, log);
+      // Long enough for the second start to find the name and make its call, shorter than the
+      // time it waits for an answer.
+      for (int i = 0; i < 30 && !ended(); ++i) usleep(100'000);
+    });
+    window->Close();
+  });
+  auto starter = rt::New<WatchStarter>(watch);
+  Event_Bus::Ebus()->subscribe("AppOpenDocument", rt::Variant(starter));
+  std::string first = (root_ / "first/one.dst").string();
+  char name[] = "brodelle";
+  char* argv[] = {name, first.data(), nullptr};
+  EXPECT_EQ(Startup::Main(2, argv), 0);
+  Event_Bus::Ebus()->unsubscribe("AppOpenDocument", rt::Variant(starter));
+  ASSERT_GT(second, 0) << "the first start never quit";
+
+  // Its own window shows its design: a paint with one tile in view.
+  auto shown = [&] {
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("grid paint") && line.find(" tiles 1 ") != std::string::npos) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 1200 && !shown() && !ended(); ++i) usleep(50'000);
+  const bool stillRunning = !ended();
+  EXPECT_TRUE(stillRunning && shown())
+      << "the second start ended (status " << secondStatus << ") or never showed its design";
+  if (stillRunning) {
+    kill(second, SIGKILL);
+    waitpid(second, &secondStatus, 0);
+  }
 }
 
 }  // namespace

@@ -107,11 +107,59 @@ void appendName(std::string& path, std::string_view name) {
   path += name;
 }
 
+// The path as written, repeated slashes as one, when no name on the way up to the first
+// missing one is a link and none is "." or "..": then it is the canonical path already, and no
+// name of it is a link. One lstat() per name up to the first missing one. nullopt with
+// `linked` set when a name is a link (or "." or ".."): the path must be resolved in full.
+std::optional<std::string> withoutLinks(std::string& path, bool& linked) {
+  linked = false;
+  std::string canonical;
+  canonical.reserve(path.size() + 1);
+  bool missing = false;
+  for (std::optional<Name> name = nextName(path, 0); name; name = nextName(path, name->end)) {
+    const std::string_view text =
+        std::string_view(path).substr(name->start, name->end - name->start);
+    if (text == "." || text == "..") {
+      linked = true;
+      return std::nullopt;
+    }
+    if (!missing) {
+      const char cut = std::exchange(path[name->end], '\0');
+      struct stat st;
+      const int status = ::lstat(path.c_str(), &st);
+      const int error = errno;
+      path[name->end] = cut;
+      if (status == 0 ? S_ISLNK(st.st_mode) : error == EOVERFLOW) {
+        linked = true;
+        return std::nullopt;
+      }
+      if (status != 0) {
+        if (error != ENOENT && error != ENOTDIR) return std::nullopt;
+        missing = true;
+      }
+    }
+    appendName(canonical, text);
+  }
+  if (canonical.empty()) canonical.push_back('/');
+  return canonical;
+}
+
 // The absolute path with every link on the way followed; names from the first one that does
-// not exist are kept as written. One stat() for a path that exists, else one per name up to
-// the first missing one, and one realpath() for what exists. The system reads repeated
-// slashes as one, so each leading part is looked up as written, cut off in place.
-std::optional<std::string> weaklyCanonical(std::string path) {
+// not exist are kept as written. Without links on the way, one lstat() per name up to the first
+// missing one; else one stat() for a path that exists, else one per name up to the first
+// missing one, and one realpath() for what exists. The system reads repeated slashes as one,
+// so each leading part is looked up as written, cut off in place.
+// `mayBeLink` tells whether the result can still name a link, a broken one: only when it ends
+// in the first missing name (a link followed to nothing is missing as well). Below a missing
+// name, nothing is there at all.
+std::optional<std::string> weaklyCanonical(std::string path, bool& mayBeLink) {
+  mayBeLink = false;
+  // The system refuses a path this long before looking at any name.
+  if (path.size() >= PATH_MAX) return std::nullopt;
+  bool linked = false;
+  if (std::optional<std::string> plain = withoutLinks(path, linked); plain || !linked) {
+    return plain;
+  }
   const std::optional<bool> present = exists(path);
   if (!present) return std::nullopt;
   if (*present) return realPath(path);
@@ -130,13 +178,16 @@ std::optional<std::string> weaklyCanonical(std::string path) {
   if (!resolved) return std::nullopt;
   path[existingEnd] = cut;
   bool dots = false;
+  int names = 0;
   resolved->reserve(resolved->size() + path.size() - existingEnd + 1);
   for (std::optional<Name> name = missing; name; name = nextName(path, name->end)) {
     const std::string_view text =
         std::string_view(path).substr(name->start, name->end - name->start);
     appendName(*resolved, text);
     dots = dots || text == "." || text == "..";
+    if (!text.empty()) ++names;
   }
+  mayBeLink = dots || names < 2;
   if (dots) return lexicallyNormal(*resolved);
   return resolved;
 }
@@ -144,12 +195,13 @@ std::optional<std::string> weaklyCanonical(std::string path) {
 // The item a path leads to once every link on the way is followed; nil when a link is
 // broken or loops. Components that do not exist are kept as written.
 Ref<FolderItem> resolvedItem(std::string path) {
-  std::optional<std::string> target = weaklyCanonical(std::move(path));
+  bool mayBeLink = false;
+  std::optional<std::string> target = weaklyCanonical(std::move(path), mayBeLink);
   if (!target) return nullptr;
   // "/a/b/" and "/a/b" name the same item; only the root keeps its slash.
   if (target->size() > 1 && target->ends_with('/')) target->pop_back();
   fs::path item(std::move(*target));
-  if (isLink(item)) return nullptr;
+  if (mayBeLink && isLink(item)) return nullptr;
   return New<FolderItem>(std::move(item));
 }
 

@@ -239,6 +239,8 @@ TEST_F(FolderItemTest, ResolutionFollowsLinksAndKeepsMissingTails) {
       {d + "/plain.txt/", Mode::Shell, "/plain.txt"},
       {d + "/plain.txt/x/y/", Mode::Shell, "/plain.txt/x/y"},
       {d + "/sub/", Mode::Shell, "/sub"},
+      {d + "//sub///inner", Mode::Shell, "/sub/inner"},
+      {d + "/sub/missing/more/", Mode::Shell, "/sub/missing/more"},
       {d + "/dirlink", Mode::Shell, "/sub"},
       {d + "/dirlink/", Mode::Shell, "/sub"},
       {d + "/chain/inner", Mode::Shell, "/sub/inner"},
