@@ -35,9 +35,12 @@ star=$(cd "$here/.." && pwd)/engine/tests/data/Star.DST
 # The system's interpreter: a version manager's shim costs a second a call on a busy machine.
 python=$(command -v /usr/bin/python3 || command -v python3)
 
-for tool in Xvfb openbox dbus-run-session xdotool import "$python" "$prefix/bin/brodelle"; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
+# Inside the session the prefix is an argument of its own (below), checked before.
+if ((${#inside_args[@]} == 0)); then
+  for tool in Xvfb openbox dbus-run-session xdotool import "$python" "$prefix/bin/brodelle"; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+  done
+fi
 
 # One file manager in a session of its own; writes $dir/row.
 measure() {
