@@ -224,8 +224,14 @@ if ((${#inside_args[@]})); then
 fi
 
 mkdir -p "$out"
+# Built before the sessions: the thumbnail service building it at its start on a busy machine
+# misses the bus's activation time-out, and the file manager's requests go unanswered.
 if command -v gst-inspect-1.0 >/dev/null; then
   GST_REGISTRY=$out/gstreamer-registry.bin gst-inspect-1.0 >/dev/null 2>&1 || true
+else
+  GST_REGISTRY=$out/gstreamer-registry.bin "$python" -c \
+    "import gi; gi.require_version('Gst', '1.0'); from gi.repository import Gst; Gst.init(None)" \
+    >/dev/null 2>&1 || true
 fi
 echo "file manager | previews from an empty cache | keeps Save Preview's icons | shows the new preview after a change | evidence"
 for fm in "${managers[@]}"; do
