@@ -3,9 +3,26 @@
 # removing what install_manifest.txt lists removes every file of Brodelle's.
 include_guard(GLOBAL)
 
+# The files' paths as the manifest names them: without DESTDIR, like install()'s own.
+function(brodelle_manifest_paths out)
+  set(paths "")
+  string(LENGTH "$ENV{DESTDIR}" skip)
+  foreach(file IN LISTS ARGN)
+    if(skip GREATER 0 AND file MATCHES "^/" AND NOT "$ENV{DESTDIR}" STREQUAL "")
+      string(SUBSTRING "${file}" 0 ${skip} head)
+      if(head STREQUAL "$ENV{DESTDIR}")
+        string(SUBSTRING "${file}" ${skip} -1 file)
+      endif()
+    endif()
+    list(APPEND paths "${file}")
+  endforeach()
+  set(${out} "${paths}" PARENT_SCOPE)
+endfunction()
+
 # Records files the install wrote (full paths, DESTDIR included).
 macro(brodelle_installed)
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${ARGN})
+  brodelle_manifest_paths(_brodelle_paths ${ARGN})
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${_brodelle_paths})
 endmacro()
 
 # Runs a desktop database tool (`command`, then the folder) on `folder`, where it makes its
@@ -42,6 +59,7 @@ function(brodelle_update_database folder sources ours)
     endforeach()
     list(REMOVE_DUPLICATES written)
   endif()
+  brodelle_manifest_paths(written ${written})
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${written})
   set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
 endfunction()
