@@ -228,8 +228,15 @@ TEST(InstallManifest, ListsEveryFileTheInstallMakesAndRemovingThemLeavesNoneOfOu
     SCOPED_TRACE(c.name);
     fs::remove_all(root);
     fs::create_directories(root);
+    // The install script `cmake --install` runs, keeping its manifest apart: the build's
+    // install_manifest.txt is rewritten by every install, other tests' too.
+    const fs::path script = root / "install.cmake", manifestPath = root / "manifest.txt";
+    std::ofstream(script) << "include(\"" BRODELLE_BUILD_DIR "/cmake_install.cmake\")\n"
+                          << "string(REPLACE \";\" \"\\n\" listed \"${CMAKE_INSTALL_MANIFEST_FILES}\")\n"
+                          << "file(WRITE \"" << manifestPath.string() << "\" \"${listed}\")\n";
     if (!c.stage.empty()) setenv("DESTDIR", c.stage.c_str(), 1);
-    const int installed = run({"/usr/bin/cmake", "--install", BRODELLE_BUILD_DIR, "--prefix", c.prefix},
+    const int installed = run({"/usr/bin/cmake", "-DCMAKE_INSTALL_PREFIX=" + c.prefix.string(), "-P",
+                               script.string()},
                               (root / "install.log").string());
     unsetenv("DESTDIR");
     ASSERT_EQ(installed, 0) << contents(root / "install.log");
@@ -239,7 +246,7 @@ TEST(InstallManifest, ListsEveryFileTheInstallMakesAndRemovingThemLeavesNoneOfOu
     };
     std::set<fs::path> listed;
     {
-      std::ifstream manifest(fs::path(BRODELLE_BUILD_DIR) / "install_manifest.txt");
+      std::ifstream manifest(manifestPath);
       for (std::string line; std::getline(manifest, line);)
         if (!line.empty()) listed.insert(onDisk(line));
     }
