@@ -168,8 +168,8 @@ TEST_F(Installed, AServiceHoldingTheOutputOpenReadsThePictureThroughIt) {
   close(held);
   fs::remove(output);
   QImage picture;
-  EXPECT_TRUE(picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                                   int(bytes.size()), "PNG"))
+  EXPECT_TRUE(
+      picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "PNG"))
       << bytes.size() << " bytes through the service's descriptor";
   EXPECT_EQ(picture.width(), 128);
 }
@@ -215,7 +215,8 @@ TEST_F(Installed, AFileThatIsNoDesignGetsNoThumbnailAndAFailure) {
 // install): removing what the manifest lists and having the desktop's tools remake their
 // databases leaves nothing of Brodelle's.
 TEST(InstallManifest, ListsEveryFileTheInstallMakesAndRemovingThemLeavesNoneOfOurs) {
-  const fs::path root = fs::temp_directory_path() / ("brodelle-manifest-" + std::to_string(getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("brodelle-manifest-" + std::to_string(getpid()));
   const struct {
     const char* name;
     fs::path stage;  // DESTDIR, or none
@@ -231,13 +232,14 @@ TEST(InstallManifest, ListsEveryFileTheInstallMakesAndRemovingThemLeavesNoneOfOu
     // The install script `cmake --install` runs, keeping its manifest apart: the build's
     // install_manifest.txt is rewritten by every install, other tests' too.
     const fs::path script = root / "install.cmake", manifestPath = root / "manifest.txt";
-    std::ofstream(script) << "include(\"" BRODELLE_BUILD_DIR "/cmake_install.cmake\")\n"
-                          << "string(REPLACE \";\" \"\\n\" listed \"${CMAKE_INSTALL_MANIFEST_FILES}\")\n"
-                          << "file(WRITE \"" << manifestPath.string() << "\" \"${listed}\")\n";
+    std::ofstream(script)
+        << "include(\"" BRODELLE_BUILD_DIR "/cmake_install.cmake\")\n"
+        << "string(REPLACE \";\" \"\\n\" listed \"${CMAKE_INSTALL_MANIFEST_FILES}\")\n"
+        << "file(WRITE \"" << manifestPath.string() << "\" \"${listed}\")\n";
     if (!c.stage.empty()) setenv("DESTDIR", c.stage.c_str(), 1);
-    const int installed = run({"/usr/bin/cmake", "-DCMAKE_INSTALL_PREFIX=" + c.prefix.string(), "-P",
-                               script.string()},
-                              (root / "install.log").string());
+    const int installed = run(
+        {"/usr/bin/cmake", "-DCMAKE_INSTALL_PREFIX=" + c.prefix.string(), "-P", script.string()},
+        (root / "install.log").string());
     unsetenv("DESTDIR");
     ASSERT_EQ(installed, 0) << contents(root / "install.log");
     const fs::path prefix = c.stage.empty() ? c.prefix : c.stage / c.prefix.relative_path();
@@ -260,11 +262,11 @@ TEST(InstallManifest, ListsEveryFileTheInstallMakesAndRemovingThemLeavesNoneOfOu
     for (const fs::path& file : files())
       if (!listed.contains(file)) unlisted.push_back(file);
     EXPECT_TRUE(unlisted.empty()) << "made but not in the manifest, e.g. " << unlisted.front();
-    for (const char* made : {"bin/brodelle", "bin/brodelle-thumbnailer",
-                             "share/applications/org.brodelle.Brodelle.desktop",
-                             "share/applications/mimeinfo.cache",
-                             "share/thumbnailers/brodelle.thumbnailer",
-                             "share/mime/application/x-embroidery-dst.xml", "share/mime/mime.cache"})
+    for (const char* made :
+         {"bin/brodelle", "bin/brodelle-thumbnailer",
+          "share/applications/org.brodelle.Brodelle.desktop", "share/applications/mimeinfo.cache",
+          "share/thumbnailers/brodelle.thumbnailer", "share/mime/application/x-embroidery-dst.xml",
+          "share/mime/mime.cache"})
       EXPECT_TRUE(listed.contains(prefix / made)) << made;
 
     for (const fs::path& file : listed) {
