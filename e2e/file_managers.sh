@@ -121,6 +121,14 @@ inside() {
   local f
   for f in saved-1.dst saved-2.dst; do thumbs "$f" >"$dir/saved.$f.txt"; done
 
+  # Thunar asks the thumbnail service to start once, for 25 s, and shows no thumbnails for the
+  # rest of its run when the service takes longer (a busy machine): started before, as a desktop
+  # session has it.
+  if [[ $fm == thunar ]]; then
+    dbus-send --session --print-reply --reply-timeout=300000 \
+      --dest=org.freedesktop.thumbnails.Thumbnailer1 /org/freedesktop/thumbnails/Thumbnailer1 \
+      org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || echo "no thumbnail service" >>"$dir/fm.log"
+  fi
   # The file manager, from the cache Save Preview left.
   case $fm in
     nautilus) nautilus --new-window "$designs" ;;
