@@ -35,9 +35,12 @@ star=$(cd "$here/.." && pwd)/engine/tests/data/Star.DST
 # The system's interpreter: a version manager's shim costs a second a call on a busy machine.
 python=$(command -v /usr/bin/python3 || command -v python3)
 
-for tool in Xvfb openbox dbus-run-session xdotool import "$python" "$prefix/bin/brodelle"; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
+# Inside the session the prefix is an argument of its own (below), checked before.
+if ((${#inside_args[@]} == 0)); then
+  for tool in Xvfb openbox dbus-run-session xdotool import "$python" "$prefix/bin/brodelle"; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+  done
+fi
 
 # One file manager in a session of its own; writes $dir/row.
 measure() {
@@ -118,6 +121,14 @@ inside() {
   local f
   for f in saved-1.dst saved-2.dst; do thumbs "$f" >"$dir/saved.$f.txt"; done
 
+  # Thunar asks the thumbnail service to start once, for 25 s, and shows no thumbnails for the
+  # rest of its run when the service takes longer (a busy machine): started before, as a desktop
+  # session has it.
+  if [[ $fm == thunar ]]; then
+    dbus-send --session --print-reply --reply-timeout=300000 \
+      --dest=org.freedesktop.thumbnails.Thumbnailer1 /org/freedesktop/thumbnails/Thumbnailer1 \
+      org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || echo "no thumbnail service" >>"$dir/fm.log"
+  fi
   # The file manager, from the cache Save Preview left.
   case $fm in
     nautilus) nautilus --new-window "$designs" ;;
@@ -221,8 +232,14 @@ if ((${#inside_args[@]})); then
 fi
 
 mkdir -p "$out"
+# Built before the sessions: the thumbnail service building it at its start on a busy machine
+# misses the bus's activation time-out, and the file manager's requests go unanswered.
 if command -v gst-inspect-1.0 >/dev/null; then
   GST_REGISTRY=$out/gstreamer-registry.bin gst-inspect-1.0 >/dev/null 2>&1 || true
+else
+  GST_REGISTRY=$out/gstreamer-registry.bin "$python" -c \
+    "import gi; gi.require_version('Gst', '1.0'); from gi.repository import Gst; Gst.init(None)" \
+    >/dev/null 2>&1 || true
 fi
 echo "file manager | previews from an empty cache | keeps Save Preview's icons | shows the new preview after a change | evidence"
 for fm in "${managers[@]}"; do

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -166,8 +168,8 @@ TEST_F(Installed, AServiceHoldingTheOutputOpenReadsThePictureThroughIt) {
   close(held);
   fs::remove(output);
   QImage picture;
-  EXPECT_TRUE(picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                                   int(bytes.size()), "PNG"))
+  EXPECT_TRUE(
+      picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "PNG"))
       << bytes.size() << " bytes through the service's descriptor";
   EXPECT_EQ(picture.width(), 128);
 }
@@ -206,6 +208,88 @@ TEST_F(Installed, AFileThatIsNoDesignGetsNoThumbnailAndAFailure) {
   EXPECT_EQ(std::distance(fs::directory_iterator(junk), fs::directory_iterator()),
             std::ssize(cases))
       << "no picture and no temporary file";
+}
+
+// Every file the install made, its own steps' too (links, entries, the desktop's databases), is
+// in the install manifest, named as installed (without DESTDIR when a packager stages the
+// install): removing what the manifest lists and having the desktop's tools remake their
+// databases leaves nothing of Brodelle's.
+TEST(InstallManifest, ListsEveryFileTheInstallMakesAndRemovingThemLeavesNoneOfOurs) {
+  const fs::path root =
+      fs::temp_directory_path() / ("brodelle-manifest-" + std::to_string(getpid()));
+  const struct {
+    const char* name;
+    fs::path stage;  // DESTDIR, or none
+    fs::path prefix;
+  } cases[] = {
+      {"a prefix", {}, root / "prefix"},
+      {"a staged install", root / "stage", "/opt/brodelle-staged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    // The install script `cmake --install` runs, keeping its manifest apart: the build's
+    // install_manifest.txt is rewritten by every install, other tests' too.
+    const fs::path script = root / "install.cmake", manifestPath = root / "manifest.txt";
+    std::ofstream(script)
+        << "include(\"" BRODELLE_BUILD_DIR "/cmake_install.cmake\")\n"
+        << "string(REPLACE \";\" \"\\n\" listed \"${CMAKE_INSTALL_MANIFEST_FILES}\")\n"
+        << "file(WRITE \"" << manifestPath.string() << "\" \"${listed}\")\n";
+    if (!c.stage.empty()) setenv("DESTDIR", c.stage.c_str(), 1);
+    const int installed = run(
+        {"/usr/bin/cmake", "-DCMAKE_INSTALL_PREFIX=" + c.prefix.string(), "-P", script.string()},
+        (root / "install.log").string());
+    unsetenv("DESTDIR");
+    ASSERT_EQ(installed, 0) << contents(root / "install.log");
+    const fs::path prefix = c.stage.empty() ? c.prefix : c.stage / c.prefix.relative_path();
+    auto onDisk = [&c](const fs::path& listed) {
+      return c.stage.empty() ? listed : c.stage / listed.relative_path();
+    };
+    std::set<fs::path> listed;
+    {
+      std::ifstream manifest(manifestPath);
+      for (std::string line; std::getline(manifest, line);)
+        if (!line.empty()) listed.insert(onDisk(line));
+    }
+    auto files = [&prefix] {
+      std::vector<fs::path> found;
+      for (const auto& entry : fs::recursive_directory_iterator(prefix))
+        if (!entry.is_directory() || entry.is_symlink()) found.push_back(entry.path());
+      return found;
+    };
+    std::vector<fs::path> unlisted;
+    for (const fs::path& file : files())
+      if (!listed.contains(file)) unlisted.push_back(file);
+    EXPECT_TRUE(unlisted.empty()) << "made but not in the manifest, e.g. " << unlisted.front();
+    for (const char* made :
+         {"bin/brodelle", "bin/brodelle-thumbnailer",
+          "share/applications/org.brodelle.Brodelle.desktop", "share/applications/mimeinfo.cache",
+          "share/thumbnailers/brodelle.thumbnailer", "share/mime/application/x-embroidery-dst.xml",
+          "share/mime/mime.cache"})
+      EXPECT_TRUE(listed.contains(prefix / made)) << made;
+
+    for (const fs::path& file : listed) {
+      EXPECT_EQ(file.string().rfind(prefix.string() + "/", 0), 0u) << file << " outside the prefix";
+      fs::remove(file);
+    }
+    fs::create_directories(prefix / "share/mime/packages");
+    EXPECT_EQ(run({"/usr/bin/update-mime-database", (prefix / "share/mime").string()},
+                  (root / "mime.log").string()),
+              0);
+    if (fs::is_directory(prefix / "share/applications")) {
+      EXPECT_EQ(run({"/usr/bin/update-desktop-database", (prefix / "share/applications").string()}),
+                0);
+    }
+    for (const fs::path& left : files()) {
+      std::string text = left.filename().string() + contents(left);
+      std::transform(text.begin(), text.end(), text.begin(),
+                     [](unsigned char ch) { return std::tolower(ch); });
+      EXPECT_EQ(text.find("brodelle"), std::string::npos) << left << " left behind";
+      EXPECT_EQ(text.find("embroidery"), std::string::npos) << left << " left behind";
+    }
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+# Run by `cmake --install` (included from install(CODE) steps): the install steps that write
+# files themselves record each file in the install manifest, as install(FILES) does, so that
+# removing what install_manifest.txt lists removes every file of Brodelle's.
+include_guard(GLOBAL)
+
+# The files' paths as the manifest names them: without DESTDIR, like install()'s own.
+function(brodelle_manifest_paths out)
+  set(paths "")
+  string(LENGTH "$ENV{DESTDIR}" skip)
+  foreach(file IN LISTS ARGN)
+    if(skip GREATER 0 AND file MATCHES "^/" AND NOT "$ENV{DESTDIR}" STREQUAL "")
+      string(SUBSTRING "${file}" 0 ${skip} head)
+      if(head STREQUAL "$ENV{DESTDIR}")
+        string(SUBSTRING "${file}" ${skip} -1 file)
+      endif()
+    endif()
+    list(APPEND paths "${file}")
+  endforeach()
+  set(${out} "${paths}" PARENT_SCOPE)
+endfunction()
+
+# Records files the install wrote (full paths, DESTDIR included).
+macro(brodelle_installed)
+  brodelle_manifest_paths(_brodelle_paths ${ARGN})
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${_brodelle_paths})
+endmacro()
+
+# Runs a desktop database tool (`command`, then the folder) on `folder`, where it makes its
+# database from the source files matching `sources` (globs relative to the folder). Records
+# what it wrote for this install: every file that was not there before, and the whole database
+# when the only source it is made from is this install's `ours`. A database made from other
+# packages' files too stays: the tool, run again once ours are gone, drops them from it.
+function(brodelle_update_database folder sources ours)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "COMMAND;ALSO")
+  file(GLOB_RECURSE before LIST_DIRECTORIES false "${folder}/*")
+  execute_process(COMMAND ${arg_COMMAND} "${folder}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(WARNING "${arg_COMMAND} ${folder} failed (${status})")
+  endif()
+  set(source_files "")
+  foreach(pattern IN LISTS sources)
+    file(GLOB_RECURSE found LIST_DIRECTORIES false "${folder}/${pattern}")
+    list(APPEND source_files ${found})
+  endforeach()
+  file(GLOB_RECURSE after LIST_DIRECTORIES false "${folder}/*")
+  set(written ${after})
+  if(source_files)
+    list(REMOVE_ITEM written ${source_files})
+  endif()
+  list(TRANSFORM source_files REPLACE "^.*/" "")
+  if(NOT source_files STREQUAL ours)
+    # Other packages' files are in it too: only what is new, and the named files of ours.
+    if(before)
+      list(REMOVE_ITEM written ${before})
+    endif()
+    foreach(pattern IN LISTS arg_ALSO)
+      file(GLOB mine LIST_DIRECTORIES false "${folder}/${pattern}")
+      list(APPEND written ${mine})
+    endforeach()
+    list(REMOVE_DUPLICATES written)
+  endif()
+  brodelle_manifest_paths(written ${written})
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${written})
+  set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
+endfunction()
