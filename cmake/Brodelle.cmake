@@ -18,6 +18,14 @@ function(brodelle_test_pch target)
   target_precompile_headers(${target} REUSE_FROM brodelle_test_pch)
 endfunction()
 
+# brodelle_library_sources(<target>)
+# What every library of several sources shares. A unity build compiles such a library as a few
+# files, so Qt's keyword macros (signals, slots) would reach the GLib headers a later source
+# includes; no library uses them (nothing here goes through moc).
+function(brodelle_library_sources target)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+endfunction()
+
 # brodelle_add_tests(<prefix> LIBS <libs...>)
 # Each tests/*_test.cpp of the calling folder becomes one GoogleTest executable,
 # so a half-finished test of one area never blocks the tests of another.
@@ -29,6 +37,7 @@ function(brodelle_add_tests prefix)
   if(support)
     set(helpers ${prefix}_test_support)
     add_library(${helpers} STATIC ${support})
+    brodelle_library_sources(${helpers})
     target_include_directories(${helpers} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${helpers} PUBLIC ${ARG_LIBS} Qt6::Widgets GTest::gtest GTest::gmock)
     target_compile_options(${helpers} PRIVATE -pthread)
@@ -62,6 +71,7 @@ function(brodelle_add_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
+    brodelle_library_sources(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   else()

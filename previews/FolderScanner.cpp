@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kHandOvers = 4;
+constexpr int kHandOversPerYield = 4;
 constexpr int kPauseMs = 3;
 // A long walk hands what it has found to the window at least this often, and in batches no
 // larger than this, so the first tiles show while a big folder is still being read.
@@ -131,7 +131,7 @@ bool FolderScanner::isSelfOrAncestor(const rt::FolderItem& f) const {
 }
 
 void FolderScanner::WayYield() {
-  for (int i = 0; i < kHandOvers; ++i) {
+  for (int i = 0; i < kHandOversPerYield; ++i) {
     previews::App().YieldToNextThread();
     rt::yieldPoint();
   }

@@ -43,7 +43,7 @@ void copyHeader(const DST_Header& header, DST_HeaderFields& fields) {
 
 #define HEADER_PROPERTY(name, type) standardProperty(#name, type, offsetof(DST_HeaderFields, name))
 
-const PluginPropertyDefinition properties[] = {
+const PluginPropertyDefinition headerProperties[] = {
     HEADER_PROPERTY(ColorCount, "Integer"), HEADER_PROPERTY(Name, "String"),
     HEADER_PROPERTY(Height, "Double"),      HEADER_PROPERTY(StitchCount, "Integer"),
     HEADER_PROPERTY(Width, "Double"),       HEADER_PROPERTY(posX, "Integer"),
@@ -52,7 +52,7 @@ const PluginPropertyDefinition properties[] = {
     HEADER_PROPERTY(AX, "Integer"),         HEADER_PROPERTY(AY, "Integer"),
 };
 
-const PluginMethodDefinition methods[] = {
+const PluginMethodDefinition headerMethods[] = {
     memberMethod(&DST_HeaderConstructor, "Constructor( )"),
     memberMethod(&DST_HeaderConstructorFile, "Constructor( f as FolderItem )"),
     memberMethod(&DST_Header_Operator_Convert, "Operator_Convert( ) as String"),
@@ -66,10 +66,10 @@ PluginClassDefinition DST_HeaderClass{PLUGIN_INTERFACE_VERSION,
                                       sizeof(DST_HeaderFields),
                                       &DST_HeaderInitializer,
                                       &DST_HeaderFinalizer,
-                                      properties,
-                                      std::size(properties),
-                                      methods,
-                                      std::size(methods),
+                                      headerProperties,
+                                      std::size(headerProperties),
+                                      headerMethods,
+                                      std::size(headerMethods),
                                       0};
 
 DST_HeaderFields* headerFields(PluginObjectRef self) {

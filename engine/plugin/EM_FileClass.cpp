@@ -174,14 +174,14 @@ PluginArrayRef EM_File_GetStitchCountsByThread(PluginObjectRef self) {
 
 #define PROPERTY(name, type) standardProperty(#name, type, offsetof(EM_FileFields, name))
 
-const PluginPropertyDefinition properties[] = {
+const PluginPropertyDefinition fileProperties[] = {
     PROPERTY(Header, "DST_Header"),  PROPERTY(File, "FolderItem"), PROPERTY(StitchCount, "Integer"),
     PROPERTY(ColorCount, "Integer"), PROPERTY(Height, "Double"),   PROPERTY(Width, "Double"),
     PROPERTY(posX, "Integer"),       PROPERTY(posY, "Integer"),    PROPERTY(negX, "Integer"),
     PROPERTY(negY, "Integer"),       PROPERTY(Error, "Integer"),
 };
 
-const PluginMethodDefinition methods[] = {
+const PluginMethodDefinition fileMethods[] = {
     memberMethod(&EM_FileConstructor, "Constructor( f as FolderItem, format as Integer = 0 )"),
     memberMethod(&EM_File_Stitch, "Stitch( index as Integer ) as Stitch"),
     memberMethod(&EM_File_PreviewGL,
@@ -209,8 +209,8 @@ PluginClassDefinition EM_FileClass{PLUGIN_INTERFACE_VERSION,
                                    sizeof(EM_FileFields),
                                    &EM_FileInitializer,
                                    &EM_FileFinalizer,
-                                   properties,
-                                   std::size(properties),
-                                   methods,
-                                   std::size(methods),
+                                   fileProperties,
+                                   std::size(fileProperties),
+                                   fileMethods,
+                                   std::size(fileMethods),
                                    0};

@@ -41,14 +41,14 @@ PluginStringRef Stitch_as_DST(PluginObjectRef self) {
 
 #define INTEGER_PROPERTY(name) standardProperty(#name, "Integer", offsetof(StitchFields, name))
 
-const PluginPropertyDefinition properties[] = {
+const PluginPropertyDefinition stitchProperties[] = {
     INTEGER_PROPERTY(DX),
     INTEGER_PROPERTY(DY),
     INTEGER_PROPERTY(Type),
     INTEGER_PROPERTY(ThreadNumber),
 };
 
-const PluginMethodDefinition methods[] = {
+const PluginMethodDefinition stitchMethods[] = {
     memberMethod(&StitchConstructor, "Constructor( )"),
     memberMethod(&StitchConstructorBytes,
                  "Constructor( byte1 as Uint8, byte2 as Uint8, byte3 as Uint8 )"),
@@ -64,10 +64,10 @@ PluginClassDefinition StitchClass{PLUGIN_INTERFACE_VERSION,
                                   sizeof(StitchFields),
                                   &StitchInitializer,
                                   &StitchFinalizer,
-                                  properties,
-                                  std::size(properties),
-                                  methods,
-                                  std::size(methods),
+                                  stitchProperties,
+                                  std::size(stitchProperties),
+                                  stitchMethods,
+                                  std::size(stitchMethods),
                                   0};
 
 StitchFields* stitchFields(PluginObjectRef self) {

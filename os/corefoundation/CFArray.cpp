@@ -21,6 +21,11 @@ CFHashCode hashType(const void* v) {
   return CFHash(v);
 }
 
+}  // namespace
+
+// The collections' own records below hold it, so it is named for this file, not file-local.
+namespace cfarray {
+
 // What a collection keeps of its callback table: copied, so the caller's table may go.
 struct Keeping {
   const void* (*retain)(CFAllocatorRef, const void*) = nullptr;
@@ -34,6 +39,12 @@ struct Keeping {
   }
   bool same(const void* a, const void* b) const { return a == b || (equal && equal(a, b)); }
 };
+
+}  // namespace cfarray
+
+namespace {
+
+using cfarray::Keeping;
 
 Keeping keeping(const CFArrayCallBacks* cb) {
   return cb ? Keeping{cb->retain, cb->release, cb->equal, nullptr} : Keeping{};
@@ -52,16 +63,16 @@ const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks{0, retainType, 
                                                                  nullptr, equalType};
 
 struct __CFArray : CFRuntimeBase {
-  explicit __CFArray(Keeping k) : CFRuntimeBase(CFArrayGetTypeID()), kept(k) {}
+  explicit __CFArray(cfarray::Keeping k) : CFRuntimeBase(CFArrayGetTypeID()), kept(k) {}
   ~__CFArray() override {
     for (const void* v : values) kept.drop(v);
   }
-  Keeping kept;
+  cfarray::Keeping kept;
   std::vector<const void*> values;
 };
 
 struct __CFDictionary : CFRuntimeBase {
-  __CFDictionary(Keeping k, Keeping v)
+  __CFDictionary(cfarray::Keeping k, cfarray::Keeping v)
       : CFRuntimeBase(CFDictionaryGetTypeID()), keyKeeping(k), valueKeeping(v) {}
   ~__CFDictionary() override { clear(); }
   void clear() {
@@ -85,7 +96,7 @@ struct __CFDictionary : CFRuntimeBase {
       it->second = value;
     }
   }
-  Keeping keyKeeping, valueKeeping;
+  cfarray::Keeping keyKeeping, valueKeeping;
   std::vector<std::pair<const void*, const void*>> entries;  // in insertion order
 };
 

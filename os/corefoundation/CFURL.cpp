@@ -82,6 +82,9 @@ std::optional<std::string> decodedBytes(const char* escaped) {
   return out;
 }
 
+// The class's callbacks.
+namespace url_class {
+
 Boolean equal(CFTypeRef a, CFTypeRef b) {
   auto x = static_cast<CFURLRef>(a), y = static_cast<CFURLRef>(b);
   return x->text == y->text && (x->base == y->base || CFEqual(x->base, y->base));
@@ -95,10 +98,13 @@ std::string describe(CFTypeRef u) {
   return absoluteText(static_cast<CFURLRef>(u));
 }
 
+}  // namespace url_class
+
 }  // namespace
 
 CFTypeID CFURLGetTypeID() {
-  static const CFRuntimeClass cls{"CFURL", nullptr, equal, hash, describe};
+  static const CFRuntimeClass cls{"CFURL", nullptr, url_class::equal, url_class::hash,
+                                  url_class::describe};
   static const CFTypeID id = CFRuntimeRegisterClass(&cls);
   return id;
 }

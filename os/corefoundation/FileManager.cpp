@@ -19,13 +19,13 @@ struct PathTable {
   std::map<std::string, std::uint64_t> serials;
 };
 
-PathTable& table() {
+PathTable& pathTable() {
   static PathTable t;
   return t;
 }
 
 std::uint64_t intern(const std::string& path) {
-  auto& t = table();
+  auto& t = pathTable();
   std::lock_guard guard(t.lock);
   auto [it, added] = t.serials.emplace(path, t.paths.size());
   if (added) t.paths.push_back(path);
@@ -55,7 +55,7 @@ std::optional<std::string> FSRefPath(const FSRef* ref) {
   if (!ref) return std::nullopt;
   std::uint64_t words[2];
   std::memcpy(words, ref->hidden, sizeof words);
-  auto& t = table();
+  auto& t = pathTable();
   std::lock_guard guard(t.lock);
   if (words[0] != kMagic || words[1] >= t.paths.size()) return std::nullopt;
   return t.paths[words[1]];

@@ -12,13 +12,13 @@ CFDataRef create(const rt::Ref<rt::MemoryBlock>& block) {
       nullptr, block->data(), static_cast<CFIndex>(block->Size()));
 }
 
-CFMutableDataRef createMutable() {
+CFMutableDataRef createMutableData() {
   return LateBound<CFMutableDataRef (*)(CFAllocatorRef, CFIndex)>("CFDataCreateMutable")(nullptr,
                                                                                          0);
 }
 
 CFMutableDataRef copyOrCreate(const rt::Ref<CFData>& data) {
-  if (!data) return createMutable();
+  if (!data) return createMutableData();
   return LateBound<CFMutableDataRef (*)(CFAllocatorRef, CFIndex, CFDataRef)>(
       "CFDataCreateMutableCopy")(nullptr, 0, static_cast<CFDataRef>(data->Reference()));
 }
@@ -49,7 +49,7 @@ rt::Ref<rt::MemoryBlock> CFData::Data() const {
   return block;
 }
 
-CFMutableData::CFMutableData() : CFData(createMutable(), true) {}
+CFMutableData::CFMutableData() : CFData(createMutableData(), true) {}
 
 CFMutableData::CFMutableData(const rt::Ref<CFData>& data) : CFData(copyOrCreate(data), true) {}
 

@@ -8,7 +8,7 @@ namespace rt {
 
 namespace {
 
-char lowerAscii(char c) {
+char asciiLowerCase(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
@@ -17,7 +17,7 @@ bool endsWithExtension(std::string_view name, std::string_view extension) {
   std::string_view tail = name.substr(name.size() - extension.size());
   if (name[name.size() - extension.size() - 1] != '.') return false;
   for (std::size_t i = 0; i < tail.size(); ++i) {
-    if (lowerAscii(tail[i]) != lowerAscii(extension[i])) return false;
+    if (asciiLowerCase(tail[i]) != asciiLowerCase(extension[i])) return false;
   }
   return true;
 }
