@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/threads/ManualClock.h"
@@ -106,6 +108,28 @@ TEST_F(ApplicationTest, AnExceptionLeftUnhandledEndsTheEventLoop) {
   thread->Run();
   EXPECT_EQ(app.exec(), 1);
   EXPECT_EQ(app.reports.size(), 1u);
+}
+
+// Read by a thread that outlives the loop below, and destroyed by an ordinary end of the
+// process.
+std::vector<int> sharedTable(4096, 1);
+
+// A library that ends the process from inside the event loop (Qt does when the X server goes
+// away) must not destroy what the program's still running threads use.
+TEST(ApplicationEnd, ALibrarysExitInTheLoopLeavesThreadsTheirObjects) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TestApp app;
+        std::thread([] {
+          volatile long total = 0;
+          for (;;) total = total + sharedTable[static_cast<std::size_t>(total) % 4096];
+        }).detach();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { std::exit(7); }, Qt::QueuedConnection);
+        app.exec();
+      },
+      testing::ExitedWithCode(7), testing::Not(testing::HasSubstr("Sanitizer")));
 }
 
 TEST_F(ApplicationTest, CurrentThreadAndExecutableFile) {
