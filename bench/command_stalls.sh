@@ -91,14 +91,21 @@ for ((run = 1; run <= runs; ++run)); do
   forward
   xdotool key --window "$window" ctrl+a
   sleep 1
-  shown=$(xdotool search --onlyvisible --class brodelle | wc -l)
+  shown=$(xdotool search --onlyvisible --class brodelle | sort)
   xdotool key --window "$window" ctrl+Delete
-  asked() { (($(xdotool search --onlyvisible --class brodelle | wc -l) > shown)); }
+  # The question is the program's new window; it is brought forward before its key, since the
+  # folder the reveal opened may take the focus late.
+  dialog=""
+  asked() {
+    dialog=$(comm -13 <(echo "$shown") <(xdotool search --onlyvisible --class brodelle | sort) | sed -n 1p)
+    [[ -n $dialog ]]
+  }
   wait_for 30 asked
   sleep 1
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   measure_from_now
   started=$(now)
-  xdotool key Return
+  xdotool key --window "$dialog" Return
   some_trashed() { (($(find "$XDG_DATA_HOME/Trash/files" -type f 2>/dev/null | wc -l) >= count / 4)); }
   ((run > 1)) || ! wait_for 600 some_trashed || shot "$trash_shot"
   # Its effect is over when the files are in the trash and the window counts no design.
