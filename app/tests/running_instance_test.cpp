@@ -76,6 +76,19 @@ class RunningInstanceTest : public ::testing::Test {
     return child;
   }
 
+  // Runs the first start, in this process, on first/one.dst, with `watch` started once its event
+  // loop opens that document; answers the design's path when the start has ended.
+  std::string runFirstStart(QTimer& watch) {
+    auto starter = rt::New<WatchStarter>(watch);
+    Event_Bus::Ebus()->subscribe("AppOpenDocument", rt::Variant(starter));
+    std::string first = (root_ / "first/one.dst").string();
+    char name[] = "brodelle";
+    char* argv[] = {name, first.data(), nullptr};
+    EXPECT_EQ(Startup::Main(2, argv), 0);
+    Event_Bus::Ebus()->unsubscribe("AppOpenDocument", rt::Variant(starter));
+    return first;
+  }
+
   fs::path root_ = fs::temp_directory_path() / ("instance-test-" + std::to_string(getpid()));
   pid_t busPid_ = 0;
 };
@@ -107,13 +120,7 @@ TEST_F(RunningInstanceTest, ASecondStartHandsItsFilesToTheRunningWindowAndEnds) 
     }
   });
   // The watch starts with the first document: the event loop exists from then on.
-  auto starter = rt::New<WatchStarter>(watch);
-  Event_Bus::Ebus()->subscribe("AppOpenDocument", rt::Variant(starter));
-  std::string first = (root_ / "first/one.dst").string();
-  char name[] = "brodelle";
-  char* argv[] = {name, first.data(), nullptr};
-  EXPECT_EQ(Startup::Main(2, argv), 0);
-  Event_Bus::Ebus()->unsubscribe("AppOpenDocument", rt::Variant(starter));
+  const std::string first = runFirstStart(watch);
   if (secondStatus == -1 && second > 0) {
     kill(second, SIGKILL);
     waitpid(second, &secondStatus, 0);
@@ -151,13 +158,7 @@ TEST_F(RunningInstanceTest, AStartMadeWhileTheRunningOneQuitsOpensItsFileItself)
     });
     window->Close();
   });
-  auto starter = rt::New<WatchStarter>(watch);
-  Event_Bus::Ebus()->subscribe("AppOpenDocument", rt::Variant(starter));
-  std::string first = (root_ / "first/one.dst").string();
-  char name[] = "brodelle";
-  char* argv[] = {name, first.data(), nullptr};
-  EXPECT_EQ(Startup::Main(2, argv), 0);
-  Event_Bus::Ebus()->unsubscribe("AppOpenDocument", rt::Variant(starter));
+  runFirstStart(watch);
   ASSERT_GT(second, 0) << "the first start never quit";
 
   // Its own window shows its design: a paint with one tile in view.
