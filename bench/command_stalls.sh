@@ -60,17 +60,8 @@ for ((run = 1; run <= runs; ++run)); do
   designs=$scratch/designs
   rm -rf "$designs" "$XDG_DATA_HOME/Trash" "$scratch/revealed"
   "$(tool make_design_tree)" "$designs" 1 "$count" 500 1500 >/dev/null
-  BRODELLE_STALL_LOG=$stall BRODELLE_STALL_RESET=$reset BRODELLE_STALL_SYNC=$sync \
-    LD_PRELOAD=$build/bench/libstall_probe.so \
-    "$build/bundle/bin/brodelle" "$designs" >"$scratch/app.log" 2>&1 &
-  app_pid=$!
-  if ! wait_for 120 find_window; then
-    echo "run $run: no window; the program's last words:" >&2
-    tail -n 5 "$scratch/app.log" >&2
-    exit 1
-  fi
-  window_geometry
-  status="600x16+$X+$((Y + HEIGHT - 17))"
+  start_program "$scratch/app.log" BRODELLE_STALL_LOG="$stall" BRODELLE_STALL_RESET="$reset" \
+    BRODELLE_STALL_SYNC="$sync" -- "$designs" || { echo "run $run failed" >&2; exit 1; }
   # The scan is over when the status line, with its wheel and text, is empty again.
   status_empty() { (($(colours "$status") <= 2)); }
   wait_for 600 status_empty

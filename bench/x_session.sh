@@ -5,6 +5,7 @@
 # x_session_start [--wm]   makes $scratch (removed on exit) with its XDG folders; with --wm it
 #                          starts a window manager on the display, as on a desktop
 # wait_for SECONDS CMD...  runs CMD every 50 ms until it succeeds; fails after SECONDS
+# start_program LOG ...    starts the program with the stall probe and waits for its window
 # find_window              sets $window to the program's visible main window
 # window_geometry          sets X, Y, WIDTH and HEIGHT to its content's place on the screen
 # colours GEOMETRY         the number of colours in that part of the screen
@@ -47,6 +48,28 @@ wait_for() {
 
 now() { date +%s.%N; }
 since() { echo "$1 $2" | awk '{printf "%.2f", $2 - $1}'; }
+
+# start_program LOG [NAME=VALUE...] -- ARG...
+#                          starts the built program ($build) on the arguments with the stall
+#                          probe and those settings, its output in LOG; waits for its window and
+#                          sets app_pid, X, Y, WIDTH, HEIGHT and status (the status line's place).
+#                          Fails with the program's last words when no window comes.
+start_program() {
+  local log=$1 settings=()
+  shift
+  while (($#)) && [[ $1 != -- ]]; do settings+=("$1"); shift; done
+  shift
+  env "${settings[@]}" LD_PRELOAD="$build/bench/libstall_probe.so" "$build/bundle/bin/brodelle" \
+    "$@" >"$log" 2>&1 &
+  app_pid=$!
+  if ! wait_for 120 find_window; then
+    echo "no window; the program's last words:" >&2
+    tail -n 5 "$log" >&2
+    return 1
+  fi
+  window_geometry
+  status="600x16+$X+$((Y + HEIGHT - 17))"
+}
 
 window=""
 find_window() {
