@@ -23,8 +23,15 @@ unset DISPLAY WAYLAND_DISPLAY
 design=$(find "$scratch/tree" -type f | head -1)
 "$thumbnailer" -s 512 "$design" "$scratch/picture.png"
 
-# One run: "seconds kilobytes" of the command.
-measure() { /usr/bin/time -f '%e %M' "$@" 2>&1 >/dev/null | tail -1; }
+# One run: "seconds kilobytes" of the command, the time to the millisecond (time(1) gives
+# hundredths, too coarse for a run of a few of them).
+measure() {
+  local start end kilobytes
+  start=$(date +%s%N)
+  kilobytes=$(/usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1)
+  end=$(date +%s%N)
+  awk -v ns=$((end - start)) -v kb="$kilobytes" 'BEGIN {printf "%.3f %s\n", ns / 1e9, kb}'
+}
 # min / median / max of a column of numbers.
 stats() { sort -g | awk '{v[NR]=$1} END {printf "%s / %s / %s", v[1], v[int((NR+1)/2)], v[NR]}'; }
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
