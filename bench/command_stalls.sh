@@ -52,6 +52,13 @@ forward() {
   wait_for 10 focused || true
 }
 focused() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
+# A key to the program's window, looked up again first: a window of the program that was there
+# when the run began (a transient one) may be gone, and a key that finds no window must not end
+# the timing.
+press() {
+  find_window || true
+  xdotool key --window "$window" "$@" 2>/dev/null || echo "the key $* found no window" >&2
+}
 title_is() { [[ $(xdotool getwindowname "$window" 2>/dev/null) == "$1" ]]; }
 
 results=$scratch/results
@@ -73,17 +80,17 @@ for ((run = 1; run <= runs; ++run)); do
 
   # Reveal: the file manager takes the call and never answers.
   measure_from_now
-  xdotool key --window "$window" ctrl+r
+  press ctrl+r
   wait_for 30 test -s "$scratch/revealed"
   sleep 11 # past the reveal program's own wait for an answer
   reveal=$(longest)
 
   # Trash: every design, confirmed with the dialog's default button.
   forward
-  xdotool key --window "$window" ctrl+a
+  press ctrl+a
   sleep 1
   shown=$(xdotool search --onlyvisible --class brodelle | sort)
-  xdotool key --window "$window" ctrl+Delete
+  press ctrl+Delete
   # The question is the program's new window; it is brought forward before its key, since the
   # folder the reveal opened may take the focus late.
   dialog=""
@@ -96,7 +103,7 @@ for ((run = 1; run <= runs; ++run)); do
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   measure_from_now
   started=$(now)
-  xdotool key --window "$dialog" Return
+  xdotool key --window "$dialog" Return 2>/dev/null || echo "the question was gone" >&2
   some_trashed() { (($(find "$XDG_DATA_HOME/Trash/files" -type f 2>/dev/null | wc -l) >= count / 4)); }
   ((run > 1)) || ! wait_for 600 some_trashed || shot "$trash_shot"
   # Its effect is over when the files are in the trash and the window counts no design.
