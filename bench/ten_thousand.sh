@@ -5,14 +5,10 @@
 # drawn tiles (every tile place in view showing its design), to the end of the scan, to the
 # drawn tiles after a scroll to the end, the peak memory and the longest GUI stall; then the
 # minimum, median and maximum of each over the runs, with the machine's load.
-# usage: ten_thousand.sh [--busy|--busy-shared] [--runs N] [--first-screen] [build dir]
+# usage: ten_thousand.sh [--busy] [--runs N] [--first-screen] [build dir]
 # (the design tree is kept in $TMPDIR); --first-screen ends each run at its full first screen.
 # --busy keeps twice as many spinning processes as there are cores running for the whole
-# timing, as on a machine that is busy with other work. They run in a session of their own, as
-# a compile started in a terminal does, so the kernel's per-session grouping shares the cores
-# between them and the desktop's X server and program as it would on a desktop. --busy-shared
-# runs them in the program's own session instead: X server, program and spinners then compete
-# one against eighteen, the harder case.
+# timing, as on a machine that is busy with other work.
 # With BRODELLE_STALL_TRACE set to a file name, the GUI thread's call stacks during each stall
 # over 50 ms (or BRODELLE_STALL_TRACE_FROM milliseconds) are written there, symbolised.
 #
@@ -25,7 +21,6 @@ busy=0 runs=1 first_only=0
 while (($#)); do
   case $1 in
     --busy) busy=1 ;;
-    --busy-shared) busy=2 ;;
     --first-screen) first_only=1 ;;
     --runs) runs=$2; shift ;;
     *) break ;;
@@ -61,7 +56,7 @@ unset QT_QPA_PLATFORM
 
 if ((busy)); then
   for ((i = 0; i < 2 * $(nproc); ++i)); do
-    if ((busy == 1)); then setsid bash -c 'while :; do :; done' & else bash -c 'while :; do :; done' & fi
+    bash -c 'while :; do :; done' &
     spinners+=($!)
   done
 fi
@@ -126,8 +121,7 @@ for ((run = 1; run <= runs; ++run)); do
   echo "run $run: $row"
 done
 
-spinning="$((2 * $(nproc))) spinning processes $( ((busy == 1)) && echo "in a session of their own" || echo "in the program's session")"
-echo "mode                     $( ((busy)) && echo "busy, $spinning" || echo quiet), $runs runs, $(nproc) cores"
+echo "mode                     $( ((busy)) && echo "busy, $((2 * $(nproc))) spinning processes" || echo quiet), $runs runs, $(nproc) cores"
 echo "load average at the end  $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "                         min / median / max"
 summary() {
