@@ -24,13 +24,12 @@ design=$(find "$scratch/tree" -type f | head -1)
 "$thumbnailer" -s 512 "$design" "$scratch/picture.png"
 
 # One run: "seconds kilobytes" of the command, the time to the millisecond (time(1) gives
-# hundredths, too coarse for a run of a few of them).
+# hundredths, too coarse for a run of a few of them). The shell times the run of time(1), whose
+# own start both commands pay alike.
 measure() {
-  local start end kilobytes
-  start=$(date +%s%N)
-  kilobytes=$(/usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1)
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) -v kb="$kilobytes" 'BEGIN {printf "%.3f %s\n", ns / 1e9, kb}'
+  local TIMEFORMAT=%3R seconds
+  seconds=$({ time /usr/bin/time -f '%M' -o "$scratch/kilobytes" "$@" >/dev/null 2>&1; } 2>&1)
+  echo "$seconds $(tail -n 1 "$scratch/kilobytes")"
 }
 # min / median / max of a column of numbers.
 stats() { sort -g | awk '{v[NR]=$1} END {printf "%s / %s / %s", v[1], v[int((NR+1)/2)], v[NR]}'; }
