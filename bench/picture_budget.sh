@@ -18,20 +18,13 @@ if [[ ${BRODELLE_BENCH_INSIDE:-} != 1 ]]; then
   exec xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- bash "$0" "$what" "$build"
 fi
 
+source "$root/bench/x_session.sh"  # wait_for
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export HOME=$scratch XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
 # A copy of the test design with header fields rewritten: pairs of column and text, each text
 # written at its column in a field of five.
 design() {

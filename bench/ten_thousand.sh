@@ -124,21 +124,14 @@ done
 echo "mode                     $( ((busy)) && echo "busy, $((2 * $(nproc))) spinning processes" || echo quiet), $runs runs, $(nproc) cores"
 echo "load average at the end  $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "                         min / median / max"
-summary() {
-  awk -v col="$1" '$col != "-" { v[++n] = $col } END {
-    if (!n) { print "-"; exit }
-    for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
-    med = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-    printf "%s / %s / %s", v[1], med, v[n] }' "$results"
-}
-echo "window shown             $(summary 1) s after start"
-echo "first tile drawn         $(summary 2) s after the window showed"
-echo "full first screen        $(summary 3) s after the window showed"
-echo "scan finished            $(summary 4) s after start"
-echo "tiles after scroll       $(summary 5) s"
-echo "peak memory              $(summary 6) MB"
-echo "longest GUI stall        $(summary 7) ms (start-up wait $(summary 8) ms)"
-echo "load at each run's end   $(summary 9)"
+echo "window shown             $(summary "$results" 1) s after start"
+echo "first tile drawn         $(summary "$results" 2) s after the window showed"
+echo "full first screen        $(summary "$results" 3) s after the window showed"
+echo "scan finished            $(summary "$results" 4) s after start"
+echo "tiles after scroll       $(summary "$results" 5) s"
+echo "peak memory              $(summary "$results" 6) MB"
+echo "longest GUI stall        $(summary "$results" 7) ms (start-up wait $(summary "$results" 8) ms)"
+echo "load at each run's end   $(summary "$results" 9)"
 sed 's/^/last run, GUI thread: /' "$scratch/stall-before-quit" 2>/dev/null || echo "the stall probe wrote nothing"
 if [[ -n ${BRODELLE_STALL_TRACE:-} ]]; then
   if [[ -f $scratch/trace ]]; then symbolise "$scratch/trace" >"$BRODELLE_STALL_TRACE"; else : >"$BRODELLE_STALL_TRACE"; fi
