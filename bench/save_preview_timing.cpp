@@ -75,15 +75,20 @@ double renderMs(const fs::path& file, int side, rt::Color background) {
   return ms[ms.size() / 2];
 }
 
+// The plug-in loaded and bound, as the program's start-up has it.
+void loadEngine(rt::PluginHost& host) {
+  host.load(HOOPKIT_PATH);
+  rt::InitPluginEntrypoints(host);
+  FT_Embroidery::_Initialize();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "--render") {
     App app(argc, argv);
     rt::PluginHost host;
-    host.load(HOOPKIT_PATH);
-    rt::InitPluginEntrypoints(host);
-    FT_Embroidery::_Initialize();
+    loadEngine(host);
     const EngineRenderer renderer;
     const int side = argc > 3 ? std::max(1, std::atoi(argv[3])) : DesignIcon::kSide;
     const double ms = renderMs(argv[2], side, rt::Color(DesignIcon::kBackground));
@@ -95,9 +100,7 @@ int main(int argc, char** argv) {
   int designs = argc > 1 && !ownFolder ? std::max(1, std::atoi(argv[1])) : 1000;
   App app(argc, argv);
   rt::PluginHost host;
-  host.load(HOOPKIT_PATH);
-  rt::InitPluginEntrypoints(host);
-  FT_Embroidery::_Initialize();
+  loadEngine(host);
   const EngineRenderer renderer;
 
   const fs::path scratch =
