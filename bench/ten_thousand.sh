@@ -3,7 +3,9 @@
 # written by our own DST writer, opened by the built program under a virtual X server. For each
 # run it prints the time to the window, to the first drawn tile and to the full first screen of
 # drawn tiles (every tile place in view showing its design), to the end of the scan, to the
-# drawn tiles after a scroll to the end, the peak memory and the longest GUI stall; then the
+# drawn tiles after a scroll to the end, the peak memory and the longest GUI stall, both while
+# the window opens (until its full first screen) and after it (the rest of the scan, the scroll
+# and its tiles); then the
 # minimum, median and maximum of each over the runs, with the machine's load.
 # usage: ten_thousand.sh [--busy] [--runs N] [--first-screen] [build dir]
 # (the design tree is kept in $TMPDIR); --first-screen ends each run at its full first screen.
@@ -77,7 +79,8 @@ for ((run = 1; run <= runs; ++run)); do
   start=$(now)
   env ${BRODELLE_STALL_TRACE:+BRODELLE_STALL_TRACE=$scratch/trace} BRODELLE_GRID_LOG=1 \
     ${BRODELLE_STALL_TRACE_FROM:+BRODELLE_STALL_TRACE_FROM=$BRODELLE_STALL_TRACE_FROM} \
-    BRODELLE_STALL_LOG=$scratch/stall LD_PRELOAD=$build/bench/libstall_probe.so \
+    BRODELLE_STALL_LOG=$scratch/stall BRODELLE_STALL_SYNC=$scratch/sync \
+    BRODELLE_STALL_RESET=$scratch/reset LD_PRELOAD=$build/bench/libstall_probe.so \
     "$build/bundle/bin/brodelle" "$tree" >"$scratch/app.log" 2>&1 &
   pid=$!
   window=""
@@ -93,6 +96,15 @@ for ((run = 1; run <= runs; ++run)); do
   t_first="" t_full="" t_end=""
   wait_for 300 first_tile || true
   wait_for 300 full_screen || true
+  # The longest stall while the window opened, a stall under way included; then it starts over.
+  longest() {
+    touch "$scratch/sync"
+    wait_for 60 test ! -e "$scratch/sync" || return 0
+    awk '/^longest stall/ {print $3}' "$scratch/stall" 2>/dev/null || true
+  }
+  opening=$(longest)
+  touch "$scratch/reset"
+  wait_for 10 test ! -e "$scratch/reset" || true
   # The scan is over when the status line, with its wheel and text, is empty again.
   status_empty() { (($(colours "$status") <= 2)); }
   scanned="" scrolled=""
@@ -106,7 +118,8 @@ for ((run = 1; run <= runs; ++run)); do
     wait_for 300 scrolled_drawn || true
   fi
   peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
-  stall=$(awk '/^longest stall/ {print $3}' "$scratch/stall" 2>/dev/null || true)
+  stall=""
+  ((first_only)) || stall=$(longest)
   startup=$(awk '/^start-up wait/ {print $3}' "$scratch/stall" 2>/dev/null || true)
   cp "$scratch/stall" "$scratch/stall-before-quit" 2>/dev/null || true
   shot "" "$scratch/end.png" && cp "$scratch/end.png" "${TMPDIR:-/tmp}/brodelle-10000-end.png" || true
@@ -116,7 +129,7 @@ for ((run = 1; run <= runs; ++run)); do
   figure() { [[ -n $2 ]] && since "$1" "$2" || echo "-"; }
   row="$(since "$start" "$shown") $(figure "$shown" "$t_first") $(figure "$shown" "$t_full")"
   row+=" $(figure "$start" "$scanned") $(figure "$scrolled" "$t_end") $((peak / 1024))"
-  row+=" ${stall:--} ${startup:--} $(cut -d' ' -f1 /proc/loadavg)"
+  row+=" ${opening:--} ${stall:--} ${startup:--} $(cut -d' ' -f1 /proc/loadavg)"
   echo "$row" >>"$results"
   echo "run $run: $row"
 done
@@ -130,8 +143,9 @@ echo "full first screen        $(summary "$results" 3) s after the window showed
 echo "scan finished            $(summary "$results" 4) s after start"
 echo "tiles after scroll       $(summary "$results" 5) s"
 echo "peak memory              $(summary "$results" 6) MB"
-echo "longest GUI stall        $(summary "$results" 7) ms (start-up wait $(summary "$results" 8) ms)"
-echo "load at each run's end   $(summary "$results" 9)"
+echo "longest GUI stall        $(summary "$results" 7) ms while the window opened (start-up wait $(summary "$results" 9) ms)"
+echo "                         $(summary "$results" 8) ms after its full first screen"
+echo "load at each run's end   $(summary "$results" 10)"
 sed 's/^/last run, GUI thread: /' "$scratch/stall-before-quit" 2>/dev/null || echo "the stall probe wrote nothing"
 if [[ -n ${BRODELLE_STALL_TRACE:-} ]]; then
   if [[ -f $scratch/trace ]]; then symbolise "$scratch/trace" >"$BRODELLE_STALL_TRACE"; else : >"$BRODELLE_STALL_TRACE"; fi
