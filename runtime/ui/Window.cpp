@@ -1,10 +1,16 @@
 #include "runtime/ui/Window.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QBackingStore>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <algorithm>
+#include <cstdint>
 
 #include "runtime/ui/Application.h"
 #include "runtime/ui/ControlText.h"
@@ -199,10 +205,38 @@ bool Window::Visible() const {
 }
 
 void Window::Show() {
-  if (!opened_) place();
+  if (!opened_) {
+    place();
+    prepareBackingStore();
+  }
   widget_->show();
   widget_->raise();
   widget_->activateWindow();
+}
+
+// A window's first paint writes every pixel of a store the system has only just handed over,
+// and the display server then reads all of it; where a first touch of memory is dear, both
+// waits fall on the GUI thread. The store is made at the window's size before the window shows,
+// and its pages are brought in on another thread meanwhile. Nothing is written to them, so a
+// paint that starts first, or anything else that comes to use that memory, is undisturbed.
+void Window::prepareBackingStore() {
+#ifdef MADV_POPULATE_WRITE
+  if (widget_->isVisible()) return;
+  widget_->winId();
+  QBackingStore* store = widget_->backingStore();
+  if (!store) return;
+  store->resize(widget_->size());
+  const auto* image = dynamic_cast<const QImage*>(store->paintDevice());
+  if (!image || image->isNull()) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(image->constBits());
+  const std::uintptr_t begin = first & ~(page - 1);
+  const std::uintptr_t end = first + static_cast<std::uintptr_t>(image->sizeInBytes());
+  storePages_ = std::jthread([begin, end] {
+    // A system without this call leaves the store to be touched by the first paint.
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  });
+#endif
 }
 
 void Window::Hide() {
