@@ -1,9 +1,9 @@
 // Loaded into the program with LD_PRELOAD by the 10,000-design timing: a watcher thread posts
 // a call to the GUI thread every 5 ms and keeps the longest wait before the call ran, the
 // longest the GUI thread stayed away from its event loop. The first call waits for the loop to
-// start and is kept apart, as the start-up. Whenever a wait is the longest yet, the file named
-// by BRODELLE_STALL_LOG is rewritten with both waits in milliseconds and when the longest
-// began, so a reader can take the figures before the program starts to quit.
+// start and is kept apart, as the start-up. Whenever a wait is the longest yet, the watcher
+// rewrites the file named by BRODELLE_STALL_LOG with both waits in milliseconds and when the
+// longest began, so a reader can take the figures before the program starts to quit.
 //
 // With BRODELLE_STALL_RESET naming a file, the watcher starts the longest stall over whenever
 // that file appears, and removes it: a timing can measure one stretch of the run alone. A wait
@@ -77,17 +77,30 @@ struct Probe {
     if (watcher.joinable()) watcher.join();
   }
 
-  // Both threads write: the GUI thread a new longest stall, the watcher a reset.
+  // The GUI thread only notes a new longest stall; the watcher writes the file, so that no file
+  // is opened on the thread being watched.
+  void note(Clock::time_point from) {
+    {
+      const std::lock_guard lock(writing);
+      longestFrom = from;
+    }
+    unwritten = true;
+  }
+
   // The count of calls that ran since the last reset shows the watcher was looking throughout.
-  void write(Clock::time_point posted) {
+  void write() {
+    unwritten = false;
     const char* path = std::getenv("BRODELLE_STALL_LOG");
     if (!path) return;
-    const std::lock_guard lock(writing);
-    longestFrom = posted;
+    Clock::time_point from;
+    {
+      const std::lock_guard lock(writing);
+      from = longestFrom;
+    }
     if (FILE* out = std::fopen(path, "w")) {
       std::fprintf(out, "start-up wait %.1f ms\nlongest stall %.2f ms, from %.2f s, %ld calls\n",
                    startup.load() / 1000.0, longest.load() / 1000.0,
-                   std::chrono::duration<double>(posted - loaded).count(), calls.load());
+                   std::chrono::duration<double>(from - loaded).count(), calls.load());
       std::fclose(out);
     }
   }
@@ -100,7 +113,7 @@ struct Probe {
       guiThread = pthread_self();
       guiKnown = true;
       startup = waited.count();
-      write(posted);
+      note(posted);
     } else {
       // Only the part of the wait since the last reset counts.
       const std::lock_guard lock(resetting);
@@ -108,7 +121,7 @@ struct Probe {
       const long since = std::chrono::duration_cast<std::chrono::microseconds>(now - from).count();
       if (since > longest) {
         longest = since;
-        write(from);
+        note(from);
       }
     }
     ++calls;
@@ -171,7 +184,8 @@ struct Probe {
       longest = 0;
       calls = 0;
     }
-    write(resetAt);
+    note(resetAt);
+    write();
   }
 
   // Removes the sync file once a call posted after it appeared has run.
@@ -185,12 +199,7 @@ struct Probe {
         syncFrom = Clock::now();
       }
     } else if (lastArrivedPosted.load() > syncFrom.time_since_epoch().count()) {
-      Clock::time_point from;
-      {
-        const std::lock_guard lock(writing);
-        from = longestFrom;
-      }
-      write(from);
+      write();
       std::remove(path);
       syncing = false;
     }
@@ -199,6 +208,7 @@ struct Probe {
   void watch() {
     Clock::time_point posted, nextSample;
     while (!stop) {
+      if (unwritten) write();
       resetWhenAsked();
       syncWhenAsked();
       QCoreApplication* app = QCoreApplication::instance();
@@ -220,7 +230,7 @@ struct Probe {
   std::atomic<bool> guiKnown{false};
   std::vector<std::vector<void*>> samples;
   std::thread watcher;
-  std::atomic<bool> stop{false}, pending{false}, first{true};
+  std::atomic<bool> stop{false}, pending{false}, first{true}, unwritten{false};
   std::atomic<long> startup{0}, longest{0}, lastWait{0}, calls{0};
   std::mutex writing, resetting;
   Clock::time_point longestFrom{};
