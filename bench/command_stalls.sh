@@ -47,7 +47,7 @@ longest() {
 }
 measure_from_now() {
   touch "$reset"
-  wait_for 10 test ! -e "$reset"
+  wait_for 10 test ! -e "$reset" || echo "run $run: the stall probe did not take the reset" >&2
 }
 active_is() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
 # The window in front with the focus, as a user's click would leave it; asked again while another
@@ -90,15 +90,21 @@ for ((run = 1; run <= runs; ++run)); do
   rm -rf "$designs" "$XDG_DATA_HOME/Trash" "$scratch/revealed"
   : >"$folders_opened"
   "$(tool make_design_tree)" "$designs" 1 "$count" 500 1500 >/dev/null
-  start_program "$scratch/app.log" BRODELLE_STALL_LOG="$stall" BRODELLE_STALL_RESET="$reset" \
-    BRODELLE_STALL_SYNC="$sync" -- "$designs" || { echo "run $run failed" >&2; exit 1; }
+  if ! start_program "$scratch/app.log" BRODELLE_STALL_LOG="$stall" BRODELLE_STALL_RESET="$reset" \
+    BRODELLE_STALL_SYNC="$sync" -- "$designs"; then
+    echo "run $run: the program showed no window" >&2
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    echo "- - - - $(cut -d' ' -f1 /proc/loadavg)" >>"$results"
+    continue
+  fi
   # The scan is over when the status line, with its wheel and text, is empty again.
   status_empty() { (($(colours "$status") <= 2)); }
-  wait_for 600 status_empty
+  wait_for 600 status_empty || echo "run $run: the scan did not end within 10 minutes" >&2
   sleep 2
   # The first tile, clicked: the window has the focus and one design is selected.
   bring_forward "$window" || true
-  xdotool mousemove --sync $((X + 88)) $((Y + HEIGHT - 600 + 107)) click 1
+  xdotool mousemove --sync $((X + 88)) $((Y + HEIGHT - 600 + 107)) click 1 || true
   sleep 1
 
   # Reveal: the file manager takes the call and never answers; after its wait the reveal
@@ -142,7 +148,7 @@ for ((run = 1; run <= runs; ++run)); do
       bring_forward "$dialog" || continue
       measure_from_now
       started=$(now)
-      xdotool key --clearmodifiers Return
+      xdotool key --clearmodifiers Return || true
       wait_for 10 eval '! viewable "$dialog" || (($(in_trash) > 0))' && { answered=1; break; }
       echo "run $run: the question is still there after its key; pressed again" >&2
     done
