@@ -12,6 +12,8 @@
 # whose command never came gives no figures instead of waiting on it.
 # Then the quit key; the program must end within a minute of it.
 # A screenshot is taken while the trash runs: ${TMPDIR:-/tmp}/brodelle-command-stalls-trash.png
+# With BRODELLE_STALL_TRACE set to a file name, the GUI thread's call stacks during each stall
+# over 50 ms (or BRODELLE_STALL_TRACE_FROM milliseconds) are written there, symbolised.
 # usage: command_stalls.sh [--runs N] [build dir] [designs]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -90,8 +92,11 @@ for ((run = 1; run <= runs; ++run)); do
   rm -rf "$designs" "$XDG_DATA_HOME/Trash" "$scratch/revealed"
   : >"$folders_opened"
   "$(tool make_design_tree)" "$designs" 1 "$count" 500 1500 >/dev/null
+  [[ -z ${BRODELLE_STALL_TRACE:-} ]] || echo "== run $run" >>"$scratch/trace"
   if ! start_program "$scratch/app.log" BRODELLE_STALL_LOG="$stall" BRODELLE_STALL_RESET="$reset" \
-    BRODELLE_STALL_SYNC="$sync" -- "$designs"; then
+    BRODELLE_STALL_SYNC="$sync" ${BRODELLE_STALL_TRACE:+BRODELLE_STALL_TRACE=$scratch/trace} \
+    ${BRODELLE_STALL_TRACE_FROM:+BRODELLE_STALL_TRACE_FROM=$BRODELLE_STALL_TRACE_FROM} \
+    -- "$designs"; then
     echo "run $run: the program showed no window" >&2
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
@@ -191,3 +196,7 @@ echo "trash $count, seconds            $(summary "$results" 3) s"
 echo "quit after the trash             $(summary "$results" 4) s"
 echo "load at each run's trash         $(summary "$results" 5)"
 echo "screenshot while trashing        $trash_shot"
+if [[ -n ${BRODELLE_STALL_TRACE:-} ]]; then
+  symbolise "$scratch/trace" >"$BRODELLE_STALL_TRACE"
+  echo "stalls over ${BRODELLE_STALL_TRACE_FROM:-50} ms: $(grep -c '^== stall' "$BRODELLE_STALL_TRACE"), stacks in $BRODELLE_STALL_TRACE"
+fi
