@@ -3,7 +3,10 @@
 # summary of a column of runs. Not run on its own.
 #
 # x_session_start [--wm]   makes $scratch (removed on exit) with its XDG folders; with --wm it
-#                          starts a window manager on the display, as on a desktop
+#                          starts a window manager on the display, as on a desktop. The
+#                          desktop's default handler for folders there only appends each folder
+#                          it is asked to open, one a line, to $folders_opened: no real file
+#                          manager starts and takes the focus in the middle of a timing
 # wait_for SECONDS CMD...  runs CMD every 50 ms until it succeeds; fails after SECONDS
 # start_program LOG ...    starts the program with the stall probe and waits for its window
 # find_window              sets $window to the program's visible main window
@@ -16,6 +19,7 @@
 # summary FILE COLUMN      min / median / max of a column of numbers ("-" rows left out)
 
 scratch=""
+folders_opened=""
 x_session_pids=()
 x_session_cleanup() {
   ((${#x_session_pids[@]})) && kill "${x_session_pids[@]}" 2>/dev/null
@@ -29,6 +33,16 @@ x_session_start() {
   export XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/run
   mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
+  folders_opened=$scratch/folders-opened
+  mkdir -p "$scratch/bin" "$XDG_DATA_HOME/applications"
+  printf '#!/bin/sh\nfor folder in "$@"; do printf "%%s\\n" "$folder"; done >>"%s"\n' \
+    "$folders_opened" >"$scratch/bin/open-folder"
+  chmod +x "$scratch/bin/open-folder"
+  printf '[Desktop Entry]\nType=Application\nName=Folder recorder\nExec="%s" %%F\n%s\n%s\n' \
+    "$scratch/bin/open-folder" "MimeType=inode/directory;" "NoDisplay=true" \
+    >"$XDG_DATA_HOME/applications/bench-open-folder.desktop"
+  printf '[Default Applications]\ninode/directory=bench-open-folder.desktop\n' \
+    >"$XDG_CONFIG_HOME/mimeapps.list"
   unset QT_QPA_PLATFORM
   if [[ ${1:-} == --wm ]]; then
     openbox >/dev/null 2>&1 &
