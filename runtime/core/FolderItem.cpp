@@ -1,13 +1,17 @@
 #include "runtime/core/FolderItem.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -35,32 +39,48 @@ bool isLink(const fs::path& path) {
 }
 
 bool isSingleName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
 }
 
-// The path with "." and ".." taken away by name, as std::filesystem's lexically_normal()
-// has it for an absolute path: repeated slashes become one, and a path that ended in a
-// slash, "." or ".." ends in a slash, except a bare root. A path of slashes alone stays.
-std::string lexicallyNormal(std::string_view absolute) {
-  if (absolute.find_first_not_of('/') == std::string_view::npos) return std::string(absolute);
-  std::string normal;
-  normal.reserve(absolute.size());
+// Every `from` in the text from `at` on made `to`, a run at a time.
+void replaceAll(std::string& text, std::size_t at, char from, char to) {
+  for (at = text.find(from, at); at != std::string::npos; at = text.find(from, at + 1)) {
+    text[at] = to;
+  }
+}
+
+// The absolute path with "." and ".." taken away by name, in place, as std::filesystem's
+// lexically_normal() has it: repeated slashes become one, and a path that ended in a slash, "."
+// or ".." ends in a slash, except a bare root. A path of slashes alone stays. Each name moves
+// down over the slashes and names dropped before it, so nothing is written ahead of what is
+// still to be read.
+void normalizeLexically(std::string& path) {
+  std::size_t start = path.find_first_not_of('/');
+  if (start == std::string::npos) return;
+  std::size_t out = 0;
   bool endsInFolder = false;
-  for (std::size_t start = absolute.find_first_not_of('/'); start != std::string_view::npos;
-       start = absolute.find_first_not_of('/', start)) {
-    const std::size_t end = std::min(absolute.find('/', start), absolute.size());
-    const std::string_view name = absolute.substr(start, end - start);
-    endsInFolder = end < absolute.size() || name == "." || name == "..";
+  for (; start != std::string::npos; start = path.find_first_not_of('/', start)) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view name(path.data() + start, end - start);
+    endsInFolder = end < path.size() || name == "." || name == "..";
     if (name == "..") {
-      normal.resize(normal.empty() ? 0 : normal.rfind('/'));
+      out = std::string_view(path.data(), out).rfind('/');
+      if (out == std::string_view::npos) out = 0;
     } else if (name != ".") {
-      normal += '/';
-      normal += name;
+      path[out++] = '/';
+      std::memmove(path.data() + out, path.data() + start, name.size());
+      out += name.size();
     }
     start = end;
   }
-  if (normal.empty() || endsInFolder) normal += '/';
+  path.resize(out);
+  if (out == 0 || endsInFolder) path += '/';
+}
+
+std::string lexicallyNormal(std::string_view absolute) {
+  std::string normal(absolute);
+  normalizeLexically(normal);
   return normal;
 }
 
@@ -107,48 +127,101 @@ void appendName(std::string& path, std::string_view name) {
   path += name;
 }
 
+// Whether a name of the path is "." or "..".
+bool hasDotName(std::string_view path) {
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view name = path.substr(start, end - start);
+    if (name == "." || name == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Repeated slashes made one, in place.
+void collapseSlashes(std::string& path) {
+  const std::size_t twice = path.find("//");
+  if (twice == std::string::npos) return;
+  std::size_t out = twice + 1;
+  for (std::size_t start = path.find_first_not_of('/', out); start != std::string::npos;
+       start = path.find_first_not_of('/', start)) {
+    // The name and the slash after it, if any.
+    const std::size_t end = std::min(path.find('/', start) + 1, path.size());
+    std::memmove(path.data() + out, path.data() + start, end - start);
+    out += end - start;
+    start = end;
+  }
+  path.resize(out);
+}
+
+// False once the system has refused the look-up below as a call (too old a kernel, a sandbox
+// that filters it); the walk by name then does the work.
+std::atomic<bool> singleLookUpWorks{true};
+
+// Whether a name of the path, up to the first missing one, is a link, asked with one look-up of
+// the whole path that refuses to follow any link: it stops at the first link with ELOOP, or at
+// the first missing name with ENOENT or ENOTDIR, as the walk by name below does. nullopt when the
+// look-up fails otherwise (no search permission, a name too long, no descriptor left): the walk
+// by name tells those apart.
+std::optional<bool> linkBeforeMissingNameAtOnce(const std::string& path) {
+  if (!singleLookUpWorks.load(std::memory_order_relaxed)) return std::nullopt;
+  open_how how{};
+  how.flags = O_PATH | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+  if (fd >= 0) {
+    ::close(static_cast<int>(fd));
+    return false;
+  }
+  const int error = errno;
+  if (error == ENOENT || error == ENOTDIR) return false;
+  if (error == ELOOP) return true;
+  if (error == ENOSYS || error == EPERM || error == EINVAL) {
+    singleLookUpWorks.store(false, std::memory_order_relaxed);
+  }
+  return std::nullopt;
+}
+
+// The same answer with one lstat() per name up to the first missing one; nullopt when a
+// look-up fails other than for a missing name. Each leading part is looked up as written, cut
+// off in place. A file too large for the stat structure is taken as a link: the caller then
+// resolves the path in full, which gets past it.
+std::optional<bool> linkBeforeMissingName(std::string& path) {
+  for (std::optional<Name> name = nextName(path, 0); name; name = nextName(path, name->end)) {
+    const char cut = std::exchange(path[name->end], '\0');
+    struct stat st;
+    const int status = ::lstat(path.c_str(), &st);
+    const int error = errno;
+    path[name->end] = cut;
+    if (status == 0 ? S_ISLNK(st.st_mode) : error == EOVERFLOW) return true;
+    if (status != 0)
+      return error == ENOENT || error == ENOTDIR ? std::optional(false) : std::nullopt;
+  }
+  return false;
+}
+
 // The path as written, repeated slashes as one, when no name on the way up to the first
 // missing one is a link and none is "." or "..": then it is the canonical path already, and no
-// name of it is a link. One lstat() per name up to the first missing one. nullopt with
-// `linked` set when a name is a link (or "." or ".."): the path must be resolved in full.
+// name of it is a link. nullopt with `linked` set when a name is a link (or "." or ".."): the
+// path must be resolved in full. The path is absolute; it is taken when the answer is found.
 std::optional<std::string> withoutLinks(std::string& path, bool& linked) {
-  linked = false;
-  std::string canonical;
-  canonical.reserve(path.size() + 1);
-  bool missing = false;
-  for (std::optional<Name> name = nextName(path, 0); name; name = nextName(path, name->end)) {
-    const std::string_view text =
-        std::string_view(path).substr(name->start, name->end - name->start);
-    if (text == "." || text == "..") {
-      linked = true;
-      return std::nullopt;
-    }
-    if (!missing) {
-      const char cut = std::exchange(path[name->end], '\0');
-      struct stat st;
-      const int status = ::lstat(path.c_str(), &st);
-      const int error = errno;
-      path[name->end] = cut;
-      if (status == 0 ? S_ISLNK(st.st_mode) : error == EOVERFLOW) {
-        linked = true;
-        return std::nullopt;
-      }
-      if (status != 0) {
-        if (error != ENOENT && error != ENOTDIR) return std::nullopt;
-        missing = true;
-      }
-    }
-    appendName(canonical, text);
-  }
-  if (canonical.empty()) canonical.push_back('/');
-  return canonical;
+  linked = hasDotName(path);
+  if (linked) return std::nullopt;
+  std::optional<bool> link = linkBeforeMissingNameAtOnce(path);
+  if (!link) link = linkBeforeMissingName(path);
+  if (!link) return std::nullopt;
+  linked = *link;
+  if (linked) return std::nullopt;
+  collapseSlashes(path);
+  return std::move(path);
 }
 
 // The absolute path with every link on the way followed; names from the first one that does
-// not exist are kept as written. Without links on the way, one lstat() per name up to the first
-// missing one; else one stat() for a path that exists, else one per name up to the first
-// missing one, and one realpath() for what exists. The system reads repeated slashes as one,
-// so each leading part is looked up as written, cut off in place.
+// not exist are kept as written. Without links on the way, one look-up of the whole path (one
+// lstat() per name up to the first missing one where the system cannot do that); else one
+// stat() for a path that exists, else one per name up to the first missing one, and one
+// realpath() for what exists. The system reads repeated slashes as one, so each leading part
+// is looked up as written, cut off in place.
 // `mayBeLink` tells whether the result can still name a link, a broken one: only when it ends
 // in the first missing name (a link followed to nothing is missing as well). Below a missing
 // name, nothing is there at all.
@@ -188,7 +261,7 @@ std::optional<std::string> weaklyCanonical(std::string path, bool& mayBeLink) {
     if (!text.empty()) ++names;
   }
   mayBeLink = dots || names < 2;
-  if (dots) return lexicallyNormal(*resolved);
+  if (dots) normalizeLexically(*resolved);
   return resolved;
 }
 
@@ -243,35 +316,44 @@ std::optional<std::string> urlToPosix(std::string_view url) {
   constexpr std::string_view kScheme = "file://";
   if (!startsWithNoCase(url, kScheme)) return std::nullopt;
   url.remove_prefix(kScheme.size());
-  url = url.substr(0, url.find_first_of("?#"));
+  url = url.substr(0, std::min(url.find('?'), url.find('#')));
   std::size_t slash = url.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
   std::string_view host = url.substr(0, slash);
   if (!host.empty() && host != "localhost") return std::nullopt;
   auto path = percentDecoded(url.substr(slash));
   if (!path || path->find('\0') != std::string::npos) return std::nullopt;
-  return lexicallyNormal(*path);
+  normalizeLexically(*path);
+  return path;
 }
 
-// Into a buffer of our own, as for realpath(); a longer path goes the library's way.
-std::optional<std::string> currentFolder() {
+// Into a buffer of our own, as for realpath(); a longer path goes the library's way. `room`
+// bytes more are reserved for what the caller appends.
+std::optional<std::string> currentFolder(std::size_t room = 0) {
   char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer)) return std::string(buffer);
+  std::string folder;
+  if (::getcwd(buffer, sizeof buffer)) {
+    const std::string_view found(buffer);
+    folder.reserve(found.size() + room);
+    folder = found;
+    return folder;
+  }
   if (errno != ERANGE) return std::nullopt;
   std::error_code ec;
-  fs::path folder = fs::current_path(ec);
+  fs::path longer = fs::current_path(ec);
   if (ec) return std::nullopt;
-  return std::move(folder).native();
+  return std::move(longer).native();
 }
 
 std::optional<std::string> shellToPosix(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
   if (text.starts_with('/')) return lexicallyNormal(text);
-  std::optional<std::string> path = currentFolder();
+  std::optional<std::string> path = currentFolder(text.size() + 1);
   if (!path) return std::nullopt;
   if (!path->ends_with('/')) *path += '/';
   *path += text;
-  return lexicallyNormal(*path);
+  normalizeLexically(*path);
+  return path;
 }
 
 // The POSIX form of a colon path; see FolderItem::posixPath.
@@ -290,7 +372,7 @@ std::optional<std::string> colonToPosix(std::string_view colon) {
     if (posix.size() > 1) posix += '/';
     const std::size_t at = posix.size();
     posix += name;
-    std::replace(posix.begin() + static_cast<std::ptrdiff_t>(at), posix.end(), '/', ':');
+    replaceAll(posix, at, '/', ':');
     if (!isSingleName(std::string_view(posix).substr(at))) return std::nullopt;
   }
   return posix;
@@ -449,14 +531,16 @@ String FolderItem::URLPath() const {
 }
 
 std::string FolderItem::colonPath(const fs::path& posix, bool folder) {
-  std::string colon(kVolumeName);
-  colon += ':';
   const std::string_view path = posix.native();
+  std::string colon;
+  colon.reserve(kVolumeName.size() + path.size() + 2);
+  colon += kVolumeName;
+  colon += ':';
   for (auto name = nextName(path, 0); name; name = nextName(path, name->end)) {
     if (name->start == name->end) continue;  // a trailing slash
     const std::size_t at = colon.size();
     colon += path.substr(name->start, name->end - name->start);
-    std::replace(colon.begin() + static_cast<std::ptrdiff_t>(at), colon.end(), ':', '/');
+    replaceAll(colon, at, ':', '/');
     colon += ':';
   }
   if (!folder && colon.size() > kVolumeName.size() + 1) colon.pop_back();

@@ -229,7 +229,11 @@ TEST_F(FolderItemTest, ResolutionFollowsLinksAndKeepsMissingTails) {
   fs::create_symlink("loop2", dir_ / "loop1");
   fs::create_symlink("loop1", dir_ / "loop2");
   fs::create_symlink("..", dir_ / "sub/up");
+  folder(".hidden/..x");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   const std::string d = dir_.native();
+  const std::string longName(300, 'n');  // longer than any name a file system takes
+  const std::string underMissing = "/missing/" + longName, underFile = "/plain.txt/" + longName;
   struct Case {
     std::string text;
     Mode mode;
@@ -263,6 +267,19 @@ TEST_F(FolderItemTest, ResolutionFollowsLinksAndKeepsMissingTails) {
       {d + "/loop1", Mode::Shell, nullptr},
       {d + "/loop1/x", Mode::Shell, nullptr},
       {d + "/sub/" + std::string(5000, 'n'), Mode::Shell, nullptr},
+      // Names are looked up only as far as the first missing one.
+      {d + underMissing, Mode::Shell, underMissing.c_str()},
+      {d + underFile, Mode::Shell, underFile.c_str()},
+      {d + "/sub/" + longName, Mode::Shell, nullptr},
+      {d + "/missing/dirlink", Mode::Shell, "/missing/dirlink"},
+      {d + "/missing/broken", Mode::Shell, "/missing/broken"},
+      {d + "/plain.txt/dirlink/", Mode::Shell, "/plain.txt/dirlink"},
+      // Names that merely start with dots are names like any other.
+      {d + "/.hidden/..x/...", Mode::Shell, "/.hidden/..x/..."},
+      {d + "//.hidden//..x//", Mode::Shell, "/.hidden/..x"},
+      {FolderItem::colonPath(d, true) + ".hidden:..x:...", Mode::Absolute, "/.hidden/..x/..."},
+      {d + "/fifo", Mode::Shell, "/fifo"},
+      {d + "/fifo/", Mode::Shell, "/fifo"},
   };
   for (const auto& c : cases) {
     auto f = GetFolderItem(rt::String(c.text), c.mode);
@@ -273,6 +290,35 @@ TEST_F(FolderItemTest, ResolutionFollowsLinksAndKeepsMissingTails) {
     ASSERT_FALSE(f.isNil()) << c.text;
     EXPECT_EQ(f->ShellPath().bytes(), d + c.resolved) << c.text;
   }
+}
+
+// "." and ".." go with the name before them and repeated slashes are one, from the current
+// folder for a relative path, as the library's lexically_normal() has it; the item then has no
+// trailing slash.
+TEST_F(FolderItemTest, ShellAndURLFormsAreTakenLexically) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  const std::string d = dir_.native();
+  for (const std::string text :
+       {"x/../y", "a/./b/", ".", "..", "./", "../", "a//b///", "x/..", "a/b/c/../../d",
+        "a/../../none such", "./.././none such/.", "a/..//b/..", "\xff/../x y", "a/b/..."}) {
+    for (const auto& [form, mode] :
+         {std::pair{text, Mode::Shell}, std::pair{d + "//" + text, Mode::Shell},
+          std::pair{"file://" + d + "/" + text, Mode::URL}}) {
+      auto f = GetFolderItem(rt::String(form), mode);
+      ASSERT_FALSE(f.isNil()) << form;
+      std::string expected = (dir_ / text).lexically_normal().native();
+      if (expected.size() > 1 && expected.ends_with('/')) expected.pop_back();
+      EXPECT_EQ(f->ShellPath().bytes(), expected) << form;
+    }
+  }
+  for (const char* text :
+       {"/", "//", "///", "/..", "/./..", "//..//", "/.", "/missing-x/..", "/missing-x/../"}) {
+    auto f = GetFolderItem(text, Mode::Shell);
+    ASSERT_FALSE(f.isNil()) << text;
+    EXPECT_EQ(f->ShellPath().bytes(), "/") << text;
+  }
+  fs::current_path(before);
 }
 
 TEST_F(FolderItemTest, OnlyAncestorsHaveAPathThatStartsAFolderPath) {
