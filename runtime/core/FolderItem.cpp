@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -38,9 +39,18 @@ bool isLink(const fs::path& path) {
   return st && S_ISLNK(st->st_mode);
 }
 
+// "." and "..", told by their bytes.
+bool isDot(std::string_view name) {
+  return name.size() == 1 && name[0] == '.';
+}
+
+bool isDotDot(std::string_view name) {
+  return name.size() == 2 && name[0] == '.' && name[1] == '.';
+}
+
 bool isSingleName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
+  return !name.empty() && !isDot(name) && !isDotDot(name) &&
+         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 // Every `from` in the text from `at` on made `to`, a run at a time.
@@ -63,11 +73,11 @@ void normalizeLexically(std::string& path) {
   for (; start != std::string::npos; start = path.find_first_not_of('/', start)) {
     const std::size_t end = std::min(path.find('/', start), path.size());
     const std::string_view name(path.data() + start, end - start);
-    endsInFolder = end < path.size() || name == "." || name == "..";
-    if (name == "..") {
+    endsInFolder = end < path.size() || isDot(name) || isDotDot(name);
+    if (isDotDot(name)) {
       out = std::string_view(path.data(), out).rfind('/');
       if (out == std::string_view::npos) out = 0;
-    } else if (name != ".") {
+    } else if (!isDot(name)) {
       path[out++] = '/';
       std::memmove(path.data() + out, path.data() + start, name.size());
       out += name.size();
@@ -127,22 +137,34 @@ void appendName(std::string& path, std::string_view name) {
   path += name;
 }
 
-// Whether a name of the path is "." or "..".
-bool hasDotName(std::string_view path) {
-  for (std::size_t start = 0; start <= path.size();) {
-    const std::size_t end = std::min(path.find('/', start), path.size());
-    const std::string_view name = path.substr(start, end - start);
-    if (name == "." || name == "..") return true;
-    start = end + 1;
+// What a path's names hold, found in one pass over its slashes.
+struct NameKinds {
+  bool dots = false;      // a name "." or ".."
+  bool repeated = false;  // an empty name between two slashes
+};
+
+// The path is absolute, so every name follows a slash.
+NameKinds nameKinds(std::string_view path) {
+  NameKinds kinds;
+  const auto at = [&](std::size_t i) { return i < path.size() ? path[i] : '/'; };
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
+       slash = path.find('/', slash + 1)) {
+    if (slash + 1 == path.size()) break;
+    if (path[slash + 1] == '/') {
+      kinds.repeated = true;
+    } else if (path[slash + 1] == '.') {
+      kinds.dots =
+          kinds.dots || at(slash + 2) == '/' || (at(slash + 2) == '.' && at(slash + 3) == '/');
+    }
   }
-  return false;
+  return kinds;
 }
 
 // Repeated slashes made one, in place.
 void collapseSlashes(std::string& path) {
-  const std::size_t twice = path.find("//");
-  if (twice == std::string::npos) return;
-  std::size_t out = twice + 1;
+  std::size_t out = path.find("//");
+  if (out == std::string::npos) return;
+  ++out;
   for (std::size_t start = path.find_first_not_of('/', out); start != std::string::npos;
        start = path.find_first_not_of('/', start)) {
     // The name and the slash after it, if any.
@@ -154,50 +176,62 @@ void collapseSlashes(std::string& path) {
   path.resize(out);
 }
 
+// What the names of a path hold up to the first missing one.
+enum class Way {
+  Plain,   // no link
+  Linked,  // a link, or a file too large for the stat structure: resolve the path in full
+  Failed,  // a look-up failed other than for a missing name
+  Unknown  // the look-up could not be made
+};
+
 // False once the system has refused the look-up below as a call (too old a kernel, a sandbox
 // that filters it); the walk by name then does the work.
 std::atomic<bool> singleLookUpWorks{true};
 
-// Whether a name of the path, up to the first missing one, is a link, asked with one look-up of
-// the whole path that refuses to follow any link: it stops at the first link with ELOOP, or at
-// the first missing name with ENOENT or ENOTDIR, as the walk by name below does. nullopt when the
-// look-up fails otherwise (no search permission, a name too long, no descriptor left): the walk
-// by name tells those apart.
-std::optional<bool> linkBeforeMissingNameAtOnce(const std::string& path) {
-  if (!singleLookUpWorks.load(std::memory_order_relaxed)) return std::nullopt;
+// One look-up of the whole path that refuses to follow any link: it stops at the first link
+// with ELOOP, at the first missing name with ENOENT or ENOTDIR, and at a name longer than the
+// file system takes with ENAMETOOLONG, as the walk by name below does at the same name. Any
+// other failure (no search permission, which a security module may judge apart from lstat(),
+// no descriptor left) is left to the walk by name.
+Way wayAtOnce(const std::string& path) {
+  if (!singleLookUpWorks.load(std::memory_order_relaxed)) return Way::Unknown;
   open_how how{};
   how.flags = O_PATH | O_CLOEXEC;
   how.resolve = RESOLVE_NO_SYMLINKS;
   const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
   if (fd >= 0) {
     ::close(static_cast<int>(fd));
-    return false;
+    return Way::Plain;
   }
-  const int error = errno;
-  if (error == ENOENT || error == ENOTDIR) return false;
-  if (error == ELOOP) return true;
-  if (error == ENOSYS || error == EPERM || error == EINVAL) {
-    singleLookUpWorks.store(false, std::memory_order_relaxed);
+  switch (const int error = errno) {
+    case ENOENT:
+    case ENOTDIR:
+      return Way::Plain;
+    case ELOOP:
+      return Way::Linked;
+    case ENAMETOOLONG:
+      return Way::Failed;
+    default:
+      if (error == ENOSYS || error == EPERM || error == EINVAL) {
+        singleLookUpWorks.store(false, std::memory_order_relaxed);
+      }
+      return Way::Unknown;
   }
-  return std::nullopt;
 }
 
-// The same answer with one lstat() per name up to the first missing one; nullopt when a
-// look-up fails other than for a missing name. Each leading part is looked up as written, cut
-// off in place. A file too large for the stat structure is taken as a link: the caller then
-// resolves the path in full, which gets past it.
-std::optional<bool> linkBeforeMissingName(std::string& path) {
+// The same with one lstat() per name up to the first missing one. Each leading part is looked
+// up as written, cut off in place.
+Way wayByName(std::string& path) {
   for (std::optional<Name> name = nextName(path, 0); name; name = nextName(path, name->end)) {
     const char cut = std::exchange(path[name->end], '\0');
     struct stat st;
     const int status = ::lstat(path.c_str(), &st);
     const int error = errno;
     path[name->end] = cut;
-    if (status == 0 ? S_ISLNK(st.st_mode) : error == EOVERFLOW) return true;
-    if (status != 0)
-      return error == ENOENT || error == ENOTDIR ? std::optional(false) : std::nullopt;
+    if (status == 0 ? S_ISLNK(st.st_mode) : error == EOVERFLOW) return Way::Linked;
+    if (status != 0) return error == ENOENT || error == ENOTDIR ? Way::Plain : Way::Failed;
   }
-  return false;
+  return Way::Plain;
 }
 
 // The path as written, repeated slashes as one, when no name on the way up to the first
@@ -205,14 +239,14 @@ std::optional<bool> linkBeforeMissingName(std::string& path) {
 // name of it is a link. nullopt with `linked` set when a name is a link (or "." or ".."): the
 // path must be resolved in full. The path is absolute; it is taken when the answer is found.
 std::optional<std::string> withoutLinks(std::string& path, bool& linked) {
-  linked = hasDotName(path);
+  const NameKinds kinds = nameKinds(path);
+  linked = kinds.dots;
   if (linked) return std::nullopt;
-  std::optional<bool> link = linkBeforeMissingNameAtOnce(path);
-  if (!link) link = linkBeforeMissingName(path);
-  if (!link) return std::nullopt;
-  linked = *link;
-  if (linked) return std::nullopt;
-  collapseSlashes(path);
+  Way way = wayAtOnce(path);
+  if (way == Way::Unknown) way = wayByName(path);
+  linked = way == Way::Linked;
+  if (way != Way::Plain) return std::nullopt;
+  if (kinds.repeated) collapseSlashes(path);
   return std::move(path);
 }
 
@@ -257,7 +291,7 @@ std::optional<std::string> weaklyCanonical(std::string path, bool& mayBeLink) {
     const std::string_view text =
         std::string_view(path).substr(name->start, name->end - name->start);
     appendName(*resolved, text);
-    dots = dots || text == "." || text == "..";
+    dots = dots || isDot(text) || isDotDot(text);
     if (!text.empty()) ++names;
   }
   mayBeLink = dots || names < 2;
@@ -278,27 +312,34 @@ Ref<FolderItem> resolvedItem(std::string path) {
   return New<FolderItem>(std::move(item));
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each hex digit by its byte; -1 for a byte that is none.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<std::int8_t>(i);
+  for (int i = 0; i < 6; ++i) {
+    values['a' + i] = values['A' + i] = static_cast<std::int8_t>(10 + i);
+  }
+  return values;
+}();
 
 std::optional<std::string> percentDecoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  std::string decoded(text.size(), '\0');  // never longer than the text
+  char* out = decoded.data();
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t percent = std::min(text.find('%', i), text.size());
-    out.append(text.substr(i, percent - i));
+    std::memcpy(out, text.data() + i, percent - i);
+    out += percent - i;
     if (percent == text.size()) break;
     if (percent + 2 >= text.size()) return std::nullopt;
-    int hi = hexValue(text[percent + 1]), lo = hexValue(text[percent + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out += static_cast<char>(hi * 16 + lo);
+    const int hi = kHexValues[static_cast<unsigned char>(text[percent + 1])];
+    const int lo = kHexValues[static_cast<unsigned char>(text[percent + 2])];
+    if ((hi | lo) < 0) return std::nullopt;
+    *out++ = static_cast<char>(hi << 4 | lo);
     i = percent + 3;
   }
-  return out;
+  decoded.resize(static_cast<std::size_t>(out - decoded.data()));
+  return decoded;
 }
 
 char lowerAscii(char c) {
