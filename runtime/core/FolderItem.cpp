@@ -60,6 +60,29 @@ void replaceAll(std::string& text, std::size_t at, char from, char to) {
   }
 }
 
+// What a path's names hold, found in one pass over its slashes.
+struct NameKinds {
+  bool dots = false;      // a name "." or ".."
+  bool repeated = false;  // an empty name between two slashes
+};
+
+// The path is absolute, so every name follows a slash.
+NameKinds nameKinds(std::string_view path) {
+  NameKinds kinds;
+  const auto at = [&](std::size_t i) { return i < path.size() ? path[i] : '/'; };
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
+       slash = path.find('/', slash + 1)) {
+    if (slash + 1 == path.size()) break;
+    if (path[slash + 1] == '/') {
+      kinds.repeated = true;
+    } else if (path[slash + 1] == '.') {
+      kinds.dots =
+          kinds.dots || at(slash + 2) == '/' || (at(slash + 2) == '.' && at(slash + 3) == '/');
+    }
+  }
+  return kinds;
+}
+
 // The absolute path with "." and ".." taken away by name, in place, as std::filesystem's
 // lexically_normal() has it: repeated slashes become one, and a path that ended in a slash, "."
 // or ".." ends in a slash, except a bare root. A path of slashes alone stays. Each name moves
@@ -68,6 +91,7 @@ void replaceAll(std::string& text, std::size_t at, char from, char to) {
 void normalizeLexically(std::string& path) {
   std::size_t start = path.find_first_not_of('/');
   if (start == std::string::npos) return;
+  if (const NameKinds kinds = nameKinds(path); !kinds.dots && !kinds.repeated) return;
   std::size_t out = 0;
   bool endsInFolder = false;
   for (; start != std::string::npos; start = path.find_first_not_of('/', start)) {
@@ -135,29 +159,6 @@ std::optional<Name> nextName(std::string_view path, std::size_t from) {
 void appendName(std::string& path, std::string_view name) {
   if (!path.ends_with('/')) path += '/';
   path += name;
-}
-
-// What a path's names hold, found in one pass over its slashes.
-struct NameKinds {
-  bool dots = false;      // a name "." or ".."
-  bool repeated = false;  // an empty name between two slashes
-};
-
-// The path is absolute, so every name follows a slash.
-NameKinds nameKinds(std::string_view path) {
-  NameKinds kinds;
-  const auto at = [&](std::size_t i) { return i < path.size() ? path[i] : '/'; };
-  for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
-       slash = path.find('/', slash + 1)) {
-    if (slash + 1 == path.size()) break;
-    if (path[slash + 1] == '/') {
-      kinds.repeated = true;
-    } else if (path[slash + 1] == '.') {
-      kinds.dots =
-          kinds.dots || at(slash + 2) == '/' || (at(slash + 2) == '.' && at(slash + 3) == '/');
-    }
-  }
-  return kinds;
 }
 
 // Repeated slashes made one, in place.
@@ -327,10 +328,13 @@ std::optional<std::string> percentDecoded(std::string_view text) {
   std::string decoded(text.size(), '\0');  // never longer than the text
   char* out = decoded.data();
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t percent = std::min(text.find('%', i), text.size());
-    std::memcpy(out, text.data() + i, percent - i);
-    out += percent - i;
-    if (percent == text.size()) break;
+    std::size_t percent = i;
+    if (text[i] != '%') {  // escapes in a row go without a search
+      percent = std::min(text.find('%', i), text.size());
+      std::memcpy(out, text.data() + i, percent - i);
+      out += percent - i;
+      if (percent == text.size()) break;
+    }
     if (percent + 2 >= text.size()) return std::nullopt;
     const int hi = kHexValues[static_cast<unsigned char>(text[percent + 1])];
     const int lo = kHexValues[static_cast<unsigned char>(text[percent + 2])];
@@ -401,20 +405,27 @@ std::optional<std::string> shellToPosix(std::string_view text) {
 std::optional<std::string> colonToPosix(std::string_view colon) {
   if (!colon.starts_with(FolderItem::kVolumeName)) return std::nullopt;
   colon.remove_prefix(FolderItem::kVolumeName.size());
-  if (!colon.empty() && colon.front() != ':') return std::nullopt;
-  std::string posix = "/";
-  posix.reserve(colon.size());
-  while (!colon.empty()) {
-    colon.remove_prefix(1);
-    const std::size_t end = std::min(colon.find(':'), colon.size());
-    const std::string_view name = colon.substr(0, end);
-    colon.remove_prefix(end);
-    if (name.empty() && colon.empty()) break;  // the folder's closing ':'
-    if (posix.size() > 1) posix += '/';
-    const std::size_t at = posix.size();
-    posix += name;
-    replaceAll(posix, at, '/', ':');
-    if (!isSingleName(std::string_view(posix).substr(at))) return std::nullopt;
+  if (colon.empty()) return "/";
+  if (colon.front() != ':') return std::nullopt;
+  colon.remove_prefix(1);
+  if (colon.empty()) return "/";
+  if (colon.ends_with(':')) colon.remove_suffix(1);  // the folder's closing ':'
+  if (colon.find('\0') != std::string_view::npos) return std::nullopt;
+  // The names as they stand, then each separator and each '/' of a name swapped, found in the
+  // colon form, which stays as it was.
+  std::string posix(colon.size() + 1, '/');
+  std::memcpy(posix.data() + 1, colon.data(), colon.size());
+  for (std::size_t at = colon.find('/'); at != std::string_view::npos;
+       at = colon.find('/', at + 1)) {
+    posix[at + 1] = ':';
+  }
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(colon.find(':', start), colon.size());
+    const std::string_view name = colon.substr(start, end - start);
+    if (name.empty() || isDot(name) || isDotDot(name)) return std::nullopt;
+    if (end == colon.size()) break;
+    posix[end + 1] = '/';
+    start = end + 1;
   }
   return posix;
 }
@@ -577,6 +588,22 @@ std::string FolderItem::colonPath(const fs::path& posix, bool folder) {
   colon.reserve(kVolumeName.size() + path.size() + 2);
   colon += kVolumeName;
   colon += ':';
+  if (path.size() > 1 && path.starts_with('/') && !path.ends_with('/') &&
+      !nameKinds(path).repeated) {
+    // One slash between names: the names as they stand, and each slash and each ':' of a name
+    // swapped, found in the path.
+    const std::size_t at = colon.size() - 1;
+    colon += path.substr(1);
+    for (std::size_t i = path.find(':'); i != std::string_view::npos; i = path.find(':', i + 1)) {
+      colon[at + i] = '/';
+    }
+    for (std::size_t i = path.find('/', 1); i != std::string_view::npos;
+         i = path.find('/', i + 1)) {
+      colon[at + i] = ':';
+    }
+    if (folder) colon += ':';
+    return colon;
+  }
   for (auto name = nextName(path, 0); name; name = nextName(path, name->end)) {
     if (name->start == name->end) continue;  // a trailing slash
     const std::size_t at = colon.size();

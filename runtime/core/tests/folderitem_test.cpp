@@ -63,6 +63,8 @@ TEST(FolderItemPaths, ColonFormMapsBothWays) {
       {"/a:b/c:", true, "Root:a/b:c/:"},
       {"/x/\xff\xfe name", false, "Root:x:\xff\xfe name"},
       {"/Root", false, "Root:Root"},
+      {"/:/::", true, "Root:/://:"},
+      {"/a/b:c:/d", false, "Root:a:b/c/:d"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FolderItem::colonPath(c.posix, c.folder), c.colon) << c.posix;
@@ -71,11 +73,16 @@ TEST(FolderItemPaths, ColonFormMapsBothWays) {
     EXPECT_EQ(back->native(), c.posix);
   }
   EXPECT_EQ(FolderItem::posixPath("Root")->native(), "/");
+  // Repeated and trailing slashes stand for no name.
+  EXPECT_EQ(FolderItem::colonPath("//a//b/", false), "Root:a:b");
+  EXPECT_EQ(FolderItem::colonPath("/a/", true), "Root:a:");
+  EXPECT_EQ(FolderItem::colonPath("//", true), "Root:");
 }
 
 TEST(FolderItemPaths, RejectsWhatNoPosixPathCanBe) {
-  for (const char* colon : {"Other:home", "Rootx:", ":home:ann", "Root::home",
-                            "Root:a::", "Root:..:etc", "Root:.", "root:home"}) {
+  for (const char* colon :
+       {"Other:home", "Rootx:", ":home:ann", "Root::home", "Root:a::", "Root:..:etc", "Root:.",
+        "root:home", "Root::", "Root:::", "Root:a:.:", "Root:a:..", "Root:a:..:"}) {
     EXPECT_FALSE(FolderItem::posixPath(colon)) << colon;
     EXPECT_TRUE(GetFolderItem(colon, Mode::Absolute).isNil()) << colon;
   }
