@@ -66,19 +66,22 @@ struct NameKinds {
   bool repeated = false;  // an empty name between two slashes
 };
 
-// The path is absolute, so every name follows a slash.
+// Where `what` first occurs in the path from `from` on; npos when it does not.
+std::size_t search(std::string_view path, std::size_t from, std::string_view what) {
+  const void* found = ::memmem(path.data() + from, path.size() - from, what.data(), what.size());
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - path.data())
+               : std::string_view::npos;
+}
+
+// The path is absolute, so every name follows a slash. A name that starts with '.' is rare: the
+// search stops at each one, and otherwise runs through the path at once.
 NameKinds nameKinds(std::string_view path) {
   NameKinds kinds;
+  kinds.repeated = search(path, 0, "//") != std::string_view::npos;
   const auto at = [&](std::size_t i) { return i < path.size() ? path[i] : '/'; };
-  for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
-       slash = path.find('/', slash + 1)) {
-    if (slash + 1 == path.size()) break;
-    if (path[slash + 1] == '/') {
-      kinds.repeated = true;
-    } else if (path[slash + 1] == '.') {
-      kinds.dots =
-          kinds.dots || at(slash + 2) == '/' || (at(slash + 2) == '.' && at(slash + 3) == '/');
-    }
+  for (std::size_t dot = search(path, 0, "/."); dot != std::string_view::npos && !kinds.dots;
+       dot = search(path, dot + 2, "/.")) {
+    kinds.dots = at(dot + 2) == '/' || (at(dot + 2) == '.' && at(dot + 3) == '/');
   }
   return kinds;
 }
