@@ -60,7 +60,7 @@ void replaceAll(std::string& text, std::size_t at, char from, char to) {
   }
 }
 
-// What a path's names hold, found in one pass over its slashes.
+// What the names of a path hold.
 struct NameKinds {
   bool dots = false;      // a name "." or ".."
   bool repeated = false;  // an empty name between two slashes
