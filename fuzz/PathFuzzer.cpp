@@ -17,14 +17,15 @@ void check(bool holds) {
 
 void checkRoundTrips(const FolderItem& item) {
   // Each form is made once: the URL form asks the file system and GLib.
-  const rt::String shellForm = item.ShellPath(), urlForm = item.URLPath();
+  const rt::String absoluteForm = item.AbsolutePath(), shellForm = item.ShellPath(),
+                   urlForm = item.URLPath();
   const std::string& shell = shellForm.bytes();
   check(!shell.empty() && shell.front() == '/');
   check(urlForm.bytes().starts_with("file:///"));
   for (const auto& [text, mode] :
-       {std::pair{item.AbsolutePath(), Mode::Absolute}, std::pair{shellForm, Mode::Shell},
-        std::pair{urlForm, Mode::URL}}) {
-    const rt::Ref<FolderItem> again = rt::GetFolderItem(text, mode);
+       {std::pair{&absoluteForm, Mode::Absolute}, std::pair{&shellForm, Mode::Shell},
+        std::pair{&urlForm, Mode::URL}}) {
+    const rt::Ref<FolderItem> again = rt::GetFolderItem(*text, mode);
     check(!again.isNil() && again->ShellPath().bytes() == shell);
   }
 }

@@ -21,9 +21,10 @@ std::optional<std::string> FileUri::fromPath(std::string_view path) {
   const GString absolute = owned(g_canonicalize_filename(std::string(path).c_str(), nullptr));
   // POSIX leaves a path starting with exactly two slashes to the system; Linux treats it as
   // the root, and "file:////..." is a URI no file manager looks up.
-  std::string_view normal = absolute.get();
-  while (normal.starts_with("//")) normal.remove_prefix(1);
-  const GString uri = owned(g_filename_to_uri(std::string(normal).c_str(), nullptr, nullptr));
+  // A tail of the buffer, so still ended by its zero byte.
+  const char* normal = absolute.get();
+  while (normal[0] == '/' && normal[1] == '/') ++normal;
+  const GString uri = owned(g_filename_to_uri(normal, nullptr, nullptr));
   if (!uri) return std::nullopt;
   return std::string(uri.get());
 }

@@ -1,13 +1,18 @@
 #include "runtime/core/FolderItem.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QString>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -34,33 +39,85 @@ bool isLink(const fs::path& path) {
   return st && S_ISLNK(st->st_mode);
 }
 
-bool isSingleName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+// "." and "..", told by their bytes.
+bool isDot(std::string_view name) {
+  return name.size() == 1 && name[0] == '.';
 }
 
-// The path with "." and ".." taken away by name, as std::filesystem's lexically_normal()
-// has it for an absolute path: repeated slashes become one, and a path that ended in a
-// slash, "." or ".." ends in a slash, except a bare root. A path of slashes alone stays.
-std::string lexicallyNormal(std::string_view absolute) {
-  if (absolute.find_first_not_of('/') == std::string_view::npos) return std::string(absolute);
-  std::string normal;
-  normal.reserve(absolute.size());
+bool isDotDot(std::string_view name) {
+  return name.size() == 2 && name[0] == '.' && name[1] == '.';
+}
+
+bool isSingleName(std::string_view name) {
+  return !name.empty() && !isDot(name) && !isDotDot(name) &&
+         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+// Every `from` in the text from `at` on made `to`, a run at a time.
+void replaceAll(std::string& text, std::size_t at, char from, char to) {
+  for (at = text.find(from, at); at != std::string::npos; at = text.find(from, at + 1)) {
+    text[at] = to;
+  }
+}
+
+// What the names of a path hold.
+struct NameKinds {
+  bool dots = false;      // a name "." or ".."
+  bool repeated = false;  // an empty name between two slashes
+};
+
+// Where `what` first occurs in the path from `from` on; npos when it does not.
+std::size_t search(std::string_view path, std::size_t from, std::string_view what) {
+  const void* found = ::memmem(path.data() + from, path.size() - from, what.data(), what.size());
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - path.data())
+               : std::string_view::npos;
+}
+
+// The path is absolute, so every name follows a slash. A name that starts with '.' is rare: the
+// search stops at each one, and otherwise runs through the path at once.
+NameKinds nameKinds(std::string_view path) {
+  NameKinds kinds;
+  kinds.repeated = search(path, 0, "//") != std::string_view::npos;
+  const auto at = [&](std::size_t i) { return i < path.size() ? path[i] : '/'; };
+  for (std::size_t dot = search(path, 0, "/."); dot != std::string_view::npos && !kinds.dots;
+       dot = search(path, dot + 2, "/.")) {
+    kinds.dots = at(dot + 2) == '/' || (at(dot + 2) == '.' && at(dot + 3) == '/');
+  }
+  return kinds;
+}
+
+// The absolute path with "." and ".." taken away by name, in place, as std::filesystem's
+// lexically_normal() has it: repeated slashes become one, and a path that ended in a slash, "."
+// or ".." ends in a slash, except a bare root. A path of slashes alone stays. Each name moves
+// down over the slashes and names dropped before it, so nothing is written ahead of what is
+// still to be read.
+void normalizeLexically(std::string& path) {
+  std::size_t start = path.find_first_not_of('/');
+  if (start == std::string::npos) return;
+  if (const NameKinds kinds = nameKinds(path); !kinds.dots && !kinds.repeated) return;
+  std::size_t out = 0;
   bool endsInFolder = false;
-  for (std::size_t start = absolute.find_first_not_of('/'); start != std::string_view::npos;
-       start = absolute.find_first_not_of('/', start)) {
-    const std::size_t end = std::min(absolute.find('/', start), absolute.size());
-    const std::string_view name = absolute.substr(start, end - start);
-    endsInFolder = end < absolute.size() || name == "." || name == "..";
-    if (name == "..") {
-      normal.resize(normal.empty() ? 0 : normal.rfind('/'));
-    } else if (name != ".") {
-      normal += '/';
-      normal += name;
+  for (; start != std::string::npos; start = path.find_first_not_of('/', start)) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view name(path.data() + start, end - start);
+    endsInFolder = end < path.size() || isDot(name) || isDotDot(name);
+    if (isDotDot(name)) {
+      out = std::string_view(path.data(), out).rfind('/');
+      if (out == std::string_view::npos) out = 0;
+    } else if (!isDot(name)) {
+      path[out++] = '/';
+      std::memmove(path.data() + out, path.data() + start, name.size());
+      out += name.size();
     }
     start = end;
   }
-  if (normal.empty() || endsInFolder) normal += '/';
+  path.resize(out);
+  if (out == 0 || endsInFolder) path += '/';
+}
+
+std::string lexicallyNormal(std::string_view absolute) {
+  std::string normal(absolute);
+  normalizeLexically(normal);
   return normal;
 }
 
@@ -107,48 +164,102 @@ void appendName(std::string& path, std::string_view name) {
   path += name;
 }
 
+// Repeated slashes made one, in place.
+void collapseSlashes(std::string& path) {
+  std::size_t out = path.find("//");
+  if (out == std::string::npos) return;
+  ++out;
+  for (std::size_t start = path.find_first_not_of('/', out); start != std::string::npos;
+       start = path.find_first_not_of('/', start)) {
+    // The name and the slash after it, if any.
+    const std::size_t end = std::min(path.find('/', start) + 1, path.size());
+    std::memmove(path.data() + out, path.data() + start, end - start);
+    out += end - start;
+    start = end;
+  }
+  path.resize(out);
+}
+
+// What the names of a path hold up to the first missing one.
+enum class Way {
+  Plain,   // no link
+  Linked,  // a link, or a file too large for the stat structure: resolve the path in full
+  Failed,  // a look-up failed other than for a missing name
+  Unknown  // the look-up could not be made
+};
+
+// False once the system has refused the look-up below as a call (too old a kernel, a sandbox
+// that filters it); the walk by name then does the work.
+std::atomic<bool> singleLookUpWorks{true};
+
+// One look-up of the whole path that refuses to follow any link: it stops at the first link
+// with ELOOP, at the first missing name with ENOENT or ENOTDIR, and at a name longer than the
+// file system takes with ENAMETOOLONG, as the walk by name below does at the same name. Any
+// other failure (no search permission, which a security module may judge apart from lstat(),
+// no descriptor left) is left to the walk by name.
+Way wayAtOnce(const std::string& path) {
+  if (!singleLookUpWorks.load(std::memory_order_relaxed)) return Way::Unknown;
+  open_how how{};
+  how.flags = O_PATH | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+  if (fd >= 0) {
+    ::close(static_cast<int>(fd));
+    return Way::Plain;
+  }
+  switch (const int error = errno) {
+    case ENOENT:
+    case ENOTDIR:
+      return Way::Plain;
+    case ELOOP:
+      return Way::Linked;
+    case ENAMETOOLONG:
+      return Way::Failed;
+    default:
+      if (error == ENOSYS || error == EPERM || error == EINVAL) {
+        singleLookUpWorks.store(false, std::memory_order_relaxed);
+      }
+      return Way::Unknown;
+  }
+}
+
+// The same with one lstat() per name up to the first missing one. Each leading part is looked
+// up as written, cut off in place.
+Way wayByName(std::string& path) {
+  for (std::optional<Name> name = nextName(path, 0); name; name = nextName(path, name->end)) {
+    const char cut = std::exchange(path[name->end], '\0');
+    struct stat st;
+    const int status = ::lstat(path.c_str(), &st);
+    const int error = errno;
+    path[name->end] = cut;
+    if (status == 0 ? S_ISLNK(st.st_mode) : error == EOVERFLOW) return Way::Linked;
+    if (status != 0) return error == ENOENT || error == ENOTDIR ? Way::Plain : Way::Failed;
+  }
+  return Way::Plain;
+}
+
 // The path as written, repeated slashes as one, when no name on the way up to the first
 // missing one is a link and none is "." or "..": then it is the canonical path already, and no
-// name of it is a link. One lstat() per name up to the first missing one. nullopt with
-// `linked` set when a name is a link (or "." or ".."): the path must be resolved in full.
+// name of it is a link. nullopt with `linked` set when a name is a link (or "." or ".."): the
+// path must be resolved in full. The path is absolute; it is taken when the answer is found.
 std::optional<std::string> withoutLinks(std::string& path, bool& linked) {
-  linked = false;
-  std::string canonical;
-  canonical.reserve(path.size() + 1);
-  bool missing = false;
-  for (std::optional<Name> name = nextName(path, 0); name; name = nextName(path, name->end)) {
-    const std::string_view text =
-        std::string_view(path).substr(name->start, name->end - name->start);
-    if (text == "." || text == "..") {
-      linked = true;
-      return std::nullopt;
-    }
-    if (!missing) {
-      const char cut = std::exchange(path[name->end], '\0');
-      struct stat st;
-      const int status = ::lstat(path.c_str(), &st);
-      const int error = errno;
-      path[name->end] = cut;
-      if (status == 0 ? S_ISLNK(st.st_mode) : error == EOVERFLOW) {
-        linked = true;
-        return std::nullopt;
-      }
-      if (status != 0) {
-        if (error != ENOENT && error != ENOTDIR) return std::nullopt;
-        missing = true;
-      }
-    }
-    appendName(canonical, text);
-  }
-  if (canonical.empty()) canonical.push_back('/');
-  return canonical;
+  const NameKinds kinds = nameKinds(path);
+  linked = kinds.dots;
+  if (linked) return std::nullopt;
+  Way way = wayAtOnce(path);
+  if (way == Way::Unknown) way = wayByName(path);
+  linked = way == Way::Linked;
+  if (way != Way::Plain) return std::nullopt;
+  if (kinds.repeated) collapseSlashes(path);
+  return std::move(path);
 }
 
 // The absolute path with every link on the way followed; names from the first one that does
-// not exist are kept as written. Without links on the way, one lstat() per name up to the first
-// missing one; else one stat() for a path that exists, else one per name up to the first
-// missing one, and one realpath() for what exists. The system reads repeated slashes as one,
-// so each leading part is looked up as written, cut off in place.
+// not exist are kept as written. Without links on the way, one look-up of the whole path (one
+// lstat() per name up to the first missing one where the system cannot do that); else one
+// stat() for a path that exists, else one per name up to the first missing one, and one
+// realpath() for what exists. The system reads repeated slashes as one, so each leading part
+// is looked up as written, cut off in place.
 // `mayBeLink` tells whether the result can still name a link, a broken one: only when it ends
 // in the first missing name (a link followed to nothing is missing as well). Below a missing
 // name, nothing is there at all.
@@ -184,11 +295,11 @@ std::optional<std::string> weaklyCanonical(std::string path, bool& mayBeLink) {
     const std::string_view text =
         std::string_view(path).substr(name->start, name->end - name->start);
     appendName(*resolved, text);
-    dots = dots || text == "." || text == "..";
+    dots = dots || isDot(text) || isDotDot(text);
     if (!text.empty()) ++names;
   }
   mayBeLink = dots || names < 2;
-  if (dots) return lexicallyNormal(*resolved);
+  if (dots) normalizeLexically(*resolved);
   return resolved;
 }
 
@@ -205,27 +316,37 @@ Ref<FolderItem> resolvedItem(std::string path) {
   return New<FolderItem>(std::move(item));
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each hex digit by its byte; -1 for a byte that is none.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<std::int8_t>(i);
+  for (int i = 0; i < 6; ++i) {
+    values['a' + i] = values['A' + i] = static_cast<std::int8_t>(10 + i);
+  }
+  return values;
+}();
 
 std::optional<std::string> percentDecoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  std::string decoded(text.size(), '\0');  // never longer than the text
+  char* out = decoded.data();
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t percent = std::min(text.find('%', i), text.size());
-    out.append(text.substr(i, percent - i));
-    if (percent == text.size()) break;
+    std::size_t percent = i;
+    if (text[i] != '%') {  // escapes in a row go without a search
+      percent = std::min(text.find('%', i), text.size());
+      std::memcpy(out, text.data() + i, percent - i);
+      out += percent - i;
+      if (percent == text.size()) break;
+    }
     if (percent + 2 >= text.size()) return std::nullopt;
-    int hi = hexValue(text[percent + 1]), lo = hexValue(text[percent + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    out += static_cast<char>(hi * 16 + lo);
+    const int hi = kHexValues[static_cast<unsigned char>(text[percent + 1])];
+    const int lo = kHexValues[static_cast<unsigned char>(text[percent + 2])];
+    if ((hi | lo) < 0) return std::nullopt;
+    *out++ = static_cast<char>(hi << 4 | lo);
     i = percent + 3;
   }
-  return out;
+  decoded.resize(static_cast<std::size_t>(out - decoded.data()));
+  return decoded;
 }
 
 char lowerAscii(char c) {
@@ -243,55 +364,71 @@ std::optional<std::string> urlToPosix(std::string_view url) {
   constexpr std::string_view kScheme = "file://";
   if (!startsWithNoCase(url, kScheme)) return std::nullopt;
   url.remove_prefix(kScheme.size());
-  url = url.substr(0, url.find_first_of("?#"));
+  url = url.substr(0, std::min(url.find('?'), url.find('#')));
   std::size_t slash = url.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
   std::string_view host = url.substr(0, slash);
   if (!host.empty() && host != "localhost") return std::nullopt;
   auto path = percentDecoded(url.substr(slash));
   if (!path || path->find('\0') != std::string::npos) return std::nullopt;
-  return lexicallyNormal(*path);
+  normalizeLexically(*path);
+  return path;
 }
 
-// Into a buffer of our own, as for realpath(); a longer path goes the library's way.
-std::optional<std::string> currentFolder() {
+// Into a buffer of our own, as for realpath(); a longer path goes the library's way. `room`
+// bytes more are reserved for what the caller appends.
+std::optional<std::string> currentFolder(std::size_t room = 0) {
   char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer)) return std::string(buffer);
+  std::string folder;
+  if (::getcwd(buffer, sizeof buffer)) {
+    const std::string_view found(buffer);
+    folder.reserve(found.size() + room);
+    folder = found;
+    return folder;
+  }
   if (errno != ERANGE) return std::nullopt;
   std::error_code ec;
-  fs::path folder = fs::current_path(ec);
+  fs::path longer = fs::current_path(ec);
   if (ec) return std::nullopt;
-  return std::move(folder).native();
+  return std::move(longer).native();
 }
 
 std::optional<std::string> shellToPosix(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
   if (text.starts_with('/')) return lexicallyNormal(text);
-  std::optional<std::string> path = currentFolder();
+  std::optional<std::string> path = currentFolder(text.size() + 1);
   if (!path) return std::nullopt;
   if (!path->ends_with('/')) *path += '/';
   *path += text;
-  return lexicallyNormal(*path);
+  normalizeLexically(*path);
+  return path;
 }
 
 // The POSIX form of a colon path; see FolderItem::posixPath.
 std::optional<std::string> colonToPosix(std::string_view colon) {
   if (!colon.starts_with(FolderItem::kVolumeName)) return std::nullopt;
   colon.remove_prefix(FolderItem::kVolumeName.size());
-  if (!colon.empty() && colon.front() != ':') return std::nullopt;
-  std::string posix = "/";
-  posix.reserve(colon.size());
-  while (!colon.empty()) {
-    colon.remove_prefix(1);
-    const std::size_t end = std::min(colon.find(':'), colon.size());
-    const std::string_view name = colon.substr(0, end);
-    colon.remove_prefix(end);
-    if (name.empty() && colon.empty()) break;  // the folder's closing ':'
-    if (posix.size() > 1) posix += '/';
-    const std::size_t at = posix.size();
-    posix += name;
-    std::replace(posix.begin() + static_cast<std::ptrdiff_t>(at), posix.end(), '/', ':');
-    if (!isSingleName(std::string_view(posix).substr(at))) return std::nullopt;
+  if (colon.empty()) return "/";
+  if (colon.front() != ':') return std::nullopt;
+  colon.remove_prefix(1);
+  if (colon.empty()) return "/";
+  if (colon.ends_with(':')) colon.remove_suffix(1);  // the folder's closing ':'
+  if (colon.find('\0') != std::string_view::npos) return std::nullopt;
+  // The names as they stand, then each separator and each '/' of a name swapped, found in the
+  // colon form, which stays as it was.
+  std::string posix(colon.size() + 1, '/');
+  std::memcpy(posix.data() + 1, colon.data(), colon.size());
+  for (std::size_t at = colon.find('/'); at != std::string_view::npos;
+       at = colon.find('/', at + 1)) {
+    posix[at + 1] = ':';
+  }
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(colon.find(':', start), colon.size());
+    const std::string_view name = colon.substr(start, end - start);
+    if (name.empty() || isDot(name) || isDotDot(name)) return std::nullopt;
+    if (end == colon.size()) break;
+    posix[end + 1] = '/';
+    start = end + 1;
   }
   return posix;
 }
@@ -449,14 +586,32 @@ String FolderItem::URLPath() const {
 }
 
 std::string FolderItem::colonPath(const fs::path& posix, bool folder) {
-  std::string colon(kVolumeName);
-  colon += ':';
   const std::string_view path = posix.native();
+  std::string colon;
+  colon.reserve(kVolumeName.size() + path.size() + 2);
+  colon += kVolumeName;
+  colon += ':';
+  if (path.size() > 1 && path.starts_with('/') && !path.ends_with('/') &&
+      !nameKinds(path).repeated) {
+    // One slash between names: the names as they stand, and each slash and each ':' of a name
+    // swapped, found in the path.
+    const std::size_t at = colon.size() - 1;
+    colon += path.substr(1);
+    for (std::size_t i = path.find(':'); i != std::string_view::npos; i = path.find(':', i + 1)) {
+      colon[at + i] = '/';
+    }
+    for (std::size_t i = path.find('/', 1); i != std::string_view::npos;
+         i = path.find('/', i + 1)) {
+      colon[at + i] = ':';
+    }
+    if (folder) colon += ':';
+    return colon;
+  }
   for (auto name = nextName(path, 0); name; name = nextName(path, name->end)) {
     if (name->start == name->end) continue;  // a trailing slash
     const std::size_t at = colon.size();
     colon += path.substr(name->start, name->end - name->start);
-    std::replace(colon.begin() + static_cast<std::ptrdiff_t>(at), colon.end(), ':', '/');
+    replaceAll(colon, at, ':', '/');
     colon += ':';
   }
   if (!folder && colon.size() > kVolumeName.size() + 1) colon.pop_back();

@@ -63,6 +63,8 @@ TEST(FolderItemPaths, ColonFormMapsBothWays) {
       {"/a:b/c:", true, "Root:a/b:c/:"},
       {"/x/\xff\xfe name", false, "Root:x:\xff\xfe name"},
       {"/Root", false, "Root:Root"},
+      {"/:/::", true, "Root:/://:"},
+      {"/a/b:c:/d", false, "Root:a:b/c/:d"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FolderItem::colonPath(c.posix, c.folder), c.colon) << c.posix;
@@ -71,11 +73,16 @@ TEST(FolderItemPaths, ColonFormMapsBothWays) {
     EXPECT_EQ(back->native(), c.posix);
   }
   EXPECT_EQ(FolderItem::posixPath("Root")->native(), "/");
+  // Repeated and trailing slashes stand for no name.
+  EXPECT_EQ(FolderItem::colonPath("//a//b/", false), "Root:a:b");
+  EXPECT_EQ(FolderItem::colonPath("/a/", true), "Root:a:");
+  EXPECT_EQ(FolderItem::colonPath("//", true), "Root:");
 }
 
 TEST(FolderItemPaths, RejectsWhatNoPosixPathCanBe) {
-  for (const char* colon : {"Other:home", "Rootx:", ":home:ann", "Root::home",
-                            "Root:a::", "Root:..:etc", "Root:.", "root:home"}) {
+  for (const char* colon :
+       {"Other:home", "Rootx:", ":home:ann", "Root::home", "Root:a::", "Root:..:etc", "Root:.",
+        "root:home", "Root::", "Root:::", "Root:a:.:", "Root:a:..", "Root:a:..:"}) {
     EXPECT_FALSE(FolderItem::posixPath(colon)) << colon;
     EXPECT_TRUE(GetFolderItem(colon, Mode::Absolute).isNil()) << colon;
   }
@@ -229,7 +236,11 @@ TEST_F(FolderItemTest, ResolutionFollowsLinksAndKeepsMissingTails) {
   fs::create_symlink("loop2", dir_ / "loop1");
   fs::create_symlink("loop1", dir_ / "loop2");
   fs::create_symlink("..", dir_ / "sub/up");
+  folder(".hidden/..x");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   const std::string d = dir_.native();
+  const std::string longName(300, 'n');  // longer than any name a file system takes
+  const std::string underMissing = "/missing/" + longName, underFile = "/plain.txt/" + longName;
   struct Case {
     std::string text;
     Mode mode;
@@ -263,6 +274,19 @@ TEST_F(FolderItemTest, ResolutionFollowsLinksAndKeepsMissingTails) {
       {d + "/loop1", Mode::Shell, nullptr},
       {d + "/loop1/x", Mode::Shell, nullptr},
       {d + "/sub/" + std::string(5000, 'n'), Mode::Shell, nullptr},
+      // Names are looked up only as far as the first missing one.
+      {d + underMissing, Mode::Shell, underMissing.c_str()},
+      {d + underFile, Mode::Shell, underFile.c_str()},
+      {d + "/sub/" + longName, Mode::Shell, nullptr},
+      {d + "/missing/dirlink", Mode::Shell, "/missing/dirlink"},
+      {d + "/missing/broken", Mode::Shell, "/missing/broken"},
+      {d + "/plain.txt/dirlink/", Mode::Shell, "/plain.txt/dirlink"},
+      // Names that merely start with dots are names like any other.
+      {d + "/.hidden/..x/...", Mode::Shell, "/.hidden/..x/..."},
+      {d + "//.hidden//..x//", Mode::Shell, "/.hidden/..x"},
+      {FolderItem::colonPath(d, true) + ".hidden:..x:...", Mode::Absolute, "/.hidden/..x/..."},
+      {d + "/fifo", Mode::Shell, "/fifo"},
+      {d + "/fifo/", Mode::Shell, "/fifo"},
   };
   for (const auto& c : cases) {
     auto f = GetFolderItem(rt::String(c.text), c.mode);
@@ -273,6 +297,35 @@ TEST_F(FolderItemTest, ResolutionFollowsLinksAndKeepsMissingTails) {
     ASSERT_FALSE(f.isNil()) << c.text;
     EXPECT_EQ(f->ShellPath().bytes(), d + c.resolved) << c.text;
   }
+}
+
+// "." and ".." go with the name before them and repeated slashes are one, from the current
+// folder for a relative path, as the library's lexically_normal() has it; the item then has no
+// trailing slash.
+TEST_F(FolderItemTest, ShellAndURLFormsAreTakenLexically) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  const std::string d = dir_.native();
+  for (const std::string text :
+       {"x/../y", "a/./b/", ".", "..", "./", "../", "a//b///", "x/..", "a/b/c/../../d",
+        "a/../../none such", "./.././none such/.", "a/..//b/..", "\xff/../x y", "a/b/..."}) {
+    for (const auto& [form, mode] :
+         {std::pair{text, Mode::Shell}, std::pair{d + "//" + text, Mode::Shell},
+          std::pair{"file://" + d + "/" + text, Mode::URL}}) {
+      auto f = GetFolderItem(rt::String(form), mode);
+      ASSERT_FALSE(f.isNil()) << form;
+      std::string expected = (dir_ / text).lexically_normal().native();
+      if (expected.size() > 1 && expected.ends_with('/')) expected.pop_back();
+      EXPECT_EQ(f->ShellPath().bytes(), expected) << form;
+    }
+  }
+  for (const char* text :
+       {"/", "//", "///", "/..", "/./..", "//..//", "/.", "/missing-x/..", "/missing-x/../"}) {
+    auto f = GetFolderItem(text, Mode::Shell);
+    ASSERT_FALSE(f.isNil()) << text;
+    EXPECT_EQ(f->ShellPath().bytes(), "/") << text;
+  }
+  fs::current_path(before);
 }
 
 TEST_F(FolderItemTest, OnlyAncestorsHaveAPathThatStartsAFolderPath) {
