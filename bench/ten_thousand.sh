@@ -39,6 +39,7 @@ fi
 busy=${BRODELLE_BENCH_BUSY:-0} runs=${BRODELLE_BENCH_RUNS:-1} first_only=${BRODELLE_BENCH_FIRST_ONLY:-0}
 
 tree=${TMPDIR:-/tmp}/brodelle-10000
+designs=10000
 if [[ ! -f $tree.written ]]; then
   rm -rf "$tree"
   "$build/bin/make_design_tree" "$tree" 100 100 2000 20000
@@ -71,7 +72,8 @@ grid_time() {
 }
 first_tile() { t_first=$(grid_time '$7 > $9' "$shown"); }
 full_screen() { t_full=$(grid_time '$11 > 0 && $9 == 0 && $7 == $11' "$shown"); }
-scrolled_drawn() { t_end=$(grid_time '$5 > 0 && $9 == 0 && $7 > 0' "$scrolled"); }
+# The last screen: its first tile and its places reach the last design.
+scrolled_drawn() { t_end=$(grid_time "\$5 + \$11 >= $designs && \$9 == 0 && \$7 > 0" "$scrolled"); }
 
 results=$scratch/results
 : >"$results"
@@ -111,8 +113,10 @@ for ((run = 1; run <= runs; ++run)); do
   if ((!first_only)); then
     wait_for 1800 status_empty || true
     scanned=$(now)
-    # Scroll to the end: drag the scroll bar's thumb, at the top of its track, to the bottom.
-    xdotool mousemove --sync $((X + 892)) $((Y + HEIGHT - 555)) mousedown 1 \
+    # Scroll to the end: drag the scroll bar's thumb, at the top of its track just below the
+    # arrow button, to the bottom. A press beside the thumb would only page down, and the
+    # figure then stays "-".
+    xdotool mousemove --sync $((X + 892)) $((Y + HEIGHT - 579)) mousedown 1 \
       mousemove --sync $((X + 892)) $((Y + HEIGHT - 30)) mouseup 1 || true
     scrolled=$(now)
     wait_for 300 scrolled_drawn || true
