@@ -103,9 +103,10 @@ void BrowserSelection::EnableMenuItems(const rt::MenuBar& bar) {
 void BrowserSelection::AppActivate() {
   try {
     SetButtons(grid_.SelectionCount());
+    // With no design selected the caption is the plain one, as for any failure below; that
+    // case is the usual one at start-up and costs no exception.
     rt::Ref<DST_Preview> p = grid_.SelectedItem().as<DST_Preview>();
-    if (!p) throw rt::NilObjectException();
-    p_LaunchMenu = App::DST_EditorString(p->myFolderItem);
+    p_LaunchMenu = p ? App::DST_EditorString(p->myFolderItem) : Localize::kLOC_Launch_External();
   } catch (const std::exception&) {
     p_LaunchMenu = Localize::kLOC_Launch_External();
   }

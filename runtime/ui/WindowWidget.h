@@ -2,12 +2,14 @@
 
 #include <QMainWindow>
 
+#include "runtime/ui/FramePacer.h"
+
 namespace rt {
 
 class Window;
 
 // The Qt side of a runtime window: turns the window system's show, close, activation and
-// resize notices into the runtime window's events.
+// resize notices into the runtime window's events, and paces its frames to the display server.
 class WindowWidget : public QMainWindow {
  public:
   explicit WindowWidget(Window& owner);
@@ -20,6 +22,7 @@ class WindowWidget : public QMainWindow {
 
  private:
   Window& owner_;
+  FramePacer pacer_{*this};
 };
 
 }  // namespace rt
