@@ -163,13 +163,35 @@ void CGFont::setCoordinates(std::vector<double> coordinates) {
     FT_Set_Var_Design_Coordinates(face_, static_cast<FT_UInt>(fixed.size()), fixed.data());
 }
 
-CGFont::~CGFont() {
-  if (cairoFace_) cairo_font_face_destroy(cairoFace_);
-  FT_Done_Face(face_);
+namespace {
+
+const cairo_user_data_key_t kFaceKey{};
+
+// FreeType's faces share one library, which is not to be changed from two threads at once.
+void doneFace(void* face) {
+  std::lock_guard guard(table().lock);
+  FT_Done_Face(static_cast<FT_Face>(face));
 }
 
+}  // namespace
+
+CGFont::~CGFont() {
+  if (cairoFace_)
+    cairo_font_face_destroy(cairoFace_);  // the face goes with it
+  else
+    doneFace(face_);
+}
+
+// cairo keeps a font face, and the FreeType face it reads, in its caches after this font is
+// gone, and finds it again by the FreeType face's address: the face is closed only when cairo
+// lets go of it, so that a face opened later can neither take that address and be drawn with
+// the glyphs cached for this one, nor leave cairo reading a closed face.
 cairo_font_face_t* CGFont::cairoFace() const {
-  if (!cairoFace_) cairoFace_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
+  if (cairoFace_) return cairoFace_;
+  cairoFace_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
+  // Without memory for that note the face is never closed: a little memory lost, never a closed
+  // face read.
+  cairo_font_face_set_user_data(cairoFace_, &kFaceKey, face_, &doneFace);
   return cairoFace_;
 }
 
