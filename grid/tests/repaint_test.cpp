@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <thread>
 
 #include "GridFixture.h"
 
@@ -95,14 +96,16 @@ TEST_F(Repaint, PaintingTilesHandsNothingToOtherThreads) {
   }
   EXPECT_EQ(pooledRuns(), before);
 
-  // What the count above would see of a tall antialiased fill.
-  QImage big(1280, 800, QImage::Format_ARGB32_Premultiplied);
-  QPainter painter(&big);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(Qt::black);
-  painter.setOpacity(0.5);
-  painter.drawEllipse(QRectF(0.5, 0.5, 1000, 700));
-  painter.end();
+  // What the count above would see of a tall antialiased fill. It is drawn on another thread:
+  // on the GUI thread the program has the painter's pieces run in place.
+  std::thread([] {
+    QImage big(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&big);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::black);
+    painter.setOpacity(0.5);
+    painter.drawEllipse(QRectF(0.5, 0.5, 1000, 700));
+  }).join();
   EXPECT_GT(pooledRuns(), before) << "the probe sees the painter's threads";
 }
 

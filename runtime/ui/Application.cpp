@@ -1,12 +1,16 @@
 #include "runtime/ui/Application.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QFileOpenEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QStringList>
+#include <QThread>
 #include <QThreadPool>
-#include <boost/context/fiber.hpp>
 #include <atomic>
+#include <boost/context/fiber.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -100,15 +104,34 @@ RuntimeException* runtimeExceptionIn(const std::exception_ptr& failure,
 namespace {
 
 // Qt's painter splits a tall fill, and an image conversion, into pieces for its shared thread
-// pool and waits for all of them: on a busy machine the GUI thread then waits until every
-// helper has been given a processor, and the first big paint also starts them all. One
-// helper, started now and never retired, turns that into a single hand-over to a thread that
-// is already there; a pane-sized fill costs it about a millisecond.
+// pool and waits for all of them; the GUI thread's own pieces run where they are asked for (see
+// `QThreadPool::start` below). For the program's other threads the pool keeps one helper,
+// started now and never retired: a hand-over then goes to a thread that is already there.
 void keepOneDrawingHelper() {
   QThreadPool* pool = QThreadPool::globalInstance();
   pool->setMaxThreadCount(1);
   pool->setExpiryTimeout(-1);
   pool->start([] {});
+}
+
+// The module that holds Qt's drawing code.
+const void* drawingModule() {
+  static const void* base = [] {
+    Dl_info info{};
+    void* width = dlsym(RTLD_DEFAULT, "_ZNK6QImage5widthEv");
+    return width && dladdr(width, &info) ? info.dli_fbase : nullptr;
+  }();
+  return base;
+}
+
+// Whether a piece of work Qt's drawing code hands to `pool`, from the return address `caller`,
+// runs at once on the calling thread: so it does on the GUI thread.
+bool drawsInPlace(const QThreadPool* pool, const void* caller) {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return false;
+  if (pool != QThreadPool::globalInstance()) return false;
+  Dl_info info{};
+  return drawingModule() && dladdr(caller, &info) && info.dli_fbase == drawingModule();
 }
 
 }  // namespace
@@ -251,3 +274,21 @@ void Application::reportUnhandled(std::exception_ptr failure) {
 }
 
 }  // namespace rt
+
+// Qt's painter splits a tall fill, and an image conversion or scaling, into pieces for its
+// shared thread pool through this one call, and then waits for all of them. Each hand-over from
+// the GUI thread waits for the helper to be given a processor and then for the GUI thread to get
+// its own back: on a busy machine that is a good part of a frame for a fill that takes a tenth
+// of a millisecond, and a window's first paint makes about sixty. Defined in the program, this
+// call comes before Qt's own: Qt's drawing code on the GUI thread has its pieces run at once,
+// in order, and every other use goes on to Qt's pool.
+void QThreadPool::start(std::function<void()> functionToRun, int priority) {
+  using Start = void (*)(QThreadPool*, std::function<void()>, int);
+  static const auto qtStart =
+      reinterpret_cast<Start>(dlsym(RTLD_NEXT, "_ZN11QThreadPool5startESt8functionIFvvEEi"));
+  if (!qtStart || rt::drawsInPlace(this, __builtin_return_address(0))) {
+    functionToRun();
+    return;
+  }
+  qtStart(this, std::move(functionToRun), priority);
+}

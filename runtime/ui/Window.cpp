@@ -214,31 +214,11 @@ void Window::Show() {
   widget_->activateWindow();
 }
 
-namespace {
-
-// Loads one byte through this process's own mapping of the page at `at`. Where a hypervisor
-// keeps its own copy of the guest's page tables, a page the kernel has already filled still
-// costs a fault of the hypervisor's at the first load or store from user code, about as dear
-// as the kernel's own. The load is written in assembly because the GUI thread may be writing
-// those pixels already: to the language it is no access to them at all.
-void touchPage(const void* at) {
-#if defined(__x86_64__)
-  asm volatile("movb (%0), %%al" : : "r"(at) : "al", "memory");
-#elif defined(__aarch64__)
-  asm volatile("ldrb w9, [%0]" : : "r"(at) : "w9", "memory");
-#else
-  (void)at;  // elsewhere the first paint takes that fault itself
-#endif
-}
-
-}  // namespace
-
 // A window's first paint writes every pixel of a store the system has only just handed over,
 // and the display server then reads all of it; where a first touch of memory is dear, both
 // waits fall on the GUI thread. The store is made at the window's size before the window shows,
-// and its pages are brought in and touched on another thread meanwhile. Nothing is written to
-// them, so a paint that starts first, or anything else that comes to use that memory, is
-// undisturbed.
+// and its pages are brought in on another thread meanwhile. Nothing is written to them, so a
+// paint that starts first, or anything else that comes to use that memory, is undisturbed.
 void Window::prepareBackingStore() {
 #ifdef MADV_POPULATE_WRITE
   if (widget_->isVisible()) return;
@@ -252,11 +232,9 @@ void Window::prepareBackingStore() {
   const auto first = reinterpret_cast<std::uintptr_t>(image->constBits());
   const std::uintptr_t begin = first & ~(page - 1);
   const std::uintptr_t end = first + static_cast<std::uintptr_t>(image->sizeInBytes());
-  storePages_ = std::jthread([begin, end, page] {
+  storePages_ = std::jthread([begin, end] {
     // A system without this call leaves the store to be touched by the first paint.
-    if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0) return;
-    for (std::uintptr_t at = begin; at < end; at += page)
-      touchPage(reinterpret_cast<const void*>(at));
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
   });
 #endif
 }
