@@ -1,6 +1,7 @@
 #include "runtime/ui/Application.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <QApplication>
 #include <QFileOpenEvent>
@@ -9,12 +10,16 @@
 #include <QStringList>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <boost/context/fiber.hpp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "runtime/core/Bundle.h"
 #include "runtime/core/Unhandled.h"
@@ -114,14 +119,46 @@ void keepOneDrawingHelper() {
   pool->start([] {});
 }
 
-// The module that holds Qt's drawing code.
-const void* drawingModule() {
-  static const void* base = [] {
+// The executable address ranges of the module that holds Qt's drawing code, found once.
+struct Ranges {
+  std::vector<std::pair<std::uintptr_t, std::uintptr_t>> spans;
+  bool contains(const void* at) const {
+    const auto a = reinterpret_cast<std::uintptr_t>(at);
+    return std::any_of(spans.begin(), spans.end(),
+                       [a](const auto& s) { return a >= s.first && a < s.second; });
+  }
+};
+
+const Ranges& drawingModule() {
+  static const Ranges ranges = [] {
+    Ranges found;
     Dl_info info{};
     void* width = dlsym(RTLD_DEFAULT, "_ZNK6QImage5widthEv");
-    return width && dladdr(width, &info) ? info.dli_fbase : nullptr;
+    if (!width || !dladdr(width, &info)) return found;
+    struct Search {
+      std::uintptr_t base;
+      Ranges* into;
+    } search{reinterpret_cast<std::uintptr_t>(info.dli_fbase), &found};
+    dl_iterate_phdr(
+        [](dl_phdr_info* module, std::size_t, void* data) {
+          auto* s = static_cast<Search*>(data);
+          std::vector<std::pair<std::uintptr_t, std::uintptr_t>> spans;
+          bool mine = false;
+          for (int i = 0; i < module->dlpi_phnum; ++i) {
+            const ElfW(Phdr)& h = module->dlpi_phdr[i];
+            if (h.p_type != PT_LOAD) continue;
+            const std::uintptr_t from = module->dlpi_addr + h.p_vaddr;
+            mine = mine || from == s->base;
+            if (h.p_flags & PF_X) spans.emplace_back(from, from + h.p_memsz);
+          }
+          if (!mine) return 0;
+          s->into->spans = std::move(spans);
+          return 1;
+        },
+        &search);
+    return found;
   }();
-  return base;
+  return ranges;
 }
 
 // Whether a piece of work Qt's drawing code hands to `pool`, from the return address `caller`,
@@ -129,9 +166,7 @@ const void* drawingModule() {
 bool drawsInPlace(const QThreadPool* pool, const void* caller) {
   const QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() != app->thread()) return false;
-  if (pool != QThreadPool::globalInstance()) return false;
-  Dl_info info{};
-  return drawingModule() && dladdr(caller, &info) && info.dli_fbase == drawingModule();
+  return pool == QThreadPool::globalInstance() && drawingModule().contains(caller);
 }
 
 }  // namespace
