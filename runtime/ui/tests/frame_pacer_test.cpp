@@ -63,6 +63,17 @@ class FramePacerTest : public testing::Test {
     ASSERT_TRUE(within(5000, [this] { return window.paints > 0 && !log->asked.empty(); }));
   }
 
+  // Asks for an update while the first frame waits for its answer, and sees it held for a
+  // while; answers the paints counted before.
+  int updateHeld() {
+    const int painted = window.paints;
+    window.update();
+    within(20, [] { return false; });
+    EXPECT_EQ(window.paints, painted);
+    EXPECT_TRUE(pacer->waiting());
+    return painted;
+  }
+
   std::shared_ptr<ServerLog> log = std::make_shared<ServerLog>();
   CountedWidget window;
   std::unique_ptr<rt::FramePacer> pacer =
@@ -71,12 +82,7 @@ class FramePacerTest : public testing::Test {
 
 TEST_F(FramePacerTest, AnUpdateWaitsForTheServerToTakeTheLastFrame) {
   show();
-  const int painted = window.paints;
-  window.update();
-  within(50, [] { return false; });
-  EXPECT_EQ(window.paints, painted);
-  EXPECT_TRUE(pacer->waiting());
-
+  const int painted = updateHeld();
   const std::size_t questions = log->asked.size();
   log->answered.insert(log->asked.back());
   ASSERT_TRUE(within(5000, [&] { return window.paints > painted; }));
@@ -86,10 +92,7 @@ TEST_F(FramePacerTest, AnUpdateWaitsForTheServerToTakeTheLastFrame) {
 
 TEST_F(FramePacerTest, AServerThatDoesNotAnswerHoldsPaintsOnlyAWhile) {
   show();
-  const int painted = window.paints;
-  window.update();
-  within(20, [] { return false; });
-  EXPECT_EQ(window.paints, painted);
+  const int painted = updateHeld();
   ASSERT_TRUE(within(10 * rt::FramePacer::kPatience, [&] { return window.paints > painted; }));
   EXPECT_NE(std::find(log->forgotten.begin(), log->forgotten.end(), 1u), log->forgotten.end());
 }
