@@ -6,6 +6,7 @@
 
 #include "app/MenuBar1.h"
 #include "platform/graphics/NSImage.h"
+#include "previews/BundleResources.h"
 #include "previews/EventBus.h"
 #include "previews/FolderScanner.h"
 #include "previews/Globals.h"
@@ -46,6 +47,7 @@ Window_Preview::~Window_Preview() {
 rt::Ref<Window_Preview> Window_Preview::Instance() {
   if (instance().isNil()) {
     instance() = rt::New<Window_Preview>();
+    LoadBundlePictures();  // read before the window shows, not while its first frame is drawn
     instance()->Show();
   }
   return instance();

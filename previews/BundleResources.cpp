@@ -54,6 +54,15 @@ BUNDLE_PICTURE(TopShadow)
 BUNDLE_PICTURE(Launch32a)
 BUNDLE_PICTURE(Eye32a)
 
+void LoadBundlePictures() {
+  for (auto* picture :
+       {&FinderIcon32, &Icon3, &AlertCautionIcon64, &TexturedSliderThumbN, &TexturedSliderThumbP,
+        &TexturedSliderTrackLeft, &TexturedSliderTrackFill, &TexturedSliderTrackRight,
+        &TexturedSliderPhotoSmall, &TexturedSliderPhotoLarge, &GenericFolderIconLG, &SpinnerFlat2,
+        &TopShadow, &Launch32a, &Eye32a})
+    (void)picture();
+}
+
 void x_Reveal(const std::vector<rt::Variant>& params) {
   runScript("TL_Reveal.scpt", params);
 }

@@ -24,6 +24,8 @@ rt::Ref<rt::Picture> SpinnerFlat2();
 rt::Ref<rt::Picture> TopShadow();
 rt::Ref<rt::Picture> Launch32a();
 rt::Ref<rt::Picture> Eye32a();
+// Requests every picture above now, so that a window's first frame reads none of them.
+void LoadBundlePictures();
 
 // Run "TL_Reveal.scpt" (show the file selected in the file manager) and "TL_Trash.scpt" (move
 // the files to the trash, all in one run) with the parameters unchanged: each file's
