@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QFileOpenEvent>
 #include <QGuiApplication>
-#include <QImage>
 #include <QStringList>
 #include <QThread>
 #include <QThreadPool>
@@ -321,6 +320,7 @@ void QThreadPool::start(std::function<void()> functionToRun, int priority) {
   using Start = void (*)(QThreadPool*, std::function<void()>, int);
   static const auto qtStart =
       reinterpret_cast<Start>(dlsym(RTLD_NEXT, "_ZN11QThreadPool5startESt8functionIFvvEEi"));
+  // Without Qt's own call, which every Qt has, each piece runs where it is asked for.
   if (!qtStart || rt::drawsInPlace(this, __builtin_return_address(0))) {
     functionToRun();
     return;

@@ -10,7 +10,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMetaObject>
-#include <QPointer>
 #include <QScreen>
 #include <algorithm>
 #include <cstdint>
@@ -232,9 +231,8 @@ const QImage* storeImage(QWidget& widget) {
 // between events, on the GUI thread, which owns the store: where a hypervisor shadows the
 // guest's page tables, the first load or store from user code costs about as much as a fault
 // even once the kernel has brought the page in, and the first paint would take them all. Stops
-// once the store has been replaced or the window has gone.
-void touchStore(QPointer<QWidget> widget, const uchar* bits, qsizetype size, qsizetype from) {
-  if (!widget) return;
+// once the store has been replaced; a call posted to a window that has gone is dropped.
+void touchStore(QWidget* widget, const uchar* bits, qsizetype size, qsizetype from) {
   const QImage* image = storeImage(*widget);
   if (!image || image->constBits() != bits || image->sizeInBytes() != size) return;
   constexpr qsizetype kPagesAtOnce = 64;
@@ -270,13 +268,13 @@ void Window::prepareBackingStore() {
   const auto first = reinterpret_cast<std::uintptr_t>(bits);
   const std::uintptr_t begin = first & ~(page - 1);
   const std::uintptr_t end = first + static_cast<std::uintptr_t>(size);
-  QPointer<QWidget> widget(widget_.get());
+  QWidget* widget = widget_.get();
   // The thread ends before the window goes (see storePages_), so the widget is there to post to.
   storePages_ = std::jthread([begin, end, widget, bits, size] {
     // A system without this call leaves the store to be touched by the first paint.
     if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0) return;
     QMetaObject::invokeMethod(
-        widget.data(), [=] { touchStore(widget, bits, size, 0); }, Qt::QueuedConnection);
+        widget, [=] { touchStore(widget, bits, size, 0); }, Qt::QueuedConnection);
   });
 #endif
 }
