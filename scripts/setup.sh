@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libqt6printsupport6 fonts-dejavu-core
   libboost-context-dev
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
-  libpng-dev libglib2.0-dev libxcb1-dev
+  libpng-dev libglib2.0-dev
   xvfb xauth xdotool imagemagick x11-apps x11-utils openbox
   dbus
   libcairo2-dev libpoppler-glib-dev libpoppler-cpp-dev libfontconfig-dev libfreetype-dev

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
-#include <thread>
 
 #include "GridFixture.h"
 
@@ -13,8 +12,8 @@ namespace {
 class Repaint : public GridFixture {};
 
 // How many times the threads Qt's painter hands tall fills to have been given a processor
-// (the third figure of each thread's scheduler statistics); the application keeps one such
-// thread waiting from its start, so a hand-over shows as a run of it, not as a new thread.
+// (the third figure of each thread's scheduler statistics); a thread started for a hand-over
+// counts its runs from nothing.
 long pooledRuns() {
   long runs = 0;
   for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -96,16 +95,14 @@ TEST_F(Repaint, PaintingTilesHandsNothingToOtherThreads) {
   }
   EXPECT_EQ(pooledRuns(), before);
 
-  // What the count above would see of a tall antialiased fill. It is drawn on another thread:
-  // on the GUI thread the program has the painter's pieces run in place.
-  std::thread([] {
-    QImage big(1280, 800, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&big);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::black);
-    painter.setOpacity(0.5);
-    painter.drawEllipse(QRectF(0.5, 0.5, 1000, 700));
-  }).join();
+  // What the count above would see of a tall antialiased fill.
+  QImage big(1280, 800, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&big);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::black);
+  painter.setOpacity(0.5);
+  painter.drawEllipse(QRectF(0.5, 0.5, 1000, 700));
+  painter.end();
   EXPECT_GT(pooledRuns(), before) << "the probe sees the painter's threads";
 }
 

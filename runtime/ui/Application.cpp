@@ -1,18 +1,11 @@
 #include "runtime/ui/Application.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <QApplication>
 #include <QFileOpenEvent>
 #include <QGuiApplication>
 #include <QStringList>
-#include <QThread>
-#include <QThreadPool>
-#include <algorithm>
 #include <atomic>
 #include <boost/context/fiber.hpp>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -105,75 +98,9 @@ RuntimeException* runtimeExceptionIn(const std::exception_ptr& failure,
 
 }  // namespace
 
-namespace {
-
-// Qt's painter splits a tall fill, and an image conversion, into pieces for its shared thread
-// pool and waits for all of them; the GUI thread's own pieces run where they are asked for (see
-// `QThreadPool::start` below). For the program's other threads the pool keeps one helper,
-// started now and never retired: a hand-over then goes to a thread that is already there.
-void keepOneDrawingHelper() {
-  QThreadPool* pool = QThreadPool::globalInstance();
-  pool->setMaxThreadCount(1);
-  pool->setExpiryTimeout(-1);
-  pool->start([] {});
-}
-
-// The executable address ranges of the module that holds Qt's drawing code, found once.
-struct Ranges {
-  std::vector<std::pair<std::uintptr_t, std::uintptr_t>> spans;
-  bool contains(const void* at) const {
-    const auto a = reinterpret_cast<std::uintptr_t>(at);
-    return std::any_of(spans.begin(), spans.end(),
-                       [a](const auto& s) { return a >= s.first && a < s.second; });
-  }
-};
-
-const Ranges& drawingModule() {
-  static const Ranges ranges = [] {
-    Ranges found;
-    Dl_info info{};
-    void* width = dlsym(RTLD_DEFAULT, "_ZNK6QImage5widthEv");
-    if (!width || !dladdr(width, &info)) return found;
-    struct Search {
-      std::uintptr_t base;
-      Ranges* into;
-    } search{reinterpret_cast<std::uintptr_t>(info.dli_fbase), &found};
-    dl_iterate_phdr(
-        [](dl_phdr_info* module, std::size_t, void* data) {
-          auto* s = static_cast<Search*>(data);
-          std::vector<std::pair<std::uintptr_t, std::uintptr_t>> spans;
-          bool mine = false;
-          for (int i = 0; i < module->dlpi_phnum; ++i) {
-            const ElfW(Phdr)& h = module->dlpi_phdr[i];
-            if (h.p_type != PT_LOAD) continue;
-            const std::uintptr_t from = module->dlpi_addr + h.p_vaddr;
-            mine = mine || from == s->base;
-            if (h.p_flags & PF_X) spans.emplace_back(from, from + h.p_memsz);
-          }
-          if (!mine) return 0;
-          s->into->spans = std::move(spans);
-          return 1;
-        },
-        &search);
-    return found;
-  }();
-  return ranges;
-}
-
-// Whether a piece of work Qt's drawing code hands to `pool`, from the return address `caller`,
-// runs at once on the calling thread: so it does on the GUI thread.
-bool drawsInPlace(const QThreadPool* pool, const void* caller) {
-  const QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread()) return false;
-  return pool == QThreadPool::globalInstance() && drawingModule().contains(caller);
-}
-
-}  // namespace
-
 Application::Application(int& argc, char** argv) {
   if (instance_) throw std::logic_error("there is already an application object");
   qt_ = std::make_unique<GuardedApplication>(argc, argv);
-  keepOneDrawingHelper();
   scheduler_ = std::make_unique<Scheduler>();
   instance_ = this;
   setUnhandledHandler(&Application::reportUnhandled);
@@ -184,7 +111,7 @@ Application::Application(int& argc, char** argv) {
 }
 
 Application::~Application() {
-  menuBar_ = nullptr;  // its menus are widgets, which must go before Qt
+  menuBar_ = nullptr;   // its menus are widgets, which must go before Qt
   instance_ = nullptr;
   setUnhandledHandler(nullptr);
   scheduler_.reset();  // parked threads unwind while the widgets still exist
@@ -308,22 +235,3 @@ void Application::reportUnhandled(std::exception_ptr failure) {
 }
 
 }  // namespace rt
-
-// Qt's painter splits a tall fill, and an image conversion or scaling, into pieces for its
-// shared thread pool through this one call, and then waits for all of them. Each hand-over from
-// the GUI thread waits for the helper to be given a processor and then for the GUI thread to get
-// its own back: on a busy machine that is a good part of a frame for a fill that takes a tenth
-// of a millisecond, and a window's first paint makes about sixty. Defined in the program, this
-// call comes before Qt's own: Qt's drawing code on the GUI thread has its pieces run at once,
-// in order, and every other use goes on to Qt's pool.
-void QThreadPool::start(std::function<void()> functionToRun, int priority) {
-  using Start = void (*)(QThreadPool*, std::function<void()>, int);
-  static const auto qtStart =
-      reinterpret_cast<Start>(dlsym(RTLD_NEXT, "_ZN11QThreadPool5startESt8functionIFvvEEi"));
-  // Without Qt's own call, which every Qt has, each piece runs where it is asked for.
-  if (!qtStart || rt::drawsInPlace(this, __builtin_return_address(0))) {
-    functionToRun();
-    return;
-  }
-  qtStart(this, std::move(functionToRun), priority);
-}

@@ -1,18 +1,11 @@
 #include "runtime/ui/Window.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <QBackingStore>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLayout>
 #include <QMenuBar>
-#include <QMetaObject>
 #include <QScreen>
 #include <algorithm>
-#include <cstdint>
 
 #include "runtime/ui/Application.h"
 #include "runtime/ui/ControlText.h"
@@ -209,7 +202,6 @@ bool Window::Visible() const {
 void Window::Show() {
   if (!opened_) {
     place();
-    prepareBackingStore();
     // The fonts its controls draw with are found and opened now, before the window maps, not
     // in the middle of its first frame (matching a family to its fallbacks takes milliseconds).
     for (QWidget* w : widget_->findChildren<QWidget*>()) (void)QFontMetrics(w->font()).height();
@@ -217,66 +209,6 @@ void Window::Show() {
   widget_->show();
   widget_->raise();
   widget_->activateWindow();
-}
-
-namespace {
-
-// The image a window's store paints into, if it is one.
-const QImage* storeImage(QWidget& widget) {
-  QBackingStore* store = widget.backingStore();
-  return store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
-}
-
-// Loads a byte of each page of the window's store from `from` on, a few pages at a time and
-// between events, on the GUI thread, which owns the store: where a hypervisor shadows the
-// guest's page tables, the first load or store from user code costs about as much as a fault
-// even once the kernel has brought the page in, and the first paint would take them all. Stops
-// once the store has been replaced; a call posted to a window that has gone is dropped.
-void touchStore(QWidget* widget, const uchar* bits, qsizetype size, qsizetype from) {
-  const QImage* image = storeImage(*widget);
-  if (!image || image->constBits() != bits || image->sizeInBytes() != size) return;
-  constexpr qsizetype kPagesAtOnce = 64;
-  const auto page = static_cast<qsizetype>(sysconf(_SC_PAGESIZE));
-  const auto* pixels = static_cast<const volatile uchar*>(bits);
-  const qsizetype to = std::min(size, from + kPagesAtOnce * page);
-  for (qsizetype at = from; at < to; at += page) (void)pixels[at];
-  if (to < size)
-    QMetaObject::invokeMethod(
-        widget, [=] { touchStore(widget, bits, size, to); }, Qt::QueuedConnection);
-}
-
-}  // namespace
-
-// A window's first paint writes every pixel of a store the system has only just handed over,
-// and the display server then reads all of it; where a first touch of memory is dear, both
-// waits fall on the GUI thread. The store is made at the window's size before the window shows,
-// and its pages are brought in on another thread meanwhile; nothing is written to them, so a
-// paint that starts first, or anything else that comes to use that memory, is undisturbed. Once
-// they are in, the GUI thread touches them between events (`touchStore`).
-void Window::prepareBackingStore() {
-#ifdef MADV_POPULATE_WRITE
-  if (widget_->isVisible()) return;
-  widget_->winId();
-  QBackingStore* store = widget_->backingStore();
-  if (!store) return;
-  store->resize(widget_->size());
-  const QImage* image = storeImage(*widget_);
-  if (!image || image->isNull()) return;
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uchar* bits = image->constBits();
-  const qsizetype size = image->sizeInBytes();
-  const auto first = reinterpret_cast<std::uintptr_t>(bits);
-  const std::uintptr_t begin = first & ~(page - 1);
-  const std::uintptr_t end = first + static_cast<std::uintptr_t>(size);
-  QWidget* widget = widget_.get();
-  // The thread ends before the window goes (see storePages_), so the widget is there to post to.
-  storePages_ = std::jthread([begin, end, widget, bits, size] {
-    // A system without this call leaves the store to be touched by the first paint.
-    if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0) return;
-    QMetaObject::invokeMethod(
-        widget, [=] { touchStore(widget, bits, size, 0); }, Qt::QueuedConnection);
-  });
-#endif
 }
 
 void Window::Hide() {

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "os/objc/ObjCRuntime.h"
@@ -109,7 +108,6 @@ class Window : public Object {
   void opening();
   void layOut() const;
   void place();
-  void prepareBackingStore();
   void resizeFrame(int width, int height);
   void applyFlags();
   // Sets the window's own limits from the content area's.
@@ -118,8 +116,6 @@ class Window : public Object {
   void keepMaximum() const;
 
   std::unique_ptr<WindowWidget> widget_;
-  // Brings in the pages of the window's first backing store; ends before the window goes.
-  std::jthread storePages_;
   std::vector<Ref<Control>> controls_;
   Ref<rt::MenuBar> menuBar_;
   os::objc::id handle_ = nullptr;

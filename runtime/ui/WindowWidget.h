@@ -2,14 +2,12 @@
 
 #include <QMainWindow>
 
-#include "runtime/ui/FramePacer.h"
-
 namespace rt {
 
 class Window;
 
 // The Qt side of a runtime window: turns the window system's show, close, activation and
-// resize notices into the runtime window's events, and paces its frames to the display server.
+// resize notices into the runtime window's events.
 class WindowWidget : public QMainWindow {
  public:
   explicit WindowWidget(Window& owner);
@@ -22,7 +20,6 @@ class WindowWidget : public QMainWindow {
 
  private:
   Window& owner_;
-  FramePacer pacer_{*this};
 };
 
 }  // namespace rt

@@ -3,15 +3,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QLinearGradient>
 #include <QObject>
-#include <QPainter>
-#include <QRunnable>
-#include <QThreadPool>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -136,50 +130,6 @@ TEST(ApplicationEnd, ALibrarysExitInTheLoopLeavesThreadsTheirObjects) {
         app.exec();
       },
       testing::ExitedWithCode(7), testing::Not(testing::HasSubstr("Sanitizer")));
-}
-
-// Qt's painter hands the pieces of a tall fill to its thread pool and waits for them; on the
-// GUI thread they run there, so a paint never waits for a helper, not even for a busy one.
-TEST_F(ApplicationTest, TheGuiThreadsFillsDoNotWaitForTheDrawingHelper) {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool helperBusy = false, released = false;
-  QThreadPool::globalInstance()->start(QRunnable::create([&] {
-    std::unique_lock lock(mutex);
-    helperBusy = true;
-    changed.notify_all();
-    changed.wait(lock, [&] { return released; });
-  }));
-  {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return helperBusy; });
-  }
-  // Should the fill wait for the helper after all, it is freed after a while, and the test fails.
-  std::thread watchdog([&] {
-    std::unique_lock lock(mutex);
-    changed.wait_for(lock, std::chrono::seconds(3), [&] { return released; });
-    released = true;
-    changed.notify_all();
-  });
-
-  QImage image(300, 400, QImage::Format_RGB32);
-  QLinearGradient gradient(0, 0, 300, 0);
-  gradient.setColorAt(0, Qt::black);
-  gradient.setColorAt(1, Qt::white);
-  QPainter(&image).fillRect(image.rect(), gradient);
-  bool filledFirst;
-  {
-    std::lock_guard lock(mutex);
-    filledFirst = !released;
-    released = true;
-  }
-  changed.notify_all();
-  watchdog.join();
-  QThreadPool::globalInstance()->waitForDone();
-
-  EXPECT_TRUE(filledFirst);
-  EXPECT_EQ(qGray(image.pixel(0, 399)), 0);
-  EXPECT_GT(qGray(image.pixel(299, 399)), 250);
 }
 
 TEST_F(ApplicationTest, CurrentThreadAndExecutableFile) {

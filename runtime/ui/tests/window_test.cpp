@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
@@ -80,22 +79,6 @@ TEST_F(WindowTest, OpensOnceAndClosesOnce) {
   EXPECT_EQ(log.find("open;", 1), std::string::npos);
   EXPECT_NE(log.find("close;"), std::string::npos);
   EXPECT_EQ(log.find("close;", log.find("close;") + 1), std::string::npos);
-}
-
-// The store a window is painted into is made at the window's size as it shows, so that its
-// memory can be made ready before the first paint; that paint then uses it as it is.
-TEST_F(WindowTest, TheFirstPaintUsesTheStoreMadeAsTheWindowShows) {
-  window->setWidth(320);
-  window->setHeight(200);
-  window->Show();
-  QBackingStore* store = window->mainWindow()->backingStore();
-  ASSERT_NE(store, nullptr);
-  EXPECT_EQ(store->size(), window->mainWindow()->size());
-  const QPaintDevice* prepared = store->paintDevice();
-  ASSERT_NE(prepared, nullptr);
-  window->mainWindow()->repaint();
-  EXPECT_EQ(store->paintDevice(), prepared);
-  EXPECT_EQ(store->size(), window->mainWindow()->size());
 }
 
 TEST_F(WindowTest, ActivationNoticesBecomeEvents) {
