@@ -11,6 +11,7 @@ packages=(
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
   libpng-dev libglib2.0-dev
   xvfb xauth xdotool imagemagick x11-apps x11-utils openbox
+  weston qt6-wayland
   dbus
   libcairo2-dev libpoppler-glib-dev libpoppler-cpp-dev libfontconfig-dev libfreetype-dev
   adwaita-icon-theme fonts-inter-variable qt6-svg-dev

@@ -17,6 +17,7 @@
 #include "runtime/core/Unhandled.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
+#include "runtime/ui/SessionEnd.h"
 
 namespace rt {
 
@@ -102,6 +103,7 @@ Application::Application(int& argc, char** argv) {
   if (instance_) throw std::logic_error("there is already an application object");
   qt_ = std::make_unique<GuardedApplication>(argc, argv);
   scheduler_ = std::make_unique<Scheduler>();
+  sessionEnd_ = std::make_unique<SessionEndWatch>([this] { quitClosingWindows(); });
   instance_ = this;
   setUnhandledHandler(&Application::reportUnhandled);
   QObject::connect(qt_.get(), &QGuiApplication::applicationStateChanged,
@@ -111,6 +113,7 @@ Application::Application(int& argc, char** argv) {
 }
 
 Application::~Application() {
+  sessionEnd_.reset();  // the signal ends the process again, as it did before
   menuBar_ = nullptr;   // its menus are widgets, which must go before Qt
   instance_ = nullptr;
   setUnhandledHandler(nullptr);
@@ -190,6 +193,11 @@ void Application::guarded(const std::function<void()>& work) {
 
 void Application::Quit() {
   QCoreApplication::quit();
+}
+
+void Application::quitClosingWindows() {
+  QApplication::closeAllWindows();
+  Quit();
 }
 
 Ref<FolderItem> Application::ExecutableFile() const {

@@ -16,6 +16,7 @@ class QApplication;
 namespace rt {
 
 class Scheduler;
+class SessionEndWatch;
 class Thread;
 
 // The runtime's application object: the Qt event loop, the scheduler of the cooperative
@@ -36,6 +37,10 @@ class Application : public Object {
   // then one OpenDocument for each file or folder named on the command line, in their order.
   int exec();
   void Quit();
+  // Quits as the user's Quit command does: every window closes as by its close button, each
+  // running its own Close first, then the event loop ends. The session's request to end the
+  // program (SIGTERM, at logout) comes here too.
+  void quitClosingWindows();
 
   // The files and folders named on the command line, as absolute items.
   std::vector<Ref<FolderItem>> commandLineDocuments() const;
@@ -96,6 +101,7 @@ class Application : public Object {
 
   std::unique_ptr<QApplication> qt_;
   std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<SessionEndWatch> sessionEnd_;
   MenuHandlers menuHandlers_;
   Ref<rt::MenuBar> menuBar_;
   bool active_ = false;

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QWidget>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -130,6 +132,17 @@ TEST(ApplicationEnd, ALibrarysExitInTheLoopLeavesThreadsTheirObjects) {
         app.exec();
       },
       testing::ExitedWithCode(7), testing::Not(testing::HasSubstr("Sanitizer")));
+}
+
+// At logout the session asks the program to end with SIGTERM; it quits as by its Quit command,
+// every window closing first, and the loop ends with success. Asked before the loop runs, it
+// quits as soon as the loop does.
+TEST_F(ApplicationTest, TheSessionsEndRequestQuitsAsTheQuitCommandDoes) {
+  QWidget window;
+  window.show();
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  EXPECT_EQ(app.exec(), 0);
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(ApplicationTest, CurrentThreadAndExecutableFile) {

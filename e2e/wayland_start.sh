@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The program on Wayland: starts the built program on a folder of designs under a headless
+# compositor, with a private session bus and desktop folders; passes once its grid has drawn
+# every design and the program, asked to end as a desktop session asks at logout (SIGTERM),
+# has quit with status 0. The grid tells what its paints show through its paint log.
+# usage: wayland_start.sh <program> <design tree writer> <a design> <artifacts>
+set -euo pipefail
+
+if [[ ${BRODELLE_E2E_INSIDE:-} != 1 ]]; then
+  for tool in weston dbus-run-session; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+  done
+  rm -rf "$4"
+  mkdir -p "$4"
+  export BRODELLE_E2E_INSIDE=1
+  exec dbus-run-session -- bash "$0" "$@"
+fi
+
+program=$1 tree_writer=$2 design=$3 artifacts=$4
+# As in the X11 story: the sanitized program stops at any memory or undefined-behaviour
+# finding, but leaves through Wayland, D-Bus and GL client libraries that keep memory to the end.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+scratch=$(mktemp -d)
+app_pid="" weston_pid=""
+finish() {
+  local status=$?
+  if [[ -n $app_pid ]]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
+  if [[ -n $weston_pid ]]; then kill "$weston_pid" 2>/dev/null || true; fi
+  if [[ $status -ne 0 ]]; then
+    cp "$scratch/app.log" "$scratch/weston.log" "$artifacts/" 2>/dev/null || true
+    echo "FAILED; the program's and the compositor's output are in $artifacts" >&2
+  fi
+  rm -rf "$scratch"
+}
+trap finish EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Polls a condition (a command) every 0.2 s until it holds, for at most $1 seconds.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+# A private desktop, its runtime folder holding the compositor's socket.
+export HOME=$scratch/home XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config
+export XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/run
+mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY
+
+# The compositor draws its screen in memory, as a real one composes the windows it is handed.
+socket=brodelle-e2e
+weston --backend=headless-backend.so --use-pixman --width=1280 --height=900 --no-config \
+  --socket="$socket" --log="$scratch/weston.log" >/dev/null 2>&1 &
+weston_pid=$!
+compositor_up() {
+  kill -0 "$weston_pid" 2>/dev/null || fail "the compositor ended: $(tail -n 20 "$scratch/weston.log")"
+  [[ -S $XDG_RUNTIME_DIR/$socket ]]
+}
+wait_for 60 compositor_up || fail "the compositor did not make its socket"
+
+designs=$scratch/designs
+mkdir -p "$designs"
+cp "$design" "$designs/"
+"$tree_writer" "$designs" 1 7 2000 6000
+count=$(find "$designs" -maxdepth 1 -type f | wc -l)
+
+# The grid's log is switched on either way it may be: by its variable, or by the logging rules
+# (every category of the program's own, none of Qt's).
+QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket BRODELLE_GRID_LOG=1 \
+  QT_LOGGING_RULES='*.debug=true;qt.*.debug=false' \
+  "$program" "$designs" >"$scratch/app.log" 2>&1 &
+app_pid=$!
+
+# A program that ended is a failure with its exit status, not a wait that runs out.
+alive() {
+  kill -0 "$app_pid" 2>/dev/null && return 0
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  fail "the program ended with status $status: $(tail -n 20 "$scratch/app.log")"
+}
+# A paint that showed every design drawn: "grid paint <time> first <i> tiles <n> waiting <w>
+# places <p>", with every design in view and none still waiting for its picture.
+all_drawn() {
+  alive
+  grep -oE 'grid paint [0-9.]+ first [0-9]+ tiles [0-9]+ waiting [0-9]+ places [0-9]+' \
+    "$scratch/app.log" | awk -v count="$count" '$7 == count && $9 == 0 { found = 1 }
+                                                 END { exit !found }'
+}
+wait_for 180 all_drawn || fail "the grid did not draw the $count designs: $(grep 'grid paint' "$scratch/app.log" | tail -n 3)"
+echo "the grid drew the $count designs"
+
+kill -TERM "$app_pid"
+ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_for 60 ended || fail "the program did not quit when the session asked it to"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+((status == 0)) || fail "the program quit with status $status: $(tail -n 20 "$scratch/app.log")"
+! grep -q 'runtime error:' "$scratch/app.log" ||
+  fail "undefined behaviour: $(grep -m 3 'runtime error:' "$scratch/app.log")"
+echo "the program quit with status 0"
