@@ -41,21 +41,8 @@ finish() {
 }
 trap finish EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Polls a condition (a command) every 0.2 s until it holds, for at most $1 seconds.
-wait_for() {
-  local bound=$1
-  shift
-  local deadline=$((SECONDS + bound))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+# fail, wait_for, alive
+source "$(dirname "$0")/steps.sh"
 
 step_number=0
 shot() {
@@ -120,14 +107,6 @@ count_designs() { find "$designs" -maxdepth 1 -type f | wc -l; }
 "$prefix/bin/brodelle" "$designs" >"$scratch/app.log" 2>&1 &
 app_pid=$!
 window=""
-# A program that ended is a failure with its exit status, not a wait that runs out.
-alive() {
-  kill -0 "$app_pid" 2>/dev/null && return 0
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  fail "the program ended with status $status: $(tail -n 20 "$scratch/app.log")"
-}
 find_window() {
   alive
   window=$(xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | head -n 1)

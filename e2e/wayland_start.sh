@@ -34,20 +34,8 @@ finish() {
 }
 trap finish EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Polls a condition (a command) every 0.2 s until it holds, for at most $1 seconds.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+# fail, wait_for, alive
+source "$(dirname "$0")/steps.sh"
 
 # A private desktop, its runtime folder holding the compositor's socket.
 export HOME=$scratch/home XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config
@@ -80,14 +68,6 @@ QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket BRODELLE_GRID_LOG=1 \
   "$program" "$designs" >"$scratch/app.log" 2>&1 &
 app_pid=$!
 
-# A program that ended is a failure with its exit status, not a wait that runs out.
-alive() {
-  kill -0 "$app_pid" 2>/dev/null && return 0
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  fail "the program ended with status $status: $(tail -n 20 "$scratch/app.log")"
-}
 # A paint that showed every design drawn: "grid paint <time> first <i> tiles <n> waiting <w>
 # places <p>", with every design in view and none still waiting for its picture.
 all_drawn() {
