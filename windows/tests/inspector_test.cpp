@@ -119,8 +119,8 @@ TEST_F(InspectorTest, ADesignBeyondTheCeilingOpensAtTheLargestZoomThatFits) {
     ASSERT_TRUE(settle(view));
     EXPECT_TRUE(script.records().empty()) << "no alert";
     EXPECT_EQ(inspectorOf(p), static_cast<rt::Object*>(inspector.get()));
-    EXPECT_EQ(view.options()->Caption(), row.caption);
-    EXPECT_EQ(view.options()->List(view.options()->ListIndex()), row.caption);
+    EXPECT_EQ(view.options()->Caption().toStdString(), row.caption);
+    EXPECT_EQ(view.options()->List(view.options()->ListIndex()).toStdString(), row.caption);
     EXPECT_TRUE(view.options()->Enabled());
     if (row.width > 0) {
       ASSERT_TRUE(view.image);
@@ -152,8 +152,8 @@ TEST_F(InspectorTest, ADesignRewrittenWhileInspectedIsFollowedAtTheNextZoom) {
   ASSERT_TRUE(settle(view));
   ASSERT_TRUE(view.image);
   EXPECT_EQ(view.image->Width(), 360) << "45 mm at 200 %, 4 pixels a millimetre";
-  EXPECT_EQ(inspector->Title(), now->Name());
-  EXPECT_EQ(inspector->DuoLabel1()->Text(), now->StatsShort());
+  EXPECT_EQ(inspector->Title().toStdString(), now->Name().toStdString());
+  EXPECT_EQ(inspector->DuoLabel1()->Text().toStdString(), now->StatsShort().toStdString());
   EXPECT_EQ(inspectorOf(p), static_cast<rt::Object*>(inspector.get())) << "still its file's";
   inspector->Close();
 }
