@@ -195,15 +195,18 @@ void BrowserCommands::Trash() {
   trashInBackground(designs);
 }
 
-// One run of the trash script for the whole selection; only a file that has left its place
-// went to the trash, and the tile of any other stays.
+// One run of the trash script for the whole selection; only a file the script tells it moved
+// went to the trash (one missing from its place may never have been found), and the tile of
+// any other stays.
 void BrowserCommands::trashInBackground(const std::vector<rt::Ref<DST_Preview>>& designs) {
   inBackground([this, designs] {
     std::vector<rt::Variant> params;
     for (const auto& p : designs) params.push_back(scriptParams(*p)[0]);
-    x_Trash(params);
+    const std::vector<bool> moved = x_Trash(params);
     std::vector<rt::Ref<DST_Preview>> trashed, stayed;
-    for (const auto& p : designs) (p->myFolderItem->Exists() ? stayed : trashed).push_back(p);
+    for (std::size_t k = 0; k < designs.size(); ++k) {
+      (moved[k] ? trashed : stayed).push_back(designs[k]);
+    }
     removeTiles(trashed);
     hooks_.ShowMsg("");
     grid_.setLabel("");

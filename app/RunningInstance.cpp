@@ -60,9 +60,11 @@ class RunningInstance::Receiver : public QDBusVirtualObject {
       return true;
     }
     // The session bus is this user's by construction; a sender of another user is refused all
-    // the same.
+    // the same. A sender that has gone by now gave up waiting (this start was stopped or too
+    // busy to answer) and opened its files itself: they are not opened twice.
     const QDBusReply<uint> uid = connection.interface()->serviceUid(message.service());
-    if (!uid.isValid() || uid.value() != ::getuid()) {
+    if (!uid.isValid()) return true;
+    if (uid.value() != ::getuid()) {
       connection.send(message.createErrorReply(QDBusError::AccessDenied, "Not this user's."));
       return true;
     }
@@ -129,14 +131,23 @@ bool RunningInstance::Claim(Opener opener) {
   return !bus.interface()->isServiceRegistered(kService).value();
 }
 
+// On a connection of its own, closed when the call is over: the running start sees that the
+// sender of a call it answers too late has gone, and drops it.
 bool RunningInstance::HandOver(const std::vector<std::string>& paths) {
-  QDBusConnection bus = sessionBus();
-  if (!bus.isConnected()) return false;
+  if (!sessionBus().isConnected()) return false;
   PathList list;
   for (const std::string& path : paths) list.push_back(QByteArray::fromStdString(path));
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, kOpen);
   call << QVariant::fromValue(list);
-  return bus.call(call, QDBus::Block, kHandOverTimeoutMs).type() == QDBusMessage::ReplyMessage;
+  const QString name = QStringLiteral("org.brodelle.Brodelle.HandOver");
+  bool taken = false;
+  {
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    taken = bus.isConnected() &&
+            bus.call(call, QDBus::Block, kHandOverTimeoutMs).type() == QDBusMessage::ReplyMessage;
+  }
+  QDBusConnection::disconnectFromBus(name);
+  return taken;
 }
 
 void RunningInstance::Release() {

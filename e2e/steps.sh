@@ -1,5 +1,6 @@
-# Sourced by the end-to-end scripts: failing a step, bounded waits, and the started program's
-# life. The script sets $scratch, and $app_pid for the program it starts, whose output goes to
+# shellcheck shell=bash
+# Sourced by the end-to-end scripts: failing a step, bounded waits, the started program's life,
+# and the re-run under a virtual X server. The script sets $scratch, and $app_pid for the program it starts, whose output goes to
 # $scratch/app.log.
 
 fail() {
@@ -25,4 +26,22 @@ alive() {
   wait "$app_pid" || status=$?
   app_pid=""
   fail "the program ended with status $status: $(tail -n 20 "$scratch/app.log")"
+}
+
+# Unless it runs there already, runs the script again under a virtual X server and a private
+# session bus, with a fresh artifacts folder; leaves with 77 (skipped) when a tool is missing.
+# usage: under_x <artifacts> <tool>... -- <script> <argument>...
+under_x() {
+  [[ ${BRODELLE_E2E_INSIDE:-} == 1 ]] && return 0
+  local artifacts=$1
+  shift
+  while [[ $1 != -- ]]; do
+    command -v "$1" >/dev/null || { echo "SKIP: $1 is missing"; exit 77; }
+    shift
+  done
+  shift
+  rm -rf "$artifacts"
+  mkdir -p "$artifacts"
+  export BRODELLE_E2E_INSIDE=1
+  exec xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- bash "$@"
 }

@@ -9,15 +9,9 @@ set -euo pipefail
 # Steps of the story the window does not offer yet, each with why; they are reported, not run.
 declare -A not_yet=()
 
-if [[ ${BRODELLE_E2E_INSIDE:-} != 1 ]]; then
-  for tool in xvfb-run dbus-run-session xdotool import convert; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-  done
-  rm -rf "$5"
-  mkdir -p "$5"
-  export BRODELLE_E2E_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- bash "$0" "$@"
-fi
+# shellcheck source=e2e/steps.sh
+source "$(dirname "$0")/steps.sh"
+under_x "$5" xvfb-run dbus-run-session xdotool import convert -- "$0" "$@"
 
 build=$1 file_manager=$2 tree_writer=$3 star=$4 shots=$5
 # In a sanitized build the installed program still stops at any memory or undefined-behaviour
@@ -41,8 +35,6 @@ finish() {
 }
 trap finish EXIT
 
-# fail, wait_for, alive
-source "$(dirname "$0")/steps.sh"
 
 step_number=0
 shot() {

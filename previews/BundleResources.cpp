@@ -1,5 +1,10 @@
 #include "previews/BundleResources.h"
 
+#include <charconv>
+#include <functional>
+#include <sstream>
+#include <string>
+
 #include "runtime/core/Bundle.h"
 #include "runtime/core/ScriptRunner.h"
 #include "runtime/threads/Scheduler.h"
@@ -16,18 +21,17 @@ rt::Ref<rt::Picture> cached(rt::Ref<rt::Picture>& slot, const char* file) {
   return slot;
 }
 
-void runScript(const char* name, const std::vector<rt::Variant>& params) {
+void runScript(const char* name, const std::vector<rt::Variant>& params,
+               std::string* output = nullptr) {
   rt::Ref<rt::FolderItem> resources =
       rt::Bundle::ExecutableFile()->Parent()->Parent()->Child("Resources");
   // On a cooperative thread the others run while the script does; the main context waits.
   rt::Scheduler* scheduler = rt::Scheduler::currentOrNull();
   rt::Thread* thread = scheduler ? scheduler->currentThread() : nullptr;
-  if (!thread) {
-    rt::ScriptRunner::Run(resources->Child(name), params);
-    return;
-  }
+  std::function<void()> pause;
   constexpr int kLookEveryMs = 5;
-  rt::ScriptRunner::Run(resources->Child(name), params, [thread] { thread->Sleep(kLookEveryMs); });
+  if (thread) pause = [thread] { thread->Sleep(kLookEveryMs); };
+  rt::ScriptRunner::Run(resources->Child(name), params, pause, output);
 }
 
 }  // namespace
@@ -67,6 +71,19 @@ void x_Reveal(const std::vector<rt::Variant>& params) {
   runScript("TL_Reveal.scpt", params);
 }
 
-void x_Trash(const std::vector<rt::Variant>& params) {
-  runScript("TL_Trash.scpt", params);
+std::vector<bool> x_Trash(const std::vector<rt::Variant>& params) {
+  std::string told;
+  runScript("TL_Trash.scpt", params, &told);
+  // One position a line, 1 for the first parameter; anything else is no news of a file.
+  std::vector<bool> moved(params.size(), false);
+  std::istringstream lines(told);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t position = 0;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), position);
+    if (error == std::errc() && end == line.data() + line.size() && position >= 1 &&
+        position <= moved.size()) {
+      moved[position - 1] = true;
+    }
+  }
+  return moved;
 }

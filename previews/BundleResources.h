@@ -31,6 +31,7 @@ void LoadBundlePictures();
 // the files to the trash, all in one run) with the parameters unchanged: each file's
 // colon-separated AbsolutePath. Called on a cooperative thread, they let the other threads and
 // the event loop run until the script ends. NilObjectException when the executable or one of
-// its folders cannot be had.
+// its folders cannot be had. x_Trash answers, for each parameter, whether the script told it
+// moved that file to the trash.
 void x_Reveal(const std::vector<rt::Variant>& params);
-void x_Trash(const std::vector<rt::Variant>& params);
+std::vector<bool> x_Trash(const std::vector<rt::Variant>& params);

@@ -24,13 +24,32 @@ rt::Ref<rt::Picture> render(const hoopkit::EM_File& design, std::int32_t height,
   return EngineRenderer::PreviewGL(design, colors, height, width, kLineWeight, background);
 }
 
+// A design may start at its left or bottom edge (a -X or -Y extent of 0); Width and Height
+// above 0 with no extent below 0 leave at least one side of each axis above 0. A size that
+// cannot be read is none.
+bool kosher(const hoopkit::DST_Header& h) {
+  const auto size = [](auto read) {
+    try {
+      return read();
+    } catch (const rt::RuntimeException&) {
+      return 0.0;
+    }
+  };
+  return h.Error() == 0 && size([&] { return h.Height(); }) > 0 &&
+         size([&] { return h.Width(); }) > 0 && h.StitchCount() > 0 && h.negX() <= 0 &&
+         h.negY() <= 0 && h.posX() >= 0 && h.posY() >= 0;
+}
+
 }  // namespace
 
 // A design that cannot be shown gets its fallback picture from the first update, at the tile's
 // size: the header's millimetres are no measure of a picture (a damaged header claims metres).
 // It needs the fallback design all the same.
 DST_Preview::DST_Preview(rt::Ref<rt::FolderItem> f)
-    : myHeader(rt::New<hoopkit::DST_Header>(f)), myFolderItem(std::move(f)) {
+    : DST_Preview(f, rt::New<hoopkit::DST_Header>(f)) {}
+
+DST_Preview::DST_Preview(rt::Ref<rt::FolderItem> f, rt::Ref<hoopkit::DST_Header> header)
+    : myHeader(std::move(header)), myFolderItem(std::move(f)) {
   if (!isKosher() && !previews::App().AlertDST()) throw rt::NilObjectException();
 }
 
@@ -82,34 +101,48 @@ rt::Variant DST_Preview::Unique_Identifier() const {
   return rt::Variant(myFolderItem->ShellPath());
 }
 
-std::optional<DST_Preview::PixelSize> DST_Preview::RealPicSize(float scale) const {
+std::optional<DST_Preview::PixelSize> DST_Preview::SizeFor(const hoopkit::DST_Header& header,
+                                                           float scale) {
   double h = 0, v = 0;
   Display::DPmm(h, v);
-  const auto width = rt::ToInteger(rt::Round(myHeader->Width() * h * double(scale)));
-  const auto height = rt::ToInteger(rt::Round(myHeader->Height() * v * double(scale)));
+  const auto width = rt::ToInteger(rt::Round(header.Width() * h * double(scale)));
+  const auto height = rt::ToInteger(rt::Round(header.Height() * v * double(scale)));
   if (width > 0 && height > 0 && std::int64_t{width} * height > kMaxRealPixels) return {};
   return PixelSize{width, height};
 }
 
-rt::Ref<rt::Picture> DST_Preview::getRealPic(float scale) {
+std::optional<DST_Preview::PixelSize> DST_Preview::RealPicSize(float scale) const {
+  return SizeFor(*myHeader, scale);
+}
+
+rt::Ref<rt::Picture> DST_Preview::getRealPic(float scale, rt::Ref<hoopkit::DST_Header>* drawnFrom) {
   const rt::BusyCursorOff busyCursorOff;
-  const std::optional<PixelSize> size = RealPicSize(scale);
-  if (!size) return nullptr;
-  rt::Ref<hoopkit::EM_File> design = showableDesign();
-  if (!design) {
+  if (drawnFrom) *drawnFrom = nullptr;
+  // Beyond the ceiling by the header kept, nothing is read.
+  if (!RealPicSize(scale)) return nullptr;
+  auto design = rt::New<hoopkit::EM_File>(myFolderItem, 0);
+  const rt::Ref<hoopkit::DST_Header> header = design->Error() > 0 ? nullptr : design->Header();
+  if (!header || !kosher(*header)) {
     drawFallback(reqHeight, reqWidth);
     return nullptr;
   }
+  if (drawnFrom) *drawnFrom = header;
+  const std::optional<PixelSize> size = SizeFor(*header, scale);
   // The renderer refuses sizes of 0 or less, before allocating.
-  return render(*design, size->height, size->width);
+  return size ? render(*design, size->height, size->width) : nullptr;
 }
 
-// A design may start at its left or bottom edge (a -X or -Y extent of 0); Width and Height
-// above 0 with no extent below 0 leave at least one side of each axis above 0.
+bool DST_Preview::SameDesignAs(const hoopkit::DST_Header& header) const {
+  const hoopkit::DST_Header& kept = *myHeader;
+  return header.Name() == kept.Name() && header.StitchCount() == kept.StitchCount() &&
+         header.ColorCount() == kept.ColorCount() && header.Width() == kept.Width() &&
+         header.Height() == kept.Height() && header.posX() == kept.posX() &&
+         header.posY() == kept.posY() && header.negX() == kept.negX() &&
+         header.negY() == kept.negY();
+}
+
 bool DST_Preview::isKosher() const {
-  return myHeader->Error() == 0 && Height() > 0 && Width() > 0 && StitchCount() > 0 &&
-         myHeader->negX() <= 0 && myHeader->negY() <= 0 && myHeader->posX() >= 0 &&
-         myHeader->posY() >= 0;
+  return kosher(*myHeader);
 }
 
 rt::String DST_Preview::StatsInEnglish() const {

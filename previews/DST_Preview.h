@@ -24,6 +24,8 @@ class DST_Preview : public PreviewableObject {
   static constexpr std::int64_t kMaxRealPixels = std::int64_t{64} << 20;
 
   explicit DST_Preview(rt::Ref<rt::FolderItem> f);
+  // The preview of f whose header has been read already.
+  DST_Preview(rt::Ref<rt::FolderItem> f, rt::Ref<hoopkit::DST_Header> header);
 
   // Renders the design (or the fallback design) for a tile of w by h pixels. Renders are drawn
   // on the engine's render thread (see EngineRenderer); a cooperative thread yields meanwhile.
@@ -43,14 +45,19 @@ class DST_Preview : public PreviewableObject {
   // The file's shell path, the key of the file's Inspector window.
   rt::Variant Unique_Identifier() const;
   // A new picture of the design at its real size on the main display times scale; nil when
-  // it cannot be drawn or would be larger than kMaxRealPixels.
-  rt::Ref<rt::Picture> getRealPic(float scale);
-  // The size getRealPic draws at: width and height in pixels, either 0 or less when the display
-  // gives no size. Empty beyond kMaxRealPixels.
+  // it cannot be drawn or would be larger than kMaxRealPixels. The size is that of the design
+  // as it reads now, so a file rewritten since the header was kept is still drawn at its real
+  // size; with drawnFrom, the header of the design read is handed out there (nil when it did
+  // not read).
+  rt::Ref<rt::Picture> getRealPic(float scale, rt::Ref<hoopkit::DST_Header>* drawnFrom = nullptr);
+  // The size getRealPic draws at by the header kept: width and height in pixels, either 0 or
+  // less when the display gives no size. Empty beyond kMaxRealPixels.
   struct PixelSize {
     std::int32_t width = 0, height = 0;
   };
   std::optional<PixelSize> RealPicSize(float scale) const;
+  // Whether header tells of the design the header kept tells of: name, counts, size, extents.
+  bool SameDesignAs(const hoopkit::DST_Header& header) const;
   rt::Ref<rt::Picture> getRealPic_old(float) { return nullptr; }
   // Whether the header describes a design that can be drawn: a box that is not empty, each
   // extent zero or more, one side of each axis more than zero.
@@ -80,6 +87,7 @@ class DST_Preview : public PreviewableObject {
   void tryFallback(std::int32_t height, std::int32_t width);
   // The design read anew when it can be shown, else nil.
   rt::Ref<hoopkit::EM_File> showableDesign() const;
+  static std::optional<PixelSize> SizeFor(const hoopkit::DST_Header& header, float scale);
 
   std::int32_t reqWidth = 0;
   std::int32_t reqHeight = 0;

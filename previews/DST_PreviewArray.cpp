@@ -17,6 +17,10 @@ void DST_PreviewArray::Push(const rt::Ref<DST_Preview>& p) {
     DST->Append(p);
 }
 
+void DST_PreviewArray::Update_All() const {
+  for (std::int64_t i = 0; i <= DST->Ubound(); ++i) (void)(*DST)[i];
+}
+
 std::int64_t DST_PreviewArray::Count() const {
   return DST->Ubound();
 }

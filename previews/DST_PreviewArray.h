@@ -17,6 +17,8 @@ class DST_PreviewArray : public rt::Object {
   rt::Ref<DST_Preview> Pop();
   // First when the list holds two or more entries, else last.
   void Push(const rt::Ref<DST_Preview>& p);
+  // Walks the entries and leaves each as it is: nothing in a list needs refreshing.
+  void Update_All() const;
   // The last index: -1 for an empty list.
   std::int64_t Count() const;
   // The entry at i; nil outside the list.

@@ -6,7 +6,6 @@ namespace PictureViewGeometry {
 
 namespace {
 
-constexpr double kZoomScales[] = {0.25, 0.5, 1.0, 2.0, 4.0, 8.0};
 constexpr int kRoomForScrollBar = 12;
 constexpr int kRoomForBottomBar = 33;
 constexpr int kMinimumLineStep = 10;

@@ -11,6 +11,8 @@ struct Size {
 
 // The zoom rows and the scale of each: 25 % to 800 %.
 inline constexpr const char* kZoomRows[] = {"25%", "50%", "100%", "200%", "400%", "800%"};
+inline constexpr double kZoomScales[] = {0.25, 0.5, 1.0, 2.0, 4.0, 8.0};
+inline constexpr int kRealSizeRow = 2;
 inline constexpr int kFitWidth = 6;
 inline constexpr int kScaleToFit = 7;
 

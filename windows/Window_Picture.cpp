@@ -115,6 +115,11 @@ void Window_Picture::load(const rt::Ref<DST_Preview>& preview) {
   setProxy(preview->myFolderItem);
   // Raised from the event loop, after this has returned, when the design could not be drawn.
   pictureViewer1_->DrawingFailed.attach([this] { fail(); });
+  // A design rewritten while it is shown: its name and statistics follow it.
+  pictureViewer1_->DesignChanged.attach([this] {
+    setTitle(pictureViewer1_->myDST->Name());
+    DuoLabel1_->setText(pictureViewer1_->myDST->StatsShort());
+  });
   if (pictureViewer1_->setPicture(preview)) {
     DuoLabel1_->setMultiline(false);
     DuoLabel1_->setText(preview->StatsShort());

@@ -40,6 +40,8 @@ class pictureViewer::Render : public rt::Thread {
   void detach() noexcept { view_ = nullptr; }
   float scale() const noexcept { return scale_; }
   const rt::Ref<rt::Picture>& picture() const noexcept { return picture_; }
+  // The header of the design as it was read for the picture; nil when it did not read.
+  const rt::Ref<hoopkit::DST_Header>& drawnFrom() const noexcept { return drawnFrom_; }
 
  protected:
   void Event_Run() override {
@@ -49,7 +51,7 @@ class pictureViewer::Render : public rt::Thread {
       Render& render;
       ~Handover() { render.post(); }
     } handover{*this};
-    if (view_) picture_ = design_->getRealPic(scale_);
+    if (view_) picture_ = design_->getRealPic(scale_, &drawnFrom_);
   }
 
  private:
@@ -64,6 +66,7 @@ class pictureViewer::Render : public rt::Thread {
   rt::Ref<DST_Preview> design_;
   float scale_;
   rt::Ref<rt::Picture> picture_;
+  rt::Ref<hoopkit::DST_Header> drawnFrom_;
 };
 
 pictureViewer::pictureViewer(rt::Window& holder) : holder_(holder) {
@@ -130,7 +133,8 @@ void pictureViewer::wireCanvas() {
 
 void pictureViewer::Event_Open() {
   for (const char* row : geo::kZoomRows) options_->AddRow(row);
-  options_->setListIndex(2);
+  // The row of the zoom the design was given, which may open below real size.
+  options_->setListIndex(rowShown_);
   // The corner between the two scroll bars shows the view's own white.
   widget()->setAutoFillBackground(true);
   QPalette palette = widget()->palette();
@@ -170,17 +174,37 @@ bool pictureViewer::setPicture(const rt::Ref<DST_Preview>& preview) {
   Globals::Inspected()->Value(Globals::InspectedKey(preview->Unique_Identifier()),
                               rt::Ref<rt::Object>(&holder_));
   // What the header tells is checked at once; the design itself is read and drawn later.
-  const std::optional<DST_Preview::PixelSize> size = preview->RealPicSize(scale_);
-  if (!preview->isKosher() || !size || size->width <= 0 || size->height <= 0) {
+  if (!preview->isKosher()) {
     // No picture; the call gives a design that cannot be shown its fallback tile.
     image = nullptr;
     preview->getRealPic(scale_);
     return false;
   }
+  // A design too large to be drawn at real size opens at the largest zoom that can be drawn,
+  // and one too large for every zoom at the smallest, saying it cannot be drawn that large.
+  int row = geo::kRealSizeRow;
+  std::optional<DST_Preview::PixelSize> size = preview->RealPicSize(float(geo::kZoomScales[row]));
+  while (!size && row > 0) size = preview->RealPicSize(float(geo::kZoomScales[--row]));
+  showRow(row);
+  if (!size) {
+    image = nullptr;
+    options_->setEnabled(true);
+    updateMeasurements();
+    return true;
+  }
+  if (size->width <= 0 || size->height <= 0) return false;
   sizeWindowToPicture(size->width, size->height);
   awaitingFirst_ = true;
   startRender();
   return true;
+}
+
+void pictureViewer::showRow(int row) {
+  scale_ = static_cast<float>(geo::kZoomScales[row]);
+  shownScale_ = scale_;
+  options_->setCaption(geo::kZoomRows[row]);
+  options_->setListIndex(row);
+  rowShown_ = row;
 }
 
 void pictureViewer::sizeWindowToPicture(int width, int height) {
@@ -254,6 +278,11 @@ void pictureViewer::pictureArrived(Render& render) {
   pending_ = nullptr;
   image = render.picture();
   shownScale_ = render.scale();
+  // The file was rewritten since its header was read: the window follows the design drawn.
+  if (render.drawnFrom() && myDST && !myDST->SameDesignAs(*render.drawnFrom())) {
+    myDST = rt::New<DST_Preview>(myDST->myFolderItem, render.drawnFrom());
+    DesignChanged();
+  }
   const bool first = std::exchange(awaitingFirst_, false);
   if (first && image) options_->setEnabled(true);
   updateMeasurements();

@@ -53,6 +53,9 @@ class pictureViewer : public rt::ContainerControl {
   rt::Event<rt::String()> nilStringInfo;
   // Raised when the first picture, which setPicture answered True for, could not be drawn.
   rt::Event<void()> DrawingFailed;
+  // Raised when a picture came from a design other than myDST told of (its file was rewritten):
+  // myDST is then a preview of the design as drawn.
+  rt::Event<void()> DesignChanged;
 
   rt::Ref<DST_Preview> myDST;
   rt::Ref<rt::Picture> image;
@@ -69,6 +72,8 @@ class pictureViewer : public rt::ContainerControl {
   void wireCanvas();
   class Render;
   void changeScale(int index);
+  // The zoom row's scale, caption and selection, with no picture drawn.
+  void showRow(int row);
   // Draws the design at scale_ on a thread of its own; a drawing under way is superseded.
   void startRender();
   void cancelRender();

@@ -134,6 +134,26 @@ TEST_F(BrowserCommandsTest, AFailingTrashLeavesTileAndFileAndTellsWhichStayed) {
   EXPECT_NE(script.records()[1].explanation.toStdString().find(a), std::string::npos);
 }
 
+// Only what the script moved loses its tile: a file gone from its place before the command (so
+// never trashed) is named in the alert with the one no trash could take, and keeps its tile.
+TEST_F(BrowserCommandsTest, TrashRemovesOnlyTheTilesOfFilesTheScriptMoved) {
+  const std::string a = star("mixed/a.dst"), gone = star("mixed/gone.dst");
+  add({a, gone});
+  grid_->SelectAll();
+  fs::remove(gone);
+  rt::ModalScript script;
+  script.answer("Yes");
+  commands_.Trash();
+  finishCommands(commands_);
+  EXPECT_TRUE(inTrash("a.dst"));
+  EXPECT_EQ(grid_->ObjectCount(), 1);
+  ASSERT_EQ(script.records().size(), 2u);
+  EXPECT_EQ(script.records()[1].message, "Some files could not be moved to the trash.");
+  const std::string stayed = script.records()[1].explanation.toStdString();
+  EXPECT_NE(stayed.find(gone), std::string::npos) << stayed;
+  EXPECT_EQ(stayed.find(a), std::string::npos) << stayed;
+}
+
 // The command returns while the script still runs: the window goes on working, the tiles go
 // when the files have gone; a window closed meanwhile ends the wait where it stands.
 TEST_F(BrowserCommandsTest, TrashWaitsForItsScriptInTheBackground) {

@@ -24,6 +24,7 @@
 #include "runtime/core/Bundle.h"
 #include "runtime/plugins/PluginEntrypoints.h"
 #include "runtime/ui/MenuItem.h"
+#include "runtime/ui/ModalScript.h"
 #include "windows/Window_Picture.h"
 
 namespace {
@@ -157,6 +158,55 @@ TEST_F(StartupTest, QuitFromTheFileMenuEndsTheRunWithAnInspectorOpen) {
   Event_Bus::Ebus()->unsubscribe("AppOpenDocument", rt::Variant(starter));
   EXPECT_TRUE(reports_.empty());
   EXPECT_TRUE(inspectorShown);
+}
+
+// A name that is no text in any encoding, as "Open with" hands it to a first start: the tile is
+// the design, and Trash moves that very file.
+TEST_F(StartupTest, AFileNamedInBytesThatAreNoTextIsShownAndTrashedByThatName) {
+  const fs::path data = root_ / "data";
+  fs::create_directories(data);
+  const char* dataBefore = std::getenv("XDG_DATA_HOME");
+  const std::string savedData = dataBefore ? dataBefore : "";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const fs::path file = root_ / "rose \xff.dst";
+  fs::copy_file(fs::path(BRODELLE_TEST_DATA) / "designs" / "Star.DST", file);
+  useBundle(BRODELLE_BUNDLE);
+  std::string shownPath;
+  bool kosher = false, found = false, trashing = false;
+  rt::ModalScript script;
+  script.answer("Yes");
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    rt::Ref<Window_Preview> window = Window_Preview::Instance();
+    if (!trashing) {
+      if (window->PreviewControl1->ObjectCount() < 1) return;
+      window->PreviewControl1->SelectAll();
+      auto p = window->PreviewControl1->SelectedItem().as<DST_Preview>();
+      shownPath = p->myFolderItem->ShellPath().bytes();
+      found = p->myFolderItem->Exists();
+      kosher = p->isKosher();
+      window->commands().Trash();
+      trashing = true;
+    } else if (!window->commands().Busy()) {
+      watch.stop();
+      window->Close();
+    }
+  });
+  auto starter = rt::New<WatchStarter>(watch);
+  Event_Bus::Ebus()->subscribe("AppOpenDocument", rt::Variant(starter));
+  EXPECT_EQ(run({file.string()}), 0);
+  Event_Bus::Ebus()->unsubscribe("AppOpenDocument", rt::Variant(starter));
+  if (savedData.empty()) {
+    unsetenv("XDG_DATA_HOME");
+  } else {
+    setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+  }
+  EXPECT_EQ(shownPath, file.string());
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(kosher);
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(fs::exists(data / "Trash/files" / file.filename()));
+  EXPECT_EQ(script.records().size(), 1u) << "only the question, no alert";
 }
 
 // Every file under root, by path.

@@ -192,6 +192,12 @@ TEST_F(IconSetterTest, TheListKeepsPreviewsInOrder) {
   list->Append(List());
   EXPECT_EQ(list->Count(), 2);
   EXPECT_EQ(list->Get(2)->myFolderItem->Name().bytes(), "e.dst");
+
+  // Updating them all walks the list and changes nothing, neither the list nor a picture.
+  list->Update_All();
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->Get(0), a);
+  for (std::int64_t i = 0; i <= list->Count(); ++i) EXPECT_TRUE(list->Get(i)->curPic.isNil());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // TL_Trash.scpt: moves the files named by its arguments, colon-separated absolute paths, to the
 // user's trash, all in one run. It never deletes: a file no trash can take stays where it is,
 // is named on standard error, and makes the script fail once every other file has been tried.
+// Each file it moved is told on standard output, as the position of its argument (1 for the
+// first) on a line of its own, so the caller knows what went without guessing from what is
+// missing.
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -31,7 +34,10 @@ int main(int argc, char** argv) {
     if (!paths[i]) {
       std::fprintf(stderr, "Not a colon-separated absolute path: %s\n", argv[i + 1]);
       all = false;
-    } else if (!trash(*paths[i])) {
+    } else if (trash(*paths[i])) {
+      std::printf("%zu\n", i + 1);
+      std::fflush(stdout);
+    } else {
       all = false;
     }
   }

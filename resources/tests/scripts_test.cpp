@@ -77,7 +77,7 @@ std::string unescapedTrashPath(const fs::path& info) {
 }
 
 // One run takes the whole selection; a file that cannot go (absent, or no colon path) fails the
-// run without keeping the others from the trash.
+// run without keeping the others from the trash, and is not among those the run tells it moved.
 TEST_F(ScriptTest, OneRunMovesEveryFileIntoTheTrashWithItsInfo) {
   const fs::path trash = root_ / "home/.local/share/Trash";
   std::vector<rt::Variant> params;
@@ -99,9 +99,10 @@ TEST_F(ScriptTest, OneRunMovesEveryFileIntoTheTrashWithItsInfo) {
   }
   const fs::path before = makeFile(root_ / "files", "before.dst");
   const fs::path after = makeFile(root_ / "files", "after.dst");
-  EXPECT_FALSE(rt::ScriptRunner::Run(
-      script("TL_Trash.scpt"), {colonPath(before), colonPath(root_ / "absent"),
-                                rt::Variant("/etc/passwd"), colonPath(after)}));
+  // The run tells which files it moved, and only those.
+  EXPECT_EQ(x_Trash({colonPath(before), colonPath(root_ / "absent"), rt::Variant("/etc/passwd"),
+                     colonPath(after)}),
+            (std::vector<bool>{true, false, false, true}));
   EXPECT_FALSE(fs::exists(before));
   EXPECT_FALSE(fs::exists(after));
   EXPECT_TRUE(fs::exists("/etc/passwd"));
@@ -152,7 +153,7 @@ TEST_F(ScriptTest, TrashOnAReadOnlyFileSystemFailsAndKeepsTheFile) {
   const fs::path file = makeFile(volume, "kept file.dst");
   ASSERT_EQ(::mount(nullptr, volume.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
   EXPECT_FALSE(rt::ScriptRunner::Run(script("TL_Trash.scpt"), {colonPath(file)}));
-  x_Trash({colonPath(file)});
+  EXPECT_EQ(x_Trash({colonPath(file)}), std::vector<bool>{false});
   EXPECT_TRUE(fs::exists(file));
   EXPECT_FALSE(fs::exists(root_ / "home/.local/share/Trash/files/kept file.dst"));
   ::umount(volume.c_str());

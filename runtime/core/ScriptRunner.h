@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "runtime/core/FolderItem.h"
@@ -19,9 +20,10 @@ class ScriptRunner {
   static bool Run(const Ref<FolderItem>& script, const std::vector<Variant>& params);
   // The same, but calls pause() between looks at the running script instead of blocking, so
   // that a cooperative thread lets the others run meanwhile. When pause() throws, the script
-  // is left to end on its own.
+  // is left to end on its own. With output, what the script writes on its standard output is
+  // kept there, byte for byte.
   static bool Run(const Ref<FolderItem>& script, const std::vector<Variant>& params,
-                  const std::function<void()>& pause);
+                  const std::function<void()>& pause, std::string* output = nullptr);
 
  private:
   static void report(const std::string& script, const std::string& problem);

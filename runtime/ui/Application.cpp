@@ -99,7 +99,7 @@ RuntimeException* runtimeExceptionIn(const std::exception_ptr& failure,
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) {
+Application::Application(int& argc, char** argv) : argc_(argc), argv_(argv) {
   if (instance_) throw std::logic_error("there is already an application object");
   qt_ = std::make_unique<GuardedApplication>(argc, argv);
   scheduler_ = std::make_unique<Scheduler>();
@@ -148,11 +148,12 @@ void Application::raiseOpenAndDocuments() {
   for (const Ref<FolderItem>& item : commandLineDocuments()) openDocumentEvent(item);
 }
 
+// The bytes the system gave, which Qt has stripped of its own options by now: a file name need
+// not be text in any encoding.
 std::vector<Ref<FolderItem>> Application::commandLineDocuments() const {
   std::vector<Ref<FolderItem>> items;
-  QStringList arguments = QCoreApplication::arguments();
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    if (Ref<FolderItem> item = absoluteItem(arguments[i].toStdString())) items.push_back(item);
+  for (int i = 1; i < argc_ && argv_[i]; ++i) {
+    if (Ref<FolderItem> item = absoluteItem(argv_[i])) items.push_back(item);
   }
   return items;
 }

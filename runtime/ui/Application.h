@@ -106,6 +106,9 @@ class Application : public Object {
   Ref<rt::MenuBar> menuBar_;
   bool active_ = false;
   bool opened_ = false;
+  // As Qt leaves them, without its own options.
+  int& argc_;
+  char** argv_;
   static inline Application* instance_ = nullptr;
   static inline bool automaticBusyCursor_ = true;
 };

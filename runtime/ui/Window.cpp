@@ -206,6 +206,10 @@ void Window::Show() {
     // in the middle of its first frame (matching a family to its fallbacks takes milliseconds).
     for (QWidget* w : widget_->findChildren<QWidget*>()) (void)QFontMetrics(w->font()).height();
   }
+  // Shown again from the desktop's dock or task list, a minimised window comes back as it was
+  // (maximised stays maximised), and forward.
+  if (widget_->isMinimized())
+    widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
   widget_->show();
   widget_->raise();
   widget_->activateWindow();

@@ -76,7 +76,8 @@ class Window : public Object {
   void setPlacement(Placement placement) noexcept { placement_ = placement; }
 
   bool Visible() const;
-  // Shows the window and brings it forward; the first Show raises Open.
+  // Shows the window, restored when it was minimised, and brings it forward (on Wayland as far
+  // as the compositor lets a program activate itself); the first Show raises Open.
   void Show();
   void Hide();
   // Raises Close once, closes the controls and takes the window off the screen.

@@ -29,6 +29,16 @@ class InspectorTest : public WindowsFixture {
     Globals::Inspected()->Clear();
     AlertOpener::install(nullptr);
   }
+
+  // Star.DST as `name`, its header telling of a design `side` tenths of a millimetre each way
+  // from its start, named `label`.
+  std::string square(const std::string& name, const char* label, const char* side) const {
+    return star(name, {{kLabel, 16, label},
+                       {kPlusX, 5, side},
+                       {kMinusX, 5, side},
+                       {kPlusY, 5, side},
+                       {kMinusY, 5, side}});
+  }
 };
 
 TEST_F(InspectorTest, ShowsTheDesignWithItsShortStatistics) {
@@ -84,6 +94,68 @@ TEST_F(InspectorTest, ADesignGoneBeforeItIsDrawnClosesTheWindowAndAlerts) {
   EXPECT_FALSE(inspectorOf(p));
   ASSERT_EQ(script.records().size(), 1u);
   EXPECT_EQ(script.records()[0].message, "File Preview Error");
+}
+
+// A valid design too large to be drawn at real size is no failure: its Inspector opens at the
+// largest zoom that can be drawn, saying so, or, when none can, at the smallest, with the
+// message that it cannot be drawn this large.
+TEST_F(InspectorTest, ADesignBeyondTheCeilingOpensAtTheLargestZoomThatFits) {
+  // At 4 pixels a millimetre: 2,200 mm is 8,800 pixels a side at 100 % (77 megapixels) and
+  // 4,400 at 50 %; 19,999.8 mm is 20,000 pixels a side even at 25 %.
+  const struct {
+    const char* side;
+    const char* caption;
+    int width;
+  } rows[] = {{"11000", "50%", 4400}, {"99999", "25%", 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.side);
+    rt::ModalScript script;
+    auto p = rt::New<DST_Preview>(
+        rt::New<rt::FolderItem>(square(std::string("huge") + row.side + ".dst", "Huge", row.side)));
+    auto inspector = Window_Picture::Create(p);
+    EXPECT_FALSE(inspector->Failed());
+    inspector->Show();
+    const pictureViewer& view = *inspector->pictureViewer1();
+    ASSERT_TRUE(settle(view));
+    EXPECT_TRUE(script.records().empty()) << "no alert";
+    EXPECT_EQ(inspectorOf(p), static_cast<rt::Object*>(inspector.get()));
+    EXPECT_EQ(view.options()->Caption().toStdString(), row.caption);
+    EXPECT_EQ(view.options()->List(view.options()->ListIndex()).toStdString(), row.caption);
+    EXPECT_TRUE(view.options()->Enabled());
+    if (row.width > 0) {
+      ASSERT_TRUE(view.image);
+      EXPECT_EQ(view.image->Width(), row.width);
+    } else {
+      EXPECT_TRUE(view.image.isNil());
+    }
+    EXPECT_EQ(inspector->DuoLabel1()->Text(), p->StatsShort());
+    inspector->Close();
+    QCoreApplication::processEvents();
+  }
+}
+
+// A design rewritten while its Inspector is open (a 200 mm fill become a 45 mm rose): the next
+// zoom draws the design as it reads now, at its own real size, under its own name and caption.
+TEST_F(InspectorTest, ADesignRewrittenWhileInspectedIsFollowedAtTheNextZoom) {
+  const std::string path = square("rewritten.dst", "Fill", "1000");
+  auto p = rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
+  auto inspector = Window_Picture::Create(p);
+  inspector->setTitle(p->Name());
+  const pictureViewer& view = *inspector->pictureViewer1();
+  ASSERT_TRUE(settle(view));
+  ASSERT_TRUE(view.image);
+  EXPECT_EQ(view.image->Width(), 800);
+  square("rewritten.dst", "Rose", "225");
+  const auto now = rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
+  ASSERT_NE(now->Name(), p->Name());
+  inspector->pictureViewer1()->ContextualMenuAction(3);  // 200 %
+  ASSERT_TRUE(settle(view));
+  ASSERT_TRUE(view.image);
+  EXPECT_EQ(view.image->Width(), 360) << "45 mm at 200 %, 4 pixels a millimetre";
+  EXPECT_EQ(inspector->Title().toStdString(), now->Name().toStdString());
+  EXPECT_EQ(inspector->DuoLabel1()->Text().toStdString(), now->StatsShort().toStdString());
+  EXPECT_EQ(inspectorOf(p), static_cast<rt::Object*>(inspector.get())) << "still its file's";
+  inspector->Close();
 }
 
 TEST_F(InspectorTest, TwoPreviewsOfOneFileShareOneKey) {
