@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the end-to-end scripts: failing a step, bounded waits, the started program's life,
-# and the re-run under a virtual X server. The script sets $scratch, and $app_pid for the program it starts, whose output goes to
-# $scratch/app.log.
+# and the re-run under a virtual X server. The script sets $scratch, and $app_pid for the
+# program it starts, whose output goes to $scratch/app.log.
 
 fail() {
   echo "FAIL: $*" >&2
