@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFileOpenEvent>
 #include <QGuiApplication>
-#include <QStringList>
 #include <atomic>
 #include <boost/context/fiber.hpp>
 #include <cstdio>
