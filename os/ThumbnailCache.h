@@ -21,6 +21,11 @@ class ThumbnailCache {
   static constexpr std::array<Size, 4> kSizes{
       {{"normal", 128}, {"large", 256}, {"x-large", 512}, {"xx-large", 1024}}};
 
+  // Whether readers on this system use the size: normal and large always (GLib looks there);
+  // x-large and xx-large once the cache holds their folder, which a reader asking for them
+  // makes.
+  static bool inUse(const Size& size);
+
   // $XDG_CACHE_HOME/thumbnails, or ~/.cache/thumbnails when XDG_CACHE_HOME is unset, empty or
   // not absolute.
   static std::string root();
@@ -30,8 +35,7 @@ class ThumbnailCache {
   // What a thumbnail records of its file, so that a file manager can tell a stale one.
   struct Source {
     std::string uri;
-    std::time_t modified = 0;
-    long modifiedNanoseconds = 0;  // the fraction of a second of `modified`
+    std::time_t modified = 0;  // whole seconds, as the standard records it
     std::uint64_t bytes = 0;
     std::string mimeType;
   };

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "os/ThumbnailCache.h"
 #include "previews/ApplicationServices.h"
 #include "previews/DesignIcon.h"
 #include "previews/Display.h"
@@ -66,11 +67,14 @@ void DST_Preview::SetCustomIcon(rt::JobThread* writer) {
     drawFallback(reqHeight, reqWidth);
     return;
   }
-  // The picture the thumbnailer draws: the size file managers show, a clear background.
-  Hoopkit_Helpers::SetCustomIcon(myFolderItem,
-                                 render(*design, DesignIcon::kSide, DesignIcon::kSide,
-                                        rt::Color(DesignIcon::kBackground)),
-                                 writer);
+  // The pictures the thumbnailer draws, on a clear background, at every thumbnail size file
+  // managers here read, all from the one reading of the design: a file manager that draws one
+  // anew shows the same icon.
+  for (const os::ThumbnailCache::Size& size : os::ThumbnailCache::kSizes)
+    if (os::ThumbnailCache::inUse(size))
+      Hoopkit_Helpers::SetCustomIcon(
+          myFolderItem,
+          render(*design, size.pixels, size.pixels, rt::Color(DesignIcon::kBackground)), writer);
 }
 
 int DST_Preview::Operator_Compare(const rt::Ref<DST_Preview>& other) const {
@@ -104,12 +108,10 @@ rt::Ref<rt::Picture> DST_Preview::getRealPic(float scale) {
   return render(*design, size->height, size->width);
 }
 
-// A design may start at its left or bottom edge (a -X or -Y extent of 0); Width and Height
-// above 0 with no extent below 0 leave at least one side of each axis above 0.
 bool DST_Preview::isKosher() const {
-  return myHeader->Error() == 0 && Height() > 0 && Width() > 0 && StitchCount() > 0 &&
-         myHeader->negX() <= 0 && myHeader->negY() <= 0 && myHeader->posX() >= 0 &&
-         myHeader->posY() >= 0;
+  return DesignIcon::showable({myHeader->Error(), Width(), Height(), StitchCount(),
+                               myHeader->negX(), myHeader->negY(), myHeader->posX(),
+                               myHeader->posY()});
 }
 
 rt::String DST_Preview::StatsInEnglish() const {

@@ -10,11 +10,11 @@ packages=(
   libboost-context-dev
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
   libpng-dev libglib2.0-dev libxcb1-dev
-  xvfb xauth xdotool imagemagick x11-apps x11-utils openbox
+  xvfb xauth xdotool imagemagick x11-apps x11-utils openbox strace
   dbus
   libcairo2-dev libpoppler-glib-dev libpoppler-cpp-dev libfontconfig-dev libfreetype-dev
   adwaita-icon-theme fonts-inter-variable qt6-svg-dev
-  libplist-dev shared-mime-info desktop-file-utils libgdk-pixbuf2.0-bin
+  libplist-dev shared-mime-info desktop-file-utils libgdk-pixbuf2.0-bin libglib2.0-bin
   clang libclang-rt-14-dev lld
 )
 
