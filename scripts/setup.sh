@@ -10,7 +10,7 @@ packages=(
   libboost-context-dev
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
   libpng-dev libglib2.0-dev libxcb1-dev
-  xvfb xauth xdotool imagemagick x11-apps x11-utils openbox strace
+  xvfb xauth xdotool imagemagick x11-apps x11-utils openbox
   dbus
   libcairo2-dev libpoppler-glib-dev libpoppler-cpp-dev libfontconfig-dev libfreetype-dev
   adwaita-icon-theme fonts-inter-variable qt6-svg-dev
