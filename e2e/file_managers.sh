@@ -116,9 +116,9 @@ inside() {
   xdotool key ctrl+a
   sleep 1
   xdotool key ctrl+s
-  # Two sizes (normal and large) of each.
+  # Each at the sizes in use: normal alone in an empty cache.
   for i in $(seq 60); do
-    (($(find "$cache/thumbnails" -name '*.png' 2>/dev/null | wc -l) >= 4)) && break
+    (($(find "$cache/thumbnails" -name '*.png' 2>/dev/null | wc -l) >= 2)) && break
     sleep 0.5
   done
   shot 1-save-preview

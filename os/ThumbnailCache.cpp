@@ -37,7 +37,7 @@ std::string ThumbnailCache::thumbnailName(const std::string& uri) {
 }
 
 bool ThumbnailCache::inUse(const Size& size) {
-  if (size.pixels <= 256) return true;
+  if (&size == &kSizes.front()) return true;
   return g_file_test((root() + "/" + size.folder).c_str(), G_FILE_TEST_IS_DIR);
 }
 

@@ -21,9 +21,11 @@ class ThumbnailCache {
   static constexpr std::array<Size, 4> kSizes{
       {{"normal", 128}, {"large", 256}, {"x-large", 512}, {"xx-large", 1024}}};
 
-  // Whether readers on this system use the size: normal and large always (GLib looks there);
-  // x-large and xx-large once the cache holds their folder, which a reader asking for them
-  // makes.
+  // Whether readers on this system use the size: normal always; a larger one once the cache
+  // holds its folder, which a reader asking for that size makes. A larger copy nobody redraws
+  // must not be left to go stale: GLib reports the large copy before the normal one, and a file
+  // manager that redraws only the normal copy would find the file's thumbnail stale for good
+  // and draw it again and again.
   static bool inUse(const Size& size);
 
   // $XDG_CACHE_HOME/thumbnails, or ~/.cache/thumbnails when XDG_CACHE_HOME is unset, empty or

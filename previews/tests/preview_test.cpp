@@ -291,10 +291,15 @@ TEST_F(PreviewTest, SavingTheIconWritesTheThumbnailAFileManagerLooksUp) {
 
 TEST_F(PreviewTest, TheSavedIconIsThePictureTheThumbnailerDrawsAtEverySizeInUse) {
   // One design, one icon: a file manager that draws the icon itself shows what Save Preview
-  // wrote, on a clear background rather than a white tile, at whichever size it shows. The two
-  // largest sizes are written where a reader has made their folder.
+  // wrote, on a clear background rather than a white tile, at whichever size it shows. The
+  // larger sizes are written where a reader has made their folder.
   const std::string path = star("star.dst");
-  std::filesystem::create_directories(tree_.path("cache/thumbnails/x-large"));
+  const std::string first = star("first.dst");
+  preview(first)->SetCustomIcon();
+  for (const char* size : {"large", "x-large", "xx-large"})
+    EXPECT_FALSE(std::filesystem::exists(thumbnail(first, size))) << size << " not in use";
+  for (const char* size : {"large", "x-large"})
+    std::filesystem::create_directories(tree_.path("cache/thumbnails/") + size);
   preview(path)->SetCustomIcon();
   EXPECT_FALSE(std::filesystem::exists(thumbnail(path, "xx-large")));
   for (const auto& [folder, side] :
