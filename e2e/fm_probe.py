@@ -97,10 +97,10 @@ def thumbs(cache, path):
             # Some file managers keep the thumbnailer's picture as it came, with no keys.
             print(f"{size} mtime=none unkeyed {digest}")
             continue
-        try:
-            current = int(mtime) == int(info.st_mtime)
-        except ValueError:
-            current = False
+        # Whole seconds, as the standard has it, or to the microsecond, as some services write it
+        # (and then compare it).
+        seconds, micro = divmod(info.st_mtime_ns // 1000, 1000000)
+        current = mtime in (str(seconds), f"{seconds}.{micro:06d}")
         current = current and keys.get("Thumb::URI") == uri
         if "Thumb::Size" in keys:
             current = current and keys["Thumb::Size"] == str(info.st_size)
