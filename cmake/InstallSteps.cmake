@@ -63,3 +63,37 @@ function(brodelle_update_database folder sources ours)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${written})
   set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
 endfunction()
+
+# The thumbnailer's command in its entry for an install under `prefix`. File managers read the
+# entries of every prefix, the user's own first, and GNOME Files runs the command in a sandbox
+# that sees /usr alone, with the session's PATH. By its name, then, wherever the sandbox can
+# find it: an install under /usr or /usr/local, whose bin is on the PATH, and an install outside
+# /usr, which the sandbox can never run itself but whose entry then runs the program of an
+# install under /usr instead of failing for every design. By its full path under /usr elsewhere,
+# where the sandbox sees it but the PATH does not lead.
+function(brodelle_thumbnailer_command prefix out)
+  string(REGEX REPLACE "/+$" "" prefix "${prefix}")
+  if(prefix MATCHES "^/usr/" AND NOT prefix STREQUAL "/usr/local")
+    set(${out} "${prefix}/bin/brodelle-thumbnailer" PARENT_SCOPE)
+  else()
+    set(${out} "brodelle-thumbnailer" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# What the install tells of design previews from `prefix`.
+function(brodelle_thumbnailer_notes prefix)
+  string(REGEX REPLACE "/+$" "" prefix "${prefix}")
+  if(prefix MATCHES "^/usr(/|$)")
+    return()
+  endif()
+  message(NOTICE "Note: GNOME Files (Nautilus) runs thumbnailers in a sandbox that sees only "
+                 "/usr: it shows design previews once Brodelle is installed under /usr too (for "
+                 "example --prefix /usr/local), after `rm -rf ~/.cache/thumbnails/fail`. Other "
+                 "file managers run brodelle-thumbnailer from the PATH.")
+  string(REPLACE ":" ";" path "$ENV{PATH}")
+  list(FIND path "${prefix}/bin" found)
+  if(found EQUAL -1)
+    message(NOTICE "Note: ${prefix}/bin is not on this PATH; file managers show design previews "
+                   "once it is (a login adds ~/.local/bin when it exists).")
+  endif()
+endfunction()

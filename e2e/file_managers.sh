@@ -5,8 +5,12 @@
 # folder, then designs changed under it, in place and by rename, as editors write them.
 # Prints one row per file manager:
 #   previews from an empty cache | keeps Save Preview's icons | shows the new preview after a change
-# with the evidence (thumbnailer runs per file, thumbnails current or stale), and leaves the
-# screenshots and logs in the output folder.
+# each judged by the cache's entries for the folder's files (their URI, modification time and
+# size), with the evidence: the thumbnailer's runs in that session alone (the kernel reports
+# every program start, and a run is the session's by its environment), by file where the file
+# manager hands it the file itself rather than a copy.
+# The screenshots and logs stay in the output folder, to be looked at: a cache entry is what the
+# file manager shows only where the screenshot agrees.
 #
 # usage: e2e/file_managers.sh [-p prefix] [-d first-display] [-o out] [-w seconds] [fm...]
 #   fm: nautilus caja nemo thunar pcmanfm pcmanfm-qt (all by default)
@@ -66,32 +70,37 @@ measure() {
   local wm=$!
   # The session's environment is set before its bus starts: services the bus starts (the
   # thumbnail service among them) inherit it.
+  local status=0
   (
     export HOME=$dir/home XDG_RUNTIME_DIR=$dir/home/run XDG_CACHE_HOME=$dir/home/.cache
     export XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share
     export XDG_DATA_DIRS=$prefix/share:/usr/local/share:/usr/share XDG_CONFIG_DIRS=/etc/xdg
     export DISPLAY=":$disp" GDK_BACKEND=x11 NO_AT_BRIDGE=1
+    # A desktop session's PATH: the thumbnailer's entry may name it by name.
+    export PATH=$prefix/bin:/usr/local/bin:/usr/bin:/bin
     # GStreamer's plug-in registry, built once: made afresh in every scratch HOME it takes the
     # thumbnail service so long to start that the file manager gives up on it.
     export GST_REGISTRY=$out/gstreamer-registry.bin
     unset SESSION_MANAGER
     timeout 900 dbus-run-session -- bash "$0" --inside "$fm" "$dir" "$prefix" "$watch_for" \
       >"$dir/session.log" 2>&1
-  ) || echo "session for $fm ended with $?" >>"$dir/row"
+  ) || status=$?
   kill "$wm" "$xvfb" 2>/dev/null || true
   wait "$wm" "$xvfb" 2>/dev/null || true
+  judge "$fm" "$dir"
+  ((status == 0)) || echo "session for $fm ended with $status" >>"$dir/row"
 }
 
 # Inside the session.
 inside() {
   local fm=$1 dir=$2 prefix=$3 watch_for=$4
-  local designs=$dir/designs cache=$XDG_CACHE_HOME runs=$dir/runs.log
-  : >"$runs"
-  "$python" "$here/fm_probe.py" watch "$runs" &
-  local watcher=$!
+  local designs=$dir/designs cache=$XDG_CACHE_HOME
+  # Ahead of the other programs, so that it reads a short run before the run ends.
+  nice -n -10 "$python" "$here/fm_probe.py" watch "$dir/runs.log" "$HOME" "$designs" &
+  watcher=$!
+  trap 'kill "$watcher" 2>/dev/null || true' EXIT
   shot() { import -window root "$dir/$1.png"; }
   thumbs() { "$python" "$here/fm_probe.py" thumbs "$cache" "$designs/$1"; }
-  runs_for() { awk -v f="$designs/$1" -v t="${2:-0}" '$3 == f && $1 >= t' "$runs" | wc -l; }
 
   # Save Preview from Brodelle itself, on the two "saved" designs.
   "$prefix/bin/brodelle" "$designs/saved-1.dst" "$designs/saved-2.dst" >"$dir/brodelle.log" 2>&1 &
@@ -107,6 +116,7 @@ inside() {
   xdotool key ctrl+a
   sleep 1
   xdotool key ctrl+s
+  # Each at the sizes in use: normal alone in an empty cache.
   for i in $(seq 60); do
     (($(find "$cache/thumbnails" -name '*.png' 2>/dev/null | wc -l) >= 2)) && break
     sleep 0.5
@@ -161,8 +171,7 @@ inside() {
   for f in saved-1.dst saved-2.dst plain-1.dst plain-2.dst; do thumbs "$f" >"$dir/opened.$f.txt"; done
 
   # Changes as editors make them: in place, and a new file renamed over the old.
-  local changed_at
-  changed_at=$(date +%s.%N)
+  date +%s.%N >"$dir/changed_at"
   cat "$star" >"$designs/saved-1.dst"
   cp "$star" "$designs/.saved-2.dst.tmp" && mv "$designs/.saved-2.dst.tmp" "$designs/saved-2.dst"
   cp "$dir/gen/Rose 5.dst" "$designs/.plain-1.dst.tmp" &&
@@ -170,58 +179,62 @@ inside() {
   sleep 10
   shot 3-changed-10s
   sleep $((watch_for - 10))
-  shot 4-changed-${watch_for}s
-  local quiet_from
-  quiet_from=$(awk -v t="$(date +%s.%N)" 'BEGIN { printf "%.2f", t - 20 }')
+  shot 4-changed
+  awk -v t="$(date +%s.%N)" 'BEGIN { printf "%.2f\n", t - 20 }' >"$dir/quiet_from"
   for f in saved-1.dst saved-2.dst plain-1.dst; do thumbs "$f" >"$dir/changed.$f.txt"; done
-  kill "$fm_pid" 2>/dev/null || true
-  kill "$watcher" 2>/dev/null || true
+  kill "$fm_pid" "$watcher" 2>/dev/null || true
+}
 
-  # The three cells.
-  local fresh=yes keeps=yes refresh=yes notes="" sandboxed_before sandboxed_after
-  # Runs in a sandbox cannot be told apart by file: counted together.
-  sandboxed_before=$(awk -v t="$changed_at" '$3 == "(sandboxed)" && $1 < t' "$runs" | wc -l)
-  sandboxed_after=$(awk -v t="$changed_at" '$3 == "(sandboxed)" && $1 >= t' "$runs" | wc -l)
-  local sandboxed_late
-  sandboxed_late=$(awk -v t="$quiet_from" '$3 == "(sandboxed)" && $1 >= t' "$runs" | wc -l)
-  if ((sandboxed_after > 9 || sandboxed_late > 0)); then refresh=no; fi
-  notes+="sandboxed runs: $sandboxed_before before the change, $sandboxed_after after ($sandboxed_late in the last 20 s); "
+# The three cells from what the session left: the cache's entries (saved.*, opened.*, changed.*)
+# and the thumbnailer's runs in its trace.
+judge() {
+  local fm=$1 dir=$2
+  local designs=$dir/designs runs=$dir/runs.log
+  [[ -e $dir/row ]] && return
+  [[ -e $runs ]] || : >"$runs"
+  local changed_at quiet_from
+  changed_at=$(cat "$dir/changed_at" 2>/dev/null || echo 0)
+  quiet_from=$(cat "$dir/quiet_from" 2>/dev/null || echo 0)
+  # Runs of one input (a design's path, "(copy)", or all with none) started from one time to
+  # another.
+  runs_in() {
+    awk -v w="$1" -v a="$2" -v b="${3:-1e18}" '$1 >= a && $1 < b && (w == "" || $3 == w)' "$runs" |
+      wc -l
+  }
+  before() { runs_in "${2:+$designs/$2}" 0 "$1"; }
+  count() { runs_in "${2:+$designs/$2}" "$1"; }
+  local fresh=yes keeps=yes refresh=yes notes=""
+  notes+="runs: $(before "$changed_at") before the change ($(runs_in "(copy)" 0 "$changed_at") on copies), "
+  notes+="$(count "$changed_at") after ($(count "$quiet_from") in the last 20 s); "
+  # Designs never saved: a current thumbnail once the folder is open.
+  local f
   for f in plain-1.dst plain-2.dst; do
-    local n
-    n=$(awk -v f="$designs/$f" -v t="$changed_at" '$3 == f && $1 < t' "$runs" | wc -l)
-    if ! grep -q -e current -e unkeyed "$dir/opened.$f.txt" || ((n == 0 && sandboxed_before == 0)); then
-      fresh=no
-    fi
-    notes+="$f: $n runs; "
+    grep -q -e current -e unkeyed "$dir/opened.$f.txt" 2>/dev/null || fresh=no
+    notes+="$f: $(before "$changed_at" "$f") runs, $(awk '{print $1 "=" $3}' "$dir/opened.$f.txt" 2>/dev/null | paste -sd, -); "
   done
+  # Saved designs: every thumbnail Save Preview wrote is still there, unchanged and current.
   for f in saved-1.dst saved-2.dst; do
-    local before after n
-    before=$(awk '$1 == "normal" {print $4}' "$dir/saved.$f.txt")
-    after=$(awk '$1 == "normal" {print $4}' "$dir/opened.$f.txt")
-    n=$(awk -v f="$designs/$f" -v t="$changed_at" '$3 == f && $1 < t' "$runs" | wc -l)
-    if [[ -z $before || $before != "$after" || $n -ne 0 ]]; then keeps=no; fi
-    # Another size drawn anew for it would be shown in place of the saved icon.
-    if grep -q stale "$dir/opened.$f.txt" || (($(wc -l <"$dir/opened.$f.txt") != 1)); then
+    local saved shown
+    saved=$(awk '{print $1, $3, $4}' "$dir/saved.$f.txt" 2>/dev/null | sort)
+    shown=$(awk '{print $1, $3, $4}' "$dir/opened.$f.txt" 2>/dev/null | sort)
+    if [[ -z $saved ]] || grep -q -v current <<<"$saved" ||
+      [[ -n $(comm -23 <(echo "$saved") <(echo "$shown")) ]]; then
       keeps=no
     fi
-    notes+="$f: saved ${before:-none}, shown ${after:-none}, $n runs; "
+    notes+="$f: saved $(awk '{print $1}' <<<"$saved" | paste -sd, -), kept $(comm -12 <(echo "$saved") <(echo "$shown") | wc -l), $(before "$changed_at" "$f") runs; "
   done
+  # Changed designs: a current thumbnail at the largest size, other than before, and no
+  # thumbnailer running on (a loop) in the last 20 s.
   for f in saved-1.dst saved-2.dst plain-1.dst; do
-    local n late
-    n=$(runs_for "$f" "$changed_at")
-    late=$(runs_for "$f" "$quiet_from")
-    # The largest copy is the one GLib reports; a smaller stale one is redrawn when asked for.
-    if ! tail -n 1 "$dir/changed.$f.txt" | grep -q -e current -e unkeyed ||
-      grep -q failed "$dir/changed.$f.txt" ||
-      ((n > 3 || late > 0)); then
+    if ! tail -n 1 "$dir/changed.$f.txt" 2>/dev/null | grep -q -e current -e unkeyed ||
+      grep -q failed "$dir/changed.$f.txt" 2>/dev/null ||
+      [[ $(awk '{print $4}' "$dir/changed.$f.txt" 2>/dev/null | sort) == $(awk '{print $4}' "$dir/opened.$f.txt" 2>/dev/null | sort) ]]; then
       refresh=no
     fi
-    if [[ $(awk '{print $4}' "$dir/changed.$f.txt" | sort) == $(awk '{print $4}' "$dir/opened.$f.txt" | sort) ]]; then
-      refresh=no
-    fi
-    notes+="changed $f: $n runs ($late in the last 20 s); "
+    notes+="changed $f: $(count "$changed_at" "$f") runs, $(awk '{print $1 "=" $3}' "$dir/changed.$f.txt" 2>/dev/null | paste -sd, -); "
   done
-  convert "$dir/2-opened.png" "$dir/4-changed-${watch_for}s.png" +append -resize 50% \
+  if (($(count "$quiet_from") > 0 || $(count "$changed_at") > 12)); then refresh=no; fi
+  convert "$dir/2-opened.png" "$dir/4-changed.png" +append -resize 50% \
     "$dir/opened-changed.png" 2>/dev/null || true
   printf '%s | %s | %s | %s | %s\n' "$fm" "$fresh" "$keeps" "$refresh" "$notes" >"$dir/row"
 }

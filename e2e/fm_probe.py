@@ -1,16 +1,24 @@
 #!/usr/bin/env python3
 """Helpers for e2e/file_managers.sh.
 
-  fm_probe.py watch LOG          records every run of the design thumbnailer, one line per run
-                                 (start time, pid, input file), by looking at /proc every 50 ms;
-                                 a run lasts far longer, and a sandboxed run shows there too
+  fm_probe.py watch LOG HOME FOLDER
+                                 records every run of the design thumbnailer in the session
+                                 whose HOME is HOME, one line per run (start time, pid, input
+                                 file of FOLDER, or "(copy)" when the file manager hands it a
+                                 copy of its own, a sandbox's or a temporary file): the kernel
+                                 reports each program start at once (the process events
+                                 connector), and the run's arguments and environment are read
+                                 then, long before a run ends. Runs of other sessions are left
+                                 out.
   fm_probe.py thumbs CACHE FILE  one line per thumbnail of FILE in the cache: size folder, its
-                                 recorded modification time, whether that is the file's own
-                                 (current, stale, or unkeyed when none is recorded), and a
+                                 recorded modification time, whether it is the file's own
+                                 (current: its URI, modification time and size, those it records,
+                                 are the file's; stale; or unkeyed when it records none), and a
                                  digest of the thumbnail file
 """
 import hashlib
 import os
+import socket
 import struct
 import sys
 import time
@@ -18,32 +26,43 @@ import urllib.parse
 import zlib
 
 THUMBNAILER = "brodelle-thumbnailer"
+NETLINK_CONNECTOR, CN_IDX_PROC, CN_VAL_PROC = 11, 1, 1
+PROC_CN_MCAST_LISTEN, PROC_EVENT_EXEC = 1, 0x00000002
 
 
-def watch(log_path):
-    seen = set()
+def watch(log_path, home, folder):
+    sock = socket.socket(socket.AF_NETLINK, socket.SOCK_DGRAM, NETLINK_CONNECTOR)
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 8 << 20)
+    sock.bind((os.getpid(), CN_IDX_PROC))
+    # nlmsghdr, cn_msg, then the operation.
+    body = struct.pack("=IIIIHHI", CN_IDX_PROC, CN_VAL_PROC, 0, 0, 4, 0, PROC_CN_MCAST_LISTEN)
+    sock.send(struct.pack("=IHHII", 16 + len(body), 3, 0, 0, os.getpid()) + body)
+    wanted = f"HOME={home}".encode()
     with open(log_path, "a", buffering=1) as log:
         while True:
-            for pid in os.listdir("/proc"):
-                if not pid.isdigit() or pid in seen:
+            data = sock.recv(65536)
+            # nlmsghdr (16), cn_msg (20), proc_event: what, cpu, timestamp, then the pids.
+            what = struct.unpack_from("=I", data, 36)[0]
+            if what != PROC_EVENT_EXEC:
+                continue
+            pid = struct.unpack_from("=I", data, 52)[0]
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    args = f.read().split(b"\0")
+                if os.path.basename(args[0].decode(errors="replace")) != THUMBNAILER:
                     continue
-                try:
-                    with open(f"/proc/{pid}/cmdline", "rb") as f:
-                        args = f.read().split(b"\0")
-                except OSError:
-                    continue
-                if not args or not os.path.basename(args[0].decode(errors="replace")) == THUMBNAILER:
-                    continue
-                seen.add(pid)
-                # The arguments are -s SIZE INPUT OUTPUT; the input may be a URI.
-                source = args[3].decode(errors="replace") if len(args) > 3 else "?"
-                if source.startswith("file://"):
-                    source = urllib.parse.unquote(source[7:])
-                # A sandboxed thumbnailer sees its input under a name of the sandbox's own.
-                if source.startswith("/tmp/gnome-desktop-file-to-thumbnail"):
-                    source = "(sandboxed)"
-                log.write(f"{time.time():.2f} {pid} {source}\n")
-            time.sleep(0.05)
+                with open(f"/proc/{pid}/environ", "rb") as f:
+                    if wanted not in f.read().split(b"\0"):
+                        continue
+            except OSError:
+                continue
+            # The arguments are -s SIZE INPUT OUTPUT; the input may be a URI.
+            source = args[3].decode(errors="replace") if len(args) > 3 else "?"
+            if source.startswith("file://"):
+                source = urllib.parse.unquote(source[7:])
+            if os.path.dirname(source) != folder:
+                source = "(copy)"
+            log.write(f"{time.time():.3f} {pid} {source}\n")
 
 
 def png_text(path):
@@ -78,21 +97,23 @@ def thumbs(cache, path):
             # Some file managers keep the thumbnailer's picture as it came, with no keys.
             print(f"{size} mtime=none unkeyed {digest}")
             continue
-        try:
-            current = int(float(mtime)) == int(info.st_mtime)
-        except ValueError:
-            current = False
+        # Whole seconds, as the standard has it, or to the microsecond, as some services write it
+        # (and then compare it).
+        seconds, micro = divmod(info.st_mtime_ns // 1000, 1000000)
+        current = mtime in (str(seconds), f"{seconds}.{micro:06d}")
+        current = current and keys.get("Thumb::URI") == uri
+        if "Thumb::Size" in keys:
+            current = current and keys["Thumb::Size"] == str(info.st_size)
         print(f"{size} mtime={mtime} {'current' if current else 'stale'} {digest}")
-    for fail in ("fail",):
-        root = os.path.join(cache, "thumbnails", fail)
-        if os.path.isdir(root):
-            for sub in os.listdir(root):
-                if os.path.exists(os.path.join(root, sub, name)):
-                    print(f"failed/{sub}")
+    root = os.path.join(cache, "thumbnails", "fail")
+    if os.path.isdir(root):
+        for sub in os.listdir(root):
+            if os.path.exists(os.path.join(root, sub, name)):
+                print(f"failed/{sub}")
 
 
 if __name__ == "__main__":
     if sys.argv[1] == "watch":
-        watch(sys.argv[2])
+        watch(sys.argv[2], sys.argv[3], sys.argv[4])
     elif sys.argv[1] == "thumbs":
         thumbs(sys.argv[2], sys.argv[3])

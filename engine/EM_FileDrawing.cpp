@@ -233,7 +233,8 @@ void compositeOver(const std::vector<std::uint8_t>& rgba, PreviewPicture& pic) {
   }
 }
 
-// Small pictures are drawn in memory: a thumbnail must not pay for starting a GL driver.
+// Pictures up to thumbnail size are drawn in memory: a thumbnail must not pay for starting a GL
+// driver.
 bool drawnInMemory(int32_t width, int32_t height) {
 #ifdef HOOPKIT_TEST_SEAMS
   const int32_t limit = DrawingTestSeams::softwareSideLimit;

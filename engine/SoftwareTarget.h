@@ -4,16 +4,17 @@
 
 #include "engine/GlAAFunctions.h"
 
-// A drawing target in memory for small pictures, so that drawing one needs no GL context and no
-// driver. It stands in for the GL behind the antialiased primitives' table of calls, and draws
-// what the preview's fixed-function state draws: triangles from the client arrays (or immediate
-// quads and quad strips) with smooth colours, modulated by the alpha of a 2-D texture sampled
-// with the texture's filters and wrap (mipmapped levels chosen per triangle), the alpha test,
-// then source-alpha blending into 8-bit pixels.
+// A drawing target in memory for pictures up to thumbnail size, so that drawing one needs no GL
+// context and no driver. It stands in for the GL behind the antialiased primitives' table of calls,
+// and draws what the preview's fixed-function state draws: triangles from the client arrays (or
+// immediate quads and quad strips) with smooth colours, modulated by the alpha of a 2-D texture
+// sampled with the texture's filters and wrap (mipmapped levels chosen per triangle), the alpha
+// test, then source-alpha blending into 8-bit pixels.
 namespace glAA {
 
-// Pictures up to this many pixels on both sides are drawn in memory.
-inline constexpr int32_t kSoftwareSideLimit = 256;
+// Pictures up to this many pixels on both sides are drawn in memory: every thumbnail size, up to
+// the largest (1024).
+inline constexpr int32_t kSoftwareSideLimit = 1024;
 
 class SoftwareTarget {
  public:
@@ -49,12 +50,11 @@ class SoftwareTarget {
   bool boxOf(const std::int64_t* x, const std::int64_t* y, int count, Box& box) const;
   void quadIn(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
               const std::int64_t* y, const Box& box, bool strip, const Texture* texture);
-  bool setUp(const Vertex* v, const float* fx, const float* fy, const int* first,
-             const int* second, const Texture* texture, Shading& out);
+  bool setUp(const Vertex* v, const float* fx, const float* fy, const int* first, const int* second,
+             const Texture* texture, Shading& out);
   template <bool kBoth>
-  void fill(const Vertex* v, const float* fx, const float* fy, const int* first,
-            const int* second, const Box& box, const Edges& one, const Edges& two,
-            const Texture* texture);
+  void fill(const Vertex* v, const float* fx, const float* fy, const int* first, const int* second,
+            const Box& box, const Edges& one, const Edges& two, const Texture* texture);
   void shade(const Shading& s, bool textured, std::uint8_t* p, float X, float Y) const;
 
   std::uint8_t* pixels_;

@@ -49,7 +49,6 @@ std::string mimeType(const std::string& path) {
   return type;
 }
 
-
 }  // namespace
 
 NSWorkspace& NSWorkspace::sharedWorkspace() {
@@ -64,13 +63,17 @@ bool NSWorkspace::setIcon(const NSImage& image, const NSString& path, unsigned) 
     return false;
   const auto uri = FileUri::fromPath(path.UTF8String());
   if (!uri) return false;
-  const ThumbnailCache::Source source{*uri, info.st_mtime, info.st_mtim.tv_nsec,
-                                      std::uint64_t(info.st_size), mimeType(path.UTF8String())};
-  // Only the size file managers ask for first is written. A larger copy would outlive the next
-  // change of the file: GLib reports the larger copy before the one a file manager makes anew,
-  // so the file manager would find it stale again and again. The other sizes' copies, from an
-  // earlier picture, go; a file manager that wants one has it drawn by the thumbnailer, which
-  // draws this same picture.
+  const ThumbnailCache::Source source{*uri, info.st_mtime, std::uint64_t(info.st_size),
+                                      mimeType(path.UTF8String())};
+  // A picture of a thumbnail size's side is the thumbnail of that size: the caller writes each
+  // size in use, from pictures drawn at those sizes.
+  const int side = std::max(rep->pixelsWide(), rep->pixelsHigh());
+  for (const ThumbnailCache::Size& size : ThumbnailCache::kSizes)
+    if (size.pixels == side) return ThumbnailCache::write(*rep, size, source);
+  // Any other picture is made to fit the normal size, and the other sizes' copies, from an
+  // earlier picture, go: once the file changes they would be stale, and GLib reports a larger
+  // copy before the normal one. A file manager that wants another size has it drawn by the
+  // thumbnailer.
   const ThumbnailCache::Size& written = ThumbnailCache::kSizes.front();
   if (!ThumbnailCache::write(*fitted(*rep, written.pixels), written, source)) return false;
   for (const ThumbnailCache::Size& size : ThumbnailCache::kSizes)

@@ -21,20 +21,6 @@ std::string homeFolder() {
   return user && user->pw_dir ? user->pw_dir : "";
 }
 
-// The file's modification time as thumbnail readers compare it. Whole seconds is the common
-// form, but readers differ on a time with a fraction of a second: some compare the fraction too
-// (in microseconds) and take a whole-second time as stale, others read only whole seconds and
-// take a fraction as stale. Both forms are then written, the exact one first: readers built on
-// GdkPixbuf keep a key's first copy, readers built on Qt its last.
-std::vector<std::string> modifiedTexts(const ThumbnailCache::Source& source) {
-  const std::string seconds = std::to_string(static_cast<long long>(source.modified));
-  const long microseconds = source.modifiedNanoseconds / 1000;
-  if (microseconds <= 0) return {seconds};
-  char fraction[24];
-  std::snprintf(fraction, sizeof fraction, ".%06ld", microseconds);
-  return {seconds + fraction, seconds};
-}
-
 }  // namespace
 
 std::string ThumbnailCache::root() {
@@ -48,6 +34,11 @@ std::string ThumbnailCache::thumbnailName(const std::string& uri) {
   std::string name = std::string(md5) + ".png";
   g_free(md5);
   return name;
+}
+
+bool ThumbnailCache::inUse(const Size& size) {
+  if (&size == &kSizes.front()) return true;
+  return g_file_test((root() + "/" + size.folder).c_str(), G_FILE_TEST_IS_DIR);
 }
 
 bool ThumbnailCache::write(const NSBitmapImageRep& rep, const Size& size, const Source& source) {
@@ -64,9 +55,10 @@ bool ThumbnailCache::write(const NSBitmapImageRep& rep, const Size& size, const 
     return false;
   }
 
-  std::vector<std::pair<std::string, std::string>> keys = {{"Thumb::URI", source.uri}};
-  for (std::string& modified : modifiedTexts(source))
-    keys.emplace_back("Thumb::MTime", std::move(modified));
+  // The time in whole seconds only: GLib takes a time with a fraction for a stale thumbnail.
+  std::vector<std::pair<std::string, std::string>> keys = {
+      {"Thumb::URI", source.uri},
+      {"Thumb::MTime", std::to_string(static_cast<long long>(source.modified))}};
   keys.emplace_back("Thumb::Size", std::to_string(source.bytes));
   keys.emplace_back("Software", "Brodelle");
   if (!source.mimeType.empty()) keys.emplace_back("Thumb::Mimetype", source.mimeType);

@@ -21,6 +21,13 @@ class ThumbnailCache {
   static constexpr std::array<Size, 4> kSizes{
       {{"normal", 128}, {"large", 256}, {"x-large", 512}, {"xx-large", 1024}}};
 
+  // Whether readers on this system use the size: normal always; a larger one once the cache
+  // holds its folder, which a reader asking for that size makes. A larger copy nobody redraws
+  // must not be left to go stale: GLib reports the large copy before the normal one, and a file
+  // manager that redraws only the normal copy would find the file's thumbnail stale for good
+  // and draw it again and again.
+  static bool inUse(const Size& size);
+
   // $XDG_CACHE_HOME/thumbnails, or ~/.cache/thumbnails when XDG_CACHE_HOME is unset, empty or
   // not absolute.
   static std::string root();
@@ -30,8 +37,7 @@ class ThumbnailCache {
   // What a thumbnail records of its file, so that a file manager can tell a stale one.
   struct Source {
     std::string uri;
-    std::time_t modified = 0;
-    long modifiedNanoseconds = 0;  // the fraction of a second of `modified`
+    std::time_t modified = 0;  // whole seconds, as the standard records it
     std::uint64_t bytes = 0;
     std::string mimeType;
   };

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "os/ThumbnailCache.h"
 #include "previews/ApplicationServices.h"
 #include "previews/DesignIcon.h"
 #include "previews/Display.h"
@@ -24,9 +25,8 @@ rt::Ref<rt::Picture> render(const hoopkit::EM_File& design, std::int32_t height,
   return EngineRenderer::PreviewGL(design, colors, height, width, kLineWeight, background);
 }
 
-// A design may start at its left or bottom edge (a -X or -Y extent of 0); Width and Height
-// above 0 with no extent below 0 leave at least one side of each axis above 0. A size that
-// cannot be read is none.
+// Whether the design is shown, by the rule the thumbnailer follows too. A size that cannot be
+// read is none.
 bool kosher(const hoopkit::DST_Header& h) {
   const auto size = [](auto read) {
     try {
@@ -35,9 +35,9 @@ bool kosher(const hoopkit::DST_Header& h) {
       return 0.0;
     }
   };
-  return h.Error() == 0 && size([&] { return h.Height(); }) > 0 &&
-         size([&] { return h.Width(); }) > 0 && h.StitchCount() > 0 && h.negX() <= 0 &&
-         h.negY() <= 0 && h.posX() >= 0 && h.posY() >= 0;
+  return DesignIcon::showable({h.Error(), size([&] { return h.Width(); }),
+                               size([&] { return h.Height(); }), h.StitchCount(), h.negX(),
+                               h.negY(), h.posX(), h.posY()});
 }
 
 }  // namespace
@@ -85,11 +85,14 @@ void DST_Preview::SetCustomIcon(rt::JobThread* writer) {
     drawFallback(reqHeight, reqWidth);
     return;
   }
-  // The picture the thumbnailer draws: the size file managers show, a clear background.
-  Hoopkit_Helpers::SetCustomIcon(myFolderItem,
-                                 render(*design, DesignIcon::kSide, DesignIcon::kSide,
-                                        rt::Color(DesignIcon::kBackground)),
-                                 writer);
+  // The pictures the thumbnailer draws, on a clear background, at every thumbnail size file
+  // managers here read, all from the one reading of the design: a file manager that draws one
+  // anew shows the same icon.
+  for (const os::ThumbnailCache::Size& size : os::ThumbnailCache::kSizes)
+    if (os::ThumbnailCache::inUse(size))
+      Hoopkit_Helpers::SetCustomIcon(
+          myFolderItem,
+          render(*design, size.pixels, size.pixels, rt::Color(DesignIcon::kBackground)), writer);
 }
 
 int DST_Preview::Operator_Compare(const rt::Ref<DST_Preview>& other) const {

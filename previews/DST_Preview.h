@@ -36,9 +36,9 @@ class DST_Preview : public PreviewableObject {
   bool showShadow() override { return true; }
   std::optional<rt::Ref<rt::FolderItem>> designFile() override { return myFolderItem; }
 
-  // Writes the design's picture as the file's custom icon; a design that cannot be shown gets
-  // none. With a writer, the icon is encoded and written on the writer's thread (see
-  // Hoopkit_Helpers::SetCustomIcon).
+  // Writes the design's picture as the file's custom icon, drawn at every thumbnail size in use;
+  // a design that cannot be shown gets none. With a writer, the icon is encoded and written on the
+  // writer's thread (see Hoopkit_Helpers::SetCustomIcon).
   void SetCustomIcon(rt::JobThread* writer = nullptr);
   // 0 when both previews are of one file path, else -1 (nil included).
   int Operator_Compare(const rt::Ref<DST_Preview>& other) const;

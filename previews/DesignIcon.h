@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // What a design's icon is, shared by the application (the palette of every picture, Save
-// Preview's icon) and the thumbnailer, so that a design has one icon whoever draws it.
+// Preview's icon, which designs are shown) and the thumbnailer, so that a design has one icon
+// whoever draws it.
 namespace DesignIcon {
 
 // The fifteen thread colours designs are drawn in, as &hRRGGBB; the design's n-th thread takes
@@ -26,5 +27,24 @@ inline std::uint32_t threadColor(std::int32_t index) {
 inline constexpr std::uint32_t kBackground = 0xFFFFFFFF;
 // Save Preview's icon is drawn at the size file managers ask for first (the normal thumbnail).
 inline constexpr std::int32_t kSide = 128;
+
+// What a design file's header says, as the engine reads it: its error code, its size in
+// millimetres, its stitch count and its extents in tenths of a millimetre (negX and negY are the
+// -X and -Y fields negated).
+struct HeaderFacts {
+  std::int32_t error = 0;
+  double width = 0, height = 0;
+  std::int32_t stitches = 0;
+  std::int32_t negX = 0, negY = 0, posX = 0, posY = 0;
+};
+
+// Whether the design is shown, and so gets an icon: a header read, a box that is not empty,
+// stitches, and each extent on its own side of the centre. A design may start at its left or
+// bottom edge (an extent of 0); a width and height above 0 then leave one side of each axis
+// above 0.
+inline bool showable(const HeaderFacts& h) {
+  return h.error == 0 && h.height > 0 && h.width > 0 && h.stitches > 0 && h.negX <= 0 &&
+         h.negY <= 0 && h.posX >= 0 && h.posY >= 0;
+}
 
 }  // namespace DesignIcon

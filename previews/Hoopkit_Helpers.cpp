@@ -7,7 +7,8 @@ namespace Hoopkit_Helpers {
 
 namespace {
 
-constexpr int kLargestIcon = 512;
+// The largest thumbnail size.
+constexpr int kLargestIcon = 1024;
 
 }  // namespace
 

@@ -26,11 +26,10 @@
 
 namespace {
 
-// A header the application shows a design for: read, with a size, stitches and extents on
-// their own sides of the centre.
+// A header the application shows a design for.
 bool showable(const DST_Header& header) {
-  return header.Error == 0 && header.Height > 0 && header.Width > 0 && header.StitchCount > 0 &&
-         header.negX < 0 && header.negY < 0 && header.posX >= 0 && header.posY >= 0;
+  return DesignIcon::showable({header.Error, header.Width, header.Height, header.StitchCount,
+                               header.negX, header.negY, header.posX, header.posY});
 }
 
 std::vector<std::uint32_t> threadColors(std::int32_t count) {
@@ -46,9 +45,8 @@ std::optional<PreviewPicture> render(const std::string& input, int side) {
   if (!showable(DST_Header(input))) return std::nullopt;
   const EM_File design(input, 0);
   if (design.data.Error != 0 || design.data.StitchCount <= 0) return std::nullopt;
-  std::unique_ptr<PreviewPicture> picture =
-      design.PreviewGL(threadColors(design.data.ColorCount), side, side, 4.5,
-                       DesignIcon::kBackground);
+  std::unique_ptr<PreviewPicture> picture = design.PreviewGL(
+      threadColors(design.data.ColorCount), side, side, 4.5, DesignIcon::kBackground);
   if (!picture) return std::nullopt;
   return std::move(*picture);
 }

@@ -8,11 +8,13 @@
 #include <QImage>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Iconize.h"
@@ -123,30 +125,33 @@ std::vector<std::string> textChunks(const std::string& png, const std::string& k
   return values;
 }
 
-TEST_F(IconizeTest, RecordsTheTimeInEachFormAReaderComparesFirstTheExactOne) {
-  // Readers built on GdkPixbuf take a key's first copy and compare microseconds; readers built
-  // on Qt take its last and compare whole seconds.
-  const struct {
-    long nanoseconds;
-    std::vector<std::string> recorded;
-  } cases[] = {
-      {456789000, {"1700000123.456789", "1700000123"}},
-      {5000, {"1700000123.000005", "1700000123"}},
-      {0, {"1700000123"}},
-      {999, {"1700000123"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.nanoseconds);
-    std::string name = std::to_string(c.nanoseconds);
-    name.insert(0, 1, 't');
-    name.append(".dst");
-    const std::string path = folder_.write(name, {1});
-    const timespec times[2] = {{1700000000, 0}, {1700000123, c.nanoseconds}};
+// What GIO says of the file's thumbnail: "TRUE" when it finds it current.
+std::string thumbnailValidity(const std::string& path) {
+  const std::string command = "gio info -a thumbnail::is-valid '" + path + "'";
+  std::FILE* gio = popen(command.c_str(), "r");
+  if (!gio) return {};
+  std::string said;
+  char line[512];
+  while (std::fgets(line, sizeof line, gio))
+    if (std::string_view(line).find("thumbnail::is-valid: ") != std::string_view::npos)
+      said = std::string(line).substr(std::string(line).find(": ") + 2);
+  pclose(gio);
+  while (!said.empty() && said.back() == '\n') said.pop_back();
+  return said;
+}
+
+TEST_F(IconizeTest, RecordsTheTimeInWholeSecondsAsGLibChecksIt) {
+  // The standard's time is whole seconds: GLib takes one with a fraction for a stale thumbnail.
+  for (const long nanoseconds : {456789000L, 5000L, 0L}) {
+    SCOPED_TRACE(nanoseconds);
+    const std::string path = folder_.write("t" + std::to_string(nanoseconds) + ".dst", {1});
+    const timespec times[2] = {{1700000000, 0}, {1700000123, nanoseconds}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     iconize(picture(32, 32), rt::PluginHost::newString(rt::String(path)));
     const std::string png = contents(cache_ + "/thumbnails/normal/" + thumbnailName(path));
-    EXPECT_EQ(textChunks(png, "Thumb::MTime"), c.recorded);
+    EXPECT_EQ(textChunks(png, "Thumb::MTime"), std::vector<std::string>{"1700000123"});
     EXPECT_EQ(textChunks(png, "Thumb::URI").size(), 1u);
+    EXPECT_EQ(thumbnailValidity(path), "TRUE");
   }
 }
 
@@ -168,6 +173,27 @@ TEST_F(IconizeTest, LeavesNoCopyOfAnotherSizeBehind) {
     EXPECT_FALSE(fs::exists(cache_ + "/thumbnails/" + size + "/" + thumbnailName(path)));
     EXPECT_TRUE(fs::exists(cache_ + "/thumbnails/" + size + "/" + thumbnailName(other)));
   }
+}
+
+TEST_F(IconizeTest, APictureOfAThumbnailSizesSideIsThatSizesThumbnailAlone) {
+  // Save Preview writes each size in use from a picture drawn at that size.
+  const std::string path = folder_.write("sized.dst", {1});
+  const struct {
+    const char* folder;
+    int side;
+  } sizes[] = {{"normal", 128}, {"large", 256}, {"x-large", 512}, {"xx-large", 1024}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.folder);
+    iconize(picture(size.side / 2, size.side), rt::PluginHost::newString(rt::String(path)));
+    QImage thumbnail;
+    ASSERT_TRUE(thumbnail.load(
+        QString::fromStdString(cache_ + "/thumbnails/" + size.folder + "/" + thumbnailName(path)),
+        "PNG"));
+    EXPECT_EQ(thumbnail.size(), QSize(size.side / 2, size.side)) << "as drawn, not scaled";
+  }
+  for (const auto& size : sizes)
+    EXPECT_TRUE(fs::exists(cache_ + "/thumbnails/" + size.folder + "/" + thumbnailName(path)))
+        << size.folder << ": each size's copy stays";
 }
 
 TEST_F(IconizeTest, KeepsTheClearBackgroundOfThePicture) {

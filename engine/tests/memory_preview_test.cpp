@@ -92,22 +92,22 @@ TEST(MemoryPreview, DrawsWhatTheGLDraws) {
   for (const auto& [file, format] : {std::pair{"Star.DST", 0}, {"STAR.TBF", 12}, {"Star.EXP", 1}})
     cases.push_back({file, EM_File(std::string(BRODELLE_TEST_DATA) + "/" + file, format)});
   cases.push_back({"dense", dense()});
-  cases.push_back({"long", design({stitch(400, 0), stitch(-200, 300), jump(10, 10),
-                                   stitch(5, 5), stitch(-90, -90)})});
+  cases.push_back({"long", design({stitch(400, 0), stitch(-200, 300), jump(10, 10), stitch(5, 5),
+                                   stitch(-90, -90)})});
   struct Call {
     int height, width;
     double weight;
     uint32_t back;
   };
   const Call calls[] = {{128, 128, 4.5, 0xFFFFFFFF}, {140, 176, 4.5, 0xFFFFFF},
-                        {256, 256, 4.5, 0xFFFFFFFF}, {48, 64, 9, 0x204060},
-                        {200, 30, 2, 0xFFFFFF}};
+                        {256, 256, 4.5, 0xFFFFFFFF}, {512, 512, 4.5, 0xFFFFFFFF},
+                        {48, 64, 9, 0x204060},       {200, 30, 2, 0xFFFFFF}};
   for (const Case& c : cases) {
     ASSERT_EQ(c.design.data.Error, 0) << c.name;
     const auto colors = palette(c.design.data.ColorCount);
     for (const Call& call : calls) {
-      const std::string name = c.name + "_" + std::to_string(call.width) + "x" +
-                               std::to_string(call.height);
+      const std::string name =
+          c.name + "_" + std::to_string(call.width) + "x" + std::to_string(call.height);
       const auto soft = c.design.PreviewGL(colors, call.height, call.width, call.weight, call.back);
       const auto gl = throughGL(c.design, colors, call.height, call.width, call.weight, call.back);
       ASSERT_TRUE(soft && gl) << name;

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs a program with its arguments, no shell between, its output into `log` when given;
-// answers its exit status.
+// answers its exit status. A bare name is looked up on the PATH, as a thumbnail service does.
 int run(const std::vector<std::string>& argv, const std::string& log = {}) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -36,7 +36,7 @@ int run(const std::vector<std::string>& argv, const std::string& log = {}) {
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
@@ -87,6 +87,8 @@ class Installed : public testing::Test {
     installLog_ = contents(root_ / "install.log");
     // The installed types are the user's own; GIO reads them at its first question.
     setenv("XDG_DATA_HOME", (prefix_ / "share").c_str(), 1);
+    // The prefix's programs are on the session's PATH, as a login puts ~/.local/bin there.
+    setenv("PATH", ((prefix_ / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
   }
   static void TearDownTestSuite() { fs::remove_all(root_); }
 
@@ -121,12 +123,46 @@ TEST_F(Installed, TheDesktopOffersBrodelleForDesignFiles) {
       << cache;
 }
 
-TEST_F(Installed, APrefixOutsideUsrIsToldThatGnomeFilesShowsNoPreviews) {
-  // GNOME Files runs thumbnailers in a sandbox that sees only /usr; the prefix here is not.
-  EXPECT_NE(installLog_.find("GNOME Files (Nautilus) shows design previews only when Brodelle is "
-                             "installed under /usr"),
-            std::string::npos)
-      << installLog_;
+// The thumbnailer entry as an install under each prefix writes it (staged, the packaging's
+// steps alone). File managers read every prefix's entry, the user's own first, and GNOME Files
+// runs the command in a sandbox that sees only /usr, with the session's PATH: the command is
+// named where that PATH finds it, so that an entry from a prefix outside /usr runs the program
+// of an install under /usr there instead of failing for every design.
+TEST(ThumbnailerEntry, NamesTheCommandWhereTheSandboxCanRunIt) {
+  const fs::path root = fs::temp_directory_path() / ("brodelle-entry-" + std::to_string(getpid()));
+  const struct {
+    const char* prefix;
+    const char* command;
+    bool toldOfGnomeFiles;
+  } cases[] = {
+      {"/usr", "brodelle-thumbnailer", false},
+      {"/usr/local", "brodelle-thumbnailer", false},
+      {"/usr/lib/brodelle", "/usr/lib/brodelle/bin/brodelle-thumbnailer", false},
+      {"/home/someone/.local", "brodelle-thumbnailer", true},
+      {"/opt/brodelle", "brodelle-thumbnailer", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    setenv("DESTDIR", (root / "stage").c_str(), 1);
+    const int installed = run({"/usr/bin/cmake", std::string("-DCMAKE_INSTALL_PREFIX=") + c.prefix,
+                               "-P", BRODELLE_BUILD_DIR "/packaging/cmake_install.cmake"},
+                              (root / "install.log").string());
+    unsetenv("DESTDIR");
+    const std::string log = contents(root / "install.log");
+    ASSERT_EQ(installed, 0) << log;
+    const std::string entry = contents(root / "stage" / fs::path(c.prefix).relative_path() /
+                                       "share/thumbnailers/brodelle.thumbnailer");
+    EXPECT_NE(entry.find(std::string("\nTryExec=") + c.command + "\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find(std::string("\nExec=") + c.command + " -s %s %i %o\n"), std::string::npos)
+        << entry;
+    EXPECT_EQ(
+        log.find("GNOME Files (Nautilus) runs thumbnailers in a sandbox") != std::string::npos,
+        c.toldOfGnomeFiles)
+        << log;
+  }
+  fs::remove_all(root);
 }
 
 TEST_F(Installed, TheThumbnailerEntryDrawsTheDesignAtTheAskedSizeOnAClearBackground) {

@@ -88,42 +88,46 @@ TEST_F(PreviewTest, AGoodDesignRendersAtTheTileSizeOnlyWhenAsked) {
   EXPECT_EQ(qBlue(p->currentImage()->toImage().pixel(0, 0)), 254) << "white background";
 }
 
-TEST_F(PreviewTest, ADesignThatCannotBeShownDrawsTheFallbackDesignAtTheTileSize) {
-  const struct {
-    const char* name;
-    std::initializer_list<HeaderEdit> edits;
-  } cases[] = {
-      {"-X extent below 0", {{kMinusX, 5, "-12"}}},
-      {"+Y extent below 0", {{kPlusY, 5, "-12"}}},
-      {"no width", {{kMinusX, 5, "0"}, {kPlusX, 5, "0"}}},
-      {"no stitches", {{kStitches, 7, "0"}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto p = preview(star(std::string(c.name) + ".dst", c.edits));
-    EXPECT_FALSE(p->isKosher());
-    EXPECT_TRUE(p->currentImage().isNil()) << "nothing is drawn before a tile size is known";
-    p->update(120, 90);
-    EXPECT_TRUE(same(p->currentImage(), fallback(120, 90)));
-  }
+// Runs the thumbnailer as a thumbnail service does; answers its exit status.
+int thumbnailer(const std::string& size, const std::string& input, const std::string& output) {
+  std::vector<std::string> args = {THUMBNAILER_PATH, "-s", size, input, output};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(PreviewTest, ADesignMayStartAtItsLeftOrBottomEdge) {
+TEST_F(PreviewTest, TheBrowserAndTheThumbnailerShowTheSameDesigns) {
+  // A design the browser draws gets its icon in the file manager too, and one the browser shows
+  // as the fallback design gets none.
   const struct {
     const char* name;
     std::initializer_list<HeaderEdit> edits;
+    bool shown;
   } cases[] = {
-      {"-X extent 0", {{kMinusX, 5, "0"}}},
-      {"-Y extent 0", {{kMinusY, 5, "0"}}},
-      {"+X and +Y extents 0", {{kPlusX, 5, "0"}, {kPlusY, 5, "0"}}},
+      {"sound", {}, true},
+      {"-X extent 0", {{kMinusX, 5, "0"}}, true},
+      {"-Y extent 0", {{kMinusY, 5, "0"}}, true},
+      {"+X and +Y extents 0", {{kPlusX, 5, "0"}, {kPlusY, 5, "0"}}, true},
+      {"-X extent below 0", {{kMinusX, 5, "-12"}}, false},
+      {"+Y extent below 0", {{kPlusY, 5, "-12"}}, false},
+      {"no width", {{kMinusX, 5, "0"}, {kPlusX, 5, "0"}}, false},
+      {"no stitches", {{kStitches, 7, "0"}}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto p = preview(star(std::string(c.name) + ".dst", c.edits));
-    EXPECT_TRUE(p->isKosher());
+    const std::string path = star(std::string(c.name) + ".dst", c.edits);
+    auto p = preview(path);
+    EXPECT_EQ(p->isKosher(), c.shown);
+    EXPECT_TRUE(p->currentImage().isNil()) << "nothing is drawn before a tile size is known";
     p->update(120, 90);
     ASSERT_FALSE(p->currentImage().isNil());
-    EXPECT_FALSE(same(p->currentImage(), fallback(120, 90)));
+    EXPECT_EQ(same(p->currentImage(), fallback(120, 90)), !c.shown);
+    EXPECT_EQ(thumbnailer("128", path, tree_.path(std::string(c.name) + ".png")), c.shown ? 0 : 1);
   }
 }
 
@@ -198,9 +202,9 @@ TEST_F(PreviewTest, RealSizeFollowsTheDisplay) {
 TEST_F(PreviewTest, RealSizeBeyondTheCeilingIsNilAndAllocatesNothing) {
   // 820 mm a side at 10 pixels a millimetre: 8,200 pixels square, just over 64 megapixels.
   os::setDisplaySource([] { return os::DisplayInfo{1000, 1000, 100, 100}; });
-  auto p = preview(star(
-      "large.dst",
-      {{kPlusX, 5, "4100"}, {kMinusX, 5, "4100"}, {kPlusY, 5, "4100"}, {kMinusY, 5, "4100"}}));
+  auto p = preview(
+      star("large.dst",
+           {{kPlusX, 5, "4100"}, {kMinusX, 5, "4100"}, {kPlusY, 5, "4100"}, {kMinusY, 5, "4100"}}));
   ASSERT_TRUE(p->isKosher());
   ASSERT_GT(8200LL * 8200, DST_Preview::kMaxRealPixels);
   const PeakMemory peak;
@@ -285,47 +289,47 @@ TEST_F(PreviewTest, SavingTheIconWritesTheThumbnailAFileManagerLooksUp) {
   }
 }
 
-// Runs the thumbnailer as a thumbnail service does; answers its exit status.
-int thumbnailer(const std::string& size, const std::string& input, const std::string& output) {
-  std::vector<std::string> args = {THUMBNAILER_PATH, "-s", size, input, output};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST_F(PreviewTest, TheSavedIconIsThePictureTheThumbnailerDraws) {
+TEST_F(PreviewTest, TheSavedIconIsThePictureTheThumbnailerDrawsAtEverySizeInUse) {
   // One design, one icon: a file manager that draws the icon itself shows what Save Preview
-  // wrote, on a clear background rather than a white tile.
+  // wrote, on a clear background rather than a white tile, at whichever size it shows. The
+  // larger sizes are written where a reader has made their folder.
   const std::string path = star("star.dst");
+  const std::string first = star("first.dst");
+  preview(first)->SetCustomIcon();
+  for (const char* size : {"large", "x-large", "xx-large"})
+    EXPECT_FALSE(std::filesystem::exists(thumbnail(first, size))) << size << " not in use";
+  for (const char* size : {"large", "x-large"})
+    std::filesystem::create_directories(tree_.path("cache/thumbnails/") + size);
   preview(path)->SetCustomIcon();
-  QImage saved(QString::fromStdString(thumbnail(path)));
-  ASSERT_FALSE(saved.isNull());
-  const std::string drawn = tree_.path("drawn.png");
-  ASSERT_EQ(thumbnailer("128", path, drawn), 0);
-  QImage own(QString::fromStdString(drawn));
-  ASSERT_FALSE(own.isNull());
-  saved = saved.convertToFormat(QImage::Format_ARGB32);
-  own = own.convertToFormat(QImage::Format_ARGB32);
-  ASSERT_EQ(saved.size(), own.size());
-  EXPECT_EQ(qAlpha(saved.pixel(0, 0)), 0);
-  // The same pixels, up to the rounding of taking the premultiplied colours apart.
-  int worst = 0, inked = 0;
-  for (int y = 0; y < saved.height(); ++y)
-    for (int x = 0; x < saved.width(); ++x) {
-      const QRgb a = saved.pixel(x, y), b = own.pixel(x, y);
-      inked += qAlpha(a) == 255;
-      worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)),
-                        qAlpha(a) < 8 ? 0 : std::abs(qRed(a) - qRed(b)),
-                        qAlpha(a) < 8 ? 0 : std::abs(qGreen(a) - qGreen(b)),
-                        qAlpha(a) < 8 ? 0 : std::abs(qBlue(a) - qBlue(b))});
-    }
-  EXPECT_LE(worst, 1);
-  EXPECT_GT(inked, 100);
+  EXPECT_FALSE(std::filesystem::exists(thumbnail(path, "xx-large")));
+  for (const auto& [folder, side] :
+       {std::pair{"normal", 128}, std::pair{"large", 256}, std::pair{"x-large", 512}}) {
+    SCOPED_TRACE(folder);
+    QImage saved(QString::fromStdString(thumbnail(path, folder)));
+    ASSERT_FALSE(saved.isNull());
+    const std::string drawn = tree_.path("drawn.png");
+    ASSERT_EQ(thumbnailer(std::to_string(side), path, drawn), 0);
+    QImage own(QString::fromStdString(drawn));
+    ASSERT_FALSE(own.isNull());
+    saved = saved.convertToFormat(QImage::Format_ARGB32);
+    own = own.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(saved.size(), QSize(side, side));
+    ASSERT_EQ(own.size(), saved.size());
+    EXPECT_EQ(qAlpha(saved.pixel(0, 0)), 0);
+    // The same pixels, up to the rounding of taking the premultiplied colours apart.
+    int worst = 0, inked = 0;
+    for (int y = 0; y < saved.height(); ++y)
+      for (int x = 0; x < saved.width(); ++x) {
+        const QRgb a = saved.pixel(x, y), b = own.pixel(x, y);
+        inked += qAlpha(a) == 255;
+        worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)),
+                          qAlpha(a) < 8 ? 0 : std::abs(qRed(a) - qRed(b)),
+                          qAlpha(a) < 8 ? 0 : std::abs(qGreen(a) - qGreen(b)),
+                          qAlpha(a) < 8 ? 0 : std::abs(qBlue(a) - qBlue(b))});
+      }
+    EXPECT_LE(worst, 1);
+    EXPECT_GT(inked, 100);
+  }
 }
 
 TEST_F(PreviewTest, NoIconForADesignThatCannotBeShown) {
@@ -349,14 +353,18 @@ TEST_F(PreviewTest, NoIconForADesignThatCannotBeShown) {
 TEST_F(PreviewTest, TheIconWriterTakesPicturesUpToIconSizeInOneDirection) {
   const struct {
     int w, h;
-    bool written;
-  } cases[] = {{600, 400, true}, {513, 513, false}, {512, 512, true}, {400, 900, true}};
+    const char* written;  // the size folder, or none
+  } cases[] = {
+      {600, 400, "normal"}, {1025, 1025, nullptr}, {1024, 1024, "xx-large"}, {400, 1100, "normal"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     const std::string path = star(std::to_string(c.w) + "x" + std::to_string(c.h) + ".dst");
     Hoopkit_Helpers::SetCustomIcon(rt::New<rt::FolderItem>(path),
                                    rt::New<rt::Picture>(c.w, c.h, 32));
-    EXPECT_EQ(std::filesystem::exists(thumbnail(path)), c.written);
+    for (const char* size : {"normal", "large", "x-large", "xx-large"})
+      EXPECT_EQ(std::filesystem::exists(thumbnail(path, size)),
+                c.written && std::string(c.written) == size)
+          << size;
   }
   EXPECT_NO_THROW(Hoopkit_Helpers::SetCustomIcon(nullptr, rt::New<rt::Picture>(10, 10, 32)));
   EXPECT_NO_THROW(Hoopkit_Helpers::SetCustomIcon(rt::New<rt::FolderItem>(star("x.dst")), nullptr));
