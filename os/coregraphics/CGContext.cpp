@@ -311,7 +311,21 @@ bool CGContext::inLayer() const {
   return std::any_of(states_.begin(), states_.end(), [](const State& s) { return s.layer; });
 }
 
+CGContext::Drawing::Drawing(CGContext& context) : context_(context) {
+  if (context_.drawing_++ == 0) cairo_surface_mark_dirty(context_.surface_);
+}
+
+CGContext::Drawing::~Drawing() {
+  if (--context_.drawing_ > 0) return;
+  // Inside a transparency layer drawing goes into the layer, not yet into the pixels.
+  if (context_.inLayer())
+    cairo_surface_flush(context_.surface_);
+  else
+    context_.syncBitmap();
+}
+
 void CGContext::paint(const std::function<void()>& op) {
+  const Drawing drawing(*this);
   const State& s = state();
   const Shadow& shadow = s.shadow;
   const bool shadowed = shadow.on && shadow.rgba[3] * s.alpha > 0;
@@ -500,6 +514,7 @@ void CGContextEndTransparencyLayer(CGContextRef c) {
 
 void CGContextClearRect(CGContextRef c, CGRect r) {
   if (!c) return;
+  const CGContext::Drawing drawing(*c);
   cairo_t* cr = c->cairo();
   cairo_save(cr);
   cairo_new_path(cr);

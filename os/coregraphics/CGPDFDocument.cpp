@@ -267,7 +267,6 @@ void CGContextDrawPDFPage(CGContext* c, CGPDFPageRef page) {
     poppler_page_render(page->poppler(), cr);
     cairo_restore(cr);
   });
-  c->syncBitmap();
 }
 
 }  // namespace os::cg

@@ -243,6 +243,7 @@ void drawInRect(id object, SEL selector, NSRect to, NSRect from, std::int32_t op
   const float sx = to.width / from.width, sy = to.height / from.height;
   const os::cg::CGRect whole{{to.x - from.x * sx, to.y - from.y * sy},
                              {size.width * sx, size.height * sy}};
+  const os::cg::CGContext::Drawing drawing(*context);
   os::cg::CGContextSaveGState(context);
   os::cg::CGContextClipToRect(context, {{to.x, to.y}, {to.width, to.height}});
   // The image, faded by the fraction, is the source that the operation combines with what is
