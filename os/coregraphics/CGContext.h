@@ -178,6 +178,7 @@ void CGContextSetAlpha(CGContextRef c, CGFloat alpha);
 void CGContextSetBlendMode(CGContextRef c, std::int32_t mode);
 void CGContextSetFillColorWithColor(CGContextRef c, CGColorRef color);
 void CGContextSetRGBFillColor(CGContextRef c, CGFloat r, CGFloat g, CGFloat b, CGFloat a);
+// Reads the pattern's componentCount values from components.
 void CGContextSetFillPattern(CGContextRef c, CGPatternRef pattern, const CGFloat* components);
 void CGContextSetFlatness(CGContextRef c, CGFloat flatness);
 void CGContextSetFont(CGContextRef c, CGFont* font);
