@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "os/PixelBudget.h"
 #include "runtime/core/Object.h"
 
 namespace rt {
@@ -38,8 +39,8 @@ class Picture : public Object {
   Picture(int width, int height);
   ~Picture() override;
 
-  // The most pixels a picture opened from a file may have (a 256 MB bitmap).
-  static constexpr qint64 kMaxOpenPixels = qint64{8192} * 8192;
+  // The most pixels a picture opened from a file may have: the program's pixel budget.
+  static constexpr qint64 kMaxOpenPixels = os::kMaxPicturePixels;
 
   // The picture a file holds, nil when the file does not open as a picture or is larger
   // than kMaxOpenPixels.
