@@ -130,9 +130,17 @@ void fillAndStroke(CGContextRef c, cairo_fill_rule_t rule) {
   });
 }
 
-// An ellipse without an area adds nothing (cairo cannot scale a circle to it).
+// cairo keeps device coordinates in 24 integer bits: a curve larger than that cannot be drawn,
+// and cutting its arc to the flatness would take longer than anyone waits.
+constexpr double kMaxDeviceExtent = 1 << 23;
+
+// An ellipse without an area, or too large for cairo's coordinates, adds nothing.
 void ellipse(cairo_t* cr, CGRect r) {
   if (!drawable(r)) return;
+  double ax = r.size.width, ay = 0, bx = 0, by = r.size.height;
+  cairo_user_to_device_distance(cr, &ax, &ay);
+  cairo_user_to_device_distance(cr, &bx, &by);
+  if (!(std::hypot(ax, ay) < kMaxDeviceExtent) || !(std::hypot(bx, by) < kMaxDeviceExtent)) return;
   cairo_save(cr);
   cairo_translate(cr, r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
   cairo_scale(cr, r.size.width / 2, r.size.height / 2);

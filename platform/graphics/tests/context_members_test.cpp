@@ -102,6 +102,13 @@ TEST(ContextMembers, ALineDashDrawsItsPatternAndNeverReadsPastItsLengths) {
   EXPECT_THROW(c.port->SetLineDash(0, nullptr, 0), rt::NilObjectException);
 }
 
+// The tile of a pattern: its routine fills the bottom-left quarter of a 10 x 10 cell, in the
+// context's colour for an uncoloured pattern and in green, its own, for a coloured one.
+void quarterTile(void* coloured, os::cg::CGContext* c) {
+  if (coloured) os::cg::CGContextSetRGBFillColor(c, 0, 1, 0, 1);
+  os::cg::CGContextFillRect(c, {{0, 0}, {5, 5}});
+}
+
 TEST(ContextMembers, ADegenerateCallDrawsNothingAndLeavesTheContextDrawing) {
   auto font = CGFont::Create(ATSForFonts::ATSFont::FindFromName("DejaVu Sans"));
   ASSERT_TRUE(font);
@@ -175,6 +182,78 @@ TEST(ContextMembers, ADegenerateCallDrawsNothingAndLeavesTheContextDrawing) {
          c.ShowText("a");
          c.RestoreGState();
        }},
+      // Edge values of every member that takes a size, a count or an array, each in a state
+      // of its own.
+      {"widths, limits and flatness: negative, zero, huge, not a number",
+       [&](CGContext& c) {
+         for (const double v : {-1.0, 0.0, 1e30, inf, std::nan("")}) {
+           c.SaveGState();
+           c.SetLineWidth(v);
+           c.SetMiterLimit(v);
+           c.SetFlatness(v);
+           c.StrokeRect(CGRectMake(2, 2, 30, 30));
+           c.StrokeRect(CGRectMake(2, 2, 30, 30), v);
+           c.RestoreGState();
+         }
+       }},
+      {"rectangles: huge, negative, not a number",
+       [&](CGContext& c) {
+         for (const double v : {-1e30, 1e30, inf, std::nan("")}) {
+           c.FillRect(CGRectMake(v, v, v, v));
+           c.FillEllipseInRect(CGRectMake(0, 0, v, v));
+           c.DrawImage(image, CGRectMake(0, 0, v, v));
+           c.SaveGState();
+           c.ClipToMask(CGRectMake(0, 0, v, v), image);
+           c.FillRect(CGRectMake(0, 0, 40, 40));
+           c.RestoreGState();
+         }
+       }},
+      {"arrays: empty, one element, an odd number of segment ends",
+       [&](CGContext& c) {
+         using Points = rt::Array<CGPoint>;
+         using Rects = rt::Array<CGRect>;
+         c.AddLines(rt::New<Points>());
+         c.AddLines(rt::New<Points>(std::initializer_list<CGPoint>{{5, 5}}));
+         c.StrokeLineSegments(
+             rt::New<Points>(std::initializer_list<CGPoint>{{1, 1}, {2, 2}, {3, 3}}));
+         c.FillRects(rt::New<Rects>());
+         c.SaveGState();
+         c.ClipToRects(rt::New<Rects>(std::initializer_list<CGRect>{CGRectMake(0, 0, 0, 0)}));
+         c.FillRect(CGRectMake(0, 0, 40, 40));
+         c.RestoreGState();
+       }},
+      {"dash: a count far past its lengths, huge and tiny lengths",
+       [&](CGContext& c) {
+         c.SaveGState();
+         c.SetLineDash(1e30, doubles({1e30, 1e-30}), 0xFFFFFFFF);
+         c.StrokeRect(CGRectMake(2, 2, 30, 30));
+         c.SetLineDash(0, doubles({1e-30, 1e-30}), 2);
+         c.StrokeRect(CGRectMake(2, 2, 30, 30));
+         c.RestoreGState();
+       }},
+      {"shadows, alpha and text sizes: negative, huge, not a number",
+       [&](CGContext& c) {
+         for (const double v : {-5.0, 1e30, inf, std::nan("")}) {
+           c.SaveGState();
+           c.SetShadow(CGSizeMake(v, v), v);
+           c.SetAlpha(static_cast<float>(v));
+           c.SetFont(font);
+           c.SetFontSize(v);
+           c.ShowText("abc");
+           c.FillRect(CGRectMake(0, 0, 4, 4));
+           c.RestoreGState();
+         }
+       }},
+      {"pattern components: not numbers, and a tile of tiny steps",
+       [&](CGContext& c) {
+         auto tiny = rt::New<CGPattern>(nullptr, CGRectMake(0, 0, 1e-30, 1e-30),
+                                        CGAffineTransformIdentity(), 1e-30, 1e-30, 1, false,
+                                        CGPatternCallbacks{0, &quarterTile, nullptr});
+         c.SaveGState();
+         c.SetFillPattern(tiny, doubles({std::nan(""), inf, -1, 2}));
+         c.FillRect(CGRectMake(0, 0, 40, 40));
+         c.RestoreGState();
+       }},
       {"end of a layer never begun", [](CGContext& c) { c.EndTransparencyLayer(); }},
       {"restore of the state a layer began",
        [](CGContext& c) {
@@ -229,13 +308,6 @@ TEST(ContextMembers, TextTooLargeForItsFontLeavesTheFontWholeForEveryContext) {
   Canvas other(60);
   drawsTextAndShapes(other);
   drawsTextAndShapes(huge);
-}
-
-// The tile of a pattern: its routine fills the bottom-left quarter of a 10 x 10 cell, in the
-// context's colour for an uncoloured pattern and in green, its own, for a coloured one.
-void quarterTile(void* coloured, os::cg::CGContext* c) {
-  if (coloured) os::cg::CGContextSetRGBFillColor(c, 0, 1, 0, 1);
-  os::cg::CGContextFillRect(c, {{0, 0}, {5, 5}});
 }
 
 // An uncoloured pattern takes its colour's components, alpha last, from the caller's array: one
