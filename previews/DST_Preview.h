@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "os/PixelBudget.h"
 #include "previews/DST_Header.h"
 #include "previews/EM_File.h"
 #include "previews/PreviewableObject.h"
@@ -20,8 +21,8 @@
 // beyond kMaxRealPixels is refused before anything is read or allocated.
 class DST_Preview : public PreviewableObject {
  public:
-  // The largest real-size picture: 64 megapixels, 256 MB.
-  static constexpr std::int64_t kMaxRealPixels = std::int64_t{64} << 20;
+  // The largest real-size picture: the program's pixel budget.
+  static constexpr std::int64_t kMaxRealPixels = os::kMaxPicturePixels;
 
   explicit DST_Preview(rt::Ref<rt::FolderItem> f);
   // The preview of f whose header has been read already.

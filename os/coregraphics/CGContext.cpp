@@ -42,7 +42,7 @@ void setPattern(CGContext::Source& source, CGPatternRef pattern, const CGFloat* 
   source.pattern = pattern;
   source.patternComponents.clear();
   if (pattern && !pattern->coloured() && components)
-    source.patternComponents.assign(components, components + 4);
+    source.patternComponents.assign(components, components + pattern->componentCount());
 }
 
 void retainState(const CGContext::State& s) {
@@ -67,7 +67,7 @@ cairo_pattern_t* tilePattern(CGContext& c, const CGContext::Source& source) {
   const int w = tileSide(p->xStep()), h = tileSide(p->yStep());
   cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   auto* tileContext = new CGContext(tile);
-  if (!p->coloured() && source.patternComponents.size() == 4) {
+  if (!p->coloured() && source.patternComponents.size() == p->componentCount()) {
     const auto& k = source.patternComponents;
     CGContextSetRGBFillColor(tileContext, k[0], k[1], k[2], k[3]);
     CGContextSetRGBStrokeColor(tileContext, k[0], k[1], k[2], k[3]);
@@ -78,10 +78,14 @@ cairo_pattern_t* tilePattern(CGContext& c, const CGContext::Source& source) {
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
   cairo_surface_destroy(tile);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-  // The tile's origin follows the pattern's matrix and phase in the context's base space.
+  // The tile's pixels run down from its top while its routine drew upwards from the bounds'
+  // origin; that origin follows the pattern's matrix and phase in the context's base space.
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, 1, 0, 0, -1, p->bounds().origin.x, p->bounds().origin.y + h);
   const CGAffineTransform t = p->matrix();
   const CGSize phase = c.state().patternPhase;
-  cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx + phase.width, t.ty + phase.height};
+  const cairo_matrix_t placed{t.a, t.b, t.c, t.d, t.tx + phase.width, t.ty + phase.height};
+  cairo_matrix_multiply(&m, &m, &placed);
   cairo_matrix_t flip = c.deviceFlip();
   cairo_matrix_multiply(&m, &m, &flip);
   cairo_matrix_t current;
@@ -126,9 +130,17 @@ void fillAndStroke(CGContextRef c, cairo_fill_rule_t rule) {
   });
 }
 
-// An ellipse without an area adds nothing (cairo cannot scale a circle to it).
+// cairo keeps device coordinates in 24 integer bits: a curve larger than that cannot be drawn,
+// and cutting its arc to the flatness would take longer than anyone waits.
+constexpr double kMaxDeviceExtent = 1 << 23;
+
+// An ellipse without an area, or too large for cairo's coordinates, adds nothing.
 void ellipse(cairo_t* cr, CGRect r) {
   if (!drawable(r)) return;
+  double ax = r.size.width, ay = 0, bx = 0, by = r.size.height;
+  cairo_user_to_device_distance(cr, &ax, &ay);
+  cairo_user_to_device_distance(cr, &bx, &by);
+  if (!(std::hypot(ax, ay) < kMaxDeviceExtent) || !(std::hypot(bx, by) < kMaxDeviceExtent)) return;
   cairo_save(cr);
   cairo_translate(cr, r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
   cairo_scale(cr, r.size.width / 2, r.size.height / 2);
@@ -311,7 +323,21 @@ bool CGContext::inLayer() const {
   return std::any_of(states_.begin(), states_.end(), [](const State& s) { return s.layer; });
 }
 
+CGContext::Drawing::Drawing(CGContext& context) : context_(context) {
+  if (context_.drawing_++ == 0) cairo_surface_mark_dirty(context_.surface_);
+}
+
+CGContext::Drawing::~Drawing() {
+  if (--context_.drawing_ > 0) return;
+  // Inside a transparency layer drawing goes into the layer, not yet into the pixels.
+  if (context_.inLayer())
+    cairo_surface_flush(context_.surface_);
+  else
+    context_.syncBitmap();
+}
+
 void CGContext::paint(const std::function<void()>& op) {
+  const Drawing drawing(*this);
   const State& s = state();
   const Shadow& shadow = s.shadow;
   const bool shadowed = shadow.on && shadow.rgba[3] * s.alpha > 0;
@@ -500,6 +526,7 @@ void CGContextEndTransparencyLayer(CGContextRef c) {
 
 void CGContextClearRect(CGContextRef c, CGRect r) {
   if (!c) return;
+  const CGContext::Drawing drawing(*c);
   cairo_t* cr = c->cairo();
   cairo_save(cr);
   cairo_new_path(cr);
@@ -990,33 +1017,35 @@ void CGContextSetShouldSmoothFonts(CGContextRef c, bool smooth) {
   if (c) c->state().smoothFonts = smooth;
 }
 
-// Text that is not UTF-8, or a font size of zero, draws nothing.
+// Text that is not UTF-8, or at a size the font cannot take (zero, or too large for FreeType
+// under the CTM), draws nothing.
 void CGContextShowText(CGContextRef c, const char* bytes, std::size_t length) {
   if (!c || !bytes || length == 0 || !c->state().font) return;
   const std::string text(bytes, length);
   const double size = c->state().fontSize;
   if (!validUtf8(text) || size == 0 || !std::isfinite(size)) return;
+  const CGContext::State& s = c->state();
+  cairo_font_options_t* options = cairo_font_options_create();
+  if (!s.allowsAntialiasing || !s.shouldAntialias) {
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+  } else if (s.smoothFonts) {
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_SUBPIXEL);
+    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
+  } else {
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  }
+  // Glyphs are drawn upright in a user space whose y runs upwards.
+  cairo_matrix_t fontMatrix, ctm;
+  cairo_matrix_init(&fontMatrix, size, 0, 0, -size, 0, 0);
+  cairo_t* cr = c->cairo();
+  cairo_get_matrix(cr, &ctm);
+  cairo_scaled_font_t* scaled = s.font->scaledFont(fontMatrix, ctm, options);
+  cairo_font_options_destroy(options);
+  if (!scaled) return;
   c->paint([&] {
-    cairo_t* cr = c->cairo();
     cairo_save(cr);
     cairo_new_path(cr);
-    const CGContext::State& s = c->state();
-    cairo_set_font_face(cr, s.font->cairoFace());
-    cairo_font_options_t* options = cairo_font_options_create();
-    if (!s.allowsAntialiasing || !s.shouldAntialias) {
-      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
-    } else if (s.smoothFonts) {
-      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_SUBPIXEL);
-      cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
-    } else {
-      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    }
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-    // Glyphs are drawn upright in a user space whose y runs upwards.
-    cairo_matrix_t fontMatrix;
-    cairo_matrix_init(&fontMatrix, size, 0, 0, -size, 0, 0);
-    cairo_set_font_matrix(cr, &fontMatrix);
+    cairo_set_scaled_font(cr, scaled);
     c->useSource(c->state().fill);
     CGPoint& at = c->textPosition();
     cairo_move_to(cr, at.x, at.y);
@@ -1026,6 +1055,7 @@ void CGContextShowText(CGContextRef c, const char* bytes, std::size_t length) {
     at = {static_cast<CGFloat>(x), static_cast<CGFloat>(y)};
     cairo_restore(cr);
   });
+  cairo_scaled_font_destroy(scaled);
 }
 
 void CGContextStrokeEllipseInRect(CGContextRef c, CGRect rect) {

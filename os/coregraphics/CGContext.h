@@ -69,8 +69,23 @@ class CGContext : public CGObject {
   bool popState();
   // Whether a transparency layer is open.
   bool inLayer() const;
-  // Runs one drawing operation, through a group when a shadow or a clipping mask applies:
-  // the shadow is painted under what op drew and both are multiplied by the mask.
+  // Brackets one drawing operation. The surface's pixels are shared (a picture's, a caller's
+  // memory): cairo takes up what others drew there before the operation, and the pixels, a grey
+  // bitmap's memory included, hold what it drew when the operation ends. Scopes nest; the
+  // outermost does the work.
+  class Drawing {
+   public:
+    explicit Drawing(CGContext& context);
+    ~Drawing();
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+
+   private:
+    CGContext& context_;
+  };
+  // Runs one drawing operation, in a Drawing scope and through a group when a shadow or a
+  // clipping mask applies: the shadow is painted under what op drew and both are multiplied by
+  // the mask.
   void paint(const std::function<void()>& op);
   // Makes the fill or stroke source cairo's, with the context's alpha.
   void useSource(const Source& source);
@@ -95,6 +110,7 @@ class CGContext : public CGObject {
  private:
   cairo_surface_t* surface_;
   cairo_t* cr_;
+  int drawing_ = 0;  // the Drawing scopes open
   std::vector<State> states_{State{}};
   CGPoint textPosition_{};
   std::unique_ptr<Bitmap> bitmap_;
@@ -162,6 +178,7 @@ void CGContextSetAlpha(CGContextRef c, CGFloat alpha);
 void CGContextSetBlendMode(CGContextRef c, std::int32_t mode);
 void CGContextSetFillColorWithColor(CGContextRef c, CGColorRef color);
 void CGContextSetRGBFillColor(CGContextRef c, CGFloat r, CGFloat g, CGFloat b, CGFloat a);
+// Reads the pattern's componentCount values from components.
 void CGContextSetFillPattern(CGContextRef c, CGPatternRef pattern, const CGFloat* components);
 void CGContextSetFlatness(CGContextRef c, CGFloat flatness);
 void CGContextSetFont(CGContextRef c, CGFont* font);

@@ -176,23 +176,52 @@ void doneFace(void* face) {
 }  // namespace
 
 CGFont::~CGFont() {
-  if (cairoFace_)
-    cairo_font_face_destroy(cairoFace_);  // the face goes with it
-  else
-    doneFace(face_);
+  if (cairoFace_) cairo_font_face_destroy(cairoFace_);
+  doneFace(face_);
 }
 
 // cairo keeps a font face, and the FreeType face it reads, in its caches after this font is
-// gone, and finds it again by the FreeType face's address: the face is closed only when cairo
-// lets go of it, so that a face opened later can neither take that address and be drawn with
-// the glyphs cached for this one, nor leave cairo reading a closed face.
+// gone, and finds it again by the FreeType face's address: each cairo face holds a count of its
+// own on the FreeType face, so that the face is closed only when cairo lets go of the last, and
+// a face opened later can neither take that address and be drawn with the glyphs cached for
+// this one, nor leave cairo reading a closed face.
 cairo_font_face_t* CGFont::cairoFace() const {
   if (cairoFace_) return cairoFace_;
+  {
+    std::lock_guard guard(table().lock);
+    FT_Reference_Face(face_);
+  }
   cairoFace_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
-  // Without memory for that note the face is never closed: a little memory lost, never a closed
-  // face read.
+  // Without memory for that note the count is never given back: a little memory lost, never a
+  // closed face read.
   cairo_font_face_set_user_data(cairoFace_, &kFaceKey, face_, &doneFace);
   return cairoFace_;
+}
+
+namespace {
+
+// FreeType keeps a size's pixels per em in 16 bits (FT_Size_Metrics), so it refuses an em as
+// large as this; cairo would then leave its error on the face, and lose memory with it.
+constexpr double kMaxPixelsPerEm = 0xFFFF;
+
+}  // namespace
+
+cairo_scaled_font_t* CGFont::scaledFont(const cairo_matrix_t& fontMatrix, const cairo_matrix_t& ctm,
+                                        const cairo_font_options_t* options) const {
+  cairo_matrix_t em;
+  cairo_matrix_multiply(&em, &fontMatrix, &ctm);
+  const double across = std::hypot(em.xx, em.yx), up = std::hypot(em.xy, em.yy);
+  if (!(across < kMaxPixelsPerEm) || !(up < kMaxPixelsPerEm)) return nullptr;
+  cairo_scaled_font_t* scaled = cairo_scaled_font_create(cairoFace(), &fontMatrix, &ctm, options);
+  if (cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS) return scaled;
+  cairo_scaled_font_destroy(scaled);
+  // cairo leaves the failure on the face for good, and every context drawing with a face in
+  // error fails: the next use takes a new face.
+  if (cairo_font_face_status(cairoFace_) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(cairoFace_);
+    cairoFace_ = nullptr;
+  }
+  return nullptr;
 }
 
 ATSFontRef ATSFontFindFromName(std::string_view name, std::uint32_t) {

@@ -28,7 +28,10 @@ class CGFont : public CGObject {
   FT_Face face() const noexcept { return face_; }
   const std::filesystem::path& file() const noexcept { return file_; }
   int index() const noexcept { return index_; }
-  cairo_font_face_t* cairoFace() const;
+  // The face at the size and turn that fontMatrix and ctm give, or null when FreeType cannot
+  // take that size: then nothing of the font is left in an error state, for any context.
+  cairo_scaled_font_t* scaledFont(const cairo_matrix_t& fontMatrix, const cairo_matrix_t& ctm,
+                                  const cairo_font_options_t* options) const;
 
   // A variable font's axes (design units), in the font's order; none for another font.
   struct Axis {
@@ -45,6 +48,8 @@ class CGFont : public CGObject {
   FT_Face face_;
   std::filesystem::path file_;
   int index_;
+  cairo_font_face_t* cairoFace() const;
+
   mutable cairo_font_face_t* cairoFace_ = nullptr;
   std::vector<Axis> axes_;
   std::vector<double> coordinates_;

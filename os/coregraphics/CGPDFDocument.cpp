@@ -23,10 +23,9 @@ void addText(CGPDFDictionary& dict, const char* key, gchar* value) {
   g_free(value);
 }
 
-CGRect rectOf(const PopplerRectangle& r) {
-  return {
-      {static_cast<CGFloat>(std::min(r.x1, r.x2)), static_cast<CGFloat>(std::min(r.y1, r.y2))},
-      {static_cast<CGFloat>(std::fabs(r.x2 - r.x1)), static_cast<CGFloat>(std::fabs(r.y2 - r.y1))}};
+CGRect rectOf(const poppler::rectf& r) {
+  return {{static_cast<CGFloat>(r.x()), static_cast<CGFloat>(r.y())},
+          {static_cast<CGFloat>(r.width()), static_cast<CGFloat>(r.height())}};
 }
 
 }  // namespace
@@ -78,44 +77,52 @@ void CGPDFDocument::readMetadata() {
 CGPDFPage* CGPDFDocument::page(std::size_t number) {
   if (!doc_ || number == 0 || number > pages_.size()) return nullptr;
   CGPDFPage*& slot = pages_[number - 1];
-  if (!slot) {
-    PopplerPage* page = poppler_document_get_page(doc_, static_cast<int>(number - 1));
-    if (page) slot = new CGPDFPage(this, page, number, rotationOf(number));
-  }
+  if (!slot) slot = readPage(number);
   return slot;
 }
 
-std::int32_t CGPDFDocument::rotationOf(std::size_t number) {
-  if (!doc_) return 0;
+// poppler's C++ pages give the boxes as the page declares them, and its turn.
+CGPDFPage* CGPDFDocument::readPage(std::size_t number) {
   if (!pages_cpp_) {
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes_, &size));
-    if (size > static_cast<gsize>(INT_MAX)) return 0;
+    if (size > static_cast<gsize>(INT_MAX)) return nullptr;
     pages_cpp_.reset(
         poppler::document::load_from_raw_data(data, static_cast<int>(size), password_, password_));
-    if (!pages_cpp_) return 0;
+    if (!pages_cpp_) return nullptr;
   }
-  std::unique_ptr<poppler::page> page(pages_cpp_->create_page(static_cast<int>(number - 1)));
-  if (!page) return 0;
-  switch (page->orientation()) {
+  std::unique_ptr<poppler::page> facts(pages_cpp_->create_page(static_cast<int>(number - 1)));
+  if (!facts) return nullptr;
+  CGPDFPage::Layout layout;
+  static constexpr poppler::page_box_enum kBoxes[] = {poppler::media_box, poppler::crop_box,
+                                                      poppler::bleed_box, poppler::trim_box,
+                                                      poppler::art_box};
+  for (int box = kCGPDFMediaBox; box <= kCGPDFArtBox; ++box)
+    layout.boxes[box] = rectOf(facts->page_rect(kBoxes[box]));
+  switch (facts->orientation()) {
     case poppler::page::landscape:
-      return 90;
+      layout.rotation = 90;
+      break;
     case poppler::page::upside_down:
-      return 180;
+      layout.rotation = 180;
+      break;
     case poppler::page::seascape:
-      return 270;
+      layout.rotation = 270;
+      break;
     default:
-      return 0;
+      layout.rotation = 0;
   }
+  PopplerPage* page = poppler_document_get_page(doc_, static_cast<int>(number - 1));
+  return page ? new CGPDFPage(this, page, number, layout) : nullptr;
 }
 
 CGPDFPage::CGPDFPage(CGPDFDocument* document, PopplerPage* page, std::size_t number,
-                     std::int32_t rotation)
+                     const Layout& layout)
     : CGObject(CGPDFPageGetTypeID()),
       document_(document),
       page_(page),
       number_(number),
-      rotation_(rotation) {
+      layout_(layout) {
   dictionary_.entries.emplace_back("Type", "Page");
 }
 
@@ -200,17 +207,8 @@ bool CGPDFDocumentAllowsPrinting(CGPDFDocumentRef document) {
 }
 
 CGRect CGPDFPageGetBoxRect(CGPDFPageRef page, std::int32_t box) {
-  if (!page) return CGRectNull;
-  if (box == kCGPDFMediaBox) {
-    double w = 0, h = 0;
-    poppler_page_get_size(page->poppler(), &w, &h);
-    if (CGPDFPageGetRotationAngle(page) % 180 != 0) std::swap(w, h);
-    return {{0, 0}, {static_cast<CGFloat>(w), static_cast<CGFloat>(h)}};
-  }
-  if (box < kCGPDFMediaBox || box > kCGPDFArtBox) return CGRectNull;
-  PopplerRectangle crop{};
-  poppler_page_get_crop_box(page->poppler(), &crop);
-  return rectOf(crop);
+  if (!page || box < kCGPDFMediaBox || box > kCGPDFArtBox) return CGRectNull;
+  return page->layout().boxes[box];
 }
 
 CGPDFDictionaryRef CGPDFPageGetDictionary(CGPDFPageRef page) {
@@ -226,7 +224,7 @@ std::size_t CGPDFPageGetPageNumber(CGPDFPageRef page) {
 }
 
 std::int32_t CGPDFPageGetRotationAngle(CGPDFPageRef page) {
-  return page ? page->rotation() : 0;
+  return page ? page->layout().rotation : 0;
 }
 
 CGAffineTransform CGPDFPageGetDrawingTransform(CGPDFPageRef page, std::int32_t box, CGRect rect,
@@ -234,7 +232,7 @@ CGAffineTransform CGPDFPageGetDrawingTransform(CGPDFPageRef page, std::int32_t b
   if (!page) return CGAffineTransformIdentity;
   const CGRect from = CGPDFPageGetBoxRect(page, box);
   if (!(from.size.width > 0) || !(from.size.height > 0)) return CGAffineTransformIdentity;
-  const int turns = (((rotate / 90) % 4) + 4) % 4;
+  const int turns = (((page->layout().rotation + rotate) / 90 % 4) + 4) % 4;
   const bool sideways = turns % 2 != 0;
   const double w = sideways ? from.size.height : from.size.width;
   const double h = sideways ? from.size.width : from.size.height;
@@ -258,16 +256,32 @@ CGAffineTransform CGPDFPageGetDrawingTransform(CGPDFPageRef page, std::int32_t b
 void CGContextDrawPDFPage(CGContext* c, CGPDFPageRef page) {
   if (!c || !page) return;
   cairo_t* cr = c->cairo();
+  // poppler draws the page as it is shown: its crop box turned clockwise by the page's turn,
+  // from the top left down. The page's own space is that, turned back and flipped upright.
+  const CGRect crop = page->layout().boxes[kCGPDFCropBox];
+  const double x1 = crop.origin.x, y1 = crop.origin.y;
+  const double x2 = x1 + crop.size.width, y2 = y1 + crop.size.height;
+  cairo_matrix_t shown;
+  switch (page->layout().rotation) {
+    case 90:
+      cairo_matrix_init(&shown, 0, 1, 1, 0, -y1, -x1);
+      break;
+    case 180:
+      cairo_matrix_init(&shown, -1, 0, 0, 1, x2, -y1);
+      break;
+    case 270:
+      cairo_matrix_init(&shown, 0, -1, -1, 0, y2, x2);
+      break;
+    default:
+      cairo_matrix_init(&shown, 1, 0, 0, -1, -x1, y2);
+  }
+  if (cairo_matrix_invert(&shown) != CAIRO_STATUS_SUCCESS) return;
   c->paint([&] {
     cairo_save(cr);
-    // poppler draws top-down from the page's top left; Core Graphics' page space is bottom-up.
-    const CGRect media = CGPDFPageGetBoxRect(page, kCGPDFMediaBox);
-    cairo_translate(cr, 0, media.size.height);
-    cairo_scale(cr, 1, -1);
+    cairo_transform(cr, &shown);
     poppler_page_render(page->poppler(), cr);
     cairo_restore(cr);
   });
-  c->syncBitmap();
 }
 
 }  // namespace os::cg

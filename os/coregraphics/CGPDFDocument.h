@@ -52,8 +52,6 @@ class CGPDFDocument : public CGObject {
   ~CGPDFDocument() override;
 
   bool open(const char* password);
-  // The page's turn in degrees (0, 90, 180 or 270), read from the document's own page object.
-  std::int32_t rotationOf(std::size_t number);
   PopplerDocument* poppler() const noexcept { return doc_; }
   bool encrypted() const noexcept { return encrypted_; }
   CGPDFPage* page(std::size_t number);
@@ -63,6 +61,7 @@ class CGPDFDocument : public CGObject {
 
  private:
   void readMetadata();
+  CGPDFPage* readPage(std::size_t number);
 
   GBytes* bytes_;
   std::string password_;
@@ -78,21 +77,27 @@ class CGPDFDocument : public CGObject {
 // no document but keeps its own poppler page.
 class CGPDFPage : public CGObject {
  public:
-  CGPDFPage(CGPDFDocument* document, PopplerPage* page, std::size_t number, std::int32_t rotation);
+  // The page's five boxes, media, crop, bleed, trim and art, in PDF points, origin at the bottom
+  // left, unturned; and its turn, clockwise, in degrees (0, 90, 180 or 270).
+  struct Layout {
+    CGRect boxes[5];
+    std::int32_t rotation = 0;
+  };
+  CGPDFPage(CGPDFDocument* document, PopplerPage* page, std::size_t number, const Layout& layout);
   ~CGPDFPage() override;
 
   PopplerPage* poppler() const noexcept { return page_; }
   CGPDFDocument* document() const noexcept { return document_; }
   void orphan() noexcept { document_ = nullptr; }
   std::size_t number() const noexcept { return number_; }
-  std::int32_t rotation() const noexcept { return rotation_; }
+  const Layout& layout() const noexcept { return layout_; }
   CGPDFDictionary* dictionary() { return &dictionary_; }
 
  private:
   CGPDFDocument* document_;
   PopplerPage* page_;
   std::size_t number_;
-  std::int32_t rotation_;
+  Layout layout_;
   CGPDFDictionary dictionary_;
 };
 
@@ -115,16 +120,18 @@ bool CGPDFDocumentUnlockWithPassword(CGPDFDocumentRef document, const char* pass
 bool CGPDFDocumentAllowsCopying(CGPDFDocumentRef document);
 bool CGPDFDocumentAllowsPrinting(CGPDFDocumentRef document);
 
-// Boxes in PDF points, origin at the bottom left; the boxes poppler does not give are the crop
-// box, as PDF defaults them.
+// The box as the page declares it (PDF's defaults for a box it leaves out), in PDF points,
+// origin at the bottom left, unturned; CGRectNull for a box that is none of the five.
 CGRect CGPDFPageGetBoxRect(CGPDFPageRef page, std::int32_t box);
 CGPDFDictionaryRef CGPDFPageGetDictionary(CGPDFPageRef page);
 CGPDFDocumentRef CGPDFPageGetDocument(CGPDFPageRef page);
 std::size_t CGPDFPageGetPageNumber(CGPDFPageRef page);
 std::int32_t CGPDFPageGetRotationAngle(CGPDFPageRef page);
-// The transform that maps the box, turned by rotate degrees (a multiple of 90), into rect.
+// The transform that maps the box, turned clockwise by the page's own turn and rotate degrees
+// more (a multiple of 90), into rect, centred there: the page as it is shown.
 CGAffineTransform CGPDFPageGetDrawingTransform(CGPDFPageRef page, std::int32_t box, CGRect rect,
                                                std::int32_t rotate, bool preserveAspectRatio);
+// Draws the page in its own space, unturned, clipped to its crop box.
 void CGContextDrawPDFPage(CGContext* c, CGPDFPageRef page);
 
 }  // namespace os::cg

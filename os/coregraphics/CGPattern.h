@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "os/coregraphics/CGGeometry.h"
@@ -31,6 +32,9 @@ class CGPattern : public CGObject {
   CGFloat xStep() const noexcept { return xStep_; }
   CGFloat yStep() const noexcept { return yStep_; }
   bool coloured() const noexcept { return coloured_; }
+  // How many components a context reads with this pattern: the alpha alone for a coloured one;
+  // red, green, blue and alpha for an uncoloured one, which is painted in device RGB.
+  std::size_t componentCount() const noexcept { return coloured_ ? 1 : 4; }
   const CGPatternCallbacks& callbacks() const noexcept { return callbacks_; }
 
  private:

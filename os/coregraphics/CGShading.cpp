@@ -120,7 +120,6 @@ void CGContextDrawShading(CGContextRef c, CGShadingRef shading) {
     cairo_restore(cr);
   });
   cairo_pattern_destroy(p);
-  c->syncBitmap();
 }
 
 }  // namespace os::cg

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "os/PixelBudget.h"
 #include "os/corefoundation/CFString.h"
 #include "os/corefoundation/FrameworkRegistry.h"
 #include "os/objc/ThemeIcon.h"
@@ -119,13 +120,17 @@ CGImageRef fromQImage(const QImage& image) {
   return result;
 }
 
-// The image drawn at its size in pixels, one pixel a point.
+// The image drawn at its size in pixels, one pixel a point; none for a size of no pixels or of
+// more than the program draws into one picture, refused before anything is allocated.
 CGImageRef render(ImageObject* image) {
-  const int w = static_cast<int>(std::lround(image->size.width));
-  const int h = static_cast<int>(std::lround(image->size.height));
-  if (w <= 0 || h <= 0) return nullptr;
+  const double width = std::round(image->size.width), height = std::round(image->size.height);
+  if (!(width >= 1 && height >= 1 && width * height <= os::kMaxPicturePixels)) return nullptr;
+  const int w = static_cast<int>(width), h = static_cast<int>(height);
   if (image->named) {
-    const int side = std::max(w, h);
+    // A named image is drawn square, then stretched: the square too within the budget.
+    static const int kLargestSquare =
+        static_cast<int>(std::sqrt(static_cast<double>(os::kMaxPicturePixels)));
+    const int side = std::min(std::max(w, h), kLargestSquare);
     QImage icon = ThemeIcon::find(image->named->themeNames, side);
     if (icon.isNull()) icon = ThemeIcon::fallback(image->named->fallback, side);
     if (w != h) icon = icon.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -139,6 +144,7 @@ CGImageRef render(ImageObject* image) {
   os::cg::CGContextRef bitmap =
       os::cg::CGBitmapContextCreate(nullptr, w, h, 8, 0, space, os::cg::kCGBitmapNativeARGB);
   space->release();
+  if (!bitmap) return nullptr;
   os::cg::CGContextDrawImage(bitmap, {{0, 0}, {static_cast<float>(w), static_cast<float>(h)}},
                              image->image);
   CGImageRef result = os::cg::CGBitmapContextCreateImage(bitmap);
@@ -243,6 +249,7 @@ void drawInRect(id object, SEL selector, NSRect to, NSRect from, std::int32_t op
   const float sx = to.width / from.width, sy = to.height / from.height;
   const os::cg::CGRect whole{{to.x - from.x * sx, to.y - from.y * sy},
                              {size.width * sx, size.height * sy}};
+  const os::cg::CGContext::Drawing drawing(*context);
   os::cg::CGContextSaveGState(context);
   os::cg::CGContextClipToRect(context, {{to.x, to.y}, {to.width, to.height}});
   // The image, faded by the fraction, is the source that the operation combines with what is

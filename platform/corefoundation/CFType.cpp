@@ -68,6 +68,20 @@ std::int32_t CFType::Operator_Compare(const CFType* other) const {
   return std::less<const void*>()(mine, theirs) ? -1 : 1;
 }
 
+void CFType::Retain() const {
+  if (!mRef) return;
+  Retain(mRef);
+  ++mRetained;
+}
+
+void CFType::Release() const {
+  if (!mRef) return;
+  if (mRetained == 0)
+    throw rt::RuntimeException("CFType.Release: no count added by Retain to give back");
+  Release(mRef);
+  --mRetained;
+}
+
 void CFType::Show() const {
   if (mRef) LateBound<void (*)(CFTypeRef)>("CFShow")(mRef);
 }

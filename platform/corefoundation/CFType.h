@@ -33,9 +33,10 @@ class CFType : public rt::Object {
   operator CFTypeRef() const { return Reference(); }
   std::int32_t RefCount() const { return RefCount(mRef); }
   virtual CFTypeRef Reference() const { return mRef; }
-  // Paired by the caller: the wrapper still gives back its own count when it goes.
-  void Release() const { Release(mRef); }
-  void Retain() const { Retain(mRef); }
+  // Paired by the caller: the wrapper still gives back its own count when it goes, so Release
+  // gives back only a count that Retain added and raises RuntimeException for any other.
+  void Release() const;
+  void Retain() const;
   void Show() const;
   CFTypeID TypeID() const { return CFGetTypeID(mRef); }
   rt::Variant VariantValue() const { return Event_VariantValue(); }
@@ -64,6 +65,7 @@ class CFType : public rt::Object {
   static void VerifyType(CFTypeRef ref, CFTypeID expected);
 
   CFTypeRef mRef = nullptr;
+  mutable std::int32_t mRetained = 0;  // the counts Retain added and Release has not given back
 };
 
 // True for a nil wrapper object and for one that holds nil.

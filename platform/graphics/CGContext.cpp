@@ -344,8 +344,11 @@ void CGContext::SetPattern(const char* function, const rt::Ref<CGPattern>& patte
   if (!values) return;
   auto set = Function<void (*)(CGContextRef, os::cg::CGPatternRef, const CGFloat*)>(function);
   if (!pattern) throw rt::NilObjectException();
-  set(context(), Ref<os::cg::CGPattern>(pattern.get()),
-      reinterpret_cast<const CGFloat*>(values->data()));
+  os::cg::CGPatternRef tile = Ref<os::cg::CGPattern>(pattern.get());
+  // The system reads as many components as the pattern's colour takes, alpha last: fewer are
+  // refused, as none are.
+  if (tile && countOf(components) < tile->componentCount()) return;
+  set(context(), tile, reinterpret_cast<const CGFloat*>(values->data()));
 }
 
 void CGContext::SetFlatness(double flatness) {

@@ -77,6 +77,8 @@ class CGContext : public CoreFoundation::CFType {
   CGPoint PathCurrentPoint() const;
   void SetAlpha(float alpha);
   void SetBlendMode(std::int32_t mode);
+  // components: the alpha of a coloured pattern; red, green, blue and alpha of an uncoloured
+  // one. Fewer than that set nothing, as none do.
   void SetFillPattern(const rt::Ref<CGPattern>& pattern,
                       const rt::Ref<rt::Array<double>>& components);
   void SetStrokePattern(const rt::Ref<CGPattern>& pattern,

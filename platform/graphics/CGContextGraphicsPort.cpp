@@ -11,24 +11,31 @@ namespace {
 const cairo_user_data_key_t kPictureKey{};
 
 // A new context over the graphics' picture, or nil for a graphics that draws no picture. The
-// context draws into the picture's pixels, so it keeps the picture for as long as it lives,
-// whoever holds it: dropping the picture while the port draws frees nothing it writes to.
+// context draws into the picture's pixels, so it keeps the picture, and keeps those pixels at
+// their address, for as long as it lives, whoever holds it: the runtime's own drawing then goes
+// into the same memory, and dropping the picture frees nothing the context writes to.
 CFTypeRef contextOf(const rt::Ref<rt::Graphics>& graphics) {
   if (!graphics) throw rt::NilObjectException();
   rt::Picture* picture = graphics->TargetPicture();
   if (!picture) return nullptr;
-  QImage& pixels = picture->pixels();
   auto create = Function<os::cg::CGContextRef (*)(void*, std::size_t, std::size_t, std::size_t)>(
       "CGContextCreateWithARGB32");
+  const QImage& pixels = picture->pixels();
   os::cg::CGContextRef context =
-      create(pixels.bits(), pixels.width(), pixels.height(), pixels.bytesPerLine());
-  if (!context) return nullptr;
+      create(picture->holdPixels(), pixels.width(), pixels.height(), pixels.bytesPerLine());
+  const auto letGo = [](void* p) {
+    auto* held = static_cast<rt::Picture*>(p);
+    held->releasePixels();
+    held->release();
+  };
   picture->retain();
-  const cairo_status_t kept =
-      cairo_surface_set_user_data(context->surface(), &kPictureKey, picture,
-                                  [](void* p) { static_cast<rt::Picture*>(p)->release(); });
-  if (kept != CAIRO_STATUS_SUCCESS) {
-    picture->release();
+  if (!context) {
+    letGo(picture);
+    return nullptr;
+  }
+  if (cairo_surface_set_user_data(context->surface(), &kPictureKey, picture, letGo) !=
+      CAIRO_STATUS_SUCCESS) {
+    letGo(picture);
     context->release();
     throw rt::OutOfMemoryException();
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace CoreGraphics {
@@ -16,11 +17,20 @@ std::int32_t clamped(std::size_t value) {
       std::min<std::size_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
 
+// A holder of what owner handed out, counting owner's reference for as long as it lives (the
+// wrapper itself may live anywhere, even on its caller's stack).
 template <class Holder, class R>
-rt::Ref<Holder> holding(R ref) {
+rt::Ref<Holder> holding(R ref, const CoreFoundation::CFType* owner) {
   auto holder = rt::New<Holder>();
   holder->Operator_Convert(ref);
+  holder->keep(owner->Reference());
   return holder;
+}
+
+std::shared_ptr<const void> counted(CFTypeRef ref) {
+  if (!ref) return nullptr;
+  CFRetain(ref);
+  return std::shared_ptr<const void>(ref, [](const void* r) { CFRelease(r); });
 }
 
 rt::Ref<CGPDFDocument> adopted(CGPDFDocumentRef ref) {
@@ -29,6 +39,14 @@ rt::Ref<CGPDFDocument> adopted(CGPDFDocumentRef ref) {
 }
 
 }  // namespace
+
+void CGPDFArray::keep(CFTypeRef owner) {
+  mOwner = counted(owner);
+}
+
+void CGPDFDictionary::keep(CFTypeRef owner) {
+  mOwner = counted(owner);
+}
 
 CFTypeID CGPDFDocument::ClassID() {
   static const CFTypeID id = os::cg::CGPDFDocumentGetTypeID();
@@ -50,19 +68,22 @@ rt::Ref<CGPDFDocument> CGPDFDocument::Create(const rt::Ref<CGDataProvider>& prov
 rt::Ref<CGPDFDictionary> CGPDFDocument::Catalog() const {
   if (!holdsReference()) return nullptr;
   return holding<CGPDFDictionary>(Function<os::cg::CGPDFDictionaryRef (*)(CGPDFDocumentRef)>(
-      "CGPDFDocumentGetCatalog")(document()));
+                                      "CGPDFDocumentGetCatalog")(document()),
+                                  this);
 }
 
 rt::Ref<CGPDFDictionary> CGPDFDocument::Info() const {
   if (!holdsReference()) return nullptr;
   return holding<CGPDFDictionary>(Function<os::cg::CGPDFDictionaryRef (*)(CGPDFDocumentRef)>(
-      "CGPDFDocumentGetInfo")(document()));
+                                      "CGPDFDocumentGetInfo")(document()),
+                                  this);
 }
 
 rt::Ref<CGPDFArray> CGPDFDocument::ID() const {
   if (!holdsReference()) return nullptr;
   return holding<CGPDFArray>(
-      Function<os::cg::CGPDFArrayRef (*)(CGPDFDocumentRef)>("CGPDFDocumentGetID")(document()));
+      Function<os::cg::CGPDFArrayRef (*)(CGPDFDocumentRef)>("CGPDFDocumentGetID")(document()),
+      this);
 }
 
 rt::Ref<CGPDFPage> CGPDFDocument::Page(std::int32_t number) const {
@@ -136,7 +157,8 @@ CGRect CGPDFPage::BoxRect(std::int32_t box) const {
 rt::Ref<CGPDFDictionary> CGPDFPage::Dictionary() const {
   if (!holdsReference()) return nullptr;
   return holding<CGPDFDictionary>(
-      Function<os::cg::CGPDFDictionaryRef (*)(CGPDFPageRef)>("CGPDFPageGetDictionary")(page()));
+      Function<os::cg::CGPDFDictionaryRef (*)(CGPDFPageRef)>("CGPDFPageGetDictionary")(page()),
+      this);
 }
 
 rt::Ref<CGPDFDocument> CGPDFPage::Document() const {

@@ -24,14 +24,25 @@ rt::String NSObject::Description() const {
 rt::Ref<NSObject> NSObject::Retain() {
   if (!_id) return nullptr;
   Send<id>(_id, "retain");
+  ++mRetained;
   return rt::Ref<NSObject>(this);
 }
 
+void NSObject::GiveBackRetained(const char* member) {
+  if (mRetained == 0)
+    throw rt::RuntimeException(std::string("NSObject.") + member +
+                               ": no count added by Retain to give back");
+  --mRetained;
+}
+
 void NSObject::Release() {
-  if (_id) Send<void>(_id, "release");
+  if (!_id) return;
+  GiveBackRetained("Release");
+  Send<void>(_id, "release");
 }
 
 void NSObject::Autorelease() {
+  if (_id) GiveBackRetained("Autorelease");
   Send<id>(_id, "autorelease");
 }
 

@@ -23,11 +23,13 @@ class NSObject : public rt::Object {
   id ID() const noexcept { return _id; }
   rt::String Description() const;
   rt::Ref<NSObject> Retain();
+  // Each gives back a count that Retain added (Autorelease when the event loop's pool drains)
+  // and raises RuntimeException when there is none: the wrapper's own goes only with it.
   void Release();
   void Autorelease();
   id ClassObjectID() const;
-  // This pointer minus the other's, wrapping at 32 bits; against nil, the pointer's low 32 bits
-  // folded so that only a nil pointer answers 0.
+  // Orders wrappers by their whole object pointers: 0 for the same object, else -1 or 1. A
+  // wrapper of nil, and nil itself, count as the nil pointer.
   std::int32_t Operator_Compare(const NSObject* other) const;
   operator id() const noexcept { return _id; }
 
@@ -52,6 +54,10 @@ class NSObject : public rt::Object {
   id _id = nullptr;
 
  private:
+  // Gives back one of the counts Retain added; raises when there is none.
+  void GiveBackRetained(const char* member);
+
+  std::int32_t mRetained = 0;
   // A count of its own on the thrown object, given back when the last copy of the runtime
   // exception goes.
   static std::shared_ptr<void> counted(id object);

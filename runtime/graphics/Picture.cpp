@@ -129,7 +129,7 @@ Ref<Picture> Picture::Mask() {
 }
 
 QImage Picture::toImage() const {
-  if (!mask_) return image_;
+  if (!mask_) return pixelHolds_ > 0 ? image_.copy() : image_;
   const QImage& grey = mask_->image_;
   const std::pair keys{image_.cacheKey(), grey.cacheKey()};
   if (keys == shownFrom_) return shown_;
@@ -147,6 +147,15 @@ QImage Picture::toImage() const {
   shown_ = shown;
   shownFrom_ = keys;
   return shown;
+}
+
+uchar* Picture::holdPixels() {
+  ++pixelHolds_;
+  return image_.bits();  // detaches them from any copy
+}
+
+void Picture::releasePixels() noexcept {
+  if (pixelHolds_ > 0) --pixelHolds_;
 }
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "os/PixelBudget.h"
 #include "runtime/core/Object.h"
 
 namespace rt {
@@ -38,8 +39,8 @@ class Picture : public Object {
   Picture(int width, int height);
   ~Picture() override;
 
-  // The most pixels a picture opened from a file may have (a 256 MB bitmap).
-  static constexpr qint64 kMaxOpenPixels = qint64{8192} * 8192;
+  // The most pixels a picture opened from a file may have: the program's pixel budget.
+  static constexpr qint64 kMaxOpenPixels = os::kMaxPicturePixels;
 
   // The picture a file holds, nil when the file does not open as a picture or is larger
   // than kMaxOpenPixels.
@@ -60,11 +61,20 @@ class Picture : public Object {
   Ref<Picture> Mask();
   bool hasMask() const noexcept { return !mask_.isNil(); }
 
-  // The picture's own pixels, for drawing into them directly (the mask is not applied).
+  // The picture's own pixels, for drawing into them directly (the mask is not applied). A copy
+  // of them shares their memory until one side draws; while they are held, copy through
+  // toImage.
   QImage& pixels() noexcept { return image_; }
   const QImage& pixels() const noexcept { return image_; }
   // What the picture shows: its pixels with the mask, when there is one, as their opacity.
   QImage toImage() const;
+
+  // Keeps the pixels at one address for something that draws into that memory itself (a
+  // graphics port), until the matching releasePixels: they are made the picture's alone, and
+  // while held every copy that toImage answers is a copy of its own, so no drawing into the
+  // picture moves them. Answers their address.
+  uchar* holdPixels();
+  void releasePixels() noexcept;
 
  private:
   Picture(QImage image, bool ownAlpha);
@@ -79,6 +89,7 @@ class Picture : public Object {
   mutable QImage shown_;
   mutable std::pair<qint64, qint64> shownFrom_{0, 0};
   Ref<rt::Graphics> graphics_;
+  int pixelHolds_ = 0;
 };
 
 }  // namespace rt

@@ -81,6 +81,21 @@ TEST(BitmapContext, DrawnPixelsCopyIntoAnImageAndAMask) {
   EXPECT_EQ(bitmap->Data()->Byte(6), 0);
 }
 
+// What a caller reads from a grey context's memory is what was drawn, with no flush between.
+TEST(BitmapContext, GreyMemoryHoldsWhatWasDrawnAtOnce) {
+  auto bitmap = rt::New<CGBitmapContext>(8, 4, CGColorSpace::GenericGray(), 0, 8, 0);
+  const rt::Ref<rt::MemoryBlock> data = bitmap->Data();
+  bitmap->SetFillColor(rt::Color(0xFFFFFF), 1);
+  bitmap->FillRect(CGRectMake(0, 0, 8, 4));
+  EXPECT_EQ(data->Byte(5), 255);
+  bitmap->Clear(CGRectMake(0, 0, 4, 4));  // the left half back to nothing: black
+  EXPECT_EQ(data->Byte(1), 0);
+  EXPECT_EQ(data->Byte(5), 255);
+  bitmap->SetFillColor(rt::Color(0x808080), 1);
+  bitmap->FillEllipseInRect(CGRectMake(0, 0, 8, 4));
+  EXPECT_NEAR(data->Byte(8 + 4), 128, 1);
+}
+
 TEST(Image, ConstructorsFromNilAndCopies) {
   auto nilImage = rt::New<CGImage>(nullptr, false);
   EXPECT_FALSE(nilImage->CreateMask());

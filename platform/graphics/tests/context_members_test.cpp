@@ -102,6 +102,13 @@ TEST(ContextMembers, ALineDashDrawsItsPatternAndNeverReadsPastItsLengths) {
   EXPECT_THROW(c.port->SetLineDash(0, nullptr, 0), rt::NilObjectException);
 }
 
+// The tile of a pattern: its routine fills the bottom-left quarter of a 10 x 10 cell, in the
+// context's colour for an uncoloured pattern and in green, its own, for a coloured one.
+void quarterTile(void* coloured, os::cg::CGContext* c) {
+  if (coloured) os::cg::CGContextSetRGBFillColor(c, 0, 1, 0, 1);
+  os::cg::CGContextFillRect(c, {{0, 0}, {5, 5}});
+}
+
 TEST(ContextMembers, ADegenerateCallDrawsNothingAndLeavesTheContextDrawing) {
   auto font = CGFont::Create(ATSForFonts::ATSFont::FindFromName("DejaVu Sans"));
   ASSERT_TRUE(font);
@@ -156,6 +163,97 @@ TEST(ContextMembers, ADegenerateCallDrawsNothingAndLeavesTheContextDrawing) {
          c.SetFontSize(0);
          c.ShowText("abc");
        }},
+      {"text and a fill under a vanishing transform",
+       [&](CGContext& c) {
+         c.SaveGState();
+         for (int i = 0; i < 5; ++i) c.ScaleCTM(1e-30, 1e-30);
+         c.SetFont(font);
+         c.SetFontSize(12);
+         c.ShowText("abc");
+         c.FillRect(CGRectMake(0, 0, 1, 1));
+         c.RestoreGState();
+       }},
+      {"text too large for its font",
+       [&](CGContext& c) {
+         c.SaveGState();
+         c.SetFont(font);
+         c.SetFontSize(100);
+         c.ScaleCTM(1000, 1000);
+         c.ShowText("a");
+         c.RestoreGState();
+       }},
+      // Edge values of every member that takes a size, a count or an array, each in a state
+      // of its own.
+      {"widths, limits and flatness: negative, zero, huge, not a number",
+       [&](CGContext& c) {
+         for (const double v : {-1.0, 0.0, 1e30, inf, std::nan("")}) {
+           c.SaveGState();
+           c.SetLineWidth(v);
+           c.SetMiterLimit(v);
+           c.SetFlatness(v);
+           c.StrokeRect(CGRectMake(2, 2, 30, 30));
+           c.StrokeRect(CGRectMake(2, 2, 30, 30), v);
+           c.RestoreGState();
+         }
+       }},
+      {"rectangles: huge, negative, not a number",
+       [&](CGContext& c) {
+         for (const double v : {-1e30, 1e30, inf, std::nan("")}) {
+           c.FillRect(CGRectMake(v, v, v, v));
+           c.FillEllipseInRect(CGRectMake(0, 0, v, v));
+           c.DrawImage(image, CGRectMake(0, 0, v, v));
+           c.SaveGState();
+           c.ClipToMask(CGRectMake(0, 0, v, v), image);
+           c.FillRect(CGRectMake(0, 0, 40, 40));
+           c.RestoreGState();
+         }
+       }},
+      {"arrays: empty, one element, an odd number of segment ends",
+       [&](CGContext& c) {
+         using Points = rt::Array<CGPoint>;
+         using Rects = rt::Array<CGRect>;
+         c.AddLines(rt::New<Points>());
+         c.AddLines(rt::New<Points>(std::initializer_list<CGPoint>{{5, 5}}));
+         c.StrokeLineSegments(
+             rt::New<Points>(std::initializer_list<CGPoint>{{1, 1}, {2, 2}, {3, 3}}));
+         c.FillRects(rt::New<Rects>());
+         c.SaveGState();
+         c.ClipToRects(rt::New<Rects>(std::initializer_list<CGRect>{CGRectMake(0, 0, 0, 0)}));
+         c.FillRect(CGRectMake(0, 0, 40, 40));
+         c.RestoreGState();
+       }},
+      {"dash: a count far past its lengths, huge and tiny lengths",
+       [&](CGContext& c) {
+         c.SaveGState();
+         c.SetLineDash(1e30, doubles({1e30, 1e-30}), 0xFFFFFFFF);
+         c.StrokeRect(CGRectMake(2, 2, 30, 30));
+         c.SetLineDash(0, doubles({1e-30, 1e-30}), 2);
+         c.StrokeRect(CGRectMake(2, 2, 30, 30));
+         c.RestoreGState();
+       }},
+      {"shadows, alpha and text sizes: negative, huge, not a number",
+       [&](CGContext& c) {
+         for (const double v : {-5.0, 1e30, inf, std::nan("")}) {
+           c.SaveGState();
+           c.SetShadow(CGSizeMake(v, v), v);
+           c.SetAlpha(static_cast<float>(v));
+           c.SetFont(font);
+           c.SetFontSize(v);
+           c.ShowText("abc");
+           c.FillRect(CGRectMake(0, 0, 4, 4));
+           c.RestoreGState();
+         }
+       }},
+      {"pattern components: not numbers, and a tile of tiny steps",
+       [&](CGContext& c) {
+         auto tiny = rt::New<CGPattern>(nullptr, CGRectMake(0, 0, 1e-30, 1e-30),
+                                        CGAffineTransformIdentity(), 1e-30, 1e-30, 1, false,
+                                        CGPatternCallbacks{0, &quarterTile, nullptr});
+         c.SaveGState();
+         c.SetFillPattern(tiny, doubles({std::nan(""), inf, -1, 2}));
+         c.FillRect(CGRectMake(0, 0, 40, 40));
+         c.RestoreGState();
+       }},
       {"end of a layer never begun", [](CGContext& c) { c.EndTransparencyLayer(); }},
       {"restore of the state a layer began",
        [](CGContext& c) {
@@ -174,6 +272,84 @@ TEST(ContextMembers, ADegenerateCallDrawsNothingAndLeavesTheContextDrawing) {
     // Every corner: the context draws, with the transform it had.
     for (const auto& [x, y] : {std::pair{0, 0}, {39, 0}, {0, 39}, {39, 39}, {20, 20}})
       EXPECT_EQ(c.at(x, y), qRgb(255, 0, 0)) << x << "," << y;
+  }
+}
+
+// Text at a size the font cannot take (100 points under a thousandfold scale: about 65,536
+// pixels, past FreeType's limit) draws nothing, and every context drawing with that font, this
+// one included, goes on drawing text and shapes.
+TEST(ContextMembers, TextTooLargeForItsFontLeavesTheFontWholeForEveryContext) {
+  auto font = CGFont::Create(ATSForFonts::ATSFont::FindFromName("DejaVu Sans"));
+  ASSERT_TRUE(font);
+  Canvas huge;
+  huge.port->SetFont(font);
+  huge.port->SetFillColor(rt::Color(0x000000), 1);
+  for (int i = 0; i < 3; ++i) {
+    huge.port->SaveGState();
+    huge.port->SetFontSize(100);
+    huge.port->ScaleCTM(1000, 1000);
+    huge.port->ShowText("a");
+    huge.port->RestoreGState();
+  }
+  EXPECT_EQ(qAlpha(huge.at(20, 20)), 0);
+  const auto drawsTextAndShapes = [&](Canvas& c) {
+    c.port->SetFont(font);
+    c.port->SetFontSize(50);
+    c.port->SetFillColor(rt::Color(0x000000), 1);
+    c.port->SaveGState();
+    c.port->TranslateCTM(5, 5);
+    c.port->ShowText("\xE2\x96\x88");  // a full block, solid from its baseline up
+    c.port->RestoreGState();
+    EXPECT_EQ(c.at(20, c.picture->Height() - 20), qRgb(0, 0, 0));
+    c.port->SetFillColor(rt::Color(0xFF0000), 1);
+    c.port->FillRect(CGRectMake(0, 0, 2, 2));
+    EXPECT_EQ(c.at(1, c.picture->Height() - 1), qRgb(255, 0, 0));
+  };
+  Canvas other(60);
+  drawsTextAndShapes(other);
+  drawsTextAndShapes(huge);
+}
+
+// An uncoloured pattern takes its colour's components, alpha last, from the caller's array: one
+// shorter than that is refused and the colour set before stays.
+TEST(ContextMembers, PatternsFillAndStrokeWithTheirTileInTheCallersColour) {
+  static int colouredTag;
+  struct Case {
+    const char* name;
+    bool coloured;
+    rt::Ref<rt::Array<double>> components;
+    bool refused;
+    QRgb tile;
+  };
+  const Case cases[] = {
+      {"coloured: the tile's own colour", true, doubles({1}), false, qRgb(0, 255, 0)},
+      {"uncoloured: red, green, blue, alpha", false, doubles({0, 0, 1, 1}), false, qRgb(0, 0, 255)},
+      {"uncoloured, one component", false, doubles({1}), true, 0},
+      {"uncoloured, three components", false, doubles({0, 0, 1}), true, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto pattern = rt::New<CGPattern>(k.coloured ? &colouredTag : nullptr, CGRectMake(0, 0, 10, 10),
+                                      CGAffineTransformIdentity(), 10, 10, 1, k.coloured,
+                                      CGPatternCallbacks{0, &quarterTile, nullptr});
+    ASSERT_FALSE(pattern->IsNULL());
+    Canvas c;
+    c.port->SetFillColor(rt::Color(0xFF0000), 1);
+    c.port->SetStrokeColor(rt::Color(0xFF0000), 1);
+    c.port->SetFillPattern(pattern, k.components);
+    c.port->SetStrokePattern(pattern, k.components);
+    c.port->FillRect(CGRectMake(0, 0, 20, 20));
+    c.port->SetLineWidth(4);
+    c.port->MoveToPoint(20, 2);
+    c.port->AddLineToPoint(40, 2);
+    c.port->StrokePath();
+    // Device rows run down: user (2, 2) is pixel (2, 37).
+    for (const auto& [x, y] : {std::pair{2, 37}, {12, 27}, {22, 37}, {32, 37}}) {
+      SCOPED_TRACE(::testing::Message() << x << "," << y);
+      EXPECT_EQ(c.at(x, y), k.refused ? qRgb(255, 0, 0) : k.tile);
+    }
+    for (const auto& [x, y] : {std::pair{7, 37}, {7, 32}, {27, 37}})
+      EXPECT_EQ(c.at(x, y), k.refused ? qRgb(255, 0, 0) : 0u) << x << "," << y;
   }
 }
 

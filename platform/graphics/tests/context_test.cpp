@@ -100,6 +100,37 @@ TEST(GraphicsPort, KeepsThePictureItDrawsInto) {
   port->FillRect(CGRectMake(0, 0, 8, 8));  // nothing but the port holds the picture now
 }
 
+// The runtime's own drawing and the port's land in the same pixels, whatever else shares them:
+// a copy taken while the port lives keeps what it showed, and the port never writes into it.
+TEST(GraphicsPort, DrawsIntoThePicturesOwnPixelsBesideTheRuntimesDrawing) {
+  auto picture = rt::New<rt::Picture>(20, 20);
+  auto port = rt::New<CGContextGraphicsPort>(picture->Graphics());
+  port->SetFillColor(rt::Color(0xFF0000), 1);
+  {
+    const QImage copy = picture->toImage();
+    auto g = picture->Graphics();
+    g->setForeColor(rt::Color(0x0000FF));
+    g->FillRect(0, 0, 10, 20);                  // the left half blue, by the runtime
+    port->FillRect(CGRectMake(10, 0, 10, 10));  // the bottom right red, by the port
+    EXPECT_EQ(qAlpha(copy.pixel(15, 15)), 0);
+    EXPECT_EQ(qAlpha(copy.pixel(5, 5)), 0);
+  }
+  port->FillRect(CGRectMake(10, 10, 10, 10));  // the copy has gone: the top right red
+  auto* context = static_cast<os::cg::CGContextRef>(const_cast<void*>(port->Reference()));
+  EXPECT_EQ(cairo_image_surface_get_data(context->surface()), picture->pixels().constBits());
+  EXPECT_EQ(pixel(picture, 5, 5), qRgb(0, 0, 255));
+  EXPECT_EQ(pixel(picture, 15, 15), qRgb(255, 0, 0));
+  EXPECT_EQ(pixel(picture, 15, 5), qRgb(255, 0, 0));
+  auto g = picture->Graphics();
+  g->setForeColor(rt::Color(0x00FF00));
+  g->FillRect(15, 0, 5, 20);  // the runtime draws over the port's work
+  port->FillRect(CGRectMake(0, 0, 5, 5));
+  EXPECT_EQ(pixel(picture, 17, 5), qRgb(0, 255, 0));
+  EXPECT_EQ(pixel(picture, 12, 5), qRgb(255, 0, 0));
+  EXPECT_EQ(pixel(picture, 2, 17), qRgb(255, 0, 0));
+  EXPECT_EQ(pixel(picture, 7, 17), qRgb(0, 0, 255));
+}
+
 // Members that hand the image on never count the wrapper itself, however its owner holds it.
 TEST(GraphicsPort, AnImageOffTheStackDrawsAndMasks) {
   auto* ref = testing_support::newQuartersImage();

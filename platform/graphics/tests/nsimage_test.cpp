@@ -52,6 +52,11 @@ bool drawnWithAlpha(const rt::Ref<rt::Picture>& picture) {
   return opaque && clear;
 }
 
+// A 2 x 2 image: top row red and green, bottom row blue and white.
+rt::Ref<NSImage> quarters() {
+  return MakeNSImage(rt::New<CoreGraphics::CGImage>(testing_support::newQuartersImage(), true));
+}
+
 TEST(SystemImages, ToolbarImagesLoadFromTheThemeAtTheAskedSize) {
   for (Named named : {&NSImage::Folder, &NSImage::Info, &NSImage::TrashEmpty}) {
     auto image = named();
@@ -132,14 +137,38 @@ TEST(SystemImages, NilCases) {
   EXPECT_EQ(NSObject::Initialize(nullptr), nullptr);
 }
 
+// An image asked for more pixels than the program draws into one picture gives no Core Graphics
+// image and no picture, at once and without taking the memory.
+TEST(SystemImages, ASizeBeyondThePixelBudgetGivesNoImage) {
+  const struct {
+    const char* name;
+    NSSize size;
+  } cases[] = {
+      {"40,000 a side", {40000, 40000}},
+      {"100,000 a side", {100000, 100000}},
+      {"1e10 a side, past 64 bits of pixels", {1e10f, 1e10f}},
+      {"a single row too long", {1e9f, 1}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (auto image : {NSImage::Folder()->Copy(), quarters()}) {
+      image->SetSize(k.size);
+      EXPECT_FALSE(image->MakeCGImage());
+      EXPECT_THROW(image->Operator_Convert(), rt::NilObjectException);
+      auto picture = rt::New<rt::Picture>(4, 4);
+      auto port = rt::New<CoreGraphics::CGContextGraphicsPort>(picture->Graphics());
+      image->Draw(NSPoint{0, 0}, NSImage::NSComposite::SourceOver, 1);
+      EXPECT_EQ(qAlpha(picture->pixels().pixel(1, 1)), 0);
+    }
+  }
+  auto within = quarters();
+  within->SetSize({64, 64});
+  EXPECT_EQ(within->Operator_Convert()->Width(), 64);
+}
+
 }  // namespace
 
 namespace {
-
-// A 2 x 2 image: top row red and green, bottom row blue and white.
-rt::Ref<NSImage> quarters() {
-  return MakeNSImage(rt::New<CoreGraphics::CGImage>(testing_support::newQuartersImage(), true));
-}
 
 bool near(QRgb a, QRgb b) {
   auto close = [](int x, int y) { return std::abs(x - y) <= 2; };

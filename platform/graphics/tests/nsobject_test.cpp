@@ -5,6 +5,7 @@
 
 #include "os/corefoundation/CFRuntime.h"
 #include "os/objc/ObjCRuntime.h"
+#include "platform/graphics/CGColorSpace.h"
 #include "platform/graphics/NSImage.h"
 #include "platform/graphics/NSObject.h"
 
@@ -59,6 +60,27 @@ TEST(CocoaObject, RetainReleaseAndRetainAnswerTheWrapper) {
   EXPECT_EQ(nil->Retain(), nullptr);
   nil->Release();
   nil->Autorelease();
+}
+
+// Release gives back only a count the caller added with Retain: one more would leave the
+// wrapper's own count to a freed object. It raises and changes nothing.
+TEST(Wrappers, AReleaseWithoutARetainRaisesAndKeepsTheWrappersCount) {
+  id object = newObject();
+  auto cocoa = rt::New<NSObject>(object, true);
+  cocoa->Retain();
+  cocoa->Release();
+  EXPECT_THROW(cocoa->Release(), rt::RuntimeException);
+  cocoa->Retain();
+  cocoa->Autorelease();  // an autorelease gives the count back too
+  EXPECT_THROW(cocoa->Autorelease(), rt::RuntimeException);
+  EXPECT_EQ(count(object), 1);
+
+  auto space = CoreGraphics::CGColorSpace::GenericRGB();
+  const std::int32_t before = space->RefCount();
+  space->Retain();
+  space->Release();
+  EXPECT_THROW(space->Release(), rt::RuntimeException);
+  EXPECT_EQ(space->RefCount(), before);
 }
 
 TEST(CocoaObject, NativeExceptionKeepsItsObjectUntilTheCallerIsDone) {

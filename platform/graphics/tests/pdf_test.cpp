@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphics/CGBitmapContext.h"
+#include "platform/graphics/CGContextGraphicsPort.h"
 #include "platform/graphics/CGPDFDocument.h"
 
 using namespace CoreGraphics;
@@ -125,8 +126,9 @@ TEST_F(PDFFile, APageDrawsIntoAContext) {
   EXPECT_NEAR(bitmap->Data()->Byte(50 * 200 + 100), 76, 20);
 }
 
-// A PDF of 200 × 100 pages, each turned by its /Rotate entry.
-std::string turnedPages(const std::vector<int>& angles) {
+// A PDF of 200 × 100 pages whose left quarter is red, each turned by its /Rotate entry and
+// declaring the further entries given.
+std::string turnedPages(const std::vector<int>& angles, const std::string& entries = "") {
   std::string pdf = "%PDF-1.4\n";
   std::vector<std::size_t> offsets;
   const auto object = [&](const std::string& body) {
@@ -134,12 +136,15 @@ std::string turnedPages(const std::vector<int>& angles) {
     pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
   };
   std::string kids;
-  for (std::size_t i = 0; i < angles.size(); ++i) kids += std::to_string(3 + i) + " 0 R ";
+  for (std::size_t i = 0; i < angles.size(); ++i) kids += std::to_string(4 + i) + " 0 R ";
   object("<< /Type /Catalog /Pages 2 0 R >>");
   object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(angles.size()) + " >>");
+  const std::string redQuarter = "1 0 0 rg 0 0 50 100 re f";
+  object("<< /Length " + std::to_string(redQuarter.size()) + " >>\nstream\n" + redQuarter +
+         "\nendstream");
   for (int angle : angles)
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Rotate " + std::to_string(angle) +
-           " >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 3 0 R /Rotate " +
+           std::to_string(angle) + " " + entries + " >>");
   const std::size_t xref = pdf.size();
   pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
   for (std::size_t offset : offsets) {
@@ -152,11 +157,14 @@ std::string turnedPages(const std::vector<int>& angles) {
   return pdf;
 }
 
+rt::Ref<CGPDFDocument> documentOf(const std::string& pdf) {
+  return CGPDFDocument::Create(
+      rt::New<CGDataProvider>(os::cg::CGDataProviderCreateWithBytes(pdf.data(), pdf.size()), true));
+}
+
 TEST(PDFRotation, EveryQuarterTurnIsRead) {
   const std::vector<int> angles{0, 90, 180, 270, -90, 450};
-  const std::string pdf = turnedPages(angles);
-  auto document = CGPDFDocument::Create(
-      rt::New<CGDataProvider>(os::cg::CGDataProviderCreateWithBytes(pdf.data(), pdf.size()), true));
+  auto document = documentOf(turnedPages(angles));
   ASSERT_TRUE(document);
   ASSERT_EQ(document->PageCount(), 6);
   const int expected[] = {0, 90, 180, 270, 270, 90};  // PDF turns are taken modulo a full turn
@@ -169,6 +177,84 @@ TEST(PDFRotation, EveryQuarterTurnIsRead) {
     EXPECT_EQ(media.size.width, 200);
     EXPECT_EQ(media.size.height, 100);
   }
+}
+
+// Drawn through its drawing transform into a 300 × 300 canvas, each page shows turned clockwise
+// by its /Rotate, fitted and centred: its red left quarter comes to the left, the top, the right
+// and the bottom.
+TEST(PDFRotation, EachQuarterTurnDrawsWhereItsDrawingTransformPutsIt) {
+  auto document = documentOf(turnedPages({0, 90, 180, 270}));
+  ASSERT_TRUE(document);
+  struct Quarter {
+    int x, y;  // the centre of the red quarter, in pixels from the top left
+  };
+  const Quarter red[] = {{37, 150}, {150, 37}, {262, 150}, {150, 262}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i * 90);
+    auto page = document->Page(i + 1);
+    ASSERT_TRUE(page);
+    auto picture = rt::New<rt::Picture>(300, 300);
+    auto port = rt::New<CGContextGraphicsPort>(picture->Graphics());
+    port->ConcatCTM(
+        page->DrawingTransform(os::cg::kCGPDFMediaBox, CGRectMake(0, 0, 300, 300), 0, true));
+    port->DrawPDFPage(page);
+    const auto at = [&](int x, int y) { return picture->pixels().pixel(x, y); };
+    EXPECT_EQ(at(red[i].x, red[i].y), qRgb(255, 0, 0));
+    const Quarter& across = red[(i + 2) % 4];  // the page's other end is not red
+    EXPECT_EQ(qAlpha(at(across.x, across.y)), 0);
+    EXPECT_EQ(qAlpha(at(150, 150)), 0);
+    int drawn = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 300; ++x) drawn += qAlpha(at(x, y)) != 0;
+    EXPECT_NEAR(drawn, 75 * 150, 2 * 150);  // a quarter of the page, scaled by 1.5
+  }
+}
+
+// Each of the five boxes is the page's own, as it declares it, whatever its turn.
+TEST(PDFBoxes, EachBoxIsTheOneThePageDeclares) {
+  auto document =
+      documentOf(turnedPages({0, 90},
+                             "/CropBox [4 4 196 96] /BleedBox [8 6 192 94] /TrimBox [12 10 188 90] "
+                             "/ArtBox [20 20 180 80]"));
+  ASSERT_TRUE(document);
+  const CGRect expected[] = {CGRectMake(0, 0, 200, 100), CGRectMake(4, 4, 192, 92),
+                             CGRectMake(8, 6, 184, 88), CGRectMake(12, 10, 176, 80),
+                             CGRectMake(20, 20, 160, 60)};
+  for (int number : {1, 2}) {
+    auto page = document->Page(number);
+    ASSERT_TRUE(page);
+    for (std::int32_t box = 0; box < 5; ++box) {
+      SCOPED_TRACE(::testing::Message() << "page " << number << ", box " << box);
+      const CGRect r = page->BoxRect(box);
+      EXPECT_EQ(r.origin.x, expected[box].origin.x);
+      EXPECT_EQ(r.origin.y, expected[box].origin.y);
+      EXPECT_EQ(r.size.width, expected[box].size.width);
+      EXPECT_EQ(r.size.height, expected[box].size.height);
+    }
+    for (std::int32_t box : {-1, 5, 0x7FFFFFFF})
+      EXPECT_TRUE(std::isinf(page->BoxRect(box).origin.x));
+  }
+}
+
+// What the document and its pages hand out stays readable after every wrapper of the document
+// has gone.
+TEST_F(PDFFile, DictionariesAndArraysKeepTheirDocument) {
+  rt::Ref<CGPDFDictionary> catalog, info, pageDictionary;
+  rt::Ref<CGPDFArray> id;
+  {
+    auto doc = CGPDFDocument::Create(provider(bytes.size()));
+    ASSERT_TRUE(doc);
+    catalog = doc->Catalog();
+    info = doc->Info();
+    id = doc->ID();
+    pageDictionary = doc->Page(2)->Dictionary();
+  }
+  ASSERT_TRUE(catalog->Reference() && pageDictionary->Reference() && info->Reference());
+  EXPECT_EQ(catalog->Reference()->entries.at(0).second, "Catalog");
+  EXPECT_EQ(pageDictionary->Reference()->entries.at(0).second, "Page");
+  for (const auto& [key, value] : info->Reference()->entries) EXPECT_FALSE(key.empty());
+  if (id->Reference())
+    for (const std::string& item : id->Reference()->items) EXPECT_EQ(item.size(), 32u);
 }
 
 }  // namespace

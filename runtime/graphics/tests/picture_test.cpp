@@ -77,6 +77,22 @@ TEST(Picture, GraphicsOutlivingItsPictureDrawsNothing) {
   EXPECT_NO_THROW(g->FillRect(0, 0, 8, 8));
 }
 
+// Held pixels stay at their address however the picture is copied and drawn on, and copies
+// taken meanwhile keep what they showed; let go, copies share the pixels again.
+TEST(Picture, HeldPixelsStayWhereTheyAre) {
+  auto picture = rt::New<rt::Picture>(4, 4);
+  const QImage before = picture->toImage();  // shares the pixels
+  const uchar* held = picture->holdPixels();
+  EXPECT_NE(held, before.constBits());
+  const QImage during = picture->toImage();
+  picture->Graphics()->FillRect(0, 0, 4, 4);
+  EXPECT_EQ(picture->pixels().constBits(), held);
+  EXPECT_EQ(qAlpha(during.pixel(1, 1)), 0);
+  EXPECT_EQ(qAlpha(picture->pixels().pixel(1, 1)), 255);
+  picture->releasePixels();
+  EXPECT_EQ(picture->toImage().constBits(), held);
+}
+
 TEST(PictureMask, IsMadeOnDemandFromTheCurrentOpacity) {
   auto opaque = rt::New<rt::Picture>(4, 4, 32);
   EXPECT_FALSE(opaque->hasMask());
