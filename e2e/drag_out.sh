@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Tiles dragged out of the program's grid under a real X server, with the pointer and the
-# keyboard as a user would: onto a small Qt drop target, which copies the file of a plain drag
-# and moves the files of a drag with Shift held, and onto the grid of a second Brodelle, which
-# adds the design. Qt programs ask for the dragged files only after the drop, when the dragging
+# keyboard as a user would: onto a small Qt drop target, which moves the file of a plain drag
+# and copies the files of a drag with Ctrl held, as Qt proposes, and onto the grid of a second
+# Brodelle, which adds the design. Qt programs ask for the dragged files only after the drop, when the dragging
 # side's drag call has returned. Every wait polls for an effect, within a bound.
 # usage: drag_out.sh <build dir> <drop target> <design tree writer> <a design> <artifacts>
 set -euo pipefail
@@ -77,7 +77,7 @@ a_pid=$!
 a_window=""
 find_a() {
   alive "$a_pid" a
-  a_window=$(xdotool search --onlyvisible --pid "$a_pid" --name '^Brodelle' 2>/dev/null | head -n 1)
+  a_window=$(xdotool search --all --onlyvisible --pid "$a_pid" --name '^Brodelle' 2>/dev/null | head -n 1)
   [[ -n $a_window ]]
 }
 wait_for 120 find_a || fail "no Brodelle window came up"
@@ -103,7 +103,8 @@ wait_for 120 tiles_drawn || fail "the tiles were not drawn ($last_colours shades
 tile() { echo "$((grid_x + 88 + $2 * 176)) $((grid_y + 107 + $1 * 176))"; }
 
 # The drop target to the right of A.
-"$drop_target" "Drop Target" "$dropped" 1000 100 >"$scratch/target.log" 2>&1 &
+# Its output is appended to, so the log can be emptied before each drag.
+"$drop_target" "Drop Target" "$dropped" 1000 100 >>"$scratch/target.log" 2>&1 &
 target_pid=$!
 wait_for 60 grep -qx ready "$scratch/target.log" || fail "the drop target did not come up"
 target_x=1150 target_y=250
@@ -128,35 +129,42 @@ drag_to_target() {
   xdotool mouseup 1
   wait_for 30 dropped_on_target || fail "nothing was dropped on the target"
 }
-received() { sed -n '2,/^dropped$/p' "$scratch/target.log" | grep -vx dropped || true; }
+# What the target did ("copy" or "move") and the paths it got.
+action() { grep -vx over "$scratch/target.log" | head -n 1; }
+received() { grep -vx over "$scratch/target.log" | sed -n '2,/^dropped$/p' | grep -vx dropped || true; }
+check_drop() {
+  local expected=$1 count=$2
+  [[ $(action) == "$expected" ]] || fail "not a $expected: $(cat "$scratch/target.log")"
+  mapfile -t paths < <(received)
+  [[ ${#paths[@]} -eq $count ]] || fail "the target got ${#paths[@]} files: $(cat "$scratch/target.log")"
+  grep -qx failed "$scratch/target.log" && fail "the target could not $expected: $(cat "$scratch/target.log")"
+  for path in "${paths[@]}"; do
+    [[ $path == "$designs/"* ]] || fail "the target got $path"
+    [[ -f $dropped/$(basename "$path") ]] || fail "$path did not arrive"
+    if [[ $expected == move ]]; then
+      [[ ! -e $path ]] || fail "$path stayed where it was"
+    else
+      [[ -f $path ]] || fail "$path left its place"
+    fi
+  done
+  ((count < 2)) || [[ ${paths[0]} != "${paths[1]}" ]] || fail "the same file came twice"
+}
 
-# 1. One tile, a plain drag: the target copies its file.
+# 1. One tile, a plain drag: Qt proposes a move, and the target moves the file.
 # shellcheck disable=SC2046
 drag_to_target $(tile 0 0)
-[[ $(sed -n 1p "$scratch/target.log") == copy ]] || fail "a plain drag was not a copy: $(cat "$scratch/target.log")"
-mapfile -t paths < <(received)
-[[ ${#paths[@]} -eq 1 ]] || fail "the target got ${#paths[@]} files: $(cat "$scratch/target.log")"
-[[ ${paths[0]} == "$designs/"* ]] || fail "the target got ${paths[0]}"
-grep -q failed "$scratch/target.log" && fail "the target could not copy ${paths[0]}"
-[[ -f ${paths[0]} && -f $dropped/$(basename "${paths[0]}") ]] || fail "the file was not copied"
-import -window root "$shots/copied.png"
+check_drop move 1
+import -window root "$shots/moved.png"
 
-# 2. Two tiles, dragged with Shift held: the target moves both files.
+# 2. A second tile added with Ctrl and both dragged with Ctrl held: the target copies them.
 # shellcheck disable=SC2046
 xdotool mousemove --sync $(tile 0 1) click 1
-xdotool keydown shift
+xdotool keydown ctrl
 # shellcheck disable=SC2046
 drag_to_target $(tile 0 2)
-xdotool keyup shift
-[[ $(sed -n 1p "$scratch/target.log") == move ]] || fail "a drag with Shift was not a move: $(cat "$scratch/target.log")"
-mapfile -t paths < <(received)
-[[ ${#paths[@]} -eq 2 ]] || fail "the target got ${#paths[@]} files: $(cat "$scratch/target.log")"
-for path in "${paths[@]}"; do
-  [[ $path == "$designs/"* ]] || fail "the target got $path"
-  [[ ! -e $path && -f $dropped/$(basename "$path") ]] || fail "$path was not moved"
-done
-[[ ${paths[0]} != "${paths[1]}" ]] || fail "the same file came twice"
-import -window root "$shots/moved.png"
+xdotool keyup ctrl
+check_drop copy 2
+import -window root "$shots/copied.png"
 
 # 3. Brodelle B, on a session bus of its own so it does not hand its folder to A, right of A.
 kill "$target_pid"
@@ -168,7 +176,7 @@ b_pid=$!
 b_window=""
 find_b() {
   alive "$b_pid" b
-  b_window=$(xdotool search --onlyvisible --pid "$b_pid" --name '^Brodelle' 2>/dev/null | head -n 1)
+  b_window=$(xdotool search --all --onlyvisible --pid "$b_pid" --name '^Brodelle' 2>/dev/null | head -n 1)
   [[ -n $b_window ]]
 }
 wait_for 120 find_b || fail "the second Brodelle's window did not come up"
@@ -189,12 +197,13 @@ xdotool mouseup 1
 wait_for 60 b_has "2 items" || fail "the second Brodelle did not add the tile: $(xdotool getwindowname "$b_window")"
 import -window root "$shots/between-windows.png"
 
-# Both quit cleanly, each with its keyboard shortcut.
-for w in "$a_window" "$b_window"; do xdotool key --window "$w" ctrl+q 2>/dev/null || true; done
+# Both quit cleanly, each with its keyboard shortcut in its focused window.
 ended() { ! kill -0 "$1" 2>/dev/null; }
+xdotool windowfocus --sync "$a_window" key ctrl+q
 wait_for 60 ended "$a_pid" || fail "Brodelle A did not quit"
 wait "$a_pid" || fail "Brodelle A quit with status $?: $(tail -n 20 "$scratch/a.log")"
 a_pid=""
+xdotool windowfocus --sync "$b_window" key ctrl+q
 wait_for 60 ended "$b_pid" || fail "Brodelle B did not quit"
 wait "$b_pid" || fail "Brodelle B quit with status $?: $(tail -n 20 "$scratch/b.log")"
 b_pid=""
