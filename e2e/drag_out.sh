@@ -38,21 +38,8 @@ finish() {
 }
 trap finish EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Polls a condition (a command) every 0.1 s until it holds, for at most $1 seconds.
-wait_for() {
-  local bound=$1
-  shift
-  local deadline=$((SECONDS + bound))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=e2e/common.sh
+source "$(dirname "$0")/common.sh"
 
 export HOME=$scratch/home XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config
 export XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/run
@@ -74,13 +61,15 @@ alive() {
 # Brodelle A on the designs, at the screen's left edge.
 "$program" "$designs" >"$scratch/a.log" 2>&1 &
 a_pid=$!
-a_window=""
-find_a() {
-  alive "$a_pid" a
-  a_window=$(xdotool search --all --onlyvisible --pid "$a_pid" --name '^Brodelle' 2>/dev/null | head -n 1)
-  [[ -n $a_window ]]
+# The browser window of the program with that process id and log, into $window.
+window=""
+find_window() {
+  alive "$1" "$2"
+  window=$(xdotool search --all --onlyvisible --pid "$1" --name '^Brodelle' 2>/dev/null | head -n 1)
+  [[ -n $window ]]
 }
-wait_for 120 find_a || fail "no Brodelle window came up"
+wait_for 120 find_window "$a_pid" a || fail "no Brodelle window came up"
+a_window=$window
 xdotool windowmove --sync "$a_window" 0 0
 eval "$(xdotool getwindowgeometry --shell "$a_window")"
 grid_x=$X grid_y=$((Y + HEIGHT - 600))
@@ -173,13 +162,8 @@ dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$scratch/bus"
 b_bus_address=$(sed -n 1p "$scratch/bus") b_bus_pid=$(sed -n 2p "$scratch/bus")
 DBUS_SESSION_BUS_ADDRESS=$b_bus_address "$program" "$others" >"$scratch/b.log" 2>&1 &
 b_pid=$!
-b_window=""
-find_b() {
-  alive "$b_pid" b
-  b_window=$(xdotool search --all --onlyvisible --pid "$b_pid" --name '^Brodelle' 2>/dev/null | head -n 1)
-  [[ -n $b_window ]]
-}
-wait_for 120 find_b || fail "the second Brodelle's window did not come up"
+wait_for 120 find_window "$b_pid" b || fail "the second Brodelle's window did not come up"
+b_window=$window
 b_has() { [[ $(xdotool getwindowname "$b_window") == "Brodelle ($1)" ]]; }
 wait_for 60 b_has "1 item" || fail "the second Brodelle shows $(xdotool getwindowname "$b_window")"
 xdotool windowmove --sync "$b_window" 960 0

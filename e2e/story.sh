@@ -41,21 +41,8 @@ finish() {
 }
 trap finish EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Polls a condition (a command) every 0.2 s until it holds, for at most $1 seconds.
-wait_for() {
-  local bound=$1
-  shift
-  local deadline=$((SECONDS + bound))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+# shellcheck source=e2e/common.sh
+source "$(dirname "$0")/common.sh"
 
 step_number=0
 shot() {
