@@ -63,6 +63,30 @@ function(brodelle_add_tests prefix)
   endforeach()
 endfunction()
 
+# brodelle_add_x11_test(<target> <source> LIBS <libs...>)
+# A GoogleTest program whose keys and clipboard go through a real X server: ctest runs it on the
+# xcb platform under a virtual X server of its own (xvfb-run) with a private session bus. Left
+# out where those tools are missing.
+function(brodelle_add_x11_test target src)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  find_program(XVFB_RUN xvfb-run)
+  find_program(DBUS_RUN_SESSION dbus-run-session)
+  find_program(XDOTOOL xdotool)
+  if(NOT XVFB_RUN OR NOT DBUS_RUN_SESSION OR NOT XDOTOOL)
+    message(STATUS "${target} left out: needs xvfb-run, dbus-run-session and xdotool")
+    return()
+  endif()
+  add_executable(${target} ${src})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Widgets GTest::gtest GTest::gtest_main)
+  target_compile_options(${target} PRIVATE -pthread)
+  brodelle_test_pch(${target})
+  add_test(NAME ${target}
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x900x24" ${DBUS_RUN_SESSION} --
+                   env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${target}>)
+  set_tests_properties(${target} PROPERTIES TIMEOUT 300)
+endfunction()
+
 # brodelle_add_library(<name> LIBS <libs...>)
 # The calling folder's *.cpp as one static library (header-only while it has no sources),
 # with its tests/*_test.cpp as test executables linked to it.

@@ -43,15 +43,18 @@ void PreviewCanvas::addObjects(const std::vector<rt::Ref<PreviewableObject>>& it
 }
 
 void PreviewCanvas::clear() {
+  const int before = selectionCount();
   objects.clear();
   selected_.clear();
   visibles.clear();
   Invalidate(false);
   ObjectCountChanged(objectCount());
+  reportSelectionFrom(before);
 }
 
 void PreviewCanvas::clear(int index) {
   if (index < 0 || index >= objectCount()) return;
+  const int before = selectionCount();
   objects.erase(objects.begin() + index);
   // Later tiles move down one index; so do their selection keys.
   std::set<int> moved;
@@ -62,6 +65,7 @@ void PreviewCanvas::clear(int index) {
   pruneVisibles();
   Invalidate(false);
   ObjectCountChanged(objectCount());
+  reportSelectionFrom(before);
 }
 
 void PreviewCanvas::pruneVisibles() {
@@ -327,15 +331,18 @@ void PreviewCanvas::selectRange(int first, int last) {
 }
 
 void PreviewCanvas::selectAll() {
+  const int before = selectionCount();
   for (int i = 0; i < objectCount(); ++i) {
     selected_.insert(i);
     rt::yieldPoint();
   }
   Invalidate(false);
+  reportSelectionFrom(before);
 }
 
 void PreviewCanvas::clearSelection() {
   if (selected_.empty()) return;
+  const int before = selectionCount();
   // From the highest index down, so each removal leaves the lower indexes in place.
   for (auto it = selected_.rbegin(); it != selected_.rend(); ++it) {
     if (*it < objectCount()) objects.erase(objects.begin() + *it);
@@ -345,6 +352,11 @@ void PreviewCanvas::clearSelection() {
   calcMaxScrollValue();
   Invalidate(false);
   ObjectCountChanged(objectCount());
+  reportSelectionFrom(before);
+}
+
+void PreviewCanvas::reportSelectionFrom(int before) {
+  if (selectionCount() != before) SelectionChanged(selectionCount());
 }
 
 // Input.
@@ -382,6 +394,7 @@ bool PreviewCanvas::Event_SelMouseDown(int x, int y) {
   dragging_ = false;
   lastMouseX_ = x;
   lastMouseY_ = y;
+  const int before = selectionCount();
   const int g = hitTile(x, y);
   if (g >= 0) {
     pressOnTile(g);
@@ -390,7 +403,11 @@ bool PreviewCanvas::Event_SelMouseDown(int x, int y) {
   }
   Invalidate(false);
   if (IsContextualClick()) HandleContextualMenu();
-  if (g >= 0) SelectionChanged(selectionCount());
+  if (g >= 0) {
+    SelectionChanged(selectionCount());
+  } else {
+    reportSelectionFrom(before);  // a press on empty space that let the selection go
+  }
   const int n = selectionCount();
   if (n == 1 && g >= 0) return ObjectClicked(selectedItem());
   if (n == 0) return ObjectClicked(nullptr);

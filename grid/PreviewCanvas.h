@@ -68,6 +68,8 @@ class PreviewCanvas : public SelectionCanvas {
   rt::Event<void()> HandleContextualMenu;
   rt::Event<void(int, int, const Cells&)> MouseDrag;
   rt::Event<void(int)> ObjectCountChanged;
+  // The number of selected tiles, once for every change of the selection however it comes (a
+  // press on a tile raises it even when the selection stays); setSelectedIndex raises nothing.
   rt::Event<void(int)> SelectionChanged;
 
  protected:
@@ -100,6 +102,8 @@ class PreviewCanvas : public SelectionCanvas {
   int findHigherSelectionIndex() const;
   void selectRange(int first, int last);
   void pruneVisibles();
+  // Raises SelectionChanged when the number of selected tiles is no longer before.
+  void reportSelectionFrom(int before);
   rt::Ref<PreviewableObject> itemAt(int index) const;
 
   std::set<int> selected_;

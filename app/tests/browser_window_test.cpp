@@ -10,9 +10,9 @@
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 #include <array>
 #include <chrono>
@@ -322,6 +322,10 @@ TEST_F(BrowserWindowTest, AClickShowsTheDesignAndTheEditorInTheLaunchCaption) {
 }
 
 TEST_F(BrowserWindowTest, TheStatusLineFollowsTheRunningWorkEveryThreeQuartersOfASecond) {
+  // At start nothing runs: the wheel is hidden, not spinning beside an empty status line.
+  const QWidget& wheel = *window_->ProgressWheel1->widget();
+  EXPECT_FALSE(window_->ProgressWheel1->Visible());
+  EXPECT_FALSE(wheel.isVisibleTo(wheel.window()));
   const struct {
     int scanners, icons;
     std::string text;
@@ -338,6 +342,7 @@ TEST_F(BrowserWindowTest, TheStatusLineFollowsTheRunningWorkEveryThreeQuartersOf
     scheduler_.advance(std::chrono::milliseconds(10));
     EXPECT_EQ(window_->L_Msg->Text().toStdString(), row.text);
     EXPECT_EQ(window_->ProgressWheel1->Visible(), !row.text.empty()) << row.text;
+    EXPECT_EQ(wheel.isVisibleTo(wheel.window()), !row.text.empty()) << row.text;
   }
 }
 
@@ -363,6 +368,22 @@ TEST_F(BrowserWindowTest, TheLabelDescribesWhatIsSelected) {
   EXPECT_TRUE(window_->menuHandlers().handle("EditSelectAll"));
   EXPECT_EQ(grid_->SelectionCount(), 3);
   EXPECT_EQ(grid_->Label().toStdString(), "") << "no one design's statistics for three";
+}
+
+TEST_F(BrowserWindowTest, TilesRemovedWithTheDeleteKeyLeaveNothingDescribedOrEnabled) {
+  open(star("delete/a.dst"));
+  open(star("delete/b.dst"));
+  select(0);
+  ASSERT_NE(grid_->Label().toStdString(), "");
+  rt::ModalScript script;
+  script.answer("Yes");
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  grid_->canvas().keyPress(del);
+  ASSERT_EQ(script.records().size(), 1u);
+  EXPECT_EQ(grid_->ObjectCount(), 1);
+  EXPECT_EQ(title(), "Brodelle (1 item)");
+  EXPECT_EQ(grid_->Label().toStdString(), "");
+  EXPECT_EQ(toolbarOf(*window_->Toolbar_Preview1), (Toolbar{1, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(BrowserWindowTest, LeavingTheApplicationTurnsTheToolbarOffAndComingBackRestoresIt) {

@@ -1,9 +1,9 @@
 #include "GridFixture.h"
 
 #include <QDrag>
+#include <QMimeData>
 #include <algorithm>
 #include <cmath>
-#include <QMimeData>
 #include <filesystem>
 
 #include "grid/Badge.h"
@@ -28,15 +28,16 @@ struct Dragged {
 class DragOut : public GridFixture {
  protected:
   DragOut() {
-    rt::DragItem::setRunner([this](QDrag& drag) {
-      drags.push_back({drag.mimeData()->data("text/uri-list"), drag.pixmap().toImage()});
+    rt::DragItem::setRunner([this](QDrag* drag) {
+      drags.push_back({drag->mimeData()->data("text/uri-list"), drag->pixmap().toImage()});
+      delete drag;
     });
     // As the main window does: a press on a tile starts no band.
     grid->ObjectClicked.attach(
         [](const rt::Ref<PreviewableObject>& item) { return !item.isNil(); });
   }
   ~DragOut() override {
-    rt::DragItem::setRunner([](QDrag&) {});
+    rt::DragItem::setRunner([](QDrag* drag) { delete drag; });
   }
 
   rt::Ref<DesignItem> design(const std::string& name, bool rendered = true) {

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QWheelEvent>
+#include <functional>
 
 #include "runtime/ui/ModalScript.h"
 
@@ -62,7 +63,8 @@ TEST_F(Selection, PressTable) {
       {"shift beyond span", {0, 2}, 5, Qt::ShiftModifier, {0, 1, 2, 3, 4, 5}, {6}, -2, false},
       {"shift below span", {3, 5}, 1, Qt::ShiftModifier, {1, 2, 3, 4, 5}, {5}, -2, false},
       {"shift on nothing", {}, 4, Qt::ShiftModifier, {4}, {1}, 4, false},
-      {"plain on empty space", {1, 2}, -1, {}, {}, {}, -1, true},
+      {"plain on empty space", {1, 2}, -1, {}, {}, {0}, -1, true},
+      {"plain on empty space, none selected", {}, -1, {}, {}, {}, -1, true},
       {"shift on empty space", {1, 2}, -1, Qt::ShiftModifier, {1, 2}, {}, -2, true},
   };
   for (const auto& c : cases) {
@@ -260,11 +262,38 @@ TEST_F(Selection, TheDragOutStartsOnceAfterFivePixels) {
   EXPECT_EQ(drags, 1);
 }
 
-TEST_F(Selection, SelectAllRaisesNothing) {
-  grid->SelectAll();
-  EXPECT_EQ(grid->SelectionCount(), 20);
-  EXPECT_TRUE(changes.empty());
-  EXPECT_EQ(grid->SelectedItems().front(), items[0]);
+TEST_F(Selection, EveryOtherChangeOfTheSelectionIsReportedOnce) {
+  const struct {
+    const char* what;
+    std::vector<int> before;
+    std::function<void()> change;
+    std::vector<int> changes;
+  } cases[] = {
+      {"the selected tiles removed", {1, 3}, [&] { grid->ClearSelection(); }, {0}},
+      {"select all",
+       {1},
+       [&] {
+         grid->SelectAll();
+         EXPECT_EQ(grid->SelectedItems().front(), items[0]);
+       },
+       {20}},
+      {"select all, all selected",
+       {},
+       [&] { grid->SelectAll(), changes.clear(), grid->SelectAll(); },
+       {}},
+      {"a selected tile removed", {3, 5}, [&] { canvas().clear(3); }, {1}},
+      {"another tile removed", {3, 5}, [&] { canvas().clear(4); }, {}},
+      {"every tile removed", {2}, [&] { canvas().clear(); }, {0}},
+  };
+  for (const auto& c : cases) {
+    canvas().clear();
+    items = addItems(20);
+    for (auto& item : items) item->update(176, 176);
+    paint();
+    select(c.before);
+    c.change();
+    EXPECT_EQ(changes, c.changes) << c.what;
+  }
 }
 
 TEST_F(Selection, TheDeleteKeyAsksBeforeRemoving) {

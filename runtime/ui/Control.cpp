@@ -42,10 +42,22 @@ void Control::embedIn(QWidget* parent) {
   const QRect place = w->geometry();
   w->setParent(parent);
   w->setGeometry(place);
-  w->show();
+  // A new parent hides the widget; it shows again only if it was meant to.
+  w->setVisible(visible_);
   delete filter_;
   filter_ = new LockFilter(*this, parent->size());
   parent->installEventFilter(filter_);
+}
+
+bool Control::Visible() const {
+  widget();
+  return visible_;
+}
+
+void Control::setVisible(bool visible) {
+  QWidget* w = widget();
+  visible_ = visible;
+  if (w->parentWidget()) w->setVisible(visible);
 }
 
 void Control::setBounds(int left, int top, int width, int height) {

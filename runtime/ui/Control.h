@@ -19,7 +19,7 @@ class Control : public Object {
   ~Control() override;
 
   // Makes the widget a child of parent (a window's content or a container's widget) at the
-  // control's current position.
+  // control's current position, shown or hidden as the control was set.
   void embedIn(QWidget* parent);
 
   int Left() const { return widget()->x(); }
@@ -35,8 +35,10 @@ class Control : public Object {
   bool LockBottom() const noexcept { return lockBottom_; }
 
   // Whether the control is meant to show; it draws only while its window shows too.
-  bool Visible() const { return !widget()->isHidden(); }
-  void setVisible(bool visible) { widget()->setVisible(visible); }
+  bool Visible() const;
+  // Before the control is embedded this is only remembered: a widget without a parent that was
+  // shown would open as a window of its own.
+  void setVisible(bool visible);
   bool Enabled() const { return widget()->isEnabled(); }
   void setEnabled(bool enabled) { widget()->setEnabled(enabled); }
   bool AcceptFocus() const { return widget()->focusPolicy() != Qt::NoFocus; }
@@ -81,6 +83,7 @@ class Control : public Object {
   bool lockTop_ = true;
   bool lockRight_ = false;
   bool lockBottom_ = false;
+  bool visible_ = true;
   bool opened_ = false;
   bool closed_ = false;
 };

@@ -11,7 +11,7 @@ namespace rt {
 namespace {
 
 DragItem::Runner& runner() {
-  static DragItem::Runner run = [](QDrag& drag) { drag.exec(Qt::CopyAction | Qt::MoveAction); };
+  static DragItem::Runner run = [](QDrag* drag) { drag->exec(Qt::CopyAction | Qt::MoveAction); };
   return run;
 }
 
@@ -75,14 +75,16 @@ QMimeData* DragItem::mimeData() const {
 }
 
 void DragItem::Drag() {
-  QDrag drag(window_);
-  drag.setMimeData(mimeData());
+  // On the heap and handed to Qt: under X11 a drop target asks for the data once the drop is
+  // over, after exec has returned, and Qt answers from the drag object until it deletes it.
+  auto* drag = new QDrag(window_);
+  drag->setMimeData(mimeData());
   if (picture_) {
-    drag.setPixmap(QPixmap::fromImage(picture_->toImage()));
+    drag->setPixmap(QPixmap::fromImage(picture_->toImage()));
     if (window_ && !items_.empty()) {
       // The picture starts where the item lies, under the pointer as it was grabbed.
       const QPoint grab = window_->mapFromGlobal(QCursor::pos()) - items_.front().rect.topLeft();
-      drag.setHotSpot(grab);
+      drag->setHotSpot(grab);
     }
   }
   runner()(drag);

@@ -41,8 +41,10 @@ class DragItem : public Object {
   // Runs the drag until the user drops or cancels; answers when it has ended.
   void Drag();
 
-  // Runs a drag in place of Qt (tests replace it: a real drag needs a pointer).
-  using Runner = std::function<void(QDrag&)>;
+  // Runs a drag in place of Qt (tests replace it: a real drag needs a pointer). The runner owns
+  // the drag; Qt's exec takes it over, since a drop target may ask for the files after exec
+  // has returned.
+  using Runner = std::function<void(QDrag*)>;
   static void setRunner(Runner runner);
 
   static QByteArray uriList(const std::vector<Ref<rt::FolderItem>>& files);

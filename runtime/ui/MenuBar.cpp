@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "runtime/ui/Application.h"
+#include "runtime/ui/EditCommands.h"
 #include "runtime/ui/MenuHandlers.h"
 
 namespace rt {
@@ -52,6 +53,7 @@ Ref<MenuItem> MenuBar::Child(const String& name) const {
 void MenuBar::EnableMenuItems() {
   autoEnableAll();
   if (MenuHandlers* window = MenuHandlers::frontmost()) window->enableMenuItems();
+  EditCommands::enableIn(*this);
 }
 
 QMenuBar* MenuBar::newWidget(QWidget* parent) const {

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include "runtime/ui/Application.h"
+#include "runtime/ui/EditCommands.h"
 #include "runtime/ui/MenuHandlers.h"
 #include "runtime/ui/MenuShortcut.h"
 
@@ -76,6 +77,7 @@ void MenuItem::autoEnableAll() {
 
 void MenuItem::choose() {
   Ref<MenuItem> keep(this);  // a handler may drop the last other reference
+  if (EditCommands::run(name_)) return;
   if (MenuHandlers* window = MenuHandlers::frontmost(); window && window->handle(name_)) return;
   if (Application* app = Application::instance(); app && app->menuHandlers().handle(name_)) return;
   Event_Action();

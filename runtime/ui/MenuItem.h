@@ -12,8 +12,9 @@ class QMenu;
 namespace rt {
 
 // One item of a menu, or a menu when items are appended to it. A text of "-" makes a
-// separator. Choosing an item runs the handler bound to its name in the frontmost window,
-// else the application's, else the item's own Action.
+// separator. Choosing an item runs the standard editing command of its name on the focused text
+// field, else the handler bound to its name in the frontmost window, else the application's,
+// else the item's own Action.
 class MenuItem : public Object {
  public:
   MenuItem();

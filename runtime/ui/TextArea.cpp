@@ -1,5 +1,6 @@
 #include "runtime/ui/TextArea.h"
 
+#include <QMimeData>
 #include <QPlainTextEdit>
 
 #include "runtime/ui/ControlText.h"
@@ -7,6 +8,21 @@
 namespace rt {
 
 namespace {
+
+// Qt 6.4 reads the first of a paste's formats without asking whether there is one, so a paste
+// with nothing on the clipboard ends the program: data without any format is refused here.
+class TextField final : public QPlainTextEdit {
+ protected:
+  bool canInsertFromMimeData(const QMimeData* source) const override {
+    return hasData(source) && QPlainTextEdit::canInsertFromMimeData(source);
+  }
+  void insertFromMimeData(const QMimeData* source) override {
+    if (hasData(source)) QPlainTextEdit::insertFromMimeData(source);
+  }
+
+ private:
+  static bool hasData(const QMimeData* source) { return source && !source->formats().isEmpty(); }
+};
 
 QPlainTextEdit& edit(QWidget* widget) {
   return *static_cast<QPlainTextEdit*>(widget);
@@ -18,7 +34,7 @@ QColor qColor(Color c) {
 
 }  // namespace
 
-TextArea::TextArea() : Control(new QPlainTextEdit) {
+TextArea::TextArea() : Control(new TextField) {
   auto& e = edit(widget());
   e.setLineWrapMode(QPlainTextEdit::WidgetWidth);
   e.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

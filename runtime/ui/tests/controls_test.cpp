@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <filesystem>
+#include <optional>
 
 #include "runtime/core/FileType.h"
 #include "runtime/ui/Application.h"
@@ -61,6 +62,30 @@ TEST_F(Controls, AControlLockedToTheContentFillsItFromTheStart) {
   EXPECT_EQ(canvas->widget()->geometry(), QRect(-1, -1, 902, 602));
   window->setSize(1000, 700);
   EXPECT_EQ(canvas->widget()->geometry(), QRect(-1, -1, 1002, 702));
+}
+
+TEST_F(Controls, AControlKeepsTheVisibilityItWasGivenBeforeItsWindow) {
+  auto window = rt::New<rt::Window>(300, 200);
+  const struct {
+    const char* what;
+    std::optional<bool> set;
+    bool shown;
+  } cases[] = {{"never set", std::nullopt, true}, {"hidden", false, false}, {"shown", true, true}};
+  std::vector<rt::Ref<rt::Canvas>> canvases;
+  for (const auto& c : cases) {
+    canvases.push_back(rt::New<rt::Canvas>());
+    if (c.set) canvases.back()->setVisible(*c.set);
+    // Not embedded yet: shown, it would be a window of its own.
+    EXPECT_FALSE(canvases.back()->widget()->isVisible()) << c.what;
+    window->addControl(canvases.back());
+  }
+  window->Show();
+  for (std::size_t i = 0; i < canvases.size(); ++i) {
+    EXPECT_EQ(canvases[i]->Visible(), cases[i].shown) << cases[i].what;
+    EXPECT_EQ(canvases[i]->widget()->isVisible(), cases[i].shown) << cases[i].what;
+  }
+  canvases[1]->setVisible(true);
+  EXPECT_TRUE(canvases[1]->widget()->isVisible());
 }
 
 TEST_F(Controls, KeysArriveAsTheirCharacters) {
