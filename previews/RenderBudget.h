@@ -10,8 +10,10 @@
 // (the thumbnailer writes none).
 namespace RenderBudget {
 
-// For a picture of up to a megapixel (every tile, icon and thumbnail).
-inline constexpr std::chrono::milliseconds kTime{2000};
+// For a picture of up to a megapixel (every tile, icon and thumbnail). Generous: the coverage
+// bound ends a design too dense to draw long before, and a render thread that shares a busy
+// machine (or runs under a sanitizer) must not give real designs the fallback picture.
+inline constexpr std::chrono::milliseconds kTime{10000};
 inline constexpr std::int64_t kPixelsPerTime = std::int64_t{1} << 20;
 
 // A larger picture (the Inspector's) may take kTime for each kPixelsPerTime it has.

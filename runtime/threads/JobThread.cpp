@@ -11,9 +11,9 @@ namespace rt {
 
 namespace {
 
-// A waiting cooperative thread is woken by the call queued when its job ends; this long sleep
-// is only a safety net, should that call never be delivered.
-constexpr int kSafetySleepMs = 500;
+// A waiting cooperative thread is woken by the call queued when its job ends; this sleep, a
+// little longer than a frame, is only a safety net, should that call be late.
+constexpr int kSafetySleepMs = 20;
 
 }  // namespace
 
