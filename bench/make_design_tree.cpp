@@ -1,6 +1,7 @@
 // Writes a tree of distinct designs for timings and end-to-end runs: <folders> folders of
 // <designs> DST files each, every design a rose of its own petal count and size in three
-// threads with a stitch count spread evenly between <fewest> and <most>.
+// threads with a stitch count spread evenly between <fewest> and <most>. With --pile, writes
+// one design of <stitches> stitches piled inside a 1 mm square instead.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -34,11 +35,23 @@ std::vector<uint8_t> rose(int index, int32_t stitches) {
   return design.file("Rose " + std::to_string(index));
 }
 
+bool write(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--pile")
+    return write(argv[2], pile(std::atoi(argv[3]))) ? 0 : 1;
   if (argc != 6) {
-    std::fprintf(stderr, "usage: %s <root> <folders> <designs> <fewest> <most>\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s <root> <folders> <designs> <fewest> <most>\n"
+                 "       %s --pile <file> <stitches>\n",
+                 argv[0], argv[0]);
     return 2;
   }
   const std::filesystem::path root = argv[1];
@@ -52,11 +65,8 @@ int main(int argc, char** argv) {
     for (int d = 0; d < designs; ++d) {
       const int index = f * designs + d;
       const int32_t stitches = count > 1 ? fewest + (most - fewest) * index / (count - 1) : fewest;
-      const std::vector<uint8_t> bytes = rose(index, stitches);
-      std::ofstream out(folder / ("Rose " + std::to_string(index + 1) + ".dst"), std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()),
-                static_cast<std::streamsize>(bytes.size()));
-      if (!out) return 1;
+      if (!write(folder / ("Rose " + std::to_string(index + 1) + ".dst"), rose(index, stitches)))
+        return 1;
     }
   }
   return 0;

@@ -95,4 +95,13 @@ class DesignWriter {
   int32_t minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
 };
 
+// `stitches` stitches back and forth inside a 1 mm square, as a damaged or hostile file piles
+// them: more than any drawing can afford.
+inline std::vector<uint8_t> pile(int32_t stitches) {
+  DesignWriter design;
+  for (int32_t i = 0; i < stitches; ++i)
+    design.moveTo({i % 2 ? 5 : -5, i % 4 < 2 ? 4 : -4}, kStitch);
+  return design.file("Pile");
+}
+
 }  // namespace dst_writer

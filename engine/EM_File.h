@@ -38,9 +38,23 @@ class EM_File {
   // --- Drawing. Defined in the drawing sources (EM_FileDrawing.cpp and its helpers). ---
   // Colours are 0xRRGGBB; thread numbers in drawColors count from 1. A backColor of 0xFFrrggbb
   // is fully transparent: the picture's fourth byte is then alpha, premultiplied.
+  //
+  // Asked between batches of a drawing's stitches: true when the drawing is to end now (no
+  // longer wanted, or past its time).
+  using StopRequest = bool (*)();
+  // Answers nil, besides the failures of its kind, for a design whose stitches would cover the
+  // picture's pixels more than kCoveragePerPixel times over (found before anything is drawn),
+  // and when `stop` ends the drawing.
   std::unique_ptr<PreviewPicture> PreviewGL(const std::vector<uint32_t>& Colors, int32_t height,
                                             int32_t width, double lineWeight = 4.5,
-                                            uint32_t backColor = 0xFFFFFF) const;
+                                            uint32_t backColor = 0xFFFFFF,
+                                            StopRequest stop = nullptr) const;
+  // The bound on a drawing, whatever the machine: the pixels its stitches' quads cover, at most
+  // this many times the picture's pixels, a picture counting as at least kLeastPixels. A real
+  // design covers each pixel some dozens of times; stitches piled on one spot cover it
+  // thousands of times, and drawing them would hold a render thread for minutes.
+  static constexpr double kCoveragePerPixel = 256;
+  static constexpr double kLeastPixels = 256.0 * 256.0;
   bool PreviewGLA(PreviewPicture& pic, double lineWeight, const std::vector<int32_t>& drawColors,
                   const std::vector<uint32_t>& Colors, int32_t startStitch = 0,
                   int32_t endStitch = -1, double scale = 1.0) const;

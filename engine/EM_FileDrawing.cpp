@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <new>
+#include <type_traits>
 
 #include "engine/DrawingTestSeams.h"
 #include "engine/EM_File.h"
@@ -62,10 +64,12 @@ struct WalkedStitch {
 };
 
 // Walks records 0 to n - 1 from the pen start, moves scaled by `scale`, and hands every stitch
-// that is not the first after a jump, an unrecognised code or a type-5 code to `draw`.
+// that is not the first after a jump, an unrecognised code or a type-5 code to `draw`. A `draw`
+// that answers false ends the walk, which then answers false.
 template <class Draw>
-void walkRecords(const EM_Stitches& d, int32_t n, double scale, double px, double py,
+bool walkRecords(const EM_Stitches& d, int32_t n, double scale, double px, double py,
                  const std::vector<uint32_t>& colors, Draw draw) {
+  constexpr bool kMayEnd = std::is_same_v<std::invoke_result_t<Draw&, WalkedStitch>, bool>;
   Rgb base = colorOr(colors, 0, Rgb{});
   std::size_t nextColor = 1;
   int32_t thread = 1;
@@ -75,7 +79,13 @@ void walkRecords(const EM_Stitches& d, int32_t n, double scale, double px, doubl
     const double qx = px + record.dx * scale, qy = py + record.dy * scale;
     switch (record.type) {
       case 0:
-        if (!skip) draw(WalkedStitch{i, thread, px, py, qx, qy, base});
+        if (!skip) {
+          if constexpr (kMayEnd) {
+            if (!draw(WalkedStitch{i, thread, px, py, qx, qy, base})) return false;
+          } else {
+            draw(WalkedStitch{i, thread, px, py, qx, qy, base});
+          }
+        }
         skip = false;
         break;
       case 1:
@@ -95,6 +105,31 @@ void walkRecords(const EM_Stitches& d, int32_t n, double scale, double px, doubl
     px = qx;
     py = qy;
   }
+  return true;
+}
+
+// The side of the quads a line of the width is drawn with (see glAA::sizeFor).
+double quadSide(double width) {
+  return sizeFor(static_cast<float>(width)).maxr + 1;
+}
+
+// The pixels a stitch's three pieces cover: the stitch and its two shadow halves, each a strip
+// as wide as its quads and as long as the piece plus its caps.
+double stitchCoverage(const WalkedStitch& st, double side) {
+  return (2 * std::hypot(st.qx - st.px, st.qy - st.py) + 3 * side) * side;
+}
+
+// Whether the design's stitches stay within the coverage a picture of the size may take.
+bool withinCoverage(const EM_Stitches& data, const std::vector<uint32_t>& colors, int32_t width,
+                    int32_t height, double s, double lineWeight) {
+  const double budget = EM_File::kCoveragePerPixel *
+                        std::max(static_cast<double>(width) * height, EM_File::kLeastPixels);
+  const double side = quadSide(s * lineWeight);
+  double covered = 0;
+  return walkRecords(data, recordLimit(data, -1), s, 0, 0, colors, [&](const WalkedStitch& st) {
+    covered += stitchCoverage(st, side);
+    return covered <= budget;
+  });
 }
 
 // One stitch in its shaded colour, then two black segments fading from its ends to its middle.
@@ -244,25 +279,42 @@ bool drawnInMemory(int32_t width, int32_t height) {
   return width > 0 && height > 0 && width <= limit && height <= limit;
 }
 
-// The whole design as one batch of lines, drawn with the falloff texture of slot 0.
-void drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& colors, double s,
-                double penX, double penY, double lineWeight) {
+// A drawing asks whether to stop once its stitches since it last asked cover this many pixels,
+// or are this many.
+constexpr double kBatchCoverage = 1 << 18;
+constexpr int32_t kBatchStitches = 4096;
+
+// The whole design as one batch of lines, drawn with the falloff texture of slot 0. Answers
+// false when `stop` ended it early.
+bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& colors, double s, double penX,
+                double penY, double lineWeight, EM_File::StopRequest stop) {
   ShadingGenerator::seed();
   glAALineWidth(static_cast<float>(s * lineWeight));
   glAABegin(1);
-  walkRecords(data, recordLimit(data, -1), s, penX, penY, colors,
-              [](const WalkedStitch& st) { drawStitch(st, ShadingGenerator::next(), 0.5f); });
+  const double side = quadSide(s * lineWeight);
+  double covered = 0;
+  int32_t stitches = 0;
+  const bool whole =
+      walkRecords(data, recordLimit(data, -1), s, penX, penY, colors, [&](const WalkedStitch& st) {
+        drawStitch(st, ShadingGenerator::next(), 0.5f);
+        covered += stitchCoverage(st, side);
+        if (covered < kBatchCoverage && ++stitches < kBatchStitches) return true;
+        covered = 0;
+        stitches = 0;
+        return !(stop && stop());
+      });
   glAAEnd();
   glAAFlush();
+  return whole;
 }
 
 // The picture PreviewGL draws, drawn in memory into the picture's own pixels: the same
 // primitives, textures and shading, with the software target standing in for the GL.
 std::unique_ptr<PreviewPicture> previewInMemory(const EM_Stitches& data,
-                                                const std::vector<uint32_t>& colors,
-                                                int32_t width, int32_t height, double s,
-                                                double penX, double penY, double lineWeight,
-                                                uint32_t backColor) {
+                                                const std::vector<uint32_t>& colors, int32_t width,
+                                                int32_t height, double s, double penX, double penY,
+                                                double lineWeight, uint32_t backColor,
+                                                EM_File::StopRequest stop) {
   auto picture = std::make_unique<PreviewPicture>();
   picture->pixels = pixelBuffer(width, height);
   if (picture->pixels.empty()) return nullptr;
@@ -279,7 +331,7 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_Stitches& data,
     SoftwareScope scope(target);
     primitivesAndTextures();
     state().gl->bindTexture(GL_TEXTURE_2D, glAA_texture(0));
-    drawDesign(data, colors, s, penX, penY, lineWeight);
+    if (!drawDesign(data, colors, s, penX, penY, lineWeight, stop)) return nullptr;
   }
   picture->width = width;
   picture->height = height;
@@ -291,13 +343,14 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_Stitches& data,
 
 std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& Colors,
                                                    int32_t height, int32_t width, double lineWeight,
-                                                   uint32_t backColor) const {
+                                                   uint32_t backColor, StopRequest stop) const {
   if (tooFewColors(Colors, data.ColorCount)) return nullptr;
   const double bw = data.Width * 10 + 20, bh = data.Height * 10 + 20;
   const double s = std::min(width / bw, height / bh);
   const double penX = width / 2.0 - data.centreX * s, penY = height / 2.0 - data.centreY * s;
+  if (!withinCoverage(data, Colors, width, height, s, lineWeight)) return nullptr;
   if (drawnInMemory(width, height))
-    return previewInMemory(data, Colors, width, height, s, penX, penY, lineWeight, backColor);
+    return previewInMemory(data, Colors, width, height, s, penX, penY, lineWeight, backColor, stop);
 
   OffscreenFramebuffer target(width, height, false, OffscreenFramebuffer::Lifetime::kept);
   if (!target.complete()) {
@@ -338,7 +391,7 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
   }
 
   glBindTexture(GL_TEXTURE_2D, glAA_texture(0));
-  drawDesign(data, Colors, s, penX, penY, lineWeight);
+  if (!drawDesign(data, Colors, s, penX, penY, lineWeight, stop)) return nullptr;
 
   // Rows from the framebuffer's bottom, which holds the design's top: the picture's first row.
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -1,18 +1,60 @@
 #include "grid/PC_UpdateThread.h"
 
-#include <boost/context/fiber.hpp>
 #include <algorithm>
+#include <boost/context/fiber.hpp>
 #include <exception>
+#include <string>
 
 #include "grid/PreviewControl.h"
-#include "runtime/core/Unhandled.h"
+#include "os/SystemLog.h"
+#include "previews/EngineRenderer.h"
+#include "runtime/threads/JobThread.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Timer.h"
+
+namespace {
+
+// A tile that cannot be drawn shows its fallback picture; its failure goes to the log (each
+// cell passes it on once) and the session goes on.
+void logFailure(const PreviewObject& cell, const std::exception_ptr& failure) {
+  std::string what = "an unknown failure";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  std::string file;
+  if (auto design = cell.previewed()->designFile(); design && *design)
+    file = (*design)->path().native();
+  os::SystemLog("Brodelle: the preview of \"" + file + "\" could not be drawn: " + what);
+}
+
+}  // namespace
 
 PC_UpdateThread::PC_UpdateThread(PreviewControl* pc, bool invisibles)
     : myPC(pc), mDrawInvisibles(invisibles) {
   setPriority(4);
   Run();
+}
+
+void PC_UpdateThread::abort(bool closing) {
+  Abort = true;
+  if (rendering_ && (closing || !stillWanted())) EngineRenderer::Withdraw(*this);
+}
+
+bool PC_UpdateThread::stillWanted() const {
+  const PreviewCanvas& canvas = myPC->canvas();
+  if (!myPC->isInWindow() || canvas.previewWidth() != renderingW_ ||
+      canvas.previewHeight() != renderingH_)
+    return false;
+  const auto& cells = canvas.objects;
+  const auto at = std::find_if(cells.begin(), cells.end(),
+                               [this](const auto& cell) { return cell.get() == rendering_; });
+  if (at == cells.end()) return false;
+  const int index = static_cast<int>(at - cells.begin());
+  const Kept kept = keptAround(canvas.findVisibles(), renderingH_);
+  return index >= kept.first && index <= kept.last;
 }
 
 void PC_UpdateThread::WayYield() {
@@ -61,33 +103,52 @@ void PC_UpdateThread::renderVisibles(PreviewCanvas::Cells& snapshot, int w, int 
     if (Abort) return;
     WayYield();
     if (index >= 0 && index < static_cast<int>(snapshot.size()) && snapshot[index]) {
-      // A tile whose render fails is left for a later pass; the others still render.
-      std::exception_ptr failure;
-      try {
-        snapshot[index]->update(w, h);
-      } catch (const boost::context::detail::forced_unwind&) {
-        throw;
-      } catch (...) {
-        failure = std::current_exception();
-      }
+      if (!render(*snapshot[index], w, h)) return;
       snapshot[index] = nullptr;
-      if (failure) rt::reportUnhandled(failure);
     }
     rt::yieldPoint();
   }
 }
 
-void PC_UpdateThread::dropFarPictures(const std::vector<int>& visibles, int h) {
-  if (mDrawInvisibles) return;
+bool PC_UpdateThread::render(PreviewObject& cell, int w, int h) {
+  struct Rendering {
+    PC_UpdateThread& thread;
+    ~Rendering() { thread.rendering_ = nullptr; }
+  } rendering{*this};
+  rendering_ = &cell;
+  renderingW_ = w;
+  renderingH_ = h;
+  // A tile whose render fails is left for a later pass; the others still render.
+  std::exception_ptr failure;
+  try {
+    cell.update(w, h);
+  } catch (const boost::context::detail::forced_unwind&) {
+    throw;
+  } catch (const rt::JobWithdrawn&) {
+    return false;  // aborted: the tile is no longer wanted
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) logFailure(cell, failure);
+  return true;
+}
+
+PC_UpdateThread::Kept PC_UpdateThread::keptAround(const std::vector<int>& visibles, int h) const {
   const PreviewCanvas& canvas = myPC->canvas();
   // A screen as the painting counts it: the rows that fit, and the two it may cut.
   const int screen = (canvas.Height() / std::max(h, 1) + 2) * canvas.tilesPerRow();
-  const int first = visibles.empty() ? 0 : visibles.front() - kScreensKept * screen;
-  const int last = visibles.empty() ? -1 : visibles.back() + kScreensKept * screen;
+  if (visibles.empty()) return {0, -1};
+  return {visibles.front() - kScreensKept * screen, visibles.back() + kScreensKept * screen};
+}
+
+void PC_UpdateThread::dropFarPictures(const std::vector<int>& visibles, int h) {
+  if (mDrawInvisibles) return;
+  const Kept kept = keptAround(visibles, h);
   // No yield inside: the list and the indexes stay as they were read.
-  const PreviewCanvas::Cells& cells = canvas.objects;
+  const PreviewCanvas::Cells& cells = myPC->canvas().objects;
   for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
-    if ((i < first || i > last) && cells[i] && cells[i]->hasPicture()) cells[i]->dropPicture();
+    if ((i < kept.first || i > kept.last) && cells[i] && cells[i]->hasPicture())
+      cells[i]->dropPicture();
   }
 }
 

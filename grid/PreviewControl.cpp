@@ -103,7 +103,7 @@ void PreviewControl::Event_Close() {
   UpdateStarter->setMode(rt::Timer::Off);
   Updater->setMode(rt::Timer::Off);
   if (UpdateThread) {
-    UpdateThread->Abort = true;
+    UpdateThread->abort(true);
     UpdateThread = nullptr;
   }
 }
@@ -143,7 +143,7 @@ void PreviewControl::Update(bool force) {
 
 void PreviewControl::startThread() {
   if (UpdateThread) {
-    UpdateThread->Abort = true;
+    UpdateThread->abort();
     UpdateThread = nullptr;
   }
   UpdateThread = rt::New<PC_UpdateThread>(this, false);

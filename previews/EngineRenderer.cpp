@@ -1,5 +1,6 @@
 #include "previews/EngineRenderer.h"
 
+#include "previews/RenderBudget.h"
 #include "runtime/threads/Priority.h"
 
 namespace {
@@ -36,5 +37,9 @@ rt::Ref<rt::Picture> EngineRenderer::PreviewGL(const hoopkit::EM_File& design,
     return design.PreviewGL(colors, height, width, lineWeight, backColor);
   };
   EngineRenderer* renderer = current();
-  return renderer ? renderer->run(draw) : draw();
+  return renderer ? renderer->run(draw, RenderBudget::timeFor(width, height)) : draw();
+}
+
+void EngineRenderer::Withdraw(rt::Thread& waiter) {
+  if (EngineRenderer* renderer = current()) renderer->thread_.withdraw(waiter);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "previews/EM_File.h"
 #include "runtime/core/Array.h"
@@ -25,7 +26,9 @@ class EngineRenderer {
 
   // The design's PreviewGL picture in the colours, drawn on the current renderer's thread
   // while the caller waits (see rt::JobThread); on the caller's thread when there is none.
-  // The caller keeps the design and the colours, untouched, for the call's length.
+  // The caller keeps the design and the colours, untouched, for the call's length. Nil when the
+  // engine cannot draw it, also past its time (RenderBudget); a cooperative caller whose render
+  // was withdrawn gets rt::JobWithdrawn.
   static rt::Ref<rt::Picture> PreviewGL(const hoopkit::EM_File& design,
                                         const rt::Ref<rt::Array<rt::Color>>& colors,
                                         std::int32_t height, std::int32_t width, double lineWeight,
@@ -33,9 +36,13 @@ class EngineRenderer {
 
   // Runs job() on the render thread (see rt::JobThread::run).
   template <class F>
-  auto run(F&& job) {
-    return thread_.run(std::forward<F>(job));
+  auto run(F&& job, std::optional<rt::JobThread::Duration> budget = std::nullopt) {
+    return thread_.run(std::forward<F>(job), budget);
   }
+
+  // The render the cooperative thread waits for is no longer wanted: it ends at its next batch
+  // of stitches, and the waiter gets rt::JobWithdrawn. GUI thread only.
+  static void Withdraw(rt::Thread& waiter);
 
  private:
   EngineRenderer* previous_;

@@ -1,7 +1,8 @@
 // brodelle-thumbnailer -s SIZE INPUT OUTPUT
 // Draws a design file's icon as a PNG picture SIZE pixels square, as a desktop thumbnail service
 // asks of a thumbnailer: the same picture Save Preview writes (the thread palette, the square,
-// the clear background). A file that is no design the application would show gets no picture
+// the clear background). A file that is no design the application would show, or that cannot
+// be drawn within the application's budget, or whose picture would show nothing, gets no picture
 // and a non-zero exit, so the file manager shows its generic icon.
 //
 // A thumbnail service starts this program for every file, so it is built for a quick start: it
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "engine/EM_File.h"
 #include "engine/PreviewPicture.h"
 #include "previews/DesignIcon.h"
+#include "previews/RenderBudget.h"
 #include "thumbnailer/PngEncoder.h"
 #include "thumbnailer/ThumbnailRequest.h"
 
@@ -38,16 +41,32 @@ std::vector<std::uint32_t> threadColors(std::int32_t count) {
   return colors;
 }
 
+// The application's time for one drawing, counted from the start: a file manager waits.
+std::chrono::steady_clock::time_point deadline;
+
+bool pastDeadline() {
+  return std::chrono::steady_clock::now() >= deadline;
+}
+
+// Whether any pixel of the picture is drawn on: on a clear background, stitches that all lie
+// outside the design's box leave a picture that shows nothing.
+bool showsSomething(const PreviewPicture& picture) {
+  for (std::size_t i = 3; i < picture.pixels.size(); i += 4)
+    if (picture.pixels[i] != 0) return true;
+  return false;
+}
+
 // The design's icon `side` pixels square; none when the file is no design the application
-// would show, or it cannot be drawn. The header is read first, so a file that is no design
-// costs no more than its first 512 bytes.
+// would show, or it cannot be drawn within the application's budget, or shows nothing. The
+// header is read first, so a file that is no design costs no more than its first 512 bytes.
 std::optional<PreviewPicture> render(const std::string& input, int side) {
   if (!showable(DST_Header(input))) return std::nullopt;
   const EM_File design(input, 0);
   if (design.data.Error != 0 || design.data.StitchCount <= 0) return std::nullopt;
-  std::unique_ptr<PreviewPicture> picture = design.PreviewGL(
-      threadColors(design.data.ColorCount), side, side, 4.5, DesignIcon::kBackground);
-  if (!picture) return std::nullopt;
+  std::unique_ptr<PreviewPicture> picture =
+      design.PreviewGL(threadColors(design.data.ColorCount), side, side, 4.5,
+                       DesignIcon::kBackground, &pastDeadline);
+  if (!picture || !showsSomething(*picture)) return std::nullopt;
   return std::move(*picture);
 }
 
@@ -83,6 +102,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: brodelle-thumbnailer -s SIZE INPUT OUTPUT\n");
     return 2;
   }
+  deadline = std::chrono::steady_clock::now() + RenderBudget::timeFor(request->size, request->size);
   try {
     const std::optional<PreviewPicture> picture = render(request->input, request->size);
     if (!picture) {

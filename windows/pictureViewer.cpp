@@ -10,9 +10,11 @@
 #include <optional>
 #include <utility>
 
+#include "previews/EngineRenderer.h"
 #include "previews/Globals.h"
 #include "previews/Localize.h"
 #include "runtime/core/StringFunctions.h"
+#include "runtime/threads/JobThread.h"
 #include "runtime/threads/Thread.h"
 #include "windows/PictureViewGeometry.h"
 
@@ -51,7 +53,11 @@ class pictureViewer::Render : public rt::Thread {
       Render& render;
       ~Handover() { render.post(); }
     } handover{*this};
-    if (view_) picture_ = design_->getRealPic(scale_, &drawnFrom_);
+    try {
+      if (view_) picture_ = design_->getRealPic(scale_, &drawnFrom_);
+    } catch (const rt::JobWithdrawn&) {
+      // The view let this drawing go.
+    }
   }
 
  private:
@@ -210,9 +216,9 @@ void pictureViewer::showRow(int row) {
 void pictureViewer::sizeWindowToPicture(int width, int height) {
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
   const QSize minimum(holder_.MinWidth(), holder_.MinHeight());
-  const geo::Size size = geo::WindowSizeFor(
-      {width, height}, {available.right() + 1, available.bottom() + 1},
-      {holder_.Left(), holder_.Top()}, {minimum.width(), minimum.height()});
+  const geo::Size size =
+      geo::WindowSizeFor({width, height}, {available.right() + 1, available.bottom() + 1},
+                         {holder_.Left(), holder_.Top()}, {minimum.width(), minimum.height()});
   holder_.setSize(size.width, size.height);
 }
 
@@ -270,6 +276,8 @@ void pictureViewer::startRender() {
 void pictureViewer::cancelRender() {
   if (!pending_) return;
   pending_->detach();
+  // Nobody will see its picture: a long drawing ends at its next batch of stitches.
+  EngineRenderer::Withdraw(*pending_);
   pending_ = nullptr;
 }
 

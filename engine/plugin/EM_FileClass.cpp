@@ -91,13 +91,21 @@ PluginObjectRef EM_File_Stitch(PluginObjectRef self, int32_t index) {
   return stitch;
 }
 
+// Whether the runtime wants the work of the calling thread to end now; a runtime without the
+// service never does.
+bool runtimeAsksToStop() {
+  auto* service = PluginServices::function<bool()>("JobShouldStop");
+  return service && service();
+}
+
 PluginPictureRef EM_File_PreviewGL(PluginObjectRef self, PluginArrayRef Colors, int32_t height,
                                    int32_t width, double lineWeight, uint32_t backColor) {
   const EM_FileFields* fields = designFields(self);
   if (!fields) return nullptr;
   try {
-    const std::unique_ptr<PreviewPicture> picture = designOf(*fields).PreviewGL(
-        PluginServices::arrayElements(Colors), height, width, lineWeight, backColor);
+    const std::unique_ptr<PreviewPicture> picture =
+        designOf(*fields).PreviewGL(PluginServices::arrayElements(Colors), height, width,
+                                    lineWeight, backColor, &runtimeAsksToStop);
     if (!picture) return nullptr;
     // A transparent background gives premultiplied alpha; any other an opaque picture.
     return PluginServices::pictureFromPixels(picture->width, picture->height,

@@ -1,6 +1,14 @@
 #include "GridFixture.h"
 
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+
 #include "grid/PC_UpdateThread.h"
+#include "previews/EngineRenderer.h"
+#include "runtime/threads/JobThread.h"
 
 namespace gridtest {
 namespace {
@@ -82,17 +90,18 @@ TEST_F(UpdateThread, AnAbortedThreadEndingLateLeavesItsSuccessorInPlace) {
   EXPECT_EQ(items[0]->finished, 2);
 }
 
-TEST_F(UpdateThread, AFailingTileIsReportedOnceAndSkipped) {
+// The crash report's window ends the session on every way out: a tile's failure goes to the
+// log instead, once, and the grid goes on.
+TEST_F(UpdateThread, AFailingTileIsLoggedOnceAndTheWindowGoesOn) {
   auto items = addItems(4);
   items[1]->throws = true;
+  testing::internal::CaptureStderr();
   settle();
   EXPECT_EQ(items[0]->finished, 1);
   EXPECT_EQ(items[2]->finished, 1);
   EXPECT_EQ(items[3]->finished, 1);
-  ASSERT_EQ(app.reports.size(), 1u);
-  EXPECT_EQ(app.reports[0], "cannot render");
   EXPECT_FALSE(grid->Previewing());
-  // Later passes leave the failed tile alone at that size, and a new size reports nothing new.
+  // Later passes leave the failed tile alone at that size, and a new size logs nothing new.
   for (int pass = 0; pass < 3; ++pass) {
     grid->Update(true);
     settle();
@@ -102,7 +111,12 @@ TEST_F(UpdateThread, AFailingTileIsReportedOnceAndSkipped) {
   grid->Update(false);
   settle();
   EXPECT_EQ(items[1]->calls, 2);
-  EXPECT_EQ(app.reports.size(), 1u);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(log.find("cannot render"), std::string::npos) << log;
+  EXPECT_TRUE(app.reports.empty()) << "nothing reached the crash report";
+  EXPECT_TRUE(window->Visible());
+  for (auto& item : items) EXPECT_TRUE(item->picture || item->throws);
 }
 
 TEST_F(UpdateThread, PicturesFarFromViewAreDroppedAndDrawnAgainWhenTheyReturn) {
@@ -153,6 +167,119 @@ TEST_F(UpdateThread, TheControlMayGoWhileItsThreadIsParked) {
   EXPECT_EQ(items[1]->calls, 0);
   EXPECT_TRUE(app.reports.empty());
 }
+
+// An item whose render runs on the engine's render thread until it is let go or the thread asks
+// it to stop.
+class RenderingItem : public PreviewableObject {
+ public:
+  void update(int w, int h) override {
+    ++calls;
+    struct Ending {
+      int& ended;
+      ~Ending() { ++ended; }
+    } ending{ended};
+    try {
+      EngineRenderer::current()->run([this] {
+        started = true;
+        while (!letGo && !rt::JobThread::shouldStop()) {
+        }
+      });
+    } catch (const rt::JobWithdrawn&) {
+      ++withdrawn;
+      throw;
+    }
+    picture = rt::New<rt::Picture>(w, h, 32);
+  }
+  rt::Ref<rt::Picture> currentImage() override { return picture; }
+  void dropPicture() override { picture = nullptr; }
+  bool showShadow() override { return true; }
+
+  std::atomic<bool> started = false, letGo = true;
+  int calls = 0, ended = 0, withdrawn = 0;
+  rt::Ref<rt::Picture> picture;
+};
+
+// What happens to the grid while the first tile's render runs, and whether that render is then
+// still wanted.
+enum class Happening { scrolledFarAway, scrolledByARow, resized, closed };
+struct Change {
+  const char* what;
+  Happening happening;
+  bool wanted;
+};
+
+class Withdrawal : public UpdateThread, public ::testing::WithParamInterface<Change> {
+ protected:
+  // Steps virtual time, with the calls queued to the GUI thread, until the condition holds.
+  bool stepUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      QCoreApplication::sendPostedEvents();
+      scheduler.advance(1ms);
+    }
+    return true;
+  }
+
+  void apply(Happening happening) {
+    switch (happening) {
+      case Happening::scrolledFarAway:
+        canvas().setScrollValue(canvas().maxScrollVal);
+        break;
+      case Happening::scrolledByARow:
+        canvas().setScrollValue(176);
+        break;
+      case Happening::resized:
+        grid->setGridSize(100);
+        grid->Update(false);
+        break;
+      case Happening::closed:
+        window->Close();
+        window = nullptr;
+        break;
+    }
+  }
+
+  // Outlives every fixture's scheduler, whose threads may be waiting on it.
+  static void SetUpTestSuite() { renderer = std::make_unique<EngineRenderer>(); }
+  static void TearDownTestSuite() { renderer.reset(); }
+  static inline std::unique_ptr<EngineRenderer> renderer;
+};
+
+TEST_P(Withdrawal, ARenderNoLongerWantedEndsAndItsTileIsDrawnWhenWantedAgain) {
+  std::vector<rt::Ref<RenderingItem>> items;
+  for (int i = 0; i < 60; ++i) {  // 2 per row, 4 rows painted: 8 tiles a screen
+    items.push_back(rt::New<RenderingItem>());
+    grid->AddObject(items.back(), false);
+  }
+  items[0]->letGo = false;
+  ASSERT_TRUE(stepUntil([&] { return items[0]->started.load(); }));
+  apply(GetParam().happening);
+  scheduler.advance(100ms);  // the successor starts, or the closed grid stays still
+  // A render still wanted runs on until it is let go; the others end by themselves.
+  if (GetParam().wanted) {
+    scheduler.advance(1s);
+    EXPECT_EQ(items[0]->ended, 0);
+  }
+  items[0]->letGo = true;
+  ASSERT_TRUE(stepUntil([&] { return items[0]->ended >= 1 && !grid->Previewing(); }));
+  EXPECT_EQ(items[0]->withdrawn, GetParam().wanted ? 0 : 1);
+  EXPECT_TRUE(app.reports.empty());
+  if (!window) return;
+  canvas().setScrollValue(0);
+  scheduler.advance(100ms);
+  ASSERT_TRUE(stepUntil([&] { return !grid->Previewing(); }));
+  EXPECT_TRUE(items[0]->picture) << "drawn again once in view";
+  EXPECT_EQ(items[0]->calls, GetParam().wanted ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdateThread, Withdrawal,
+    ::testing::Values(Change{"ScrolledFarAway", Happening::scrolledFarAway, false},
+                      Change{"ScrolledByARow", Happening::scrolledByARow, true},
+                      Change{"Resized", Happening::resized, false},
+                      Change{"Closed", Happening::closed, false}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace gridtest

@@ -7,10 +7,13 @@
 #include <QImage>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <latch>
 #include <memory>
+#include <vector>
 
+#include "engine/DstDesignWriter.h"
 #include "os/display/CGDisplay.h"
 #include "previews/DST_Preview.h"
 #include "previews/EngineRenderer.h"
@@ -108,12 +111,38 @@ TEST_F(EngineRendererTest, RendersRunBehindTheGuiThread) {
   struct Standing {
     int policy, niceness;
   };
-  const auto standing = [] { return Standing{sched_getscheduler(0), getpriority(PRIO_PROCESS, 0)}; };
+  const auto standing = [] {
+    return Standing{sched_getscheduler(0), getpriority(PRIO_PROCESS, 0)};
+  };
   const Standing gui = standing();
   const Standing render = renderer_->run(standing);
   EXPECT_EQ(render.policy, SCHED_BATCH);
   EXPECT_GE(render.niceness, gui.niceness);
   EXPECT_EQ(standing().policy, gui.policy) << "the GUI thread keeps its own";
+}
+
+// Three million stitches piled inside a 1 mm square: without a bound its tile spun for minutes
+// and every tile queued behind it waited.
+TEST_F(EngineRendererTest, AnOverDenseDesignIsCutOffAndGetsTheFallbackPicture) {
+  const std::vector<uint8_t> bytes = dst_writer::pile(3'000'000);
+  const std::string path = tree_.path("pile.dst");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  const auto fallback =
+      app_.alert->PreviewGL(Globals::DST_Colors(app_.alert->ColorCount()), 176, 176);
+  renderer_ = std::make_unique<EngineRenderer>();
+
+  auto dense = preview(path), next = preview(star("star.dst"));
+  ASSERT_TRUE(dense->isKosher());
+  auto updater = spawn([&] {
+    dense->update(176, 176);
+    next->update(176, 176);
+  });
+  ASSERT_TRUE(stepUntil([&] { return updater->State() == rt::Thread::NotRunning; }));
+  EXPECT_TRUE(same(dense->currentImage(), fallback));
+  EXPECT_FALSE(next->currentImage().isNil());
+  EXPECT_FALSE(same(next->currentImage(), fallback));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +16,8 @@
 #include "previews/Icon_Setter.h"
 #include "previews/ThreadPoolManager.h"
 #include "runtime/core/Unhandled.h"
-#include "runtime/threads/ManualClock.h"
 #include "runtime/threads/JobThread.h"
+#include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
 #include "support/EngineFixture.h"
@@ -57,10 +59,12 @@ class IconSetterTest : public EngineFixture {
   }
   // Steps virtual time until the condition holds, giving the other threads of the process a
   // moment between steps; false when it never does (a generous bound).
+  // A thread waiting on the writer or the renderer is woken by a call queued to this thread.
   bool stepUntil(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
+      QCoreApplication::sendPostedEvents();
       scheduler_.advance(1ms);
       std::this_thread::sleep_for(1ms);
     }
@@ -73,6 +77,10 @@ class IconSetterTest : public EngineFixture {
     ASSERT_TRUE(stepUntil([] { return Globals::IconThreadCount == 0; }));
   }
 
+  static inline int argc_ = 1;
+  static inline char name_[] = "icon_setter_test";
+  static inline char* argv_[] = {name_, nullptr};
+  QCoreApplication qt_{argc_, argv_};  // where the wake-ups are queued
   TestApp app_;
   rt::ManualClock clock_;
   rt::Scheduler scheduler_{clock_};

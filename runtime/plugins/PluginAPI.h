@@ -172,6 +172,9 @@ typedef void (*PluginArrayGetProc)(PluginArrayRef array, int32_t index, void* va
  * "RuntimeArrayDirectGetInsertProc"  PluginArrayInsertProc (PluginArrayRef)
  * "RuntimeArrayDirectGetGetProc"     PluginArrayGetProc (PluginArrayRef)
  * "RuntimeArrayCreateSingleDimBoundedArray"  PluginArrayRef (int32_t type, int32_t upperBound)
+ * "JobShouldStop"                bool (void): true when the work the calling thread does for the
+ *                                runtime is no longer wanted or has had its time; long work asks
+ *                                between batches and ends early, answering as on failure
  */
 
 #ifdef __cplusplus

@@ -14,6 +14,7 @@
 #include "runtime/core/FolderItem.h"
 #include "runtime/graphics/Picture.h"
 #include "runtime/plugins/PluginString.h"
+#include "runtime/threads/JobThread.h"
 
 namespace rt {
 
@@ -281,6 +282,10 @@ PluginArrayRef runtimeArrayCreateSingleDimBoundedArray(std::int32_t type,
   return nullptr;
 }
 
+bool jobShouldStop() noexcept {
+  return JobThread::shouldStop();
+}
+
 template <class F>
 void* address(F* function) {
   return reinterpret_cast<void*>(function);
@@ -313,6 +318,7 @@ const std::map<std::string, void*>& services() {
       {"RuntimeArrayDirectGetGetProc", address(&runtimeArrayDirectGetGetProc)},
       {"RuntimeArrayCreateSingleDimBoundedArray",
        address(&runtimeArrayCreateSingleDimBoundedArray)},
+      {"JobShouldStop", address(&jobShouldStop)},
   };
   return table;
 }

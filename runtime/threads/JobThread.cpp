@@ -1,5 +1,8 @@
 #include "runtime/threads/JobThread.h"
 
+#include <QObject>
+#include <algorithm>
+
 #include "runtime/core/Exceptions.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
@@ -8,10 +11,13 @@ namespace rt {
 
 namespace {
 
-// How long a waiting cooperative thread sleeps between looks: short beside any real job.
-constexpr int kPollMs = 1;
+// A waiting cooperative thread is woken by the call queued when its job ends; this sleep, a
+// little longer than a frame, is only a safety net, should that call be late.
+constexpr int kSafetySleepMs = 20;
 
 }  // namespace
+
+thread_local const JobThread::Job* JobThread::serving_ = nullptr;
 
 // On every way out of a wait, the unwinding of a cooperative thread included, the job no
 // longer refers to the caller's stack.
@@ -27,7 +33,7 @@ class JobThread::Withdrawal {
   Job& job_;
 };
 
-JobThread::JobThread() : thread_([this] { serve(); }) {}
+JobThread::JobThread() : waker_(std::make_unique<QObject>()), thread_([this] { serve(); }) {}
 
 JobThread::~JobThread() {
   {
@@ -35,15 +41,26 @@ JobThread::~JobThread() {
     stopping_ = true;
     for (Job* job : queue_) job->state = State::dropped;
     queue_.clear();
+    if (running_) running_->stop = true;
   }
   changed_.notify_all();
   thread_.join();
 }
 
+bool JobThread::shouldStop() noexcept {
+  const Job* job = serving_;
+  if (!job) return false;
+  if (job->stop.load(std::memory_order_relaxed)) return true;
+  return job->budget && std::chrono::steady_clock::now() - job->started >= *job->budget;
+}
+
 void JobThread::await(Job& job) {
+  Scheduler* scheduler = Scheduler::currentOrNull();
+  job.waiter = scheduler ? scheduler->currentThread() : nullptr;
   submit(job);
   const Withdrawal withdrawal(*this, job);
   waitUntilOver(job);
+  if (job.withdrawn) throw JobWithdrawn{};
   if (job.state == State::dropped) throw RuntimeException("The job thread has stopped.");
 }
 
@@ -57,14 +74,13 @@ void JobThread::submit(Job& job) {
 }
 
 void JobThread::waitUntilOver(Job& job) {
-  Scheduler* scheduler = Scheduler::currentOrNull();
-  Thread* caller = scheduler ? scheduler->currentThread() : nullptr;
-  if (!caller) {
+  if (!job.waiter) {
     std::unique_lock lock(lock_);
     changed_.wait(lock, [&job] { return job.state == State::done || job.state == State::dropped; });
     return;
   }
-  while (!over(job)) caller->Sleep(kPollMs);
+  waiting_.push_back(&job);
+  while (!over(job)) job.waiter->Sleep(kSafetySleepMs);
 }
 
 bool JobThread::over(const Job& job) {
@@ -72,13 +88,47 @@ bool JobThread::over(const Job& job) {
   return job.state == State::done || job.state == State::dropped;
 }
 
+void JobThread::withdraw(const Thread& waiter) {
+  for (Job* job : waiting_) {
+    if (job->waiter != &waiter || job->withdrawn) continue;
+    job->withdrawn = true;
+    bool dropped = false;
+    {
+      const std::lock_guard lock(lock_);
+      if (job->state == State::queued) {
+        std::erase(queue_, job);
+        job->state = State::dropped;
+        dropped = true;
+      } else if (job->state == State::running) {
+        job->stop = true;
+      }
+    }
+    // A running job wakes its waiter when it ends, soon.
+    if (dropped) job->waiter->Sleep(0);
+  }
+}
+
 void JobThread::withdraw(Job& job) noexcept {
+  std::erase(waiting_, &job);
   std::unique_lock lock(lock_);
   if (job.state == State::queued) {
     std::erase(queue_, &job);
     job.state = State::dropped;
+  } else if (job.state == State::running) {
+    job.stop = true;  // nobody waits for its answer any more
   }
   changed_.wait(lock, [&job] { return job.state != State::running; });
+}
+
+void JobThread::wakeWaiters() {
+  std::vector<Thread*> woken;
+  {
+    const std::lock_guard lock(lock_);
+    for (const Job* job : waiting_) {
+      if (job->state == State::done || job->state == State::dropped) woken.push_back(job->waiter);
+    }
+  }
+  for (Thread* thread : woken) thread->Sleep(0);
 }
 
 void JobThread::serve() {
@@ -89,11 +139,21 @@ void JobThread::serve() {
     Job* job = queue_.front();
     queue_.pop_front();
     job->state = State::running;
+    job->started = std::chrono::steady_clock::now();
+    running_ = job;
+    const bool waited = job->waiter != nullptr;
     lock.unlock();
+    serving_ = job;
     job->work();  // a packaged task: it keeps what the job throws for the caller
+    serving_ = nullptr;
     lock.lock();
     job->state = State::done;
+    running_ = nullptr;
     changed_.notify_all();
+    // The job may be gone from here on: its caller no longer waits.
+    if (waited)
+      QMetaObject::invokeMethod(
+          waker_.get(), [this] { wakeWaiters(); }, Qt::QueuedConnection);
   }
 }
 

@@ -234,7 +234,28 @@ TEST_F(PictureViewTest, ASupersededDrawingNeverShows) {
   }
   ASSERT_TRUE(view_->image);
   EXPECT_EQ(view_->image->Width(), 600);
-  while (holder_->State() != rt::Thread::NotRunning) scheduler_.advance(std::chrono::milliseconds(1));
+  while (holder_->State() != rt::Thread::NotRunning)
+    scheduler_.advance(std::chrono::milliseconds(1));
+}
+
+// Closing the Inspector lets its drawing go at once, though the render thread is still busy with
+// other work: nobody will see that picture.
+TEST_F(PictureViewTest, ClosingWithdrawsTheDrawingUnderWay) {
+  auto p = design("closing.dst");
+  ASSERT_TRUE(view_->setPicture(p));
+  ASSERT_TRUE(settle(*view_));
+  EngineRenderer renderer;
+  holdRenderer(renderer);
+  view_->ContextualMenuAction(3);  // a drawing that waits behind the held job
+  for (int k = 0; k < 10; ++k) scheduler_.advance(std::chrono::milliseconds(1));
+  window_->Close();
+  const long drawing = p->refCount();  // the drawing still holds the design
+  for (int k = 0; k < 10; ++k) {
+    scheduler_.advance(std::chrono::milliseconds(1));
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(p->refCount(), drawing - 1) << "the drawing waited for the render thread";
+  drainRenderer(renderer);
 }
 
 }  // namespace

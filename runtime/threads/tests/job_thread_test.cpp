@@ -1,6 +1,9 @@
-// Jobs run on a worker thread while their caller waits: results and exceptions come back, and
+// Jobs run on a worker thread while their caller waits: results and exceptions come back, the
+// caller wakes when its job ends, a job no longer wanted or past its time is asked to stop, and
 // shutting down with jobs pending neither hangs nor leaves a job using a freed caller's stack.
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <atomic>
 #include <functional>
@@ -31,8 +34,25 @@ bool stepUntil(rt::Scheduler& scheduler, const std::function<bool()>& condition)
   return true;
 }
 
+// Runs the calls queued to this thread and the threads they make ready, with no virtual time
+// passing, until the condition holds; false when it never does (a generous bound).
+bool settleUntil(rt::Scheduler& scheduler, const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::sendPostedEvents();
+    scheduler.runPass();
+  }
+  return true;
+}
+
+int argc = 1;
+char name[] = "job_thread_test";
+char* argv[] = {name, nullptr};
+
 class JobThreadTest : public ::testing::Test {
  protected:
+  QCoreApplication app{argc, argv};  // the event loop's owner, to which the wake-ups are queued
   rt::ManualClock clock;
   rt::JobThread worker;  // outlives the scheduler, whose threads may be waiting on it
   std::unique_ptr<rt::Scheduler> scheduler = std::make_unique<rt::Scheduler>(clock);
@@ -96,6 +116,79 @@ TEST_F(JobThreadTest, ShuttingDownWithJobsPendingNeitherHangsNorOutlivesTheCalle
   scheduler.reset();  // unwinds both callers: one job is running, the other queued or running
   EXPECT_EQ(running, 0) << "a caller's stack went while its job still used it";
   EXPECT_EQ(delivered, 0);
+  EXPECT_EQ(worker.run([] { return 1; }), 1);
+}
+
+TEST_F(JobThreadTest, AWaitingThreadIsWokenWhenItsJobEndsWithoutTimePassing) {
+  std::latch release(1);
+  std::atomic<bool> started = false;
+  bool answered = false;
+  rt::Ref<Body> fiber = spawn([&] {
+    worker.run([&] {
+      started = true;
+      release.wait();
+    });
+    answered = true;
+  });
+  ASSERT_TRUE(settleUntil(*scheduler, [&] { return started.load(); }));
+  release.count_down();
+  const auto before = clock.now();
+  EXPECT_TRUE(settleUntil(*scheduler, [&] { return answered; }));
+  EXPECT_EQ(clock.now(), before);
+}
+
+TEST_F(JobThreadTest, AWithdrawnJobEndsAndItsCallerLearnsSo) {
+  std::atomic<bool> running = false, queuedRan = false;
+  const std::function<void()> spin = [&] {
+    running = true;
+    while (!rt::JobThread::shouldStop()) {
+    }
+  };
+  const std::function<void()> queued = [&] { queuedRan = true; };
+  auto caller = [&](const std::function<void()>& job, std::string& outcome) {
+    return spawn([&job, &outcome, this] {
+      try {
+        worker.run(job);
+        outcome = "answered";
+      } catch (const rt::JobWithdrawn&) {
+        outcome = "withdrawn";
+      }
+    });
+  };
+  std::string first, second;
+  rt::Ref<Body> a = caller(spin, first), b = caller(queued, second);
+  ASSERT_TRUE(
+      settleUntil(*scheduler, [&] { return running && b->State() == rt::Thread::Sleeping; }));
+  worker.withdraw(*b);  // queued behind the running one
+  worker.withdraw(*a);  // running
+  ASSERT_TRUE(settleUntil(*scheduler, [&] {
+    return a->State() == rt::Thread::NotRunning && b->State() == rt::Thread::NotRunning;
+  }));
+  EXPECT_EQ(first, "withdrawn");
+  EXPECT_EQ(second, "withdrawn");
+  EXPECT_FALSE(queuedRan);
+  EXPECT_EQ(worker.run([] { return 1; }), 1) << "the worker goes on";
+}
+
+TEST_F(JobThreadTest, AJobPastItsTimeIsAskedToStop) {
+  const auto asked = [] { return rt::JobThread::shouldStop(); };
+  EXPECT_FALSE(worker.run(asked));
+  EXPECT_FALSE(worker.run(asked, 1h));
+  EXPECT_TRUE(worker.run(asked, 0s));
+  EXPECT_FALSE(rt::JobThread::shouldStop()) << "outside a job";
+}
+
+TEST_F(JobThreadTest, UnwindingAWaiterStopsItsRunningJob) {
+  std::atomic<bool> running = false;
+  rt::Ref<Body> fiber = spawn([&] {
+    worker.run([&] {
+      running = true;
+      while (!rt::JobThread::shouldStop()) {
+      }
+    });
+  });
+  ASSERT_TRUE(settleUntil(*scheduler, [&] { return running.load(); }));
+  scheduler.reset();  // as the program quits: the waiter unwinds once its job has ended
   EXPECT_EQ(worker.run([] { return 1; }), 1);
 }
 
