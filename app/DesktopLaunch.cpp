@@ -3,9 +3,8 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
-#include <cstdio>
-
 #include "platform/corefoundation/LaunchServices.h"
+#include "runtime/core/Logging.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ bool launch(GAppInfo* app, const rt::FolderItem& file) {
   GError* error = nullptr;
   const bool launched = g_app_info_launch(app, files, nullptr, &error);
   if (!launched) {
-    std::fprintf(stderr, "Cannot launch the editor: %s\n", error->message);
+    qCWarning(lcApp, "Cannot launch the editor: %s", error->message);
     g_error_free(error);
   }
   g_list_free(files);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/EnginePlugin.h"
@@ -15,6 +14,7 @@
 #include "previews/Globals.h"
 #include "previews/ThreadPoolManager.h"
 #include "runtime/core/Bundle.h"
+#include "runtime/core/Logging.h"
 #include "windows/AlertWindowOpener.h"
 
 int Startup::Main(int argc, char** argv, const FailureReport& report) {
@@ -112,7 +112,7 @@ void Startup::ReleaseSharedState() {
 }
 
 void Startup::ShowFailure(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  qCCritical(lcApp, "%s", message.c_str());
   const bool display =
       std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
   if (!display) return;

@@ -68,13 +68,13 @@ for ((run = 1; run <= runs; ++run)); do
   ((busy)) && spin
   render=$("$build/bin/save_preview_timing" --render "$largest" 2>/dev/null | tail -n 1)
   start_program "$scratch/app.log" \
-    ${BRODELLE_STALL_TRACE:+BRODELLE_STALL_TRACE=$scratch/trace} BRODELLE_GRID_LOG=1 \
+    ${BRODELLE_STALL_TRACE:+BRODELLE_STALL_TRACE=$scratch/trace} "${grid_log[@]}" \
     ${BRODELLE_STALL_TRACE_FROM:+BRODELLE_STALL_TRACE_FROM=$BRODELLE_STALL_TRACE_FROM} \
     BRODELLE_STALL_LOG="$scratch/stall" BRODELLE_STALL_RESET="$reset" \
     BRODELLE_STALL_SYNC="$sync" -- "$tree" || { echo "run $run failed" >&2; exit 1; }
   pid=$app_pid
   status_empty() { (($(colours "$status") <= 2)); }
-  all_added() { grep -q "^grid paint .* tiles [1-9]" "$scratch/app.log"; }
+  all_added() { grep -q "^brodelle.grid: paint .* tiles [1-9]" "$scratch/app.log"; }
   if ! wait_for 300 all_added; then
     echo "run $run: no tiles drawn; the program's last words:" >&2
     tail -n 5 "$scratch/app.log" >&2

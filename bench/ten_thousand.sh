@@ -14,9 +14,9 @@
 # With BRODELLE_STALL_TRACE set to a file name, the GUI thread's call stacks during each stall
 # over 50 ms (or BRODELLE_STALL_TRACE_FROM milliseconds) are written there, symbolised.
 #
-# The tiles are timed by the program itself: with BRODELLE_GRID_LOG set, the grid writes a line
-# whenever a paint shows its view in a new state ("grid paint <time> first <i> tiles <n>
-# waiting <w> places <p>").
+# The tiles are timed by the program itself: under x_session.sh's grid_log settings the grid logs
+# a line whenever a paint shows its view in a new state ("brodelle.grid: paint <time> first <i>
+# tiles <n> waiting <w> places <p>").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 busy=0 runs=1 first_only=0
@@ -67,7 +67,7 @@ fi
 # The time of the first grid line after $2 (seconds) that the awk condition $1 accepts, with
 # $5 the first tile in view, $7 the tiles in view, $9 those waiting and $11 the places.
 grid_time() {
-  awk -v after="$2" "\$1 == \"grid\" && \$3 >= after && ($1) { print \$3; found = 1; exit }
+  awk -v after="$2" "\$1 == \"brodelle.grid:\" && \$3 >= after && ($1) { print \$3; found = 1; exit }
                      END { exit !found }" "$scratch/app.log"
 }
 first_tile() { t_first=$(grid_time '$7 > $9' "$shown"); }
@@ -79,7 +79,7 @@ results=$scratch/results
 : >"$results"
 for ((run = 1; run <= runs; ++run)); do
   start=$(now)
-  env ${BRODELLE_STALL_TRACE:+BRODELLE_STALL_TRACE=$scratch/trace} BRODELLE_GRID_LOG=1 \
+  env ${BRODELLE_STALL_TRACE:+BRODELLE_STALL_TRACE=$scratch/trace} "${grid_log[@]}" \
     ${BRODELLE_STALL_TRACE_FROM:+BRODELLE_STALL_TRACE_FROM=$BRODELLE_STALL_TRACE_FROM} \
     BRODELLE_STALL_LOG=$scratch/stall BRODELLE_STALL_SYNC=$scratch/sync \
     BRODELLE_STALL_RESET=$scratch/reset LD_PRELOAD=$build/bench/libstall_probe.so \

@@ -17,7 +17,11 @@
 #                          else ends it; succeeds when it ended by itself
 # symbolise TRACE          the stall probe's "module offset" lines with functions and lines
 # summary FILE COLUMN      min / median / max of a column of numbers ("-" rows left out)
+# grid_log                 the settings (NAME=VALUE) under which the program logs each paint
+#                          that shows its grid's view in a new state, one line each:
+#                          "brodelle.grid: paint <time> first <i> tiles <n> waiting <w> places <p>"
 
+grid_log=(QT_LOGGING_RULES=brodelle.grid.debug=true "QT_MESSAGE_PATTERN=%{category}: %{message}")
 scratch=""
 folders_opened=""
 x_session_pids=()

@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "grid/PreviewCanvasGlobals.h"
 #include "previews/BundleResources.h"
 #include "runtime/core/Arithmetic.h"
+#include "runtime/core/Logging.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/ui/BusyCursor.h"
 #include "runtime/ui/Keyboard.h"
@@ -226,19 +225,18 @@ void PreviewCanvas::Event_SelPaint(rt::Graphics& g) {
   Paint(g);
 }
 
-// With BRODELLE_GRID_LOG set, each paint that shows the view in a new state writes one line to
-// the standard error: the wall-clock time, the first tile in view, the tiles in view and how
-// many of them still wait for their picture, and the tile places the view has. Timings of the
-// whole program read it to tell when the first tile and the last tile in view were drawn.
+// With the debug lines of "brodelle.grid" on, each paint that shows the view in a new state
+// logs one line: the wall-clock time, the first tile in view, the tiles in view and how many of
+// them still wait for their picture, and the tile places the view has. Timings of the whole
+// program read it to tell when the first tile and the last tile in view were drawn. Off, a paint
+// pays one test of a flag.
 void PreviewCanvas::logScreen(const ScreenState& screen) {
-  static const bool enabled = std::getenv("BRODELLE_GRID_LOG") != nullptr;
-  if (!enabled || screen == lastLogged_) return;
+  if (!lcGrid().isDebugEnabled() || screen == lastLogged_) return;
   lastLogged_ = screen;
   const double now =
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  std::fprintf(stderr, "grid paint %.3f first %d tiles %d waiting %d places %d\n", now,
-               screen.first, screen.tiles, screen.waiting, screen.places);
-  std::fflush(stderr);
+  qCDebug(lcGrid, "paint %.3f first %d tiles %d waiting %d places %d", now, screen.first,
+          screen.tiles, screen.waiting, screen.places);
 }
 
 // Answers whether the tile showed its item's own picture rather than the placeholder.

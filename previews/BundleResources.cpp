@@ -57,6 +57,7 @@ BUNDLE_PICTURE(SpinnerFlat2)
 BUNDLE_PICTURE(TopShadow)
 BUNDLE_PICTURE(Launch32a)
 BUNDLE_PICTURE(Eye32a)
+#undef BUNDLE_PICTURE
 
 void LoadBundlePictures() {
   for (auto* picture :

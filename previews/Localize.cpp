@@ -65,4 +65,6 @@ LOCALIZED_TEXT(kLOC_About_Web_, "Visit us on the Web\u2026")
 LOCALIZED_TEXT(kLOC_About_More, "Need more features?")
 LOCALIZED_TEXT(kLOC_About_Contact_, "Contact us\u2026")
 
+#undef LOCALIZED_TEXT
+
 }  // namespace Localize

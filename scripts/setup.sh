@@ -16,7 +16,7 @@ packages=(
   libcairo2-dev libpoppler-glib-dev libpoppler-cpp-dev libfontconfig-dev libfreetype-dev
   adwaita-icon-theme fonts-inter-variable qt6-svg-dev
   libplist-dev shared-mime-info desktop-file-utils libgdk-pixbuf2.0-bin libglib2.0-bin
-  clang libclang-rt-14-dev lld
+  clang libclang-rt-dev lld
 )
 
 missing=()

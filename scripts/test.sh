@@ -3,13 +3,23 @@
 # The checked configuration is clang with AddressSanitizer and UBSan, and the libraries carry the
 # fuzzer's coverage so the fuzz targets of fuzz/ link the same objects (.ci/run runs them).
 # It builds into build-sanitized/ (or $BRODELLE_BUILD_DIR), apart from the program's build/.
+# usage: test.sh [ctest arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export BRODELLE_BUILD_DIR=${BRODELLE_BUILD_DIR:-$root/build-sanitized}
 # Line tables are all a sanitizer's report needs, and lld links the many test programs faster.
-export CC=clang CXX=clang++ CFLAGS="-O2 -gline-tables-only -DNDEBUG" \
-       CXXFLAGS="-O2 -gline-tables-only -DNDEBUG" LDFLAGS=-fuse-ld=lld
-export BRODELLE_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=None -DBRODELLE_FUZZ=ON ${BRODELLE_CMAKE_ARGS:-}"
+# BRODELLE_TEST_COMPILER=gcc checks with gcc's sanitizers instead, without the fuzz targets
+# (libFuzzer is clang's).
+if [[ ${BRODELLE_TEST_COMPILER:-clang} == gcc ]]; then
+  export CC=gcc CXX=g++ CFLAGS="-O2 -g1 -DNDEBUG" CXXFLAGS="-O2 -g1 -DNDEBUG"
+  checked=-DBRODELLE_SANITIZE=ON
+else
+  export CC=clang CXX=clang++ CFLAGS="-O2 -gline-tables-only -DNDEBUG" \
+         CXXFLAGS="-O2 -gline-tables-only -DNDEBUG"
+  checked=-DBRODELLE_FUZZ=ON
+fi
+export LDFLAGS=-fuse-ld=lld
+export BRODELLE_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=None $checked ${BRODELLE_CMAKE_ARGS:-}"
 bash "$root/scripts/build.sh"
 
 # A private desktop: nothing a test writes reaches the user's home or caches.
@@ -30,4 +40,4 @@ export LSAN_OPTIONS=suppressions=$root/.ci/lsan.supp
 export LP_NUM_THREADS=0
 
 cd "$BRODELLE_BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"

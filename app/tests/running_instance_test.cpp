@@ -4,23 +4,23 @@
 // while the first is quitting opens its file in a window of its own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <QCoreApplication>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "WatchStarter.h"
 #include "app/Startup.h"
 #include "app/Window_Preview.h"
-#include "WatchStarter.h"
 #include "previews/EventBus.h"
 #include "runtime/core/Bundle.h"
 
@@ -35,7 +35,8 @@ class RunningInstanceTest : public ::testing::Test {
   RunningInstanceTest() {
     FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
     char address[512] = {}, pid[32] = {};
-    if (daemon && std::fgets(address, sizeof address, daemon) && std::fgets(pid, sizeof pid, daemon)) {
+    if (daemon && std::fgets(address, sizeof address, daemon) &&
+        std::fgets(pid, sizeof pid, daemon)) {
       address[std::strcspn(address, "\n")] = 0;
       busPid_ = std::atoi(pid);
       setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
@@ -57,7 +58,8 @@ class RunningInstanceTest : public ::testing::Test {
 
   // Starts the program in `folder` with the arguments; answers its process id. With `log`, the
   // program's standard error goes there, with the grid's paint lines.
-  pid_t start(const fs::path& folder, std::vector<std::string> arguments, const fs::path& log = {}) {
+  pid_t start(const fs::path& folder, std::vector<std::string> arguments,
+              const fs::path& log = {}) {
     arguments.insert(arguments.begin(), BRODELLE_PROGRAM);
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
@@ -66,12 +68,15 @@ class RunningInstanceTest : public ::testing::Test {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     if (!log.empty()) {
-      posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      setenv("BRODELLE_GRID_LOG", "1", 1);
+      posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+      setenv("QT_LOGGING_RULES", "brodelle.grid.debug=true", 1);
+      setenv("QT_MESSAGE_PATTERN", "%{category}: %{message}", 1);
     }
     pid_t child = 0;
     EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    unsetenv("BRODELLE_GRID_LOG");
+    unsetenv("QT_LOGGING_RULES");
+    unsetenv("QT_MESSAGE_PATTERN");
     posix_spawn_file_actions_destroy(&actions);
     return child;
   }
@@ -113,7 +118,8 @@ TEST_F(RunningInstanceTest, ASecondStartHandsItsFilesToTheRunningWindowAndEnds) 
     if ((secondStatus != -1 && tiles >= 2) || ++ticks > 1200) {
       window->PreviewControl1->SelectAll();
       for (const auto& item : window->PreviewControl1->SelectedItems()) {
-        if (auto p = item.as<DST_Preview>()) shown.push_back(p->myFolderItem->ShellPath().toStdString());
+        if (auto p = item.as<DST_Preview>())
+          shown.push_back(p->myFolderItem->ShellPath().toStdString());
       }
       watch.stop();
       window->Close();
@@ -165,7 +171,8 @@ TEST_F(RunningInstanceTest, AStartMadeWhileTheRunningOneQuitsOpensItsFileItself)
   auto shown = [&] {
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);) {
-      if (line.starts_with("grid paint") && line.find(" tiles 1 ") != std::string::npos) return true;
+      if (line.starts_with("brodelle.grid: paint") && line.find(" tiles 1 ") != std::string::npos)
+        return true;
     }
     return false;
   };

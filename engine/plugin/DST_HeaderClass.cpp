@@ -51,6 +51,7 @@ const PluginPropertyDefinition headerProperties[] = {
     HEADER_PROPERTY(negY, "Integer"),       HEADER_PROPERTY(Error, "Integer"),
     HEADER_PROPERTY(AX, "Integer"),         HEADER_PROPERTY(AY, "Integer"),
 };
+#undef HEADER_PROPERTY
 
 const PluginMethodDefinition headerMethods[] = {
     memberMethod(&DST_HeaderConstructor, "Constructor( )"),

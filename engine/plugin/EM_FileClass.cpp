@@ -188,6 +188,7 @@ const PluginPropertyDefinition fileProperties[] = {
     PROPERTY(posX, "Integer"),       PROPERTY(posY, "Integer"),    PROPERTY(negX, "Integer"),
     PROPERTY(negY, "Integer"),       PROPERTY(Error, "Integer"),
 };
+#undef PROPERTY
 
 const PluginMethodDefinition fileMethods[] = {
     memberMethod(&EM_FileConstructor, "Constructor( f as FolderItem, format as Integer = 0 )"),

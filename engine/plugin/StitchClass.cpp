@@ -47,6 +47,7 @@ const PluginPropertyDefinition stitchProperties[] = {
     INTEGER_PROPERTY(Type),
     INTEGER_PROPERTY(ThreadNumber),
 };
+#undef INTEGER_PROPERTY
 
 const PluginMethodDefinition stitchMethods[] = {
     memberMethod(&StitchConstructor, "Constructor( )"),

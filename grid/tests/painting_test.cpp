@@ -1,5 +1,10 @@
 #include "GridFixture.h"
 
+#include <gmock/gmock.h>
+
+#include <QLoggingCategory>
+#include <string_view>
+
 #include "grid/PreviewCanvasGlobals.h"
 #include "grid/TileImages.h"
 
@@ -59,6 +64,33 @@ TEST_F(Painting, ThePlaceholderIsSharedPerSizeAndFrame) {
   EXPECT_EQ(shown.pixelColor(10, 88).red(), 0xBB);
   EXPECT_EQ(shown.pixelColor(88, 80 + 11).alpha(), 255);  // the spinner's square, frame 11
   EXPECT_EQ(shown.pixelColor(88, 80 + 12).alpha(), 0);
+}
+
+// The grid's paint log: off by default; on, one line for each view in a new state.
+TEST_F(Painting, EachNewViewIsLoggedWhenTheGridsDebugLinesAreOn) {
+  static std::vector<std::string> lines;
+  lines.clear();
+  const QtMessageHandler before = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (context.category && std::string_view(context.category) == "brodelle.grid")
+          lines.push_back(message.toStdString());
+      });
+  addItems(3);
+  paint();
+  EXPECT_TRUE(lines.empty());
+  QLoggingCategory::setFilterRules("brodelle.grid.debug=true");
+  paint();
+  paint();
+  addItems(1);
+  paint();
+  QLoggingCategory::setFilterRules("");
+  paint();
+  qInstallMessageHandler(before);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_THAT(lines[0],
+              testing::MatchesRegex("paint [0-9.]+ first 0 tiles 3 waiting 3 places [0-9]+"));
+  EXPECT_THAT(lines[1],
+              testing::MatchesRegex("paint [0-9.]+ first 0 tiles 4 waiting 4 places [0-9]+"));
 }
 
 TEST_F(Painting, SelectedTilesGetARingAndOthersAShadow) {

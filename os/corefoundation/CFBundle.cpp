@@ -144,7 +144,13 @@ CFDictionaryRef readInfoPlist(const std::string& folder) {
     gsize length = 0;
     if (!g_file_get_contents((folder + place).c_str(), &text, &length, nullptr)) continue;
     plist_t root = nullptr;
-    plist_from_memory(text, static_cast<uint32_t>(length), &root);
+    // An Info.plist is XML or binary; these two calls read alike in every libplist 2.
+    const auto size = static_cast<uint32_t>(length);
+    if (plist_is_binary(text, size)) {
+      plist_from_bin(text, size, &root);
+    } else {
+      plist_from_xml(text, size, &root);
+    }
     g_free(text);
     if (!root) continue;
     CFTypeRef dict = plist_get_node_type(root) == PLIST_DICT ? fromPlist(root) : nullptr;

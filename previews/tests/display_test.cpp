@@ -1,6 +1,7 @@
 // Pixels per millimetre of the main display, from a display source the test controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -71,6 +71,7 @@ const Text kTexts[] = {
     TEXT(kLOC_About_More, "Need more features?"),
     TEXT(kLOC_About_Contact_, "Contact us\xe2\x80\xa6"),
 };
+#undef TEXT
 
 TEST(Localize, EveryDefaultByteForByte) {
   ASSERT_EQ(std::size(kTexts), 54u);

@@ -8,9 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "runtime/core/Logging.h"
 
 extern char** environ;
 
@@ -129,7 +130,7 @@ bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>
 }
 
 void ScriptRunner::report(const std::string& script, const std::string& problem) {
-  std::fprintf(stderr, "Script %s %s\n", script.c_str(), problem.c_str());
+  qCWarning(lcRuntime, "Script %s %s", script.c_str(), problem.c_str());
   ::syslog(LOG_ERR, "Script %s %s", script.c_str(), problem.c_str());
 }
 

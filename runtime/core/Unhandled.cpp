@@ -1,7 +1,8 @@
 #include "runtime/core/Unhandled.h"
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "runtime/core/Logging.h"
 
 namespace rt {
 
@@ -13,9 +14,9 @@ void printAndAbort(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "Unhandled exception: %s\n", error.what());
+    qCCritical(lcRuntime, "Unhandled exception: %s", error.what());
   } catch (...) {
-    std::fprintf(stderr, "Unhandled exception\n");
+    qCCritical(lcRuntime, "Unhandled exception");
   }
   std::abort();
 }

@@ -385,3 +385,6 @@ void Scheduler::reschedule() {
 }
 
 }  // namespace rt
+
+#undef RT_START_SWITCH
+#undef RT_FINISH_SWITCH

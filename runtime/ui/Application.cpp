@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/core/Bundle.h"
+#include "runtime/core/Logging.h"
 #include "runtime/core/Unhandled.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
@@ -232,11 +233,11 @@ void Application::reportUnhandled(std::exception_ptr failure) {
     }
   }
   if (handled) return;
-  std::fprintf(stderr, "Unhandled %s: %s\n", error.className(), error.what());
+  qCCritical(lcRuntime, "Unhandled %s: %s", error.className(), error.what());
   if (handlerFailure) {
     std::optional<RuntimeException> handlerWrapper;
-    std::fprintf(stderr, "  and the handler failed: %s\n",
-                 runtimeExceptionIn(handlerFailure, handlerWrapper)->what());
+    qCCritical(lcRuntime, "  and the handler failed: %s",
+               runtimeExceptionIn(handlerFailure, handlerWrapper)->what());
   }
   if (!instance_) std::abort();
   QCoreApplication::exit(1);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The program's logging categories, switched as any of Qt's with QT_LOGGING_RULES
+// ("brodelle.grid.debug=true"). Warnings and worse are on by default, debug lines only where
+// a category says so.
+
+// "brodelle.runtime": exceptions that nothing handled, helper scripts that failed.
+Q_DECLARE_LOGGING_CATEGORY(lcRuntime)
+// "brodelle.app": start-up failures, programs that could not be launched.
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+// "brodelle.grid": one debug line for each paint that shows the grid's view in a new state;
+// off by default.
+Q_DECLARE_LOGGING_CATEGORY(lcGrid)
