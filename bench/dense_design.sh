@@ -37,7 +37,7 @@ cp -r "$trees/plain" "$trees/dense"
 # The time of the first grid line after $2 that the awk condition $1 accepts, with $5 the first
 # tile in view, $7 the tiles in view, $9 those waiting and $11 the places (see ten_thousand.sh).
 grid_time() {
-  awk -v after="$2" "\$1 == \"grid\" && \$3 >= after && ($1) { print \$3; found = 1; exit }
+  awk -v after="$2" "\$1 == \"brodelle.grid:\" && \$3 >= after && ($1) { print \$3; found = 1; exit }
                      END { exit !found }" "$scratch/app.log"
 }
 full_screen() { t_full=$(grid_time '$11 > 0 && $9 == 0 && $7 == $11' "$shown"); }
@@ -48,7 +48,7 @@ figure() { [[ -n $2 ]] && since "$1" "$2" || echo "-"; }
 # One run on folder $1: "<full first screen> <last screen after the scroll>".
 timed_run() {
   t_full="" t_end=""
-  start_program "$scratch/app.log" BRODELLE_GRID_LOG=1 -- "$trees/$1"
+  start_program "$scratch/app.log" "${grid_log[@]}" -- "$trees/$1"
   shown=$(now)
   wait_for 600 full_screen || true
   # Drag the scroll bar's thumb to the bottom (see ten_thousand.sh).
@@ -64,7 +64,7 @@ timed_run() {
 # the end of the process.
 quit_while_drawing() {
   t_first=""
-  start_program "$scratch/app.log" BRODELLE_GRID_LOG=1 -- "$trees/dense"
+  start_program "$scratch/app.log" "${grid_log[@]}" -- "$trees/dense"
   shown=$(now)
   wait_for 600 first_tile || true
   local pressed

@@ -15,31 +15,39 @@ namespace {
 std::atomic<long> live{0};
 std::atomic<std::size_t> failingSize{0};
 
-}  // namespace
-
-void* operator new(std::size_t size) {
+void* allocate(std::size_t size) {
   if (size == failingSize.load()) throw std::bad_alloc();
   void* p = std::malloc(size == 0 ? 1 : size);
   if (!p) throw std::bad_alloc();
   ++live;
   return p;
 }
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
+
+void release(void* p) noexcept {
   if (!p) return;
   --live;
   std::free(p);
 }
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return allocate(size);
+}
+void operator delete(void* p) noexcept {
+  release(p);
+}
 void operator delete[](void* p) noexcept {
-  operator delete(p);
+  release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-  operator delete(p);
+  release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-  operator delete(p);
+  release(p);
 }
 
 namespace {

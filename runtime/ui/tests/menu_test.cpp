@@ -44,7 +44,8 @@ class MenuTest : public ::testing::Test {
     window.setMenuBar(bar->newWidget(&window));
     handlers.attach(&window);
     window.show();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
   }
 
   rt::Application app{argc, argv};
