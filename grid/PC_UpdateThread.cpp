@@ -1,6 +1,5 @@
 #include "grid/PC_UpdateThread.h"
 
-#include <boost/context/fiber.hpp>
 #include <algorithm>
 #include <exception>
 
@@ -26,9 +25,8 @@ void PC_UpdateThread::Event_Run() {
   bool failed = false;
   try {
     pass();
-  } catch (const boost::context::detail::forced_unwind&) {
-    throw;
   } catch (...) {
+    rt::rethrowIfUnwinding();
     failed = true;
   }
   // An aborted thread leaves the timer, the flag and the thread reference to its successor.
@@ -65,9 +63,8 @@ void PC_UpdateThread::renderVisibles(PreviewCanvas::Cells& snapshot, int w, int 
       std::exception_ptr failure;
       try {
         snapshot[index]->update(w, h);
-      } catch (const boost::context::detail::forced_unwind&) {
-        throw;
       } catch (...) {
+        rt::rethrowIfUnwinding();
         failure = std::current_exception();
       }
       snapshot[index] = nullptr;

@@ -57,9 +57,8 @@ class GuardedApplication final : public QApplication {
     std::exception_ptr failure;
     try {
       return QApplication::notify(receiver, event);
-    } catch (const boost::context::detail::forced_unwind&) {
-      throw;
     } catch (...) {
+      rethrowIfUnwinding();
       failure = std::current_exception();
     }
     Application::reportUnhandled(failure);
@@ -183,9 +182,8 @@ void Application::guarded(const std::function<void()>& work) {
   std::exception_ptr failure;
   try {
     work();
-  } catch (const boost::context::detail::forced_unwind&) {
-    throw;
   } catch (...) {
+    rethrowIfUnwinding();
     failure = std::current_exception();
   }
   if (failure) reportUnhandled(failure);
@@ -225,9 +223,8 @@ void Application::reportUnhandled(std::exception_ptr failure) {
   if (instance_) {
     try {
       handled = instance_->UnhandledException(error);
-    } catch (const boost::context::detail::forced_unwind&) {
-      throw;
     } catch (...) {
+      rethrowIfUnwinding();
       handlerFailure = std::current_exception();
     }
   }
