@@ -32,7 +32,9 @@ class OutputPipe {
  public:
   explicit OutputPipe(bool wanted) {
     int ends[2];
-    if (wanted && ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    // Only this end is non-blocking: the script's writes wait while the pipe is full.
+    if (wanted && ::pipe2(ends, O_CLOEXEC) == 0) {
+      ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
       read_ = ends[0];
       write_ = ends[1];
     }

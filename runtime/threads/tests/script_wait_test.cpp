@@ -1,4 +1,4 @@
-// Waiting for a helper program: the runner waits once, on a descriptor that turns readable when
+// Waiting for a helper program: the runner waits on a descriptor that turns readable when
 // the program ends; a cooperative thread sleeps on it while the others run, and a thread killed
 // meanwhile leaves the program to the event loop, which reaps it when it ends. Kernels without
 // process descriptors get the same, through a child process that refuses them.
@@ -170,6 +170,22 @@ TEST_F(ScriptWaitOnAThread, AKilledWaitLeavesTheProgramToTheEventLoopWhichReapsI
   siginfo_t info{};
   ASSERT_EQ(::waitid(P_PID, child, &info, WEXITED | WNOWAIT), 0);  // ended, not reaped
   EXPECT_TRUE(loopUntil([&] { return gone(child); })) << "left a zombie";
+}
+
+// What the program writes is read as it comes, more than a pipe holds, while the thread sleeps.
+TEST_F(ScriptWaitOnAThread, OutputIsReadAsItComes) {
+  constexpr int kBytes = 200'000;
+  std::string output;
+  bool succeeded = false;
+  rt::Ref<Body> writing = spawn([&] {
+    const std::vector<rt::Variant> params{
+        rt::Variant("-c"), rt::Variant("head -c " + std::to_string(kBytes) + " /dev/zero")};
+    succeeded = rt::ScriptRunner::Run(rt::New<rt::FolderItem>(fs::path("/bin/sh")), params,
+                                      &rt::waitUntilReadable, &output);
+  });
+  ASSERT_TRUE(loopUntil([&] { return writing->State() == rt::Thread::NotRunning; }));
+  EXPECT_TRUE(succeeded);
+  EXPECT_EQ(output, std::string(kBytes, '\0'));
 }
 
 // Kernels before 5.3 have no process descriptors: every case again, in a child process whose
