@@ -9,6 +9,7 @@
 #include "previews/FT_Embroidery.h"
 #include "previews/FolderScanner.h"
 #include "previews/ThreadPoolManager.h"
+#include "runtime/threads/Thread.h"
 #include "runtime/ui/BusyCursor.h"
 
 namespace {
@@ -126,6 +127,7 @@ void BrowserAdding::Add_DST(const rt::Ref<DST_Preview>& p) {
   try {
     grid_.AddObject(p, true);
   } catch (...) {
+    rt::rethrowIfUnwinding();
     // A preview the grid cannot take is left out; the others still show.
   }
 }
@@ -136,6 +138,7 @@ void BrowserAdding::Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& prev
     for (std::int64_t k = 0; k <= previews->Ubound(); ++k) items.emplace_back((*previews)[k]);
     grid_.AddObjects(items, true);
   } catch (...) {
+    rt::rethrowIfUnwinding();
     // As for one preview: nothing of a failed hand-over reaches the caller.
   }
 }

@@ -8,9 +8,10 @@
 
 namespace {
 
-// The host the plug-in was loaded through; the plug-in's objects live as long as it does.
+// The host the plug-in was loaded through; the plug-in's objects live as long as it does. Only
+// Release ends it: the render thread may still draw through it while the process ends.
 std::unique_ptr<rt::PluginHost>& host() {
-  static std::unique_ptr<rt::PluginHost> kept;
+  static auto& kept = *new std::unique_ptr<rt::PluginHost>;
   return kept;
 }
 

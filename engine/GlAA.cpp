@@ -11,8 +11,9 @@
 
 namespace glAA {
 
+// Never destroyed: the render thread may still draw while the process ends.
 State& state() {
-  static State s;
+  static State& s = *new State;
   return s;
 }
 

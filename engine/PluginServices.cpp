@@ -16,8 +16,9 @@ std::mutex& rememberedLock() {
   return lock;
 }
 
+// Never destroyed, as the render thread may look a service up while the process ends.
 std::map<std::string, void*, std::less<>>& remembered() {
-  static std::map<std::string, void*, std::less<>> services;
+  static auto& services = *new std::map<std::string, void*, std::less<>>;
   return services;
 }
 

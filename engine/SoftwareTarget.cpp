@@ -201,8 +201,8 @@ using Edges = SoftwareTarget::Edges;
 
 // The edges of the convex polygon of `n` (3 or 4) corners, taken in reverse where they run
 // clockwise.
-void edgesOf(const std::int64_t* px, const std::int64_t* py, int n, bool clockwise, int x0,
-             int y0, Edges& e) {
+void edgesOf(const std::int64_t* px, const std::int64_t* py, int n, bool clockwise, int x0, int y0,
+             Edges& e) {
   std::int64_t x[4], y[4];
   for (int i = 0; i < n; ++i) {
     const int k = clockwise ? n - 1 - i : i;
@@ -369,7 +369,7 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
   // Otherwise each triangle's own centres, those of both once.
   std::int64_t tx[3], ty[3];
   Edges one, two;
-  const auto triangleEdges = [&](const int (&t)[3], Edges& e) {
+  const auto triangleEdges = [&](const int(&t)[3], Edges& e) {
     for (int i = 0; i < 3; ++i) tx[i] = x[t[i]], ty[i] = y[t[i]];
     const std::int64_t twice = area(tx, ty);
     if (twice != 0) edgesOf(tx, ty, 3, twice < 0, box.x0, box.y0, e);
@@ -505,8 +505,9 @@ void SoftwareTarget::fill(const Vertex* v, const float* fx, const float* fy, con
       std::min(255u, mul255(unitToByte(planes.g.at(X, Y)), sa) + mul255(p[1], keep)));
   p[2] = static_cast<std::uint8_t>(
       std::min(255u, mul255(unitToByte(planes.r.at(X, Y)), sa) + mul255(p[2], keep)));
-  p[3] = static_cast<std::uint8_t>(std::min(
-      255u, alphaAccumulates_ ? mul255(sa, 255 - p[3]) + p[3] : mul255(sa, sa) + mul255(p[3], keep)));
+  p[3] = static_cast<std::uint8_t>(std::min(255u, alphaAccumulates_
+                                                      ? mul255(sa, 255 - p[3]) + p[3]
+                                                      : mul255(sa, sa) + mul255(p[3], keep)));
 }
 
 // The software table's context: the target, its textures, client arrays and immediate batch.
@@ -531,8 +532,9 @@ struct SoftwareContext {
   SoftwareTarget::Vertex current{0, 0, 0, 0, 1, 1, 1, 1};
 };
 
+// Never destroyed: the render thread may still draw while the process ends.
 SoftwareContext& context() {
-  static SoftwareContext c;
+  static SoftwareContext& c = *new SoftwareContext;
   return c;
 }
 
@@ -869,13 +871,32 @@ GLint build2DMipmaps(GLenum target, GLint, GLsizei width, GLsizei height, GLenum
 }  // namespace
 
 const GlAAFunctions& softwareFunctions() {
-  static const GlAAFunctions table{getString,     enable,         disable,        enableClientState,
-                                   disableClientState, colorPointer, texCoordPointer, vertexPointer,
-                                   drawArrays,    drawElements,   flush,          getError,
-                                   begin,         end,            color4ub,       texCoord2f,
-                                   vertex2f,      pixelStorei,    genTextures,    deleteTextures,
-                                   bindTexture,   texParameteri,  texSubImage2D,  build2DMipmaps,
-                                   contextToken,  records};
+  static const GlAAFunctions table{getString,
+                                   enable,
+                                   disable,
+                                   enableClientState,
+                                   disableClientState,
+                                   colorPointer,
+                                   texCoordPointer,
+                                   vertexPointer,
+                                   drawArrays,
+                                   drawElements,
+                                   flush,
+                                   getError,
+                                   begin,
+                                   end,
+                                   color4ub,
+                                   texCoord2f,
+                                   vertex2f,
+                                   pixelStorei,
+                                   genTextures,
+                                   deleteTextures,
+                                   bindTexture,
+                                   texParameteri,
+                                   texSubImage2D,
+                                   build2DMipmaps,
+                                   contextToken,
+                                   records};
   return table;
 }
 

@@ -1,7 +1,6 @@
 #include "grid/PC_UpdateThread.h"
 
 #include <algorithm>
-#include <boost/context/fiber.hpp>
 #include <exception>
 #include <string>
 
@@ -68,9 +67,8 @@ void PC_UpdateThread::Event_Run() {
   bool failed = false;
   try {
     pass();
-  } catch (const boost::context::detail::forced_unwind&) {
-    throw;
   } catch (...) {
+    rt::rethrowIfUnwinding();
     failed = true;
   }
   // An aborted thread leaves the timer, the flag and the thread reference to its successor.
@@ -122,11 +120,10 @@ bool PC_UpdateThread::render(PreviewObject& cell, int w, int h) {
   std::exception_ptr failure;
   try {
     cell.update(w, h);
-  } catch (const boost::context::detail::forced_unwind&) {
-    throw;
   } catch (const rt::JobWithdrawn&) {
     return false;  // aborted: the tile is no longer wanted
   } catch (...) {
+    rt::rethrowIfUnwinding();
     failure = std::current_exception();
   }
   if (failure) logFailure(cell, failure);

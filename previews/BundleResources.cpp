@@ -1,14 +1,12 @@
 #include "previews/BundleResources.h"
 
 #include <charconv>
-#include <functional>
 #include <sstream>
 #include <string>
 
 #include "runtime/core/Bundle.h"
 #include "runtime/core/ScriptRunner.h"
-#include "runtime/threads/Scheduler.h"
-#include "runtime/threads/Thread.h"
+#include "runtime/threads/Readable.h"
 
 namespace {
 
@@ -26,12 +24,7 @@ void runScript(const char* name, const std::vector<rt::Variant>& params,
   rt::Ref<rt::FolderItem> resources =
       rt::Bundle::ExecutableFile()->Parent()->Parent()->Child("Resources");
   // On a cooperative thread the others run while the script does; the main context waits.
-  rt::Scheduler* scheduler = rt::Scheduler::currentOrNull();
-  rt::Thread* thread = scheduler ? scheduler->currentThread() : nullptr;
-  std::function<void()> pause;
-  constexpr int kLookEveryMs = 5;
-  if (thread) pause = [thread] { thread->Sleep(kLookEveryMs); };
-  rt::ScriptRunner::Run(resources->Child(name), params, pause, output);
+  rt::ScriptRunner::Run(resources->Child(name), params, &rt::waitUntilReadable, output);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <boost/context/fiber.hpp>
 #include <chrono>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "previews/ScopedCount.h"
 #include "previews/ThreadPoolManager.h"
 #include "runtime/threads/Scheduler.h"
+#include "runtime/threads/Thread.h"
 
 namespace {
 
@@ -42,9 +42,8 @@ FolderScanner::FolderScanner(BrowserWindow* win, rt::Ref<rt::FolderItem> folder,
     scanFolder = std::move(folder);
     SubScan = subScan;
     myWindow = win;
-  } catch (const boost::context::detail::forced_unwind&) {
-    throw;
   } catch (...) {
+    rt::rethrowIfUnwinding();
   }
 }
 
@@ -53,9 +52,8 @@ void FolderScanner::DoWork() {
     if (!worthWalking() || !firstVisit()) return;
     const ScopedCount scanning(Globals::ScannerThreadCount);
     walk();
-  } catch (const boost::context::detail::forced_unwind&) {
-    throw;
   } catch (...) {
+    rt::rethrowIfUnwinding();
     // A folder that fails a query ends the walk; what was found is still handed over.
   }
 }
@@ -84,9 +82,8 @@ void FolderScanner::FileAction(const rt::Ref<rt::FolderItem>& f) {
       if (preview->myHeader->Error() != kUnopenedFile) myItems->Append(preview);
     }
     WayYield();
-  } catch (const boost::context::detail::forced_unwind&) {
-    throw;
   } catch (...) {
+    rt::rethrowIfUnwinding();
     scanFolder = nullptr;
   }
 }

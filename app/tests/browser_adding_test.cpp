@@ -10,6 +10,7 @@
 
 #include "BrowserFixture.h"
 #include "DropFiles.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 
 namespace {
 
@@ -133,6 +134,30 @@ TEST_F(BrowserAddingTest, AFileIsKnownByItselfNotByTheNameItWasAddedUnder) {
     following += cell->previewed().as<DST_Preview>()->myFolderItem->ShellPath() == renamed;
   }
   EXPECT_EQ(following, 1) << "the tile of the renamed file follows it";
+}
+
+// A hand-over to the grid runs the grid's handlers, which may yield; a thread killed while it
+// is parked there (the window closing mid-scan) unwinds through the hand-over and the caller.
+TEST_F(BrowserAddingTest, AThreadKilledInsideAHandOverUnwindsThroughIt) {
+  grid_->ObjectCountChanged.attach(
+      [](int) { rt::Scheduler::current().currentThread()->Sleep(1000); });
+  const auto one = rt::New<DST_Preview>(item(star("handed/one.dst")));
+  auto batch = rt::New<rt::Array<rt::Ref<DST_Preview>>>();
+  batch->Append(rt::New<DST_Preview>(item(star("handed/two.dst"))));
+  const std::function<void()> handOvers[] = {[&] { adding_.Add_DST(one); },
+                                             [&] { adding_.Add_DST(batch); }};
+  for (const auto& handOver : handOvers) {
+    bool carriedOn = false;
+    rt::Ref<Body> handing = spawn([&] {
+      handOver();
+      carriedOn = true;
+    });
+    scheduler_.runPass();
+    ASSERT_EQ(handing->State(), rt::Thread::Sleeping);
+    handing->Kill();
+    EXPECT_EQ(handing->State(), rt::Thread::NotRunning);
+    EXPECT_FALSE(carriedOn);
+  }
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "BrowserFixture.h"
 #include "app/BrowserCommands.h"
 #include "os/display/CGDisplay.h"
 #include "runtime/core/Bundle.h"
+#include "runtime/threads/tests/support/LoopUntil.h"
 #include "runtime/ui/ModalScript.h"
 #include "windows/AlertWindowOpener.h"
 
@@ -68,11 +68,11 @@ class BrowserCommandsTest : public BrowserFixture {
   }
   // Lets the background commands run to their end, and what they posted after them.
   void finishCommands(BrowserCommands& commands) {
-    for (int i = 0; i < 20000 && commands.Busy(); ++i) {
+    // A script's end reaches the waiting thread through the event loop.
+    ASSERT_TRUE(loopUntil([&] {
       scheduler_.advance(std::chrono::milliseconds(5));
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(commands.Busy()) << "a command never ended";
+      return !commands.Busy();
+    })) << "a command never ended";
     QCoreApplication::sendPostedEvents();
   }
   void add(const std::vector<std::string>& paths) {
@@ -173,9 +173,9 @@ TEST_F(BrowserCommandsTest, TrashWaitsForItsScriptInTheBackground) {
     commands->Trash();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
     EXPECT_TRUE(commands->Busy());
-    EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
-                                             : Qt::ArrowCursor,
-              Qt::BusyCursor);
+    EXPECT_EQ(
+        QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
+        Qt::BusyCursor);
     scheduler_.advance(std::chrono::milliseconds(50));  // the script is still asleep
     EXPECT_EQ(grid_->ObjectCount(), closeMeanwhile ? 1 : 2);
     if (closeMeanwhile) {
@@ -268,9 +268,8 @@ TEST_F(BrowserCommandsTest, TheContextualMenuFollowsTheSelection) {
 TEST_F(BrowserCommandsTest, AContextualEntryRunsItsOwnCommand) {
   add({star("entry/a.dst"), star("entry/b.dst")});
   grid_->canvas().setSelectedIndex(0);
-  const std::string one =
-      "Are you sure you want to delete \"" +
-      grid_->SelectedItem().as<DST_Preview>()->Name().toStdString() + "?\"";
+  const std::string one = "Are you sure you want to delete \"" +
+                          grid_->SelectedItem().as<DST_Preview>()->Name().toStdString() + "?\"";
   // What each entry did: Inspectors opened, the trash question asked (and cancelled).
   const struct {
     bool all;

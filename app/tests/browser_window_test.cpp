@@ -34,6 +34,7 @@
 #include "runtime/core/Bundle.h"
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
+#include "runtime/threads/tests/support/LoopUntil.h"
 #include "runtime/ui/ModalScript.h"
 #include "runtime/ui/tests/support/TestQtApplication.h"
 #include "support/EngineFixture.h"
@@ -108,11 +109,11 @@ class BrowserWindowTest : public EngineFixture {
   void runScanners() { scheduler_.advance(std::chrono::seconds(30)); }
   // Lets Reveal and Trash wait for their script to its end, and what they posted after it.
   void finishCommands() {
-    for (int i = 0; i < 20000 && window_->commands().Busy(); ++i) {
+    // A script's end reaches the waiting thread through the event loop.
+    ASSERT_TRUE(loopUntil([&] {
       scheduler_.advance(std::chrono::milliseconds(5));
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(window_->commands().Busy()) << "a command never ended";
+      return !window_->commands().Busy();
+    })) << "a command never ended";
     QCoreApplication::sendPostedEvents();
   }
   void click(const rt::Ref<rt::ToolButton>& item) { item->action()->trigger(); }

@@ -1,6 +1,7 @@
 // Quitting while background work runs: the whole program, in a process of its own, quits in the
 // middle of a folder scan and in the middle of saving preview icons, by each of the user's ways
-// out. The process must end with exit code 0 and without a sanitizer report, its static state
+// out; and a process ended from inside its event loop leaves the render thread what it draws
+// with. The process must end with exit code 0 and without a sanitizer report, its static state
 // included.
 #include <gtest/gtest.h>
 
@@ -15,14 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "WatchStarter.h"
 #include "app/BrowserCommands.h"
+#include "app/EnginePlugin.h"
 #include "app/MenuBar1.h"
 #include "app/Startup.h"
 #include "app/Window_Preview.h"
-#include "WatchStarter.h"
+#include "previews/EM_File.h"
+#include "previews/EngineRenderer.h"
 #include "previews/EventBus.h"
 #include "previews/Globals.h"
 #include "runtime/core/Bundle.h"
+#include "runtime/ui/Application.h"
 #include "runtime/ui/MenuItem.h"
 
 namespace {
@@ -121,10 +126,51 @@ TEST_P(QuitTest, QuittingWhileWorkRunsEndsCleanly) {
   EXPECT_EXIT(std::exit(runAndQuit(tree_, way, work)), ::testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WaysAndWork, QuitTest,
-    ::testing::Combine(::testing::Values(Way::CtrlQ, Way::FileQuit, Way::CloseButton),
-                       ::testing::Values(Work::Scan, Work::SavePreviews)),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(WaysAndWork, QuitTest,
+                         ::testing::Combine(::testing::Values(Way::CtrlQ, Way::FileQuit,
+                                                              Way::CloseButton),
+                                            ::testing::Values(Work::Scan, Work::SavePreviews)),
+                         caseName);
+
+// A library may end the process from inside the event loop (Qt calls exit() when the display
+// goes away); the static destructors then run while the render thread may still be drawing.
+// Here the engine's state is first made on the render thread inside the loop, the loop ends the
+// process, and a handler that runs after every destructor has the render thread draw again.
+struct LastDrawing {
+  rt::Ref<hoopkit::EM_File> design;
+  rt::Ref<rt::Array<rt::Color>> colors;
+};
+LastDrawing* last = nullptr;
+constexpr int kSide = 64;
+
+void drawLast() {
+  const rt::Ref<rt::Picture> drawn =
+      EngineRenderer::PreviewGL(*last->design, last->colors, kSide, kSide, 1, rt::Color());
+  if (!drawn || drawn->Width() != kSide) std::abort();
+}
+
+void endFromTheLoopWhileDrawing() {
+  std::atexit(&drawLast);  // before any of the engine's statics exists: it runs after them
+  rt::Bundle::setExecutableFile(fs::path(BRODELLE_BUNDLE) / "bin/brodelle");
+  if (!EnginePlugin::Load(BRODELLE_BUNDLE).empty()) std::abort();
+  int argc = 1;
+  char name[] = "brodelle";
+  char* argv[] = {name, nullptr};
+  rt::Application app(argc, argv);
+  EngineRenderer renderer;
+  const auto design = rt::New<hoopkit::EM_File>(
+      rt::New<rt::FolderItem>(fs::path(BRODELLE_TEST_DATA) / "designs" / "Star.DST"));
+  last = new LastDrawing{design, Globals::DST_Colors(design->ColorCount())};
+  QTimer::singleShot(0, [] {
+    drawLast();
+    std::exit(0);
+  });
+  app.exec();
+  std::abort();
+}
+
+TEST(EndedFromTheLoop, TheRenderThreadDrawsOnAfterTheStaticDestructors) {
+  EXPECT_EXIT(endFromTheLoopWhileDrawing(), ::testing::ExitedWithCode(0), "");
+}
 
 }  // namespace

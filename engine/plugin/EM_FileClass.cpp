@@ -17,9 +17,10 @@ EM_FileFields* designFields(PluginObjectRef self) {
   return static_cast<EM_FileFields*>(PluginServices::classData(self, EM_FileClass));
 }
 
-// The design an object reads from; an object that was never constructed is an empty design.
+// The design an object reads from; an object that was never constructed is an empty design,
+// one for the plug-in's life: a render thread may still read it while the process ends.
 const EM_File& designOf(const EM_FileFields& fields) {
-  static const EM_File empty;
+  static const EM_File& empty = *new EM_File;
   return fields.design.get() ? *fields.design.get() : empty;
 }
 

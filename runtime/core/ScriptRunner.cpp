@@ -3,13 +3,21 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/epoll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <syslog.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "runtime/core/Logging.h"
 
@@ -25,7 +33,9 @@ class OutputPipe {
  public:
   explicit OutputPipe(bool wanted) {
     int ends[2];
-    if (wanted && ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    // Only this end is non-blocking: the script's writes wait while the pipe is full.
+    if (wanted && ::pipe2(ends, O_CLOEXEC) == 0) {
+      ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
       read_ = ends[0];
       write_ = ends[1];
     }
@@ -41,11 +51,7 @@ class OutputPipe {
   void giveTo(posix_spawn_file_actions_t& actions) const {
     if (write_ >= 0) posix_spawn_file_actions_adddup2(&actions, write_, STDOUT_FILENO);
   }
-  // Until the pipe has something to read, the script has closed it, or `ms` have passed.
-  void await(int ms) const {
-    pollfd look{read_, POLLIN, 0};
-    if (read_ >= 0) ::poll(&look, 1, ms);
-  }
+  int descriptor() const noexcept { return read_; }
   void closeWriteEnd() {
     if (write_ >= 0) ::close(write_);
     write_ = -1;
@@ -72,8 +78,104 @@ class OutputPipe {
   int write_ = -1;
 };
 
-// How long a script whose output is read without a pause is left between looks at it.
-constexpr int kLookEveryMs = 5;
+// A descriptor that becomes readable once `child` has ended, which leaves it to be reaped; -1
+// when none can be had. It is the kernel's process descriptor where there is one (Linux 5.3
+// on); else a pipe whose writing end a thread of its own closes when the child ends.
+int endOf(pid_t child) {
+#if defined(SYS_pidfd_open)
+  const long descriptor = ::syscall(SYS_pidfd_open, child, 0);
+  if (descriptor >= 0) return static_cast<int>(descriptor);
+#endif
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+  try {
+    std::thread([child, writing = ends[1]] {
+      siginfo_t info{};
+      while (::waitid(P_PID, child, &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+      }
+      ::close(writing);
+    }).detach();
+  } catch (const std::system_error&) {
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return -1;
+  }
+  return ends[0];
+}
+
+// True once the child has been reaped, its status in `status`.
+bool reaped(pid_t child, int& status, int options) {
+  for (;;) {
+    const pid_t ended = ::waitpid(child, &status, options);
+    if (ended == child) return true;
+    if (ended == 0 || errno != EINTR) return false;
+  }
+}
+
+// Reaps a child that nobody waits for any longer once it ends, from the event loop; it goes
+// with the application object, and the descriptor with it.
+class Reaper final : public QObject {
+ public:
+  Reaper(pid_t child, int ended, QObject* parent)
+      : QObject(parent), ended_(ended), notifier_(ended, QSocketNotifier::Read, this) {
+    connect(&notifier_, &QSocketNotifier::activated, this, [this, child] {
+      int status = 0;
+      if (!reaped(child, status, WNOHANG)) return;
+      notifier_.setEnabled(false);
+      deleteLater();
+    });
+  }
+  ~Reaper() override {
+    notifier_.setEnabled(false);
+    ::close(ended_);
+  }
+  Reaper(const Reaper&) = delete;
+  Reaper& operator=(const Reaper&) = delete;
+
+ private:
+  int ended_;
+  QSocketNotifier notifier_;
+};
+
+// Hands the child and its descriptor to a reaper of the event loop. With no loop on this thread
+// the child is left to the system, which reaps it when the process ends.
+void reapLater(pid_t child, int ended) noexcept {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app && app->thread() == QThread::currentThread()) {
+    try {
+      new Reaper(child, ended, app);
+      return;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  ::close(ended);
+}
+
+// Without a wait of the caller's: blocks until the descriptor is readable.
+void block(int descriptor) {
+  pollfd watched{descriptor, POLLIN, 0};
+  while (::poll(&watched, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+bool readableNow(int descriptor) {
+  pollfd watched{descriptor, POLLIN, 0};
+  return ::poll(&watched, 1, 0) == 1;
+}
+
+// One descriptor readable when either of two is: the script's end and its output.
+int eitherOf(int ended, int output) {
+  if (output < 0) return -1;
+  const int either = ::epoll_create1(EPOLL_CLOEXEC);
+  if (either < 0) return -1;
+  for (int watched : {ended, output}) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = watched;
+    ::epoll_ctl(either, EPOLL_CTL_ADD, watched, &event);
+  }
+  return either;
+}
 
 }  // namespace
 
@@ -82,7 +184,7 @@ bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>
 }
 
 bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>& params,
-                       const std::function<void()>& pause, std::string* output) {
+                       const std::function<void(int descriptor)>& wait, std::string* output) {
   const std::string path = script->path().native();
   std::vector<std::string> arguments{path};
   for (const Variant& param : params) arguments.push_back(param.StringValue().bytes());
@@ -103,24 +205,37 @@ bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>
     report(path, std::string("cannot be started: ") + std::strerror(spawnError));
     return false;
   }
-  int status = 0;
-  for (;;) {
-    if (output) pipe.drainInto(*output);
-    // While there is output to read, the script is looked at in turns even without a pause, so
-    // that it never waits on a full pipe.
-    const bool turns = pause || pipe.open();
-    const pid_t ended = ::waitpid(child, &status, turns ? WNOHANG : 0);
-    if (ended == child) break;
-    if (ended == 0) {
-      if (pause) {
-        pause();
-      } else {
-        pipe.await(kLookEveryMs);
+  // Without a descriptor to wait on (none left to the process), the caller blocks instead,
+  // reading what the script writes to its end.
+  const int ended = wait || output ? endOf(child) : -1;
+  if (ended >= 0) {
+    const std::function<void(int)>& waitFor = wait ? wait : block;
+    const int either = eitherOf(ended, pipe.descriptor());
+    try {
+      // The output is read as it comes, so that the script never waits on a full pipe; a pipe
+      // at its end leaves the set by itself, being closed.
+      for (;;) {
+        if (output) pipe.drainInto(*output);
+        if (readableNow(ended)) break;
+        waitFor(either >= 0 ? either : ended);
       }
-    } else if (errno != EINTR) {
-      report(path, std::string("was lost: ") + std::strerror(errno));
-      return false;
+    } catch (...) {
+      if (either >= 0) ::close(either);
+      reapLater(child, ended);
+      throw;
     }
+    if (either >= 0) ::close(either);
+    ::close(ended);
+  } else if (output) {
+    while (pipe.descriptor() >= 0) {
+      block(pipe.descriptor());
+      pipe.drainInto(*output);
+    }
+  }
+  int status = 0;
+  if (!reaped(child, status, 0)) {
+    report(path, std::string("was lost: ") + std::strerror(errno));
+    return false;
   }
   if (output) pipe.drainInto(*output);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;

@@ -18,12 +18,14 @@ class ScriptRunner {
  public:
   // True when the script ran and ended with status 0.
   static bool Run(const Ref<FolderItem>& script, const std::vector<Variant>& params);
-  // The same, but calls pause() between looks at the running script instead of blocking, so
-  // that a cooperative thread lets the others run meanwhile. When pause() throws, the script
-  // is left to end on its own. With output, what the script writes on its standard output is
-  // kept there, byte for byte.
+  // The same, but waits for the script's end by calling wait(descriptor): the descriptor
+  // becomes readable when the script has ended, so that a cooperative thread can sleep until
+  // then while the others run. When wait() throws (its thread is killed), the script is left
+  // to end on its own, and the event loop reaps it then. With output, what the script writes on
+  // its standard output is kept there, byte for byte; the descriptor then also turns readable
+  // when output arrives, and wait() is called again.
   static bool Run(const Ref<FolderItem>& script, const std::vector<Variant>& params,
-                  const std::function<void()>& pause, std::string* output = nullptr);
+                  const std::function<void(int descriptor)>& wait, std::string* output = nullptr);
 
  private:
   static void report(const std::string& script, const std::string& problem);

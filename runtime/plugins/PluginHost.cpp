@@ -21,9 +21,10 @@ namespace rt {
 namespace {
 
 // Every host that exists, oldest first; the newest is current. A host being loaded into is
-// current while its plug-in registers. Plug-ins look services up from the render thread too.
+// current while its plug-in registers. Plug-ins look services up from the render thread too,
+// which may still run while the process ends: the list and the services are never destroyed.
 std::vector<PluginHost*>& liveHosts() {
-  static std::vector<PluginHost*> hosts;
+  static std::vector<PluginHost*>& hosts = *new std::vector<PluginHost*>;
   return hosts;
 }
 PluginHost* loadingHost = nullptr;
@@ -291,8 +292,9 @@ void* address(F* function) {
   return reinterpret_cast<void*>(function);
 }
 
+// Never destroyed: see liveHosts.
 const std::map<std::string, void*>& services() {
-  static const std::map<std::string, void*> table{
+  static const auto& table = *new std::map<std::string, void*>{
       {"RegisterPluginVersion", address(&registerPluginVersion)},
       {"RuntimeVersion", address(&runtimeVersion)},
       {"PluginRegisterMethod", address(&pluginRegisterMethod)},

@@ -302,9 +302,8 @@ void Scheduler::resume(Thread& thread) {
 void Scheduler::runBody(Thread& thread) {
   try {
     thread.Event_Run();
-  } catch (const boost::context::detail::forced_unwind&) {
-    throw;
   } catch (...) {
+    rethrowIfUnwinding();
     thread.failure_ = std::current_exception();
   }
 }

@@ -20,4 +20,13 @@ void Thread::Kill() {
   if (scheduler_) scheduler_->kill(*this);
 }
 
+void rethrowIfUnwinding() {
+  try {
+    throw;
+  } catch (const boost::context::detail::forced_unwind&) {
+    throw;
+  } catch (...) {
+  }
+}
+
 }  // namespace rt

@@ -22,8 +22,9 @@ class Scheduler;
 //
 // Two rules for bodies: never run a nested event loop (modal dialogs, QEventLoop), and never
 // yield inside a catch block (the C++ runtime keeps one stack of caught exceptions per OS
-// thread, which fibers share). A catch-all must rethrow the fiber library's unwind exception,
-// boost::context::detail::forced_unwind, which unwinds a parked thread when the scheduler goes.
+// thread, which fibers share). A catch-all that a yield can reach begins with
+// rethrowIfUnwinding(): a killed thread, or one whose scheduler goes, is unwound from where it
+// is parked by an exception that no handler may stop.
 class Thread : public Object {
  public:
   // The values of State. (2, suspended, and 1, waiting on a lock, have no use here.)
@@ -81,5 +82,10 @@ class Thread : public Object {
   bool entered_ = false;
 #endif
 };
+
+// In a catch-all handler: rethrows the exception being handled when it is the unwinding of a
+// killed cooperative thread (Kill, or its scheduler going), and returns for any other. Only
+// inside a handler.
+void rethrowIfUnwinding();
 
 }  // namespace rt

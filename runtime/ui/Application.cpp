@@ -23,18 +23,6 @@ namespace rt {
 
 namespace {
 
-// Set while the event loop runs. A library may end the process from inside it (Qt does when the
-// X server goes away); the program's own threads are still running then, drawing and reading,
-// and the static objects they use would be destroyed under them. Such an end therefore leaves at
-// once, with the status asked for, once the standard streams are written out.
-std::atomic<bool> loopRunning{false};
-
-void endWithoutTearingDown(int status, void*) {
-  if (!loopRunning.load()) return;
-  std::fflush(nullptr);
-  std::_Exit(status);
-}
-
 // An item for a path as the desktop or the command line gives it, relative to the working
 // folder; nil when it cannot be made absolute.
 Ref<FolderItem> absoluteItem(const std::string& given) {
@@ -58,9 +46,8 @@ class GuardedApplication final : public QApplication {
     std::exception_ptr failure;
     try {
       return QApplication::notify(receiver, event);
-    } catch (const boost::context::detail::forced_unwind&) {
-      throw;
     } catch (...) {
+      rethrowIfUnwinding();
       failure = std::current_exception();
     }
     Application::reportUnhandled(failure);
@@ -128,11 +115,7 @@ Application* Application::instance() noexcept {
 int Application::exec() {
   QMetaObject::invokeMethod(
       qt_.get(), [this] { raiseOpenAndDocuments(); }, Qt::QueuedConnection);
-  static const bool guarded = on_exit(&endWithoutTearingDown, nullptr) == 0;
-  (void)guarded;
-  loopRunning = true;
   const int code = QApplication::exec();
-  loopRunning = false;
   // Calls posted before the loop ended (among them the release of a window closed on the way
   // out) run while Qt is whole: left in the queue, Qt would destroy them, and the windows
   // they hold, under its own queue lock, which a widget's destructor takes again.
@@ -184,9 +167,8 @@ void Application::guarded(const std::function<void()>& work) {
   std::exception_ptr failure;
   try {
     work();
-  } catch (const boost::context::detail::forced_unwind&) {
-    throw;
   } catch (...) {
+    rethrowIfUnwinding();
     failure = std::current_exception();
   }
   if (failure) reportUnhandled(failure);
@@ -226,9 +208,8 @@ void Application::reportUnhandled(std::exception_ptr failure) {
   if (instance_) {
     try {
       handled = instance_->UnhandledException(error);
-    } catch (const boost::context::detail::forced_unwind&) {
-      throw;
     } catch (...) {
+      rethrowIfUnwinding();
       handlerFailure = std::current_exception();
     }
   }

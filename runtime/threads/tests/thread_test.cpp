@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/Exceptions.h"
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
@@ -17,6 +18,13 @@ using namespace std::chrono_literals;
 void yieldNow() {
   rt::Scheduler::current().yieldToNextThread();
 }
+
+// Counts its end: a thread's stack unwound past it.
+struct Guard {
+  explicit Guard(int* count) : count(count) {}
+  ~Guard() { ++*count; }
+  int* count;
+};
 
 class ThreadTest : public ::testing::Test {
  protected:
@@ -210,11 +218,6 @@ TEST_F(ThreadTest, StackHasRoomForDeepLibraryCode) {
 }
 
 TEST(Scheduler, DestroyingItUnwindsParkedThreads) {
-  struct Guard {
-    explicit Guard(int* count) : count(count) {}
-    ~Guard() { ++*count; }
-    int* count;
-  };
   rt::ManualClock clock;
   auto scheduler = std::make_unique<rt::Scheduler>(clock);
   int unwound = 0;
@@ -227,9 +230,8 @@ TEST(Scheduler, DestroyingItUnwindsParkedThreads) {
     Guard guard(&unwound);
     try {
       rt::Scheduler::current().currentThread()->Sleep(1000);
-    } catch (const boost::context::detail::forced_unwind&) {
-      throw;
     } catch (...) {
+      rt::rethrowIfUnwinding();
       swallowed = true;
     }
   });
@@ -251,11 +253,6 @@ TEST(Scheduler, DestroyingItUnwindsParkedThreads) {
 // Kill ends a ready, a sleeping and a never-run thread at once, unwinding their stacks, and
 // leaves the others running; a killed thread can run again.
 TEST_F(ThreadTest, KillUnwindsAThreadAndLeavesTheOthersRunning) {
-  struct Guard {
-    explicit Guard(int* count) : count(count) {}
-    ~Guard() { ++*count; }
-    int* count;
-  };
   int unwound = 0, otherTurns = 0;
   rt::Ref<Body> ready = spawn([&] {
     Guard guard(&unwound);
@@ -286,8 +283,38 @@ TEST_F(ThreadTest, KillUnwindsAThreadAndLeavesTheOthersRunning) {
   EXPECT_TRUE(started);
 }
 
+// A catch-all that begins with rethrowIfUnwinding handles whatever the work raises, yet a kill
+// unwinds the thread parked inside it, past the handler and what follows it.
+TEST_F(ThreadTest, AKillUnwindsAThreadParkedInsideACatchAll) {
+  int handled = 0, carriedOn = 0, unwound = 0;
+  auto guarded = [&](void (*work)()) {
+    Guard guard(&unwound);
+    try {
+      work();
+    } catch (...) {
+      rt::rethrowIfUnwinding();
+      ++handled;
+    }
+    ++carriedOn;
+  };
+  rt::Ref<Body> failing = spawn([&] { guarded([] { throw rt::RuntimeException("no"); }); });
+  rt::Ref<Body> parked =
+      spawn([&] { guarded([] { rt::Scheduler::current().currentThread()->Sleep(1000); }); });
+  scheduler.runPass();
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(carriedOn, 1);
+  ASSERT_EQ(parked->State(), rt::Thread::Sleeping);
+  parked->Kill();
+  EXPECT_EQ(parked->State(), rt::Thread::NotRunning);
+  EXPECT_EQ(unwound, 2);
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(carriedOn, 1);
+}
+
 TEST_F(ThreadTest, OnlyTheMainContextKills) {
-  rt::Ref<Body> victim = spawn([] { for (;;) yieldNow(); });
+  rt::Ref<Body> victim = spawn([] {
+    for (;;) yieldNow();
+  });
   bool refused = false;
   rt::Ref<Body> killer = spawn([&] {
     try {

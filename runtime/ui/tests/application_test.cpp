@@ -112,12 +112,13 @@ TEST_F(ApplicationTest, AnExceptionLeftUnhandledEndsTheEventLoop) {
   EXPECT_EQ(app.reports.size(), 1u);
 }
 
-// Read by a thread that outlives the loop below, and destroyed by an ordinary end of the
-// process.
-std::vector<int> sharedTable(4096, 1);
+// Read by a thread that outlives the loop below: like every static such a thread reaches, it
+// is made once and never destroyed.
+const std::vector<int>& sharedTable = *new std::vector<int>(4096, 1);
 
-// A library that ends the process from inside the event loop (Qt does when the X server goes
-// away) must not destroy what the program's still running threads use.
+// A library may end the process from inside the event loop (Qt does when the X server goes
+// away) while the program's threads still run: the process ends with the status asked for, and
+// nothing of the application's is torn down under them.
 TEST(ApplicationEnd, ALibrarysExitInTheLoopLeavesThreadsTheirObjects) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
