@@ -1,5 +1,6 @@
 #include "app/RunningInstance.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -8,7 +9,6 @@
 #include <QDBusReply>
 #include <QDBusVirtualObject>
 #include <QEvent>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>

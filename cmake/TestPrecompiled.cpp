@@ -1,2 +1,4 @@
 // The program that makes the tests' precompiled header; it runs nothing.
-int main() { return 0; }
+int main() {
+  return 0;
+}

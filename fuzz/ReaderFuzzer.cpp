@@ -1,8 +1,8 @@
 // Reads the input as a design with every format code of one reader family, from memory, and
 // checks what every read must hold: counts, sections, extents and centre agree with the records.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstddef>
 #include <numeric>
 
 #include "engine/EM_File.h"

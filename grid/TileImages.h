@@ -17,8 +17,8 @@ class TileImages {
  public:
   // The picture scaled into w x h, kept for the cell until the cell's picture or the size
   // changes; with no cell, kept for the placeholder picture itself (each of its frames).
-  rt::Ref<rt::Picture> shown(const PreviewObject* cell, const rt::Ref<rt::Picture>& picture,
-                             int w, int h);
+  rt::Ref<rt::Picture> shown(const PreviewObject* cell, const rt::Ref<rt::Picture>& picture, int w,
+                             int h);
   // The drop shadow under a w x h picture, drawn (w + 8) x (h + 4) with its top-left corner at
   // the picture's (-4, 1).
   rt::Ref<rt::Picture> shadow(int w, int h);

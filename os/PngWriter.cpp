@@ -10,8 +10,8 @@ namespace os {
 namespace {
 
 // Straight (not premultiplied) RGBA rows, as PNG holds them.
-std::vector<png_byte> straightRgba(const std::uint8_t* bgra, std::size_t width,
-                                   std::size_t height, std::size_t stride) {
+std::vector<png_byte> straightRgba(const std::uint8_t* bgra, std::size_t width, std::size_t height,
+                                   std::size_t stride) {
   std::vector<png_byte> out(width * 4 * height);
   for (std::size_t y = 0; y < height; ++y) {
     const std::uint8_t* in = bgra + y * stride;
@@ -39,8 +39,8 @@ void noFlush(png_structp) {}
 
 // libpng reports errors by longjmp, so nothing here may need a destructor between setjmp and
 // the end; the caller owns every buffer.
-bool encode(std::vector<std::uint8_t>& out, int width, int height, png_bytepp rows,
-            png_textp text, int textCount) {
+bool encode(std::vector<std::uint8_t>& out, int width, int height, png_bytepp rows, png_textp text,
+            int textCount) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -64,8 +64,7 @@ bool encode(std::vector<std::uint8_t>& out, int width, int height, png_bytepp ro
 std::vector<std::uint8_t> encodePng(const std::uint8_t* bgra, int width, int height,
                                     std::size_t stride,
                                     const std::vector<std::pair<std::string, std::string>>& keys) {
-  if (!bgra || width <= 0 || height <= 0 || stride < 4 * static_cast<std::size_t>(width))
-    return {};
+  if (!bgra || width <= 0 || height <= 0 || stride < 4 * static_cast<std::size_t>(width)) return {};
   const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
   std::vector<png_byte> pixels = straightRgba(bgra, w, h, stride);
   std::vector<png_bytep> rows(h);

@@ -50,8 +50,8 @@ class BevelButton final : public QToolButton {
     option.icon = QIcon();
     style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &p, this);
     p.setFont(captionFont());
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::ButtonText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     p.drawText(captionRect(), Qt::AlignLeft | Qt::AlignVCenter, text());
     const QPointF tip(width() - kPad - kArrow / 2.0, height() / 2.0 + 2);
     QPainterPath arrow;

@@ -225,8 +225,10 @@ std::set<std::string> filesUnder(const fs::path& root) {
 TEST_F(StartupTest, FindFilesAndSavePreviewWriteNothingButThumbnails) {
   const fs::path home = root_ / "home";
   const std::vector<std::pair<const char*, fs::path>> places = {
-      {"HOME", home}, {"XDG_CONFIG_HOME", home / ".config"},
-      {"XDG_CACHE_HOME", home / ".cache"}, {"XDG_DATA_HOME", home / ".local/share"}};
+      {"HOME", home},
+      {"XDG_CONFIG_HOME", home / ".config"},
+      {"XDG_CACHE_HOME", home / ".cache"},
+      {"XDG_DATA_HOME", home / ".local/share"}};
   std::vector<std::pair<const char*, std::string>> saved;
   for (const auto& [name, place] : places) {
     fs::create_directories(place);

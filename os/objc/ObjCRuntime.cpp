@@ -98,7 +98,8 @@ id rootAutorelease(id self, SEL) {
   pool().push_back(self);
   if (!drainQueued) {
     drainQueued = true;
-    QMetaObject::invokeMethod(app, [] { drainPool(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { drainPool(); }, Qt::QueuedConnection);
   }
   if (drainsAtExit != app) {
     drainsAtExit = app;

@@ -91,9 +91,9 @@ const QPaintDevice* Graphics::device() const {
 template <class Draw>
 void Graphics::paint(Draw&& draw, QPainter::RenderHints hints) {
   auto run = [&](QPainter& painter) {
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                               QPainter::SmoothPixmapTransform,
-                           false);
+    painter.setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform,
+        false);
     painter.setRenderHints(hints);
     painter.setOpacity(1.0 - std::clamp(transparency_, 0.0, 100.0) / 100.0);
     painter.setPen(Qt::NoPen);
@@ -151,8 +151,9 @@ void Graphics::FillRect(double x, double y, double width, double height) {
     paint(
         [&](QPainter& p) {
           for (int top = rect.top(); top <= rect.bottom(); top += rows)
-            p.fillRect(QRect(rect.left(), top, rect.width(), std::min(rows, rect.bottom() + 1 - top)),
-                       colour);
+            p.fillRect(
+                QRect(rect.left(), top, rect.width(), std::min(rows, rect.bottom() + 1 - top)),
+                colour);
         },
         {});
     return;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "runtime/core/Object.h"
+#include "runtime/core/String.h"
 #include "runtime/plugins/PluginAPI.h"
 #include "runtime/plugins/PluginClass.h"
 #include "runtime/plugins/PluginInstance.h"
-#include "runtime/core/String.h"
 
 namespace rt {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "runtime/core/Variant.h"
 #include "runtime/plugins/PluginClass.h"
 #include "runtime/plugins/PluginInstance.h"
-#include "runtime/core/Variant.h"
 
 namespace rt {
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <exception>
 
-#include "runtime/core/Unhandled.h"
 #include "runtime/core/Exceptions.h"
+#include "runtime/core/Unhandled.h"
 #include "runtime/threads/Scheduler.h"
 
 namespace rt {

@@ -1,13 +1,13 @@
 #include "runtime/ui/NativeWindow.h"
 
 #include <QGuiApplication>
-#include <algorithm>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
 
 #include "runtime/ui/ContentArea.h"
 

@@ -99,7 +99,8 @@ TEST_F(AlertWindowTest, TheIconShowsTheWindowAroundIt) {
 // buttons stay at the bottom; a short one leaves the window as designed.
 TEST_F(AlertWindowTest, TheWindowGrowsToShowTheWholeExplanation) {
   std::string names = "These files stay where they are:\n";
-  for (int i = 0; i < 12; ++i) names += "/home/someone/Designs/rose " + std::to_string(i) + ".dst\n";
+  for (int i = 0; i < 12; ++i)
+    names += "/home/someone/Designs/rose " + std::to_string(i) + ".dst\n";
   const int screen = QGuiApplication::primaryScreen()->availableGeometry().height();
   struct Case {
     std::string sub;

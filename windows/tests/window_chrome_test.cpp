@@ -67,8 +67,7 @@ class WindowChrome : public EngineFixture {
   static inline rt::Application* app = nullptr;
   TestApp services_;
   rt::Ref<rt::MenuBar> bar = rt::New<rt::MenuBar>();
-  rt::Ref<DST_Preview> design_ =
-      rt::New<DST_Preview>(rt::New<rt::FolderItem>(star("rose.dst")));
+  rt::Ref<DST_Preview> design_ = rt::New<DST_Preview>(rt::New<rt::FolderItem>(star("rose.dst")));
 };
 
 struct Kind {

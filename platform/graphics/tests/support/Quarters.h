@@ -13,8 +13,8 @@ inline os::cg::CGImageRef newQuartersImage() {
   static const std::uint32_t pixels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
   auto* provider = os::cg::CGDataProviderCreateWithBytes(pixels, sizeof pixels);
   auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
-  auto* image = os::cg::CGImageCreate(2, 2, 8, 32, 8, space, os::cg::kCGBitmapNativeARGB,
-                                      provider, nullptr, false, 0);
+  auto* image = os::cg::CGImageCreate(2, 2, 8, 32, 8, space, os::cg::kCGBitmapNativeARGB, provider,
+                                      nullptr, false, 0);
   space->release();
   provider->release();
   return image;

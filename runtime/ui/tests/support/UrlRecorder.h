@@ -59,7 +59,8 @@ class UrlRecorder {
     mkdir((root + "/config").c_str(), 0700);
     write(root + "/data/applications/recorder.desktop",
           "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + script +
-              " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n");
+              " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/"
+              "mailto;\n");
     write(root + "/config/mimeapps.list",
           "[Default Applications]\nx-scheme-handler/http=recorder.desktop\n"
           "x-scheme-handler/https=recorder.desktop\nx-scheme-handler/mailto=recorder.desktop\n");
