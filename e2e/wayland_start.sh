@@ -63,7 +63,7 @@ count=$(find "$designs" -maxdepth 1 -type f | wc -l)
 
 # The grid's debug lines: a line for each paint that shows the view in a new state.
 QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket QT_LOGGING_RULES=brodelle.grid.debug=true \
-  "QT_MESSAGE_PATTERN=%{category}: %{message}" \
+  QT_MESSAGE_PATTERN='%{category}: %{message}' \
   "$program" "$designs" >"$scratch/app.log" 2>&1 &
 app_pid=$!
 

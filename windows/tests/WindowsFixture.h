@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -72,10 +73,16 @@ class WindowsFixture : public EngineFixture {
   // Releases the render thread and steps until every job handed to it before now is over.
   void drainRenderer(EngineRenderer& renderer) {
     released_->set_value();
-    rt::Ref<Body> marker = spawn([&renderer] { renderer.run([] {}); });
-    for (int k = 0; k < 60000 && (marker->State() != rt::Thread::NotRunning ||
-                                  holder_->State() != rt::Thread::NotRunning);
-         ++k) {
+    // The marker's own flag, not its state: a thread not yet started is not running either.
+    auto marked = std::make_shared<bool>(false);
+    rt::Ref<Body> marker = spawn([&renderer, marked] {
+      renderer.run([] {});
+      *marked = true;
+    });
+    // The jobs take real time on the render thread (a sanitized build draws slowly), so the
+    // bound is a real one.
+    const QDeadlineTimer bound(std::chrono::minutes(2));
+    while (!bound.hasExpired() && (!*marked || holder_->State() != rt::Thread::NotRunning)) {
       scheduler_.advance(std::chrono::milliseconds(1));
       QCoreApplication::processEvents();
     }
