@@ -41,10 +41,7 @@ trap finish EXIT
 # shellcheck source=e2e/steps.sh
 source "$(dirname "$0")/steps.sh"
 
-export HOME=$scratch/home XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config
-export XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/run
-mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+private_desktop
 unset QT_QPA_PLATFORM
 
 designs=$scratch/designs dropped=$scratch/dropped others=$scratch/others

@@ -45,3 +45,12 @@ under_x() {
   export BRODELLE_E2E_INSIDE=1
   exec xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- bash "$@"
 }
+
+# A private desktop under $scratch: home, caches, settings, data and the runtime folder, so that
+# nothing a run writes reaches the user's own.
+private_desktop() {
+  export HOME=$scratch/home XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config
+  export XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/run
+  mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+}

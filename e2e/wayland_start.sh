@@ -38,10 +38,7 @@ trap finish EXIT
 source "$(dirname "$0")/steps.sh"
 
 # A private desktop, its runtime folder holding the compositor's socket.
-export HOME=$scratch/home XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config
-export XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/run
-mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+private_desktop
 unset DISPLAY
 
 # The compositor draws its screen in memory, as a real one composes the windows it is handed.
