@@ -3,9 +3,6 @@
 #include <QApplication>
 #include <QFileOpenEvent>
 #include <QGuiApplication>
-#include <atomic>
-#include <boost/context/fiber.hpp>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
