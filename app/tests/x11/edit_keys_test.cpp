@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
