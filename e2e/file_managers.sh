@@ -186,7 +186,8 @@ inside() {
 }
 
 # The three cells from what the session left: the cache's entries (saved.*, opened.*, changed.*)
-# and the thumbnailer's runs in its trace.
+# and the thumbnailer's runs in its trace. A cell says "lost" where the only fault is a design
+# left with no thumbnail by the service although the thumbnailer drew it every time it was run.
 judge() {
   local fm=$1 dir=$2
   local designs=$dir/designs runs=$dir/runs.log
@@ -198,40 +199,69 @@ judge() {
   # Runs of one input (a design's path, "(copy)", or all with none) started from one time to
   # another.
   runs_in() {
-    awk -v w="$1" -v a="$2" -v b="${3:-1e18}" '$1 >= a && $1 < b && (w == "" || $3 == w)' "$runs" |
+    awk -v w="$1" -v a="$2" -v b="${3:-1e18}" '$1 >= a && $1 < b && $3 != "exit" && (w == "" || $3 == w)' "$runs" |
       wc -l
   }
   before() { runs_in "${2:+$designs/$2}" 0 "$1"; }
   count() { runs_in "${2:+$designs/$2}" "$1"; }
+  # A snapshot's thumbnails (size mtime=... state digest), without the service's left-overs and
+  # recorded failures.
+  entries() { awk '$2 ~ /^mtime=/' "$dir/$1" 2>/dev/null; }
+  shows() { entries "$1" | awk '{print $1 "=" $3} END { if (!NR) print "none" }' | paste -sd, -; }
+  # A design with no thumbnail at all in a snapshot although every run of the thumbnailer for it
+  # from one time to another ended well with a PNG picture in its output file: the thumbnail
+  # service lost the picture it was handed.
+  lost() {
+    [[ -z $(entries "$4") ]] && awk -v w="$designs/$1" -v a="$2" -v b="$3" '
+      $3 == "exit" { drew[$2] = $4 == 0 && $5 > 0; next }
+      $1 >= a && $1 < b && $3 == w { ran[$2] = 1; n++ }
+      END { for (p in ran) if (!drew[p]) exit 1; exit n == 0 }' "$runs"
+  }
+  lost_note() {
+    echo "lost by the service after runs that drew it ($(grep -c left-over "$dir/$1") of its temporary files left)"
+  }
   local fresh=yes keeps=yes refresh=yes notes=""
   notes+="runs: $(before "$changed_at") before the change ($(runs_in "(copy)" 0 "$changed_at") on copies), "
   notes+="$(count "$changed_at") after ($(count "$quiet_from") in the last 20 s); "
   # Designs never saved: a current thumbnail once the folder is open.
   local f
   for f in plain-1.dst plain-2.dst; do
-    grep -q -e current -e unkeyed "$dir/opened.$f.txt" 2>/dev/null || fresh=no
-    notes+="$f: $(before "$changed_at" "$f") runs, $(awk '{print $1 "=" $3}' "$dir/opened.$f.txt" 2>/dev/null | paste -sd, -); "
+    notes+="$f: $(before "$changed_at" "$f") runs, $(shows "opened.$f.txt")"
+    if ! grep -q -e current -e unkeyed "$dir/opened.$f.txt" 2>/dev/null; then
+      if lost "$f" 0 "$changed_at" "opened.$f.txt"; then
+        [[ $fresh == no ]] || fresh=lost
+        notes+=" $(lost_note "opened.$f.txt")"
+      else
+        fresh=no
+      fi
+    fi
+    notes+="; "
   done
   # Saved designs: every thumbnail Save Preview wrote is still there, unchanged and current.
   for f in saved-1.dst saved-2.dst; do
     local saved shown
-    saved=$(awk '{print $1, $3, $4}' "$dir/saved.$f.txt" 2>/dev/null | sort)
-    shown=$(awk '{print $1, $3, $4}' "$dir/opened.$f.txt" 2>/dev/null | sort)
+    saved=$(entries "saved.$f.txt" | awk '{print $1, $3, $4}' | sort)
+    shown=$(entries "opened.$f.txt" | awk '{print $1, $3, $4}' | sort)
     if [[ -z $saved ]] || grep -q -v current <<<"$saved" ||
       [[ -n $(comm -23 <(echo "$saved") <(echo "$shown")) ]]; then
       keeps=no
     fi
-    notes+="$f: saved $(awk '{print $1}' <<<"$saved" | paste -sd, -), kept $(comm -12 <(echo "$saved") <(echo "$shown") | wc -l), $(before "$changed_at" "$f") runs; "
+    notes+="$f: saved $(awk '{print $1}' <<<"$saved" | paste -sd, -), kept $(comm -12 <(echo "$saved") <(echo "$shown") | wc -l), $(before "$changed_at" "$f") runs, then $(entries "opened.$f.txt" | awk '{print $1, $2, $3} END { if (!NR) print "none" }' | paste -sd, -); "
   done
   # Changed designs: a current thumbnail at the largest size, other than before, and no
   # thumbnailer running on (a loop) in the last 20 s.
   for f in saved-1.dst saved-2.dst plain-1.dst; do
-    if ! tail -n 1 "$dir/changed.$f.txt" 2>/dev/null | grep -q -e current -e unkeyed ||
-      grep -q failed "$dir/changed.$f.txt" 2>/dev/null ||
-      [[ $(awk '{print $4}' "$dir/changed.$f.txt" 2>/dev/null | sort) == $(awk '{print $4}' "$dir/opened.$f.txt" 2>/dev/null | sort) ]]; then
+    notes+="changed $f: $(count "$changed_at" "$f") runs, $(shows "changed.$f.txt")"
+    if grep -q failed "$dir/changed.$f.txt" 2>/dev/null; then
+      refresh=no
+    elif lost "$f" "$changed_at" 1e18 "changed.$f.txt"; then
+      [[ $refresh == no ]] || refresh=lost
+      notes+=" $(lost_note "changed.$f.txt")"
+    elif ! entries "changed.$f.txt" | tail -n 1 | grep -q -e current -e unkeyed ||
+      [[ $(entries "changed.$f.txt" | awk '{print $4}' | sort) == $(entries "opened.$f.txt" | awk '{print $4}' | sort) ]]; then
       refresh=no
     fi
-    notes+="changed $f: $(count "$changed_at" "$f") runs, $(awk '{print $1 "=" $3}' "$dir/changed.$f.txt" 2>/dev/null | paste -sd, -); "
+    notes+="; "
   done
   if (($(count "$quiet_from") > 0 || $(count "$changed_at") > 12)); then refresh=no; fi
   convert "$dir/2-opened.png" "$dir/4-changed.png" +append -resize 50% \

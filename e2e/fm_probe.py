@@ -9,13 +9,20 @@
                                  reports each program start at once (the process events
                                  connector), and the run's arguments and environment are read
                                  then, long before a run ends. Runs of other sessions are left
-                                 out.
+                                 out. A run's end is a line of its own: end time, pid, "exit",
+                                 its wait status and the bytes of PNG picture in its output file
+                                 then (0 for none; read through the file as the run saw it, held
+                                 open from the start, for the service may remove it at once).
   fm_probe.py thumbs CACHE FILE  one line per thumbnail of FILE in the cache: size folder, its
                                  recorded modification time, whether it is the file's own
                                  (current: its URI, modification time and size, those it records,
                                  are the file's; stale; or unkeyed when it records none), and a
-                                 digest of the thumbnail file
+                                 digest of the thumbnail file; then the thumbnail service's
+                                 temporary files for FILE left in the cache ("left-over", the
+                                 folder and name, which ends in the second it was made), then the
+                                 failures recorded for FILE
 """
+import glob
 import hashlib
 import os
 import socket
@@ -27,7 +34,7 @@ import zlib
 
 THUMBNAILER = "brodelle-thumbnailer"
 NETLINK_CONNECTOR, CN_IDX_PROC, CN_VAL_PROC = 11, 1, 1
-PROC_CN_MCAST_LISTEN, PROC_EVENT_EXEC = 1, 0x00000002
+PROC_CN_MCAST_LISTEN, PROC_EVENT_EXEC, PROC_EVENT_EXIT = 1, 0x00000002, 0x80000000
 
 
 def watch(log_path, home, folder):
@@ -38,14 +45,25 @@ def watch(log_path, home, folder):
     body = struct.pack("=IIIIHHI", CN_IDX_PROC, CN_VAL_PROC, 0, 0, 4, 0, PROC_CN_MCAST_LISTEN)
     sock.send(struct.pack("=IHHII", 16 + len(body), 3, 0, 0, os.getpid()) + body)
     wanted = f"HOME={home}".encode()
+    runs = {}  # pid: its output file, open, or None
     with open(log_path, "a", buffering=1) as log:
         while True:
             data = sock.recv(65536)
-            # nlmsghdr (16), cn_msg (20), proc_event: what, cpu, timestamp, then the pids.
+            # nlmsghdr (16), cn_msg (20), proc_event: what, cpu, timestamp, then the pid, the
+            # thread group and, for an exit, the wait status.
             what = struct.unpack_from("=I", data, 36)[0]
+            pid, group = struct.unpack_from("=II", data, 52)
+            if what == PROC_EVENT_EXIT and pid == group and pid in runs:
+                status = struct.unpack_from("=I", data, 60)[0]
+                output, picture = runs.pop(pid), 0
+                if output is not None:
+                    if os.pread(output, 8, 0) == b"\x89PNG\r\n\x1a\n":
+                        picture = os.fstat(output).st_size
+                    os.close(output)
+                log.write(f"{time.time():.3f} {pid} exit {status} {picture}\n")
+                continue
             if what != PROC_EVENT_EXEC:
                 continue
-            pid = struct.unpack_from("=I", data, 52)[0]
             try:
                 with open(f"/proc/{pid}/cmdline", "rb") as f:
                     args = f.read().split(b"\0")
@@ -62,6 +80,11 @@ def watch(log_path, home, folder):
                 source = urllib.parse.unquote(source[7:])
             if os.path.dirname(source) != folder:
                 source = "(copy)"
+            try:
+                output = os.open(f"/proc/{pid}/root/" + args[4].decode(), os.O_RDONLY)
+            except (IndexError, OSError, UnicodeDecodeError):
+                output = None
+            runs[pid] = output
             log.write(f"{time.time():.3f} {pid} {source}\n")
 
 
@@ -105,6 +128,10 @@ def thumbs(cache, path):
         if "Thumb::Size" in keys:
             current = current and keys["Thumb::Size"] == str(info.st_size)
         print(f"{size} mtime={mtime} {'current' if current else 'stale'} {digest}")
+    # A service that writes a thumbnail to NAME-SECONDS.png and renames it into place.
+    for size in ("normal", "large", "x-large", "xx-large"):
+        for left in sorted(glob.glob(os.path.join(cache, "thumbnails", size, name[:-4] + "-*.png"))):
+            print(f"left-over {size}/{os.path.basename(left)}")
     root = os.path.join(cache, "thumbnails", "fail")
     if os.path.isdir(root):
         for sub in os.listdir(root):
