@@ -56,6 +56,8 @@ bool ThumbnailCache::write(const NSBitmapImageRep& rep, const Size& size, const 
   }
 
   // The time in whole seconds only: GLib takes a time with a fraction for a stale thumbnail.
+  // Tumbler, which records microseconds, takes this one for stale in turn and has the file drawn
+  // again by the thumbnailer, which draws the same picture.
   std::vector<std::pair<std::string, std::string>> keys = {
       {"Thumb::URI", source.uri},
       {"Thumb::MTime", std::to_string(static_cast<long long>(source.modified))}};
