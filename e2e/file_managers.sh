@@ -207,7 +207,10 @@ judge() {
   # A snapshot's thumbnails (size mtime=... state digest), without the service's left-overs and
   # recorded failures.
   entries() { awk '$2 ~ /^mtime=/' "$dir/$1" 2>/dev/null; }
-  shows() { entries "$1" | awk '{print $1 "=" $3} END { if (!NR) print "none" }' | paste -sd, -; }
+  shows() {
+    entries "$1" | awk '{print $1 "=" $3 ($3 == "stale" ? " (" $2 ")" : "")} END { if (!NR) print "none" }' |
+      paste -sd, -
+  }
   # A design with no thumbnail at all in a snapshot although every run of the thumbnailer for it
   # from one time to another ended well with a PNG picture in its output file: the thumbnail
   # service lost the picture it was handed.
@@ -222,7 +225,7 @@ judge() {
   }
   local fresh=yes keeps=yes refresh=yes notes=""
   notes+="runs: $(before "$changed_at") before the change ($(runs_in "(copy)" 0 "$changed_at") on copies), "
-  notes+="$(count "$changed_at") after ($(count "$quiet_from") in the last 20 s); "
+  notes+="$(count "$changed_at") after the change at $(cut -d. -f1 <<<"$changed_at") ($(count "$quiet_from") in the last 20 s); "
   # Designs never saved: a current thumbnail once the folder is open.
   local f
   for f in plain-1.dst plain-2.dst; do
@@ -230,7 +233,7 @@ judge() {
     if ! grep -q -e current -e unkeyed "$dir/opened.$f.txt" 2>/dev/null; then
       if lost "$f" 0 "$changed_at" "opened.$f.txt"; then
         [[ $fresh == no ]] || fresh=lost
-        notes+=" $(lost_note "opened.$f.txt")"
+        notes+=", $(lost_note "opened.$f.txt")"
       else
         fresh=no
       fi
@@ -256,7 +259,7 @@ judge() {
       refresh=no
     elif lost "$f" "$changed_at" 1e18 "changed.$f.txt"; then
       [[ $refresh == no ]] || refresh=lost
-      notes+=" $(lost_note "changed.$f.txt")"
+      notes+=", $(lost_note "changed.$f.txt")"
     elif ! entries "changed.$f.txt" | tail -n 1 | grep -q -e current -e unkeyed ||
       [[ $(entries "changed.$f.txt" | awk '{print $4}' | sort) == $(entries "opened.$f.txt" | awk '{print $4}' | sort) ]]; then
       refresh=no
