@@ -9,8 +9,6 @@ namespace Event_Bus {
 
 namespace {
 
-rt::Ref<EventBus> mebus;
-
 rt::Ref<rt::Dictionary> subscribersOf(const rt::Ref<rt::Dictionary>& subscriptions,
                                       const rt::String& name) {
   rt::Variant entry = subscriptions->Value(name);
@@ -83,8 +81,10 @@ void EventBus::unsubscribe(const rt::String& name, const rt::Variant& obj) {
 }
 
 rt::Ref<EventBus> Ebus() {
-  if (!mebus) mebus = rt::New<EventBus>();
-  return mebus;
+  // Never destroyed: the bus holds its subscribers, windows among them, and a window must not
+  // be let go by exit's destructors (Qt ends the process from its loop when the display goes).
+  static rt::Ref<EventBus>& bus = *new rt::Ref<EventBus>(rt::New<EventBus>());
+  return bus;
 }
 
 }  // namespace Event_Bus

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -155,6 +156,27 @@ TEST_F(BusTest, ANameWithoutSubscriberDictionaryIsReported) {
 TEST_F(BusTest, TheOneBus) {
   EXPECT_EQ(Event_Bus::Ebus(), Event_Bus::Ebus());
   EXPECT_FALSE(Event_Bus::Ebus().isNil());
+}
+
+// A subscriber that a static of its own program's would outlive: its going at exit would
+// touch what exit has already destroyed.
+class Outlived : public rt::Object, public rt::Introspectable {
+ public:
+  RT_METHODS({"EventBus_AppActivate", &Outlived::Activate})
+  void Activate() {}
+  ~Outlived() override { std::_Exit(3); }
+};
+
+// Qt ends the process with exit() from its loop when the display goes away: the one bus keeps
+// its subscribers (windows among them) through exit's destructors.
+TEST(BusExit, TheOneBusLetsNoSubscriberGoAtExit) {
+  EXPECT_EXIT(
+      {
+        Event_Bus::Ebus()->subscribe("AppActivate",
+                                     rt::Variant(rt::Ref<Outlived>(rt::New<Outlived>())));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #if defined(RT_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 #include "runtime/core/Exceptions.h"
@@ -43,7 +44,9 @@ Clock::Time sliceOf(int priority) {
 
 #if defined(RT_ADDRESS_SANITIZER)
 // Fiber stacks for a sanitizer build: a fresh stack may sit where an earlier one left stale
-// poisoning, and the sanitizer must learn its bounds for the switch annotations.
+// poisoning, and the sanitizer must learn its bounds for the switch annotations. The leak
+// checker scans each stack as a root while it lives: a parked thread's locals are still held
+// when the process ends from inside the event loop.
 class AnnotatedStack {
  public:
   AnnotatedStack(const void*& bottom, std::size_t& size) : bottom_(bottom), size_(size) {}
@@ -52,9 +55,13 @@ class AnnotatedStack {
     bottom_ = static_cast<char*>(stack.sp) - stack.size;
     size_ = stack.size;
     ASAN_UNPOISON_MEMORY_REGION(bottom_, size_);
+    __lsan_register_root_region(bottom_, size_);
     return stack;
   }
-  void deallocate(boost::context::stack_context& stack) noexcept { inner_.deallocate(stack); }
+  void deallocate(boost::context::stack_context& stack) noexcept {
+    __lsan_unregister_root_region(static_cast<char*>(stack.sp) - stack.size, stack.size);
+    inner_.deallocate(stack);
+  }
 
  private:
   boost::context::protected_fixedsize_stack inner_{Scheduler::StackSize};
