@@ -146,19 +146,24 @@ void BrowserCommands::Launch() {
                  window_);
 }
 
+// The icons are drawn and written by an icon writer on the pool, for one design as for many: the
+// render of a dense design takes seconds, and the command only hands the work over.
 void BrowserCommands::SavePreviews() {
   const int count = grid_.SelectionCount();
   if (count == 0) return;
-  if (count == 1) {
-    if (rt::Ref<DST_Preview> p = selectedDesign()) p->SetCustomIcon();
-    return;
-  }
   auto list = rt::New<DST_PreviewArray>();
-  for (const auto& item : grid_.SelectedItems()) {
-    rt::Ref<DST_Preview> p = item.as<DST_Preview>();
-    // A file gone since it was added is left out; the icon writer needs every file it gets.
-    if (p && p->myFolderItem && p->myFolderItem->Exists()) list->Append(p);
-    yield();
+  if (count == 1) {
+    // One design that is gone is reported at once, as the other commands do.
+    rt::Ref<DST_Preview> p = selectedDesign();
+    if (!p) return;
+    list->Append(p);
+  } else {
+    for (const auto& item : grid_.SelectedItems()) {
+      rt::Ref<DST_Preview> p = item.as<DST_Preview>();
+      // A file gone since it was added is left out; the icon writer needs every file it gets.
+      if (p && p->myFolderItem && p->myFolderItem->Exists()) list->Append(p);
+      yield();
+    }
   }
   ThreadPoolManager::Queue(rt::New<Icon_Setter>(list));
 }

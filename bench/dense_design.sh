@@ -3,9 +3,10 @@
 # server opens a folder of 100 designs of 2,000-20,000 stitches, once as it is and once with a
 # design of 3,000,000 stitches piled inside a 1 mm square added first in the folder. For each run
 # it prints, for both folders, the time from the window to its full first screen of drawn tiles
-# (the dense design's tile among them) and to the last tile after a scroll to the end; then the
-# time the program takes to end after the quit key pressed while the tiles are still drawing;
-# then the minimum, median and maximum of each over the runs, with the load.
+# (the dense design's tile among them) and to the last tile after a scroll to the end, made once
+# the scan is over; then the time the program takes to end after the quit key pressed while the
+# tiles are still drawing; then the minimum, median and maximum of each over the runs, with the
+# load.
 # usage: dense_design.sh [--runs N] [--stitches N] [build dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,18 +45,23 @@ full_screen() { t_full=$(grid_time '$11 > 0 && $9 == 0 && $7 == $11' "$shown"); 
 first_tile() { t_first=$(grid_time '$7 > $9' "$shown"); }
 last_screen() { t_end=$(grid_time '$5 + $11 >= 100 && $9 == 0 && $7 > 0' "$scrolled"); }
 figure() { [[ -n $2 ]] && since "$1" "$2" || echo "-"; }
+status_empty() { (($(colours "$status") <= 2)); }
 
 # One run on folder $1: "<full first screen> <last screen after the scroll>".
 timed_run() {
   t_full="" t_end=""
   start_program "$scratch/app.log" "${grid_log[@]}" -- "$trees/$1"
   shown=$(now)
-  wait_for 600 full_screen || true
+  wait_for 600 full_screen || echo "$1: no full first screen within 10 minutes" >&2
+  # The scroll once the scan is over, when the status line, with its wheel and text, is empty
+  # again: a scroll bar dragged to the bottom while tiles still arrive ends above the last row,
+  # and the last screen never shows (a fast build draws the first screen before the scan ends).
+  wait_for 600 status_empty || true
   # Drag the scroll bar's thumb to the bottom (see ten_thousand.sh).
   xdotool mousemove --sync $((X + 892)) $((Y + HEIGHT - 579)) mousedown 1 \
     mousemove --sync $((X + 892)) $((Y + HEIGHT - 30)) mouseup 1 || true
   scrolled=$(now)
-  wait_for 600 last_screen || true
+  wait_for 600 last_screen || echo "$1: no last screen within 10 minutes of the scroll" >&2
   quit_program "$app_pid" 60 || true
   echo "$(figure "$shown" "$t_full") $(figure "$scrolled" "$t_end")"
 }

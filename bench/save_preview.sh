@@ -7,7 +7,9 @@
 # icon's time over one such render) and the GUI thread's longest stall from the key until the
 # last icon (less the one that spans the screenshot, which holds up the X server); then the
 # minimum, median and maximum of each, with the load. Each run ends once the status line is
-# empty again.
+# empty again. Each run first saves the icon of one dense design (200,000 stitches) alone in its
+# folder, its tile selected (Save Preview Icon): the seconds from the key until its icon is in the
+# cache, and the GUI thread's longest stall meanwhile.
 # A screenshot is taken when half the icons are written: ${TMPDIR:-/tmp}/brodelle-save-preview-mid.png
 # usage: save_preview.sh [--busy] [--runs N] [--designs N] [build dir]
 # --busy keeps twice as many spinning processes as there are cores running through each run.
@@ -44,6 +46,12 @@ if [[ ! -f $tree.written ]]; then
   "$build/bin/make_design_tree" "$tree" 1 "$count" 2000 20000
   touch "$tree.written"
 fi
+one=${TMPDIR:-/tmp}/brodelle-save-preview-one
+if [[ ! -f $one.written ]]; then
+  rm -rf "$one"
+  "$build/bin/make_design_tree" "$one" 1 1 200000 200000
+  touch "$one.written"
+fi
 largest=$(ls -S "$tree"/*.dst | sed -n 1p)  # reads the whole list: a pipe cut short fails under pipefail
 thumbs=$XDG_CACHE_HOME/thumbnails/normal
 written() { find "$thumbs" -name '*.png' 2>/dev/null | wc -l; }
@@ -63,9 +71,44 @@ unspin() {
 
 results=$scratch/results reset=$scratch/reset sync=$scratch/sync
 : >"$results"
+status_empty() { (($(colours "$status") <= 2)); }
+# The longest stall since the last reset, once the GUI thread has come back to its event loop:
+# a stall under way is counted too.
+longest() {
+  touch "$sync"
+  wait_for 60 test ! -e "$sync" || true
+  awk '/^longest stall/ {print $3}' "$scratch/stall" 2>/dev/null || true
+}
+# Save Preview Icon on the one dense design: "<seconds to its icon> <longest GUI stall>".
+save_one() {
+  start_program "$scratch/one.log" "${grid_log[@]}" BRODELLE_STALL_LOG="$scratch/stall" \
+    BRODELLE_STALL_RESET="$reset" BRODELLE_STALL_SYNC="$sync" -- "$one" || { echo "- -"; return; }
+  local pid=$app_pid started ended seconds=- stall=-
+  drawn() { grep -q "^brodelle.grid: paint .* tiles 1 waiting 0" "$scratch/one.log"; }
+  wait_for 120 drawn || echo "run $run: the dense design's tile was not drawn" >&2
+  wait_for 60 status_empty || true
+  sleep 1
+  xdotool mousemove --sync $((X + 88)) $((Y + HEIGHT - 600 + 107)) click 1
+  sleep 0.5
+  touch "$reset"
+  wait_for 10 test ! -e "$reset"
+  started=$(now)
+  xdotool key --window "$window" ctrl+s
+  if wait_for 120 eval '(($(written) >= 1))'; then
+    ended=$(now)
+    seconds=$(since "$started" "$ended")
+    stall=$(longest)
+  else
+    echo "run $run: no icon for the dense design within 2 minutes" >&2
+  fi
+  quit_program "$pid" || echo "run $run: the program did not end within 10 s of the quit key" >&2
+  rm -rf "$XDG_CACHE_HOME/thumbnails"
+  echo "$seconds ${stall:--}"
+}
 for ((run = 1; run <= runs; ++run)); do
   rm -rf "$XDG_CACHE_HOME/thumbnails"
   ((busy)) && spin
+  one_row=$(save_one)
   render=$("$build/bin/save_preview_timing" --render "$largest" 2>/dev/null | tail -n 1)
   start_program "$scratch/app.log" \
     ${BRODELLE_STALL_TRACE:+BRODELLE_STALL_TRACE=$scratch/trace} "${grid_log[@]}" \
@@ -73,7 +116,6 @@ for ((run = 1; run <= runs; ++run)); do
     BRODELLE_STALL_LOG="$scratch/stall" BRODELLE_STALL_RESET="$reset" \
     BRODELLE_STALL_SYNC="$sync" -- "$tree" || { echo "run $run failed" >&2; exit 1; }
   pid=$app_pid
-  status_empty() { (($(colours "$status") <= 2)); }
   all_added() { grep -q "^brodelle.grid: paint .* tiles [1-9]" "$scratch/app.log"; }
   if ! wait_for 300 all_added; then
     echo "run $run: no tiles drawn; the program's last words:" >&2
@@ -95,12 +137,6 @@ for ((run = 1; run <= runs; ++run)); do
   xdotool key --window "$window" ctrl+s
   half() { (($(written) >= count / 2)); }
   all() { (($(written) >= count)); }
-  # Once the GUI thread has come back to its event loop: a stall under way is counted too.
-  longest() {
-    touch "$sync"
-    wait_for 60 test ! -e "$sync" || true
-    awk '/^longest stall/ {print $3}' "$scratch/stall" 2>/dev/null || true
-  }
   # Reading the screen keeps the X server, and so the program's paints, waiting: the stall
   # that spans the screenshot is left out, and so are the looks at the status line after the
   # last icon.
@@ -123,9 +159,10 @@ for ((run = 1; run <= runs; ++run)); do
   seconds=$(since "$started" "$ended")
   rate=$(echo "$icons $seconds" | awk '{printf "%.1f", $1 / $2}')
   ratio=$(echo "$seconds $icons $render" | awk '{printf "%.2f", 1000 * $1 / $2 / $3}')
-  row="$rate ${render:--} $ratio ${stall:--} $load $icons $seconds"
+  row="$rate ${render:--} $ratio ${stall:--} $load $icons $seconds $one_row"
   echo "$row" >>"$results"
-  echo "run $run: $icons icons in $seconds s, $rate icons/s; render $render ms; ratio $ratio;" \
+  echo "run $run: one dense design's icon in ${one_row% *} s, longest GUI stall ${one_row#* } ms;" \
+    "$icons icons in $seconds s, $rate icons/s; render $render ms; ratio $ratio;" \
     "longest GUI stall ${stall:--} ms; load $load"
 done
 
@@ -135,6 +172,8 @@ echo "icons per second         $(summary "$results" 1)"
 echo "one render, largest      $(summary "$results" 2) ms at 128 px ($(basename "$largest"))"
 echo "icon time / render       $(summary "$results" 3)"
 echo "longest GUI stall        $(summary "$results" 4) ms"
+echo "one dense design, icon   $(summary "$results" 8) s from the key (200,000 stitches)"
+echo "one dense design, stall  $(summary "$results" 9) ms"
 echo "load at each run's end   $(summary "$results" 5)"
 echo "screenshot at half way   $mid_shot"
 if [[ -n ${BRODELLE_STALL_TRACE:-} ]]; then

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <chrono>
+#include <optional>
 
 #include "app/BrowserAdding.h"
 #include "grid/PreviewControl.h"
+#include "previews/EngineRenderer.h"
 #include "previews/FT_Embroidery.h"
 #include "previews/Globals.h"
 #include "previews/ThreadPoolManager.h"
@@ -44,6 +46,8 @@ class BrowserFixture : public EngineFixture {
   QApplication& qt_ = testQtApplication();
   TestApp app_;
   rt::ManualClock clock_;
+  // A render thread a test may start: it outlives the scheduler, whose threads may wait on it.
+  std::optional<EngineRenderer> renderer_;
   rt::Scheduler scheduler_{clock_};
   rt::Ref<rt::Window> window_ = rt::New<rt::Window>(600, 400);
   rt::Ref<PreviewControl> grid_ = rt::New<PreviewControl>();

@@ -3,17 +3,23 @@
 // design has one Inspector.
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
 #include <QApplication>
 #include <QCursor>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "BrowserFixture.h"
 #include "app/BrowserCommands.h"
 #include "os/display/CGDisplay.h"
 #include "runtime/core/Bundle.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 #include "runtime/threads/tests/support/LoopUntil.h"
 #include "runtime/ui/ModalScript.h"
 #include "windows/AlertWindowOpener.h"
@@ -26,6 +32,7 @@ class BrowserCommandsTest : public BrowserFixture {
  protected:
   BrowserCommandsTest() {
     setenv("XDG_DATA_HOME", tree_.path("data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", tree_.folder("cache").c_str(), 1);
     os::setDisplaySource([] { return os::DisplayInfo{1200, 800, 300, 200}; });
     AlertWindowOpener::installShared();
     useScript("TL_Trash.scpt", fs::path(BRODELLE_BUNDLE) / "Resources/TL_Trash.scpt");
@@ -77,6 +84,27 @@ class BrowserCommandsTest : public BrowserFixture {
   }
   void add(const std::vector<std::string>& paths) {
     for (const auto& p : paths) adding_.EventBus_AppOpenDocument(rt::New<rt::FolderItem>(p));
+  }
+  bool hasIcon(const std::string& path) const {
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    gchar* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri, -1);
+    const bool found = fs::exists(tree_.path("cache/thumbnails/normal/") + md5 + ".png");
+    g_free(md5);
+    g_free(uri);
+    return found;
+  }
+  // Steps virtual time, handling the events that came meanwhile and giving the other threads of
+  // the process a moment between steps, until the condition holds; false when it never does (a
+  // generous bound).
+  bool stepUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      QCoreApplication::processEvents();
+      scheduler_.advance(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
   bool inTrash(const std::string& name) const {
     return fs::exists(tree_.path("data/Trash/files/" + name)) &&
@@ -218,6 +246,49 @@ TEST_F(BrowserCommandsTest, AVanishedFileIsReportedNotUsed) {
   ASSERT_EQ(script.records().size(), 2u);
   EXPECT_EQ(script.records()[0].message, "The file could not be found.");
   EXPECT_EQ(grid_->ObjectCount(), 1);
+}
+
+// One design's icon is drawn as a selection's are, off the GUI thread: the command returns while
+// the render thread is still busy with another picture, the threads go on meanwhile, and the icon
+// lands once the render thread comes to it.
+TEST_F(BrowserCommandsTest, SavingOneDesignsIconLeavesTheGuiThreadFree) {
+  const std::string a = star("icon/a.dst");
+  add({a});
+  grid_->SelectAll();
+  ASSERT_EQ(grid_->SelectionCount(), 1);
+  EngineRenderer& renderer = renderer_.emplace();
+  // The render thread is held busy: a command that waited for its render here would wait until
+  // the hold gives up, and find its icon written when it returns.
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> holding = false;
+  auto holder = spawn([&] {
+    renderer.run([&] {
+      holding = true;
+      released.wait_for(std::chrono::seconds(30));
+    });
+  });
+  ASSERT_TRUE(stepUntil([&] { return holding.load(); }));
+
+  commands_.SavePreviews();
+  EXPECT_FALSE(hasIcon(a)) << "the command waited for its render";
+  int turns = 0;
+  auto other = spawn([&] {
+    while (!hasIcon(a)) {
+      ++turns;
+      rt::Scheduler::current().currentThread()->Sleep(1);
+    }
+  });
+  ASSERT_TRUE(stepUntil([&] { return turns >= 20; }));
+  EXPECT_EQ(Globals::IconThreadCount, 1) << "the status line tells of the icon being saved";
+  EXPECT_FALSE(hasIcon(a));
+
+  release.set_value();
+  ASSERT_TRUE(stepUntil([&] { return Globals::IconThreadCount == 0; }));
+  EXPECT_TRUE(hasIcon(a));
+  ASSERT_TRUE(stepUntil([&] {
+    return other->State() == rt::Thread::NotRunning && holder->State() == rt::Thread::NotRunning;
+  }));
 }
 
 TEST_F(BrowserCommandsTest, InspectingTwiceBringsTheSameInspectorForward) {

@@ -1,8 +1,8 @@
 // Quitting while background work runs: the whole program, in a process of its own, quits in the
-// middle of a folder scan and in the middle of saving preview icons, by each of the user's ways
-// out; and a process ended from inside its event loop leaves the render thread what it draws
-// with. The process must end with exit code 0 and without a sanitizer report, its static state
-// included.
+// middle of a folder scan and in the middle of saving preview icons (of a selection, and of one
+// design), by each of the user's ways out; and a process ended from inside its event loop leaves
+// the render thread what it draws with. The process must end with exit code 0 and without a
+// sanitizer report, its static state included.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,6 +27,7 @@
 #include "previews/EventBus.h"
 #include "previews/Globals.h"
 #include "runtime/core/Bundle.h"
+#include "runtime/threads/Scheduler.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/MenuItem.h"
 
@@ -36,7 +37,7 @@ namespace fs = std::filesystem;
 
 enum class Way { CtrlQ, FileQuit, CloseButton };
 constexpr int kFolders = 20, kPerFolder = 60, kDesigns = kFolders * kPerFolder;
-enum class Work { Scan, SavePreviews };
+enum class Work { Scan, SavePreviews, SavePreviewOne };
 
 // A tree of folders of copies of one design: enough that a scan takes seconds.
 fs::path designTree(int folders, int perFolder) {
@@ -85,10 +86,17 @@ int runAndQuit(const fs::path& tree, Way way, Work work) {
       if (tiles < 100 || Globals::ScannerThreadCount < 1) return;
     } else if (!saving) {
       if (tiles < kDesigns || Globals::ScannerThreadCount > 0) return;
-      window->PreviewControl1->SelectAll();
+      if (work == Work::SavePreviewOne)
+        window->PreviewControl1->canvas().setSelectedIndex(0);
+      else
+        window->PreviewControl1->SelectAll();
       window->commands().SavePreviews();
       saving = true;
-      return;
+      if (work != Work::SavePreviewOne) return;
+      // One icon is soon written: the quit comes as soon as its writer has started, while it
+      // waits for its threads.
+      for (int pass = 0; pass < 100 && Globals::IconThreadCount < 1; ++pass)
+        rt::Scheduler::current().runPass();
     } else if (Globals::IconThreadCount < 1 || ++quitAfterTicks < 10) {
       return;  // a few icons written, most still to come
     }
@@ -106,7 +114,7 @@ int runAndQuit(const fs::path& tree, Way way, Work work) {
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<Way, Work>>& info) {
   static const char* const ways[] = {"CtrlQ", "FileQuit", "CloseButton"};
-  static const char* const works[] = {"DuringScan", "DuringSavePreview"};
+  static const char* const works[] = {"DuringScan", "DuringSavePreview", "DuringSaveOnePreview"};
   return std::string(ways[static_cast<int>(std::get<0>(info.param))]) +
          works[static_cast<int>(std::get<1>(info.param))];
 }
@@ -126,11 +134,11 @@ TEST_P(QuitTest, QuittingWhileWorkRunsEndsCleanly) {
   EXPECT_EXIT(std::exit(runAndQuit(tree_, way, work)), ::testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(WaysAndWork, QuitTest,
-                         ::testing::Combine(::testing::Values(Way::CtrlQ, Way::FileQuit,
-                                                              Way::CloseButton),
-                                            ::testing::Values(Work::Scan, Work::SavePreviews)),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    WaysAndWork, QuitTest,
+    ::testing::Combine(::testing::Values(Way::CtrlQ, Way::FileQuit, Way::CloseButton),
+                       ::testing::Values(Work::Scan, Work::SavePreviews, Work::SavePreviewOne)),
+    caseName);
 
 // A library may end the process from inside the event loop (Qt calls exit() when the display
 // goes away); the static destructors then run while the render thread may still be drawing.

@@ -11,9 +11,9 @@ namespace rt {
 
 namespace {
 
-// A waiting cooperative thread is woken by the call queued when its job ends; this sleep, a
-// little longer than a frame, is only a safety net, should that call be late.
-constexpr int kSafetySleepMs = 20;
+// A waiting cooperative thread is woken at the first round after its job ends; the sleep's own
+// end is a bound, not a look.
+constexpr int kLongestWaitMs = 60 * 60 * 1000;
 
 }  // namespace
 
@@ -80,7 +80,14 @@ void JobThread::waitUntilOver(Job& job) {
     return;
   }
   waiting_.push_back(&job);
-  while (!over(job)) job.waiter->Sleep(kSafetySleepMs);
+  // Every round looks, so the wake-up never waits for the queued call: the event loop may not
+  // turn for a while (the main context's own yields run rounds), and a job may end between the
+  // look below and the sleep.
+  job.scheduler = &Scheduler::current();
+  job.scheduler->addRoundLook(&job, [this, &job] {
+    if (over(job)) job.waiter->Sleep(0);
+  });
+  while (!over(job)) job.waiter->Sleep(kLongestWaitMs);
 }
 
 bool JobThread::over(const Job& job) {
@@ -110,6 +117,7 @@ void JobThread::withdraw(const Thread& waiter) {
 
 void JobThread::withdraw(Job& job) noexcept {
   std::erase(waiting_, &job);
+  if (job.scheduler) job.scheduler->removeRoundLook(&job);
   std::unique_lock lock(lock_);
   if (job.state == State::queued) {
     std::erase(queue_, &job);

@@ -17,6 +17,7 @@ class QObject;
 
 namespace rt {
 
+class Scheduler;
 class Thread;
 
 // What run() raises in a cooperative thread whose job was withdrawn (see JobThread::withdraw):
@@ -26,9 +27,9 @@ struct JobWithdrawn {};
 
 // One operating-system thread that runs the jobs handed to it, one at a time, in order. The
 // caller waits for its job: a cooperative thread sleeps meanwhile, so the event loop and the
-// other cooperative threads keep running, and is woken by a call queued to the GUI thread when
-// the job ends; the main context blocks. The job's result, or its exception, comes back to the
-// caller.
+// other cooperative threads keep running, and is woken at the scheduler's first round after the
+// job ends (a call queued to the GUI thread when it ends starts one when the event loop is idle);
+// the main context blocks. The job's result, or its exception, comes back to the caller.
 //
 // A long job asks shouldStop() between batches of its work and ends early when it answers true:
 // when its time is up, when its caller has gone, when it was withdrawn or the thread is ending.
@@ -83,6 +84,7 @@ class JobThread {
     std::atomic<bool> stop = false;
     // Set on the GUI thread only.
     Thread* waiter = nullptr;
+    Scheduler* scheduler = nullptr;  // the waiter's, while it looks at the job every round
     bool withdrawn = false;
   };
   class Withdrawal;

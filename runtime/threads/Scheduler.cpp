@@ -256,10 +256,20 @@ void Scheduler::disarm(Timer& timer) {
   reschedule();
 }
 
+void Scheduler::addRoundLook(const void* key, std::function<void()> look) {
+  looks_.emplace_back(key, std::move(look));
+}
+
+void Scheduler::removeRoundLook(const void* key) {
+  std::erase_if(looks_, [key](const auto& look) { return look.first == key; });
+}
+
 bool Scheduler::runRound() {
   bool ran = false;
   {
     Depth depth(depth_);
+    // By index: a look only wakes threads, but the list may grow meanwhile.
+    for (std::size_t k = 0; k < looks_.size(); ++k) looks_[k].second();
     wakeDueSleepers();
     // Threads that yield during the round queue up behind it: one turn each per round.
     for (std::size_t turns = ready_.size(); turns > 0 && !ready_.empty(); --turns) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +76,14 @@ class Scheduler {
   // time order to run what is due.
   void advance(Clock::Time by);
 
+  // A look taken on the main context at the start of every round, before the due sleepers
+  // wake: a thread that sleeps until something on another OS thread has happened is woken
+  // from it (by Sleep(0)) at the first round after, whatever runs that round. A call queued to
+  // the event loop would only come once the loop runs again, and rounds also run from the main
+  // context's own yields. The key removes it; its owner removes it before it goes.
+  void addRoundLook(const void* key, std::function<void()> look);
+  void removeRoundLook(const void* key);
+
  private:
   friend class Thread;
   friend class Timer;
@@ -110,6 +119,7 @@ class Scheduler {
   std::deque<Thread*> ready_;
   std::map<Key, Thread*> sleepers_;
   std::map<Key, Timer*> timers_;
+  std::vector<std::pair<const void*, std::function<void()>>> looks_;
   unsigned long long sequence_ = 0;
 
   Thread* current_ = nullptr;

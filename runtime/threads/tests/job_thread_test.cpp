@@ -137,6 +137,30 @@ TEST_F(JobThreadTest, AWaitingThreadIsWokenWhenItsJobEndsWithoutTimePassing) {
   EXPECT_EQ(clock.now(), before);
 }
 
+// Rounds also run outside the event loop, from the main context's own yields: there the call
+// queued when the job ended is not delivered, and the waiter must wake all the same, at the
+// first round after the end.
+TEST_F(JobThreadTest, AWaitingThreadIsWokenAtTheFirstRoundAfterItsJobEvenOutsideTheEventLoop) {
+  std::latch release(1);
+  std::atomic<bool> started = false;
+  bool answered = false;
+  rt::Ref<Body> fiber = spawn([&] {
+    worker.run([&] {
+      started = true;
+      release.wait();
+    });
+    answered = true;
+  });
+  scheduler->yieldToNextThread();  // the waiter's turn: it hands the job over and sleeps
+  while (!started) std::this_thread::yield();
+  ASSERT_FALSE(answered);
+  release.count_down();
+  worker.run([] {});  // from the main context: over once the waiter's job is
+  scheduler->yieldToNextThread();
+  EXPECT_TRUE(answered) << "the waiter slept on after its job had ended";
+  ASSERT_TRUE(stepUntil(*scheduler, [&] { return fiber->State() == rt::Thread::NotRunning; }));
+}
+
 TEST_F(JobThreadTest, AWithdrawnJobEndsAndItsCallerLearnsSo) {
   std::atomic<bool> running = false, queuedRan = false;
   const std::function<void()> spin = [&] {
