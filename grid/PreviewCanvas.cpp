@@ -1,6 +1,7 @@
 #include "grid/PreviewCanvas.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -29,15 +30,21 @@ int toInt(double v) {
 void PreviewCanvas::addObject(const rt::Ref<PreviewableObject>& item, bool refresh) {
   objects.push_back(rt::New<PreviewObject>(item));
   calcMaxScrollValue();
-  if (refresh) Invalidate(true);
+  if (refresh)
+    Invalidate(true);
+  else
+    invalidateTiles(objectCount() - 1, objectCount() - 1);
   ObjectCountChanged(objectCount());
 }
 
+// Tiles added past the view change nothing on the screen but the scroll bar.
 void PreviewCanvas::addObjects(const std::vector<rt::Ref<PreviewableObject>>& items) {
   if (items.empty()) return;
+  const int first = objectCount();
   objects.reserve(objects.size() + items.size());
   for (const auto& item : items) objects.push_back(rt::New<PreviewObject>(item));
   calcMaxScrollValue();
+  invalidateTiles(first, objectCount() - 1);
   ObjectCountChanged(objectCount());
 }
 
@@ -120,14 +127,61 @@ void PreviewCanvas::calcMaxScrollValue() {
   }
   maxScrollVal = maximum;
   MaxScrollValue(maximum, page, toInt(gridHeight_));
-  if (selectedIndex() == -1) ChangeScroll();
+  if (selectedIndex() == -1) clampScroll(false);
 }
 
 void PreviewCanvas::ChangeScroll() {
+  clampScroll(true);
+}
+
+void PreviewCanvas::clampScroll(bool repaint) {
+  const int before = yScrollValue_;
   if (yScrollValue_ < 0) yScrollValue_ = 0;
   if (yScrollValue_ > maxScrollVal) yScrollValue_ = maxScrollVal;
   ScrollValueChanged(yScrollValue_);
-  Invalidate(false);
+  if (repaint || yScrollValue_ != before) Invalidate(false);
+}
+
+void PreviewCanvas::invalidateTiles(int first, int last) {
+  if (hcnt_ <= 0) return;
+  const int shownFirst = firstVisible();
+  const int shownLast = shownFirst + (vcnt_ + 2) * hcnt_ - 1;
+  first = std::max(first, shownFirst);
+  last = std::min(last, shownLast);
+  if (first > last) return;
+  const int offset = rt::Mod(yScrollValue_, toInt(gridHeight_));
+  const int top = toInt((first - shownFirst) / hcnt_ * static_cast<double>(gridHeight_)) - offset;
+  const int bottom =
+      toInt(((last - shownFirst) / hcnt_ + 1) * static_cast<double>(gridHeight_)) - offset;
+  Invalidate(0, top, Width(), bottom - top, false);
+}
+
+// A tile's place is its slot in the row; the spinner sits at the slot's centre, drawn at most
+// its own 16 pixels square.
+QRegion PreviewCanvas::refreshChanged() {
+  constexpr int kSpinnerReach = 10;
+  const int w = toInt(gridWidth_), h = toInt(gridHeight_);
+  QRegion asked;
+  bool all = painted_.size() != visibles.size();
+  for (std::size_t k = 0; k < visibles.size() && !all; ++k) {
+    if (visibles[k] >= objectCount()) {
+      all = true;
+      break;
+    }
+    const PaintedTile& tile = painted_[k];
+    const rt::Ref<rt::Picture> now = objects[visibles[k]]->currentImage();
+    const qint64 pixels = now ? now->toImage().cacheKey() : 0;
+    if (now.get() != tile.picture || pixels != tile.pixels)
+      asked += QRect(tile.x, tile.y, w, h);
+    else if (!now)
+      asked += QRect(tile.x + w / 2 - kSpinnerReach, tile.y + h / 2 - kSpinnerReach,
+                     2 * kSpinnerReach, 2 * kSpinnerReach);
+  }
+  if (all) asked = QRect(0, 0, Width(), Height());
+  asked &= QRect(0, 0, Width(), Height());
+  for (const QRect& rect : asked)
+    Invalidate(rect.x(), rect.y(), rect.width(), rect.height(), false);
+  return asked;
 }
 
 bool PreviewCanvas::setScrollToObject(int index) {
@@ -194,7 +248,9 @@ void PreviewCanvas::Event_SelPaint(rt::Graphics& g) {
   if (!Visible()) return;
   rt::BusyCursorOff busyOff;
   const int offset = rt::Mod(yScrollValue_, toInt(gridHeight_));
+  const std::vector<PaintedTile> before = std::move(painted_);
   visibles.clear();
+  painted_.clear();
   g.setForeColor(BackgroundColor);
   g.FillRect(0, 0, g.Width(), g.Height());
   PaintInBackground(g);
@@ -206,7 +262,7 @@ void PreviewCanvas::Event_SelPaint(rt::Graphics& g) {
     const bool inView = y - offset < Height();
     if (inView) screen.places += hcnt_;
     for (int col = 0; col < hcnt_ && index < objectCount(); ++col, ++index) {
-      const bool drawn = paintTile(g, index, x, y, offset);
+      const bool drawn = paintTile(g, index, x, y, offset, before);
       if (inView) {
         ++screen.tiles;
         if (!drawn) ++screen.waiting;
@@ -239,11 +295,31 @@ void PreviewCanvas::logScreen(const ScreenState& screen) {
           screen.tiles, screen.waiting, screen.places);
 }
 
-// Answers whether the tile showed its item's own picture rather than the placeholder.
-bool PreviewCanvas::paintTile(rt::Graphics& g, int index, float x, float y, int offset) {
+// Answers whether the screen now shows the tile's item's own picture rather than the placeholder.
+bool PreviewCanvas::paintTile(rt::Graphics& g, int index, float x, float y, int offset,
+                              const std::vector<PaintedTile>& before) {
   visibles.push_back(index);
   PreviewObject& cell = *objects[index];
   rt::Ref<rt::Picture> pic = cell.currentImage();
+  // The screen's record of the tile: what this paint draws where it reaches all the tile shows
+  // of; where it reaches none of it, what the screen showed before; else not known.
+  const std::size_t k = painted_.size();
+  PaintedTile shown{index, toInt(x), toInt(y - offset), pic.get(),
+                    pic ? pic->toImage().cacheKey() : 0};
+  const QRect slot = QRect(shown.x, shown.y, toInt(gridWidth_), toInt(gridHeight_)) &
+                     QRect(0, 0, Width(), Height());
+  if (!slot.isEmpty() && !g.ExposesAll(slot.x(), slot.y(), slot.width(), slot.height())) {
+    const bool kept = k < before.size() && before[k].index == index && before[k].x == shown.x &&
+                      before[k].y == shown.y;
+    const bool same =
+        kept && before[k].picture == shown.picture && before[k].pixels == shown.pixels;
+    if (kept && !g.Exposes(slot.x(), slot.y(), slot.width(), slot.height()))
+      shown = before[k];
+    else if (!same)
+      shown.pixels = PaintedTile::kUnknown;
+  }
+  painted_.push_back(shown);
+  const bool showsOwn = shown.picture && shown.pixels != PaintedTile::kUnknown;
   bool shadow = cell.DrawShadow();
   const bool placeholder = !pic;
   if (placeholder) {
@@ -268,7 +344,7 @@ bool PreviewCanvas::paintTile(rt::Graphics& g, int index, float x, float y, int 
   else if (w >= 1 && h >= 1)
     g.DrawPicture(tileImages_.shown(placeholder ? nullptr : &cell, pic, w, h), X, Y);
   if (sel) g.DrawPicture(tileImages_.ring(w, h), X - 6, Y - 6);
-  return !placeholder;
+  return showsOwn;
 }
 
 // Selection.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <set>
 #include <vector>
 
@@ -32,6 +33,10 @@ class PreviewCanvas : public SelectionCanvas {
   // Layout and scrolling.
   void ChangeSize();
   void ChangeScroll();
+  // Asks for a repaint of only what changed in view since the last paint: each tile whose
+  // picture is not the one the screen shows, and the spinner of each tile still waiting for its
+  // own. Answers the part asked for.
+  QRegion refreshChanged();
   bool setScrollToVisible();
   std::vector<int> findVisibles() const;
   int gridSize() const noexcept;
@@ -86,7 +91,20 @@ class PreviewCanvas : public SelectionCanvas {
   void Event_SelMouseDrag(int x, int y) override;
 
  private:
+  // What the screen shows of each tile in visibles, in the same order: the tile's place and
+  // the picture painted there (none for the placeholder), by object and by pixels; kUnknown
+  // pixels where no paint has reached the tile since it came into view.
+  struct PaintedTile {
+    static constexpr qint64 kUnknown = -1;
+    int index = -1, x = 0, y = 0;
+    const rt::Picture* picture = nullptr;
+    qint64 pixels = kUnknown;
+  };
   void calcMaxScrollValue();
+  // A scroll value clamped into the range, and the repaint it asks for only when it moved.
+  void clampScroll(bool repaint);
+  // Asks for a repaint of the rows in view that hold tiles first..last.
+  void invalidateTiles(int first, int last);
   void updateObjectCounts();
   void setWindowMinimum();
   int firstVisible() const noexcept;
@@ -94,7 +112,8 @@ class PreviewCanvas : public SelectionCanvas {
     int first = -1, tiles = 0, waiting = 0, places = 0;
     bool operator==(const ScreenState&) const = default;
   };
-  bool paintTile(rt::Graphics& g, int index, float x, float y, int offset);
+  bool paintTile(rt::Graphics& g, int index, float x, float y, int offset,
+                 const std::vector<PaintedTile>& before);
   void logScreen(const ScreenState& screen);
   int hitTile(int x, int y) const;
   void pressOnTile(int index);
@@ -120,4 +139,5 @@ class PreviewCanvas : public SelectionCanvas {
   int animIndex_ = 0;
   TileImages tileImages_;
   ScreenState lastLogged_;
+  std::vector<PaintedTile> painted_;
 };

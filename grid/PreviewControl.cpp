@@ -51,7 +51,7 @@ PreviewControl::PreviewControl()
   addControl(ScrollBar1);
   Updater->setPeriod(kUpdaterPeriod);
   UpdateStarter->setPeriod(kStarterPeriod);
-  Updater->Action.attach([this] { PreviewCanvas1->Invalidate(true); });
+  Updater->Action.attach([this] { PreviewCanvas1->refreshChanged(); });
   UpdateStarter->Action.attach([this] { startThread(); });
   wireCanvas();
   wireScrollBar();

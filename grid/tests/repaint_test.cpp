@@ -1,30 +1,27 @@
 // A repaint of the grid draws what earlier ones drew, and stays on the GUI thread.
-#include <QDir>
-#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include "GridFixture.h"
+#include "runtime/ui/tests/support/PooledRuns.h"
 
 namespace gridtest {
 namespace {
 
-class Repaint : public GridFixture {};
-
-// How many times the threads Qt's painter hands tall fills to have been given a processor
-// (the third figure of each thread's scheduler statistics); a thread started for a hand-over
-// counts its runs from nothing.
-long pooledRuns() {
-  long runs = 0;
-  for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile comm("/proc/self/task/" + task + "/comm");
-    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "Thread (pooled)") continue;
-    QFile stats("/proc/self/task/" + task + "/schedstat");
-    if (stats.open(QIODevice::ReadOnly))
-      runs += stats.readAll().split(' ').value(2).trimmed().toLong();
+class Repaint : public GridFixture {
+ protected:
+  QRect slotOf(int i) {
+    const int w = canvas().previewWidth(), h = canvas().previewHeight();
+    const QPoint centre = centreOf(i);
+    return {centre.x() - w / 2, centre.y() - h / 2, w, h};
   }
-  return runs;
-}
+  // Paints only that part of the canvas, as the window system asks for it.
+  void paintPart(const QRect& part) {
+    QImage target(canvas().widget()->size(), QImage::Format_ARGB32_Premultiplied);
+    canvas().widget()->render(&target, QPoint(), QRegion(part));
+  }
+};
 
 // A picture with detail to scale: a diagonal gradient with a dark cross.
 void drawDetail(rt::Picture& p) {
@@ -104,6 +101,37 @@ TEST_F(Repaint, PaintingTilesHandsNothingToOtherThreads) {
   painter.drawEllipse(QRectF(0.5, 0.5, 1000, 700));
   painter.end();
   EXPECT_GT(pooledRuns(), before) << "the probe sees the painter's threads";
+}
+
+// The grid's timer asks for what changed since the last paint: a tile whose picture came, the
+// spinner of each one still waiting, nothing more; a paint that reached only part of a tile
+// whose picture came meanwhile leaves that tile to be painted again whole.
+TEST_F(Repaint, ARefreshRepaintsOnlyWhatChangedOnTheScreen) {
+  resize(600, 400);
+  auto items = addItems(12);  // every place of the tile rows
+  for (int i : {0, 1, 2}) items[i]->update(176, 176);
+  paint();
+  const QRect drawn = slotOf(0), arrives = slotOf(3), waits = slotOf(4);
+
+  const QRegion spinners = canvas().refreshChanged();
+  EXPECT_FALSE(spinners.intersects(drawn));
+  EXPECT_TRUE(spinners.contains(waits.center()));
+  EXPECT_LE(spinners.boundingRect().height(), 24) << "the spinners' row, not the whole tiles";
+
+  items[3]->update(176, 176);
+  const QRegion arrival = canvas().refreshChanged();
+  EXPECT_EQ(arrival.intersected(arrives), QRegion(arrives));
+  EXPECT_FALSE(arrival.intersects(drawn));
+  paintPart(arrival.boundingRect());
+  EXPECT_FALSE(canvas().refreshChanged().intersects(arrives)) << "shown since";
+
+  // A picture that comes while only its spinner is painted, and one while nothing of it is.
+  items[4]->update(176, 176);
+  items[5]->update(176, 176);
+  paintPart(QRect(waits.center() - QPoint(5, 5), QSize(10, 10)));
+  const QRegion whole = canvas().refreshChanged();
+  EXPECT_EQ(whole.intersected(waits), QRegion(waits));
+  EXPECT_EQ(whole.intersected(slotOf(5)), QRegion(slotOf(5)));
 }
 
 }  // namespace
