@@ -74,7 +74,6 @@ void Window_Preview::CreateControls() {
   ProgressWheel1 = rt::New<rt::ProgressWheel>();
   ProgressWheel1->setBounds(3, 583, 14, 14);
   ProgressWheel1->setLocks(true, false, false, true);
-  ProgressWheel1->setVisible(false);
   addControl(ProgressWheel1);
 
   Mother = rt::New<rt::Timer>();
@@ -177,7 +176,7 @@ void Window_Preview::Mother_Action() {
 
 void Window_Preview::ShowMsg(const rt::String& msg) {
   L_Msg->setText(msg);
-  ProgressWheel1->setVisible(!msg.empty());
+  ProgressWheel1->setTurning(!msg.empty());
 }
 
 void Window_Preview::ConnectBrowser() {

@@ -323,10 +323,10 @@ TEST_F(BrowserWindowTest, AClickShowsTheDesignAndTheEditorInTheLaunchCaption) {
 }
 
 TEST_F(BrowserWindowTest, TheStatusLineFollowsTheRunningWorkEveryThreeQuartersOfASecond) {
-  // At start nothing runs: the wheel is hidden, not spinning beside an empty status line.
+  // At start nothing runs: the wheel is still, not spinning beside an empty status line. It stays
+  // shown throughout, so the work's rhythm never shows or hides a widget under the pointer.
   const QWidget& wheel = *window_->ProgressWheel1->widget();
-  EXPECT_FALSE(window_->ProgressWheel1->Visible());
-  EXPECT_FALSE(wheel.isVisibleTo(wheel.window()));
+  EXPECT_FALSE(window_->ProgressWheel1->Turning());
   const struct {
     int scanners, icons;
     std::string text;
@@ -342,8 +342,8 @@ TEST_F(BrowserWindowTest, TheStatusLineFollowsTheRunningWorkEveryThreeQuartersOf
     EXPECT_EQ(window_->L_Msg->Text(), before) << "the workers never write the status themselves";
     scheduler_.advance(std::chrono::milliseconds(10));
     EXPECT_EQ(window_->L_Msg->Text().toStdString(), row.text);
-    EXPECT_EQ(window_->ProgressWheel1->Visible(), !row.text.empty()) << row.text;
-    EXPECT_EQ(wheel.isVisibleTo(wheel.window()), !row.text.empty()) << row.text;
+    EXPECT_EQ(window_->ProgressWheel1->Turning(), !row.text.empty()) << row.text;
+    EXPECT_TRUE(wheel.isVisibleTo(wheel.window())) << row.text;
   }
 }
 

@@ -12,17 +12,24 @@ constexpr int kSpokes = 12;
 constexpr int kStepMs = 80;
 
 class WheelWidget final : public QWidget {
- protected:
-  void showEvent(QShowEvent*) override { timer_ = startTimer(kStepMs); }
-  void hideEvent(QHideEvent*) override {
-    if (timer_) killTimer(timer_);
-    timer_ = 0;
+ public:
+  bool turning() const { return turning_; }
+  void setTurning(bool turning) {
+    if (turning == turning_) return;
+    turning_ = turning;
+    keepTime();
+    update();
   }
+
+ protected:
+  void showEvent(QShowEvent*) override { keepTime(); }
+  void hideEvent(QHideEvent*) override { keepTime(); }
   void timerEvent(QTimerEvent*) override {
     step_ = (step_ + 1) % kSpokes;
     update();
   }
   void paintEvent(QPaintEvent*) override {
+    if (!turning_) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal radius = std::min(width(), height()) / 2.0;
@@ -42,6 +49,17 @@ class WheelWidget final : public QWidget {
   }
 
  private:
+  // The step timer runs while the wheel is shown and turning.
+  void keepTime() {
+    const bool wanted = turning_ && isVisible();
+    if (wanted && !timer_) timer_ = startTimer(kStepMs);
+    if (!wanted && timer_) {
+      killTimer(timer_);
+      timer_ = 0;
+    }
+  }
+
+  bool turning_ = false;
   int timer_ = 0;
   int step_ = 0;
 };
@@ -49,5 +67,13 @@ class WheelWidget final : public QWidget {
 }  // namespace
 
 ProgressWheel::ProgressWheel() : Control(new WheelWidget) {}
+
+bool ProgressWheel::Turning() const {
+  return static_cast<const WheelWidget*>(widget())->turning();
+}
+
+void ProgressWheel::setTurning(bool turning) {
+  static_cast<WheelWidget*>(widget())->setTurning(turning);
+}
 
 }  // namespace rt

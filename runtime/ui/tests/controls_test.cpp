@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "runtime/core/FileType.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/ContainerControl.h"
 #include "runtime/ui/DragItem.h"
+#include "runtime/ui/ProgressWheel.h"
 #include "runtime/ui/Window.h"
 
 namespace {
@@ -86,6 +89,30 @@ TEST_F(Controls, AControlKeepsTheVisibilityItWasGivenBeforeItsWindow) {
   }
   canvases[1]->setVisible(true);
   EXPECT_TRUE(canvases[1]->widget()->isVisible());
+}
+
+// A still wheel draws nothing over its parent; started and stopped it stays shown.
+TEST_F(Controls, AProgressWheelDrawsOnlyWhileTurning) {
+  auto window = rt::New<rt::Window>(100, 100);
+  auto wheel = rt::New<rt::ProgressWheel>();
+  wheel->setBounds(10, 10, 14, 14);
+  window->addControl(wheel);
+  window->Show();
+  const auto colours = [&] {
+    const QImage shot = window->content()->grab(QRect(10, 10, 14, 14)).toImage();
+    std::set<QRgb> seen;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) seen.insert(shot.pixel(x, y));
+    return seen.size();
+  };
+  EXPECT_FALSE(wheel->Turning());
+  EXPECT_EQ(colours(), 1u);
+  wheel->setTurning(true);
+  EXPECT_GT(colours(), 1u);
+  wheel->setTurning(false);
+  EXPECT_EQ(colours(), 1u);
+  EXPECT_TRUE(wheel->widget()->isVisible());
+  window->Close();
 }
 
 TEST_F(Controls, KeysArriveAsTheirCharacters) {
