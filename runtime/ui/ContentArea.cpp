@@ -18,8 +18,9 @@ void ContentArea::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect bar(0, height() - bottomBar_, width(), bottomBar_);
   painter.fillRect(bar, palette().button());
-  painter.setPen(palette().mid().color());
-  painter.drawLine(bar.topLeft(), bar.topRight());
+  // The line as a fill of one row: drawn as a line, each of its pixels would be a span of its
+  // own, and a long line reaches the painter's thread pool (see PaintBands.h).
+  painter.fillRect(QRect(bar.left(), bar.top(), bar.width(), 1), palette().mid());
 }
 
 }  // namespace rt
