@@ -65,6 +65,15 @@ Graphics::Graphics(Picture& picture) : picture_(&picture) {}
 Graphics::Graphics(QPainter& painter, int width, int height, QColor background)
     : painter_(&painter), width_(width), height_(height), background_(background) {}
 
+bool Graphics::Exposes(int x, int y, int width, int height) const {
+  return exposed_.isEmpty() || exposed_.intersects(QRect(x, y, width, height));
+}
+
+bool Graphics::ExposesAll(int x, int y, int width, int height) const {
+  return exposed_.isEmpty() ||
+         (QRegion(x, y, width, height).intersected(visible_) - exposed_).isEmpty();
+}
+
 int Graphics::Width() const {
   return picture_ ? picture_->Width() : width_;
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QRegion>
 
 #include "runtime/core/Color.h"
 #include "runtime/core/Object.h"
@@ -95,6 +96,18 @@ class Graphics : public Object {
   // Called by the picture as it goes: from then on this graphics draws nothing.
   void detachTarget() noexcept { picture_ = nullptr; }
 
+  // The part of a paint that reaches the screen, when it is not the whole of it, and the part
+  // of the target that can show at all (what lies outside its window or under an opaque
+  // neighbour never does): drawing elsewhere changes nothing on the screen.
+  void setExposed(const QRegion& region, const QRegion& visible) {
+    exposed_ = region;
+    visible_ = visible;
+  }
+  // Whether drawing in the rectangle may show (it meets the exposed part), and whether all of
+  // it that can show does; both true where all is exposed.
+  bool Exposes(int x, int y, int width, int height) const;
+  bool ExposesAll(int x, int y, int width, int height) const;
+
  private:
   static constexpr QPainter::RenderHints kDefaultHints =
       QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
@@ -112,6 +125,8 @@ class Graphics : public Object {
   int width_ = 0;
   int height_ = 0;
   QColor background_;
+  QRegion exposed_;
+  QRegion visible_;
 
   Color foreColor_{0x000000};
   double transparency_ = 0;

@@ -16,9 +16,10 @@ class CanvasWidget : public QWidget {
   explicit CanvasWidget(Canvas& canvas) : canvas_(canvas) { setMouseTracking(false); }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     Graphics g(painter, width(), height(), palette().color(QPalette::Window));
+    g.setExposed(event->region(), visibleRegion());
     canvas_.paint(g);
   }
   void mousePressEvent(QMouseEvent* e) override { canvas_.mousePress(*e); }

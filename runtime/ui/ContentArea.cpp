@@ -19,7 +19,7 @@ void ContentArea::paintEvent(QPaintEvent*) {
   const QRect bar(0, height() - bottomBar_, width(), bottomBar_);
   painter.fillRect(bar, palette().button());
   // The line as a fill of one row: drawn as a line, each of its pixels would be a span of its
-  // own, and a long line reaches the painter's thread pool (see PaintBands.h).
+  // own, and a long line reaches the painter's thread pool.
   painter.fillRect(QRect(bar.left(), bar.top(), bar.width(), 1), palette().mid());
 }
 
