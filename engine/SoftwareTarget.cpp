@@ -99,12 +99,6 @@ constexpr int kLanes = 4;
   return __builtin_convertvector((unit * 255 + kRounder) - kRounder, I4);
 }
 
-// a x b / 255, rounded.
-[[gnu::always_inline]] inline U4 mul255(U4 a, U4 b) {
-  const U4 x = a * b + 128;
-  return (x + (x >> 8)) >> 8;
-}
-
 // One level of a texture as a triangle samples it: its texels as values from 0 to 1, rows of
 // 2^shift texels.
 struct LevelView {
@@ -506,10 +500,11 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
   return true;
 }
 
-// The centres inside a polygon waiting to be shaded, in the order found.
+// The centres inside a polygon waiting to be shaded, in the order found, with room to repeat the
+// last one up to a whole group.
 struct SoftwareTarget::Pixels {
   static constexpr int kMost = 64;
-  std::int32_t x[kMost], y[kMost];
+  std::int32_t x[kMost + kLanes], y[kMost + kLanes];
   int count = 0;
 };
 
@@ -578,23 +573,47 @@ constexpr int byteShift(int c) {
   return std::endian::native == std::endian::little ? 8 * c : 24 - 8 * c;
 }
 
-// The pixels found, four at a time (the lanes of the last group past the count repeat its
-// first pixel and are dropped): the alpha modulated by the texture's coverage, the alpha test,
-// then blending. A pixel the alpha test rejects blends at a source alpha of 0, which leaves it
-// as it is.
+// The bytes of two pixels, and the same widened to 16 bits, where the blending's products fit.
+using U8x8 = std::uint8_t __attribute__((vector_size(8)));
+using U16x8 = std::uint16_t __attribute__((vector_size(16)));
+
+// a x b / 255, rounded, for bytes a and b.
+[[gnu::always_inline]] inline U16x8 mul255(U16x8 a, U16x8 b) {
+  const U16x8 x = a * b + 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// Blends two pixels' bytes: the source bytes at their source alphas over the destination's, the
+// alpha byte as `alphaAccumulates` says, each at most 255.
+[[gnu::always_inline]] inline U8x8 blendTwo(U8x8 destination, U8x8 source, U8x8 sourceAlpha,
+                                            bool alphaAccumulates) {
+  // Byte 3 of each pixel: its alpha.
+  constexpr U16x8 kAlphaBytes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+  const U16x8 d = __builtin_convertvector(destination, U16x8);
+  const U16x8 sa = __builtin_convertvector(sourceAlpha, U16x8);
+  U16x8 v = mul255(__builtin_convertvector(source, U16x8), sa) + mul255(d, 255 - sa);
+  if (alphaAccumulates) v = (v & ~kAlphaBytes) | ((mul255(sa, 255 - d) + d) & kAlphaBytes);
+  const U16x8 over = v > 255;
+  return __builtin_convertvector((over & 255) | (~over & v), U8x8);
+}
+
+// The pixels found, four at a time (the lanes of the last group past the count repeat the last
+// pixel and are dropped): the alpha modulated by the texture's coverage, the alpha test, then
+// blending. A pixel the alpha test rejects blends at a source alpha of 0, which leaves it as it
+// is.
 template <bool kTextured, bool kLinear, bool kTwoLevels>
 void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::uint8_t* pixels,
-                 std::size_t stride, const Pixels& found) {
+                 std::size_t stride, Pixels& found) {
   const Planes& planes = s.planes;
+  for (int k = 0; k < kLanes; ++k) {
+    found.x[found.count + k] = found.x[found.count - 1];
+    found.y[found.count + k] = found.y[found.count - 1];
+  }
   for (int g = 0; g < found.count; g += kLanes) {
     const int n = std::min(kLanes, found.count - g);
-    I4 px, py, present;
-    for (int k = 0; k < kLanes; ++k) {
-      const int at = k < n ? g + k : g;
-      px[k] = found.x[at];
-      py[k] = found.y[at];
-      present[k] = k < n ? -1 : 0;
-    }
+    I4 px, py;
+    std::memcpy(&px, found.x + g, sizeof px);
+    std::memcpy(&py, found.y + g, sizeof py);
     const F4 X = __builtin_convertvector(px, F4) + 0.5f;
     const F4 Y = __builtin_convertvector(py, F4) + 0.5f;
     F4 alpha = at(planes.a, X, Y);
@@ -605,44 +624,40 @@ void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::
         coverage += (s.level1.sample<kLinear>(ss, tt) - coverage) * s.levels.weight;
       alpha *= coverage;
     }
-    const I4 passes = (alpha > reference) & present;
+    const I4 passes = (alpha > reference) & (I4{0, 1, 2, 3} < n);
     if (!(passes[0] | passes[1] | passes[2] | passes[3])) continue;
-    const U4 a = (U4)(unitToBytes(alpha) & passes), keep = 255 - a;
-    U4 bgr[3];
+    const U4 a = (U4)(unitToBytes(alpha) & passes);
+    // The source pixels: the colour, and the alpha as the blending of alpha takes it.
+    U4 source = a << byteShift(3);
     for (int c = 0; c < 3; ++c) {
       const Plane& plane = c == 0 ? planes.b : c == 1 ? planes.g : planes.r;
-      bgr[c] = s.flatColor ? U4{} + s.bgr[c] : (U4)unitToBytes(at(plane, X, Y));
+      source |= (s.flatColor ? U4{} + s.bgr[c] : (U4)unitToBytes(at(plane, X, Y))) << byteShift(c);
     }
     std::uint8_t* p[kLanes];
-    U4 words{};
+    std::uint8_t bytes[16] = {};
     for (int k = 0; k < n; ++k) {
       p[k] =
           pixels + static_cast<std::size_t>(py[k]) * stride + 4 * static_cast<std::size_t>(px[k]);
-      std::uint32_t word;
-      std::memcpy(&word, p[k], 4);
-      words[k] = word;
+      std::memcpy(bytes + 4 * k, p[k], 4);
     }
-    U4 out{};
-    for (int c = 0; c < 3; ++c) {
-      U4 v = mul255(bgr[c], a) + mul255((words >> byteShift(c)) & 0xFF, keep);
-      v = (U4)select(v > 255u, (I4)(U4{} + 255u), (I4)v);
-      out |= v << byteShift(c);
+    // Each pixel's alpha in all four of its bytes.
+    const U4 spread = a | a << 8 | a << 16 | a << 24;
+    for (int half = 0; half < 16; half += 8) {
+      U8x8 destination, from, fromAlpha;
+      std::memcpy(&destination, bytes + half, 8);
+      std::memcpy(&from, reinterpret_cast<const std::uint8_t*>(&source) + half, 8);
+      std::memcpy(&fromAlpha, reinterpret_cast<const std::uint8_t*>(&spread) + half, 8);
+      const U8x8 blended = blendTwo(destination, from, fromAlpha, alphaAccumulates);
+      std::memcpy(bytes + half, &blended, 8);
     }
-    const U4 d = (words >> byteShift(3)) & 0xFF;
-    U4 v = alphaAccumulates ? mul255(a, 255 - d) + d : mul255(a, a) + mul255(d, keep);
-    v = (U4)select(v > 255u, (I4)(U4{} + 255u), (I4)v);
-    out |= v << byteShift(3);
-    for (int k = 0; k < n; ++k) {
-      const std::uint32_t word = out[k];
-      std::memcpy(p[k], &word, 4);
-    }
+    for (int k = 0; k < n; ++k) std::memcpy(p[k], bytes + 4 * k, 4);
   }
 }
 
 }  // namespace
 
 // The pixels found, shaded as the polygon's set-up says.
-void SoftwareTarget::shade(const Shading& s, bool textured, const Pixels& found) const {
+void SoftwareTarget::shade(const Shading& s, bool textured, Pixels& found) const {
   const bool two = s.levels.weight > 0;
   const auto groups =
       !textured         ? shadeGroups<false, false, false>
