@@ -8,7 +8,7 @@
 #include "engine/PreviewPicture.h"
 #include "engine/SoftwareTarget.h"
 
-using namespace design_drawing;
+namespace design_drawing {
 
 namespace {
 
@@ -45,14 +45,17 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_Stitches& data,
 
 }  // namespace
 
+}  // namespace design_drawing
+
 std::unique_ptr<PreviewPicture> EM_File::PreviewInMemory(const std::vector<uint32_t>& Colors,
                                                          int32_t height, int32_t width,
                                                          double lineWeight, uint32_t backColor,
                                                          StopRequest stop) const {
-  if (tooFewColors(Colors, data.ColorCount)) return nullptr;
+  if (design_drawing::tooFewColors(Colors, data.ColorCount)) return nullptr;
   const double bw = data.Width * 10 + 20, bh = data.Height * 10 + 20;
   const double s = std::min(width / bw, height / bh);
   const double penX = width / 2.0 - data.centreX * s, penY = height / 2.0 - data.centreY * s;
-  if (!withinCoverage(data, Colors, width, height, s, lineWeight)) return nullptr;
-  return previewInMemory(data, Colors, width, height, s, penX, penY, lineWeight, backColor, stop);
+  if (!design_drawing::withinCoverage(data, Colors, width, height, s, lineWeight)) return nullptr;
+  return design_drawing::previewInMemory(data, Colors, width, height, s, penX, penY, lineWeight,
+                                         backColor, stop);
 }
