@@ -25,11 +25,18 @@ struct SoftwareTarget::Texture {
   int levels = 0;  // defined levels, from 0
   std::array<int, kLevels> width{}, height{};
   std::array<std::vector<std::uint8_t>, kLevels> texels;
-  // Each level's texels as values from 0 to 1, the colour byte u as u / 255 as the GL takes it.
-  std::array<std::vector<float>, kLevels> values;
+  // Each level's blocks of two by two texels as values from 0 to 1 (the colour byte u as u / 255,
+  // as the GL takes it), made when a drawing first samples the level: block (p, q) holds the
+  // texels of columns p - 1 and p and rows q - 1 and q, each wrapped or clamped as the texture
+  // says, so that the four texels a position blends are read at once.
+  mutable std::array<std::vector<float>, kLevels> blocks;
 
-  // Brings level `level`'s values in step with its texels.
-  void valuesOf(int level);
+  // The blocks of a level, made where they are not yet.
+  const float* blocksOf(int level) const;
+  // Forgets the blocks, after a change to the texels or the wrap.
+  void changed() {
+    for (std::vector<float>& b : blocks) b.clear();
+  }
 };
 
 namespace {
@@ -99,21 +106,29 @@ constexpr int kLanes = 4;
   return __builtin_convertvector((unit * 255 + kRounder) - kRounder, I4);
 }
 
-// One level of a texture as a triangle samples it: its texels as values from 0 to 1, rows of
-// 2^shift texels.
+// One level of a texture as a triangle samples it: its blocks (Texture::blocksOf), rows of
+// width + 1 of them.
 struct LevelView {
-  const float* values = nullptr;
+  const float* blocks = nullptr;
   int width = 1, height = 1, shift = 0;
   bool repeatS = true, repeatT = true;
 
-  [[gnu::always_inline]] I4 wrap(I4 i, bool repeat, int size) const {
-    if (repeat) return i & (size - 1);
-    const I4 low = select(i < splat(0), splat(0), i);
-    return select(low > splat(size - 1), splat(size - 1), low);
+  // The block whose first texel is texel i of a row (or column) of `size` texels, wrapped or
+  // clamped, and whose second is texel i + 1, wrapped or clamped alike.
+  [[gnu::always_inline]] static I4 block(I4 i, bool repeat, int size) {
+    if (repeat) return (i & (size - 1)) + 1;
+    const I4 low = select(i < splat(-1), splat(-1), i);
+    return select(low > splat(size - 1), splat(size - 1), low) + 1;
   }
-  [[gnu::always_inline]] F4 at(I4 i, I4 j) const {
-    const I4 index = (j << shift) + i;
-    return F4{values[index[0]], values[index[1]], values[index[2]], values[index[3]]};
+  // The four lanes' blocks: their first texels, the texels after them, those below the first and
+  // those below the second.
+  [[gnu::always_inline]] void blocksAt(I4 index, F4& t00, F4& t10, F4& t01, F4& t11) const {
+    F4 b[kLanes];
+    for (int k = 0; k < kLanes; ++k) std::memcpy(&b[k], blocks + 4 * index[k], sizeof b[k]);
+    t00 = F4{b[0][0], b[1][0], b[2][0], b[3][0]};
+    t10 = F4{b[0][1], b[1][1], b[2][1], b[3][1]};
+    t01 = F4{b[0][2], b[1][2], b[2][2], b[3][2]};
+    t11 = F4{b[0][3], b[1][3], b[2][3], b[3][3]};
   }
 
   // The texture's values at the lanes' positions, the nearest texel or the four around each
@@ -126,26 +141,26 @@ struct LevelView {
     x = select((F4)((I4)x & magnitude) < splat(1e7f), x, splat(0.0f));
     y = select((F4)((I4)y & magnitude) < splat(1e7f), y, splat(0.0f));
     const I4 i = floorToInts(x), j = floorToInts(y);
+    const I4 row = block(j, repeatT, height);
+    const I4 index = (row << shift) + row + block(i, repeatS, width);
     if constexpr (!kLinear) {
-      return at(wrap(i, repeatS, width), wrap(j, repeatT, height));
+      const I4 at = index * 4;
+      return F4{blocks[at[0]], blocks[at[1]], blocks[at[2]], blocks[at[3]]};
     } else {
       const F4 fx = x - __builtin_convertvector(i, F4), fy = y - __builtin_convertvector(j, F4);
-      const I4 i0 = wrap(i, repeatS, width), i1 = wrap(i + 1, repeatS, width);
-      const I4 j0 = wrap(j, repeatT, height), j1 = wrap(j + 1, repeatT, height);
-      const F4 top = at(i0, j0) + (at(i1, j0) - at(i0, j0)) * fx;
-      const F4 bottom = at(i0, j1) + (at(i1, j1) - at(i0, j1)) * fx;
+      F4 t00, t10, t01, t11;
+      blocksAt(index, t00, t10, t01, t11);
+      const F4 top = t00 + (t10 - t00) * fx;
+      const F4 bottom = t01 + (t11 - t01) * fx;
       return top + (bottom - top) * fy;
     }
   }
 };
 
 LevelView levelView(const Texture& t, int level) {
-  return {t.values[level].data(),
-          t.width[level],
-          t.height[level],
-          std::countr_zero(static_cast<unsigned>(t.width[level])),
-          t.repeatS,
-          t.repeatT};
+  return {t.blocksOf(level), t.width[level],
+          t.height[level],   std::countr_zero(static_cast<unsigned>(t.width[level])),
+          t.repeatS,         t.repeatT};
 }
 
 // The levels a triangle samples and how: one level, or two blended by `weight`.
@@ -201,12 +216,28 @@ bool within(float v) {
 
 }  // namespace
 
-void SoftwareTarget::Texture::valuesOf(int level) {
+const float* SoftwareTarget::Texture::blocksOf(int level) const {
+  std::vector<float>& out = blocks[level];
+  if (!out.empty()) return out.data();
   const std::array<float, 256>& unit = unitFloats();
-  const std::vector<std::uint8_t>& from = texels[level];
-  std::vector<float>& to = values[level];
-  to.resize(from.size());
-  for (std::size_t i = 0; i < from.size(); ++i) to[i] = unit[from[i]];
+  const int w = width[level], h = height[level];
+  const std::uint8_t* from = texels[level].data();
+  const auto wrap = [](int i, bool repeat, int size) {
+    return repeat ? i & (size - 1) : std::clamp(i, 0, size - 1);
+  };
+  out.resize(4 * static_cast<std::size_t>(w + 1) * static_cast<std::size_t>(h + 1));
+  float* block = out.data();
+  for (int q = 0; q <= h; ++q) {
+    const int j0 = wrap(q - 1, repeatT, h), j1 = wrap(q, repeatT, h);
+    for (int p = 0; p <= w; ++p, block += 4) {
+      const int i0 = wrap(p - 1, repeatS, w), i1 = wrap(p, repeatS, w);
+      block[0] = unit[from[j0 * w + i0]];
+      block[1] = unit[from[j0 * w + i1]];
+      block[2] = unit[from[j1 * w + i0]];
+      block[3] = unit[from[j1 * w + i1]];
+    }
+  }
+  return out.data();
 }
 
 SoftwareTarget::SoftwareTarget(std::uint8_t* pixels, int32_t width, int32_t height,
@@ -961,9 +992,11 @@ void texParameteri(GLenum target, GLenum name, GLint value) {
       break;
     case GL_TEXTURE_WRAP_S:
       t->repeatS = value == GL_REPEAT;
+      t->changed();
       break;
     case GL_TEXTURE_WRAP_T:
       t->repeatT = value == GL_REPEAT;
+      t->changed();
       break;
     default:
       break;
@@ -981,7 +1014,7 @@ void texSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, 
   for (GLsizei row = 0; row < height; ++row)
     std::memcpy(t->texels[level].data() + (y + row) * t->width[level] + x, from + row * width,
                 static_cast<std::size_t>(width));
-  t->valuesOf(level);
+  t->changed();
 }
 
 bool powerOfTwo(GLsizei n) {
@@ -1023,7 +1056,7 @@ GLint build2DMipmaps(GLenum target, GLint, GLsizei width, GLsizei height, GLenum
     t->height[level] = h;
   }
   t->levels = level + 1;
-  for (int l = 0; l < t->levels; ++l) t->valuesOf(l);
+  t->changed();
   return 0;
 }
 
