@@ -49,6 +49,14 @@ class EM_File {
                                             int32_t width, double lineWeight = 4.5,
                                             uint32_t backColor = 0xFFFFFF,
                                             StopRequest stop = nullptr) const;
+  // The picture PreviewGL draws, drawn in memory whatever its size, with no GL at all (defined in
+  // EM_FileMemoryDrawing.cpp). PreviewGL draws a picture of up to glAA::kSoftwareSideLimit
+  // pixels a side so.
+  std::unique_ptr<PreviewPicture> PreviewInMemory(const std::vector<uint32_t>& Colors,
+                                                  int32_t height, int32_t width,
+                                                  double lineWeight = 4.5,
+                                                  uint32_t backColor = 0xFFFFFF,
+                                                  StopRequest stop = nullptr) const;
   // The bound on a drawing, whatever the machine: the pixels its stitches' quads cover, at most
   // this many times the picture's pixels, a picture counting as at least kLeastPixels. A real
   // design covers each pixel some dozens of times; stitches piled on one spot cover it

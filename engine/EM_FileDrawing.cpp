@@ -8,6 +8,7 @@
 #include <new>
 #include <type_traits>
 
+#include "engine/DesignDrawing.h"
 #include "engine/DrawingTestSeams.h"
 #include "engine/EM_File.h"
 #include "engine/GlAA.h"
@@ -22,6 +23,7 @@
 #include "os/SystemLog.h"
 
 using namespace glAA;
+using namespace design_drawing;
 
 namespace {
 
@@ -29,128 +31,6 @@ constexpr const char* kFramebufferFailed1 =
     "Hoopkit:DST_DrawPreviewGL: Failed setting up OpenGL framebuffer. (1)";
 constexpr const char* kFramebufferFailed2 =
     "Hoopkit:DST_DrawPreviewGL: Failed setting up OpenGL framebuffer. (2)";
-
-struct Rgb {
-  double r = 0, g = 0, b = 0;
-};
-
-// A thread's base colour, darker than the thread so that the shading can lighten it.
-Rgb baseColor(std::uint32_t color) {
-  return {((color >> 16) & 0xFF) / 358.4, ((color >> 8) & 0xFF) / 358.4, (color & 0xFF) / 358.4};
-}
-
-// Colours(index) where the array has it; a design with more colour changes than colours keeps
-// the colour it has.
-Rgb colorOr(const std::vector<uint32_t>& colors, std::size_t index, Rgb current) {
-  return index < colors.size() ? baseColor(colors[index]) : current;
-}
-
-bool tooFewColors(const std::vector<uint32_t>& colors, int32_t colorCount) {
-  return colors.size() < static_cast<std::uint32_t>(colorCount);
-}
-
-// The records a walk may cover: never more than the list holds.
-int32_t recordLimit(const EM_Stitches& d, int32_t endStitch) {
-  const auto listed = static_cast<int64_t>(d.StitchList.size());
-  int64_t n = endStitch == -1 ? d.StitchCount : endStitch;
-  return static_cast<int32_t>(std::clamp<int64_t>(n, 0, std::min<int64_t>(listed, d.StitchCount)));
-}
-
-struct WalkedStitch {
-  int32_t index;
-  int32_t thread;  // from 1, up by one at every colour change
-  double px, py, qx, qy;
-  Rgb base;
-};
-
-// Walks records 0 to n - 1 from the pen start, moves scaled by `scale`, and hands every stitch
-// that is not the first after a jump, an unrecognised code or a type-5 code to `draw`. A `draw`
-// that answers false ends the walk, which then answers false.
-template <class Draw>
-bool walkRecords(const EM_Stitches& d, int32_t n, double scale, double px, double py,
-                 const std::vector<uint32_t>& colors, Draw draw) {
-  constexpr bool kMayEnd = std::is_same_v<std::invoke_result_t<Draw&, WalkedStitch>, bool>;
-  Rgb base = colorOr(colors, 0, Rgb{});
-  std::size_t nextColor = 1;
-  int32_t thread = 1;
-  bool skip = false;
-  for (int32_t i = 0; i < n; ++i) {
-    const StitchData& record = d.StitchList[static_cast<std::size_t>(i)];
-    const double qx = px + record.dx * scale, qy = py + record.dy * scale;
-    switch (record.type) {
-      case 0:
-        if (!skip) {
-          if constexpr (kMayEnd) {
-            if (!draw(WalkedStitch{i, thread, px, py, qx, qy, base})) return false;
-          } else {
-            draw(WalkedStitch{i, thread, px, py, qx, qy, base});
-          }
-        }
-        skip = false;
-        break;
-      case 1:
-      case 4:
-      case 5:
-        skip = true;
-        break;
-      case 2:
-        base = colorOr(colors, nextColor++, base);
-        ++thread;
-        skip = false;
-        break;
-      default:
-        skip = false;
-        break;
-    }
-    px = qx;
-    py = qy;
-  }
-  return true;
-}
-
-// The side of the quads a line of the width is drawn with (see glAA::sizeFor).
-double quadSide(double width) {
-  return sizeFor(static_cast<float>(width)).maxr + 1;
-}
-
-// The pixels a stitch's three pieces cover: the stitch and its two shadow halves, each a strip
-// as wide as its quads and as long as the piece plus its caps.
-double stitchCoverage(const WalkedStitch& st, double side) {
-  return (2 * std::hypot(st.qx - st.px, st.qy - st.py) + 3 * side) * side;
-}
-
-// Whether the design's stitches stay within the coverage a picture of the size may take.
-bool withinCoverage(const EM_Stitches& data, const std::vector<uint32_t>& colors, int32_t width,
-                    int32_t height, double s, double lineWeight) {
-  const double budget = EM_File::kCoveragePerPixel *
-                        std::max(static_cast<double>(width) * height, EM_File::kLeastPixels);
-  const double side = quadSide(s * lineWeight);
-  double covered = 0;
-  return walkRecords(data, recordLimit(data, -1), s, 0, 0, colors, [&](const WalkedStitch& st) {
-    covered += stitchCoverage(st, side);
-    return covered <= budget;
-  });
-}
-
-// One stitch in its shaded colour, then two black segments fading from its ends to its middle.
-void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha) {
-  glAAColor3f(static_cast<float>(shade * st.base.r), static_cast<float>(shade * st.base.g),
-              static_cast<float>(shade * st.base.b));
-  const auto px = static_cast<float>(st.px), py = static_cast<float>(st.py);
-  const auto qx = static_cast<float>(st.qx), qy = static_cast<float>(st.qy);
-  glAAVertex2f(px, py);
-  glAAVertex2f(qx, qy);
-  const auto mx = static_cast<float>((st.px + st.qx) / 2);
-  const auto my = static_cast<float>((st.py + st.qy) / 2);
-  glAAColor4f(0, 0, 0, shadowAlpha);
-  glAAVertex2f(qx, qy);
-  glAAColor4f(0, 0, 0, 0);
-  glAAVertex2f(mx, my);
-  glAAColor4f(0, 0, 0, 0);
-  glAAVertex2f(mx, my);
-  glAAColor4f(0, 0, 0, shadowAlpha);
-  glAAVertex2f(px, py);
-}
 
 // Stitches of the threads in `drawColors` (all when empty) from `startStitch` on; the shading
 // steps for every stitch alike, so a part looks as it does in the whole.
@@ -168,13 +48,6 @@ void textureMatrixInTexels() {
   glMatrixMode(GL_TEXTURE);
   glLoadIdentity();
   glScalef(1.0f / 128, 1.0f / 128, 1);
-}
-
-void primitivesAndTextures() {
-  glAAInit();
-  glAAEnable(kGLAA_VERTEX_ARRAY);
-  glAAGenerateAATex(0, 0, 0);
-  glAAGenerateAATex(0.5f, 1, 0);
 }
 
 void pixelProjection(int32_t width, int32_t height) {
@@ -239,16 +112,6 @@ bool boundFramebufferComplete() {
   return check != nullptr && check(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
 }
 
-// 4 x width x height bytes, or an empty vector when that much memory is not to be had.
-std::vector<std::uint8_t> pixelBuffer(int32_t width, int32_t height) {
-  try {
-    return std::vector<std::uint8_t>(static_cast<std::size_t>(width) *
-                                     static_cast<std::size_t>(height) * 4);
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
-}
-
 uint8_t mulDiv255(unsigned value, unsigned factor) {
   return (value * factor + 127) / 255;
 }
@@ -279,78 +142,18 @@ bool drawnInMemory(int32_t width, int32_t height) {
   return width > 0 && height > 0 && width <= limit && height <= limit;
 }
 
-// A drawing asks whether to stop once its stitches since it last asked cover this many pixels,
-// or are this many.
-constexpr double kBatchCoverage = 1 << 18;
-constexpr int32_t kBatchStitches = 4096;
-
-// The whole design as one batch of lines, drawn with the falloff texture of slot 0. Answers
-// false when `stop` ended it early.
-bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& colors, double s, double penX,
-                double penY, double lineWeight, EM_File::StopRequest stop) {
-  ShadingGenerator::seed();
-  glAALineWidth(static_cast<float>(s * lineWeight));
-  glAABegin(1);
-  const double side = quadSide(s * lineWeight);
-  double covered = 0;
-  int32_t stitches = 0;
-  const bool whole =
-      walkRecords(data, recordLimit(data, -1), s, penX, penY, colors, [&](const WalkedStitch& st) {
-        drawStitch(st, ShadingGenerator::next(), 0.5f);
-        covered += stitchCoverage(st, side);
-        if (covered < kBatchCoverage && ++stitches < kBatchStitches) return true;
-        covered = 0;
-        stitches = 0;
-        return !(stop && stop());
-      });
-  glAAEnd();
-  glAAFlush();
-  return whole;
-}
-
-// The picture PreviewGL draws, drawn in memory into the picture's own pixels: the same
-// primitives, textures and shading, with the software target standing in for the GL.
-std::unique_ptr<PreviewPicture> previewInMemory(const EM_Stitches& data,
-                                                const std::vector<uint32_t>& colors, int32_t width,
-                                                int32_t height, double s, double penX, double penY,
-                                                double lineWeight, uint32_t backColor,
-                                                EM_File::StopRequest stop) {
-  auto picture = std::make_unique<PreviewPicture>();
-  picture->pixels = pixelBuffer(width, height);
-  if (picture->pixels.empty()) return nullptr;
-  // See PreviewGL: a background whose highest byte is FF leaves the picture clear, with alpha
-  // accumulating under the drawing.
-  const bool transparent = (backColor >> 24) == 0xFF;
-  SoftwareTarget target(picture->pixels.data(), width, height, transparent);
-  if (transparent)
-    target.clear(0, 0, 0, 0);
-  else
-    target.clear(((backColor >> 16) & 0xFF) / 256.0f, ((backColor >> 8) & 0xFF) / 256.0f,
-                 (backColor & 0xFF) / 256.0f, 1);
-  {
-    SoftwareScope scope(target);
-    primitivesAndTextures();
-    state().gl->bindTexture(GL_TEXTURE_2D, glAA_texture(0));
-    if (!drawDesign(data, colors, s, penX, penY, lineWeight, stop)) return nullptr;
-  }
-  picture->width = width;
-  picture->height = height;
-  picture->stride = 4 * width;
-  return picture;
-}
-
 }  // namespace
 
 std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& Colors,
                                                    int32_t height, int32_t width, double lineWeight,
                                                    uint32_t backColor, StopRequest stop) const {
+  if (drawnInMemory(width, height))
+    return PreviewInMemory(Colors, height, width, lineWeight, backColor, stop);
   if (tooFewColors(Colors, data.ColorCount)) return nullptr;
   const double bw = data.Width * 10 + 20, bh = data.Height * 10 + 20;
   const double s = std::min(width / bw, height / bh);
   const double penX = width / 2.0 - data.centreX * s, penY = height / 2.0 - data.centreY * s;
   if (!withinCoverage(data, Colors, width, height, s, lineWeight)) return nullptr;
-  if (drawnInMemory(width, height))
-    return previewInMemory(data, Colors, width, height, s, penX, penY, lineWeight, backColor, stop);
 
   OffscreenFramebuffer target(width, height, false, OffscreenFramebuffer::Lifetime::kept);
   if (!target.complete()) {

@@ -17,10 +17,16 @@ State& state() {
   return s;
 }
 
+const GlAAFunctions*& GlAAFunctions::installed() {
+  static const GlAAFunctions* table = &opengl();
+  return table;
+}
+
 void capture() {
   State& s = state();
   s.gl = GlAAFunctions::installed();
-  const EGLContext current = s.gl->context ? s.gl->context() : eglGetCurrentContext();
+  // A table without a context of its own draws in the GL's.
+  const EGLContext current = (s.gl->context ? *s.gl : GlAAFunctions::opengl()).context();
   if (current == s.context) return;
   // Texture names made in another context mean nothing here and may be the caller's own
   // textures; that context keeps or deletes its own, and this one gets new names.

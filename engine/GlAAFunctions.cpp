@@ -1,8 +1,17 @@
 #include "engine/GlAAFunctions.h"
 
+#include <EGL/egl.h>
 #include <GL/glu.h>
 
 namespace glAA {
+
+namespace {
+
+void* currentContext() {
+  return eglGetCurrentContext();
+}
+
+}  // namespace
 
 const GlAAFunctions& GlAAFunctions::opengl() {
   static const GlAAFunctions table{glGetString,
@@ -29,12 +38,8 @@ const GlAAFunctions& GlAAFunctions::opengl() {
                                    glTexParameteri,
                                    glTexSubImage2D,
                                    gluBuild2DMipmaps,
+                                   currentContext,
                                    nullptr};
-  return table;
-}
-
-const GlAAFunctions*& GlAAFunctions::installed() {
-  static const GlAAFunctions* table = &opengl();
   return table;
 }
 

@@ -25,6 +25,18 @@ struct SoftwareTarget::Texture {
   int levels = 0;  // defined levels, from 0
   std::array<int, kLevels> width{}, height{};
   std::array<std::vector<std::uint8_t>, kLevels> texels;
+  // Each level's blocks of two by two texels as values from 0 to 1 (the colour byte u as u / 255,
+  // as the GL takes it), made when a drawing first samples the level: block (p, q) holds the
+  // texels of columns p - 1 and p and rows q - 1 and q, each wrapped or clamped as the texture
+  // says, so that the four texels a position blends are read at once.
+  mutable std::array<std::vector<float>, kLevels> blocks;
+
+  // The blocks of a level, made where they are not yet.
+  const float* blocksOf(int level) const;
+  // Forgets the blocks, after a change to the texels or the wrap.
+  void changed() {
+    for (std::vector<float>& b : blocks) b.clear();
+  }
 };
 
 namespace {
@@ -37,24 +49,14 @@ constexpr float kSubpixel = 1 << kSubpixelBits;
 // Positions further out than this are not drawn; no preview comes near it.
 constexpr float kFarthest = 1 << 20;
 
+// Rounds by adding and taking away again: a float of this size has no bits below the unit.
+constexpr float kRounder = 0x1.8p23f;
+
 // 0 to 1 as a byte, rounded to nearest (ties to even) by the float addition itself.
 std::uint8_t unitToByte(float v) {
   if (!(v > 0)) return 0;
   if (v >= 1) return 255;
-  constexpr float kRounder = 0x1.8p23f;
   return static_cast<std::uint8_t>(static_cast<int>((v * 255 + kRounder) - kRounder));
-}
-
-// floor(x) as an integer, for |x| well inside the int range.
-int floorToInt(float x) {
-  const int i = static_cast<int>(x);
-  return i - (static_cast<float>(i) > x);
-}
-
-// a x b / 255, rounded.
-unsigned mul255(unsigned a, unsigned b) {
-  const unsigned x = a * b + 128;
-  return (x + (x >> 8)) >> 8;
 }
 
 // Byte u as u / 255.
@@ -67,49 +69,98 @@ const std::array<float, 256>& unitFloats() {
   return table;
 }
 
-// One level of a texture as a triangle samples it.
+// Four lanes of floats or integers as the compiler's vector extension: GCC and Clang run the
+// arithmetic on them as SIMD instructions where the target has them, lane by lane where not.
+// Each lane's operations are those of one scalar value, rounded alike.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+using U4 = std::uint32_t __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+
+[[gnu::always_inline]] inline F4 splat(float v) {
+  return F4{} + v;
+}
+
+[[gnu::always_inline]] inline I4 splat(std::int32_t v) {
+  return I4{} + v;
+}
+
+// Lanes of `a` where `mask` is set (all ones), of `b` elsewhere.
+[[gnu::always_inline]] inline F4 select(I4 mask, F4 a, F4 b) {
+  return (F4)((mask & (I4)a) | (~mask & (I4)b));
+}
+
+[[gnu::always_inline]] inline I4 select(I4 mask, I4 a, I4 b) {
+  return (mask & a) | (~mask & b);
+}
+
+// floor(x) as integers, for |x| well inside the int range.
+[[gnu::always_inline]] inline I4 floorToInts(F4 x) {
+  const I4 i = __builtin_convertvector(x, I4);
+  return i + (__builtin_convertvector(i, F4) > x);  // a true comparison is -1
+}
+
+// unitToByte lane by lane: 0 at or below 0 (or not a number), 255 at or above 1.
+[[gnu::always_inline]] inline I4 unitToBytes(F4 v) {
+  const F4 unit = select(v > splat(0.0f), select(v < splat(1.0f), v, splat(1.0f)), splat(0.0f));
+  return __builtin_convertvector((unit * 255 + kRounder) - kRounder, I4);
+}
+
+// One level of a texture as a triangle samples it: its blocks (Texture::blocksOf), rows of
+// width + 1 of them.
 struct LevelView {
-  const std::uint8_t* texels = nullptr;
-  int width = 1, height = 1;
+  const float* blocks = nullptr;
+  int width = 1, height = 1, shift = 0;
   bool repeatS = true, repeatT = true;
 
-  [[gnu::always_inline]] int wrapS(int i) const {
-    return repeatS ? i & (width - 1) : std::clamp(i, 0, width - 1);
+  // The block whose first texel is texel i of a row (or column) of `size` texels, wrapped or
+  // clamped, and whose second is texel i + 1, wrapped or clamped alike.
+  [[gnu::always_inline]] static I4 block(I4 i, bool repeat, int size) {
+    if (repeat) return (i & (size - 1)) + 1;
+    const I4 low = select(i < splat(-1), splat(-1), i);
+    return select(low > splat(size - 1), splat(size - 1), low) + 1;
   }
-  [[gnu::always_inline]] int wrapT(int j) const {
-    return repeatT ? j & (height - 1) : std::clamp(j, 0, height - 1);
-  }
-  [[gnu::always_inline]] float at(const float* unit, int i, int j) const {
-    return unit[texels[j * width + i]];
-  }
-
-  [[gnu::always_inline]] float nearest(const float* unit, float s, float t) const {
-    float x = s * static_cast<float>(width), y = t * static_cast<float>(height);
-    if (!(std::fabs(x) < 1e7f)) x = 0;
-    if (!(std::fabs(y) < 1e7f)) y = 0;
-    return at(unit, wrapS(floorToInt(x)), wrapT(floorToInt(y)));
-  }
-
-  [[gnu::always_inline]] float linear(const float* unit, float s, float t) const {
-    float x = s * static_cast<float>(width) - 0.5f, y = t * static_cast<float>(height) - 0.5f;
-    if (!(std::fabs(x) < 1e7f)) x = 0;
-    if (!(std::fabs(y) < 1e7f)) y = 0;
-    const int i = floorToInt(x), j = floorToInt(y);
-    const float fx = x - static_cast<float>(i), fy = y - static_cast<float>(j);
-    const int i0 = wrapS(i), i1 = wrapS(i + 1), j0 = wrapT(j), j1 = wrapT(j + 1);
-    const float top = at(unit, i0, j0) + (at(unit, i1, j0) - at(unit, i0, j0)) * fx;
-    const float bottom = at(unit, i0, j1) + (at(unit, i1, j1) - at(unit, i0, j1)) * fx;
-    return top + (bottom - top) * fy;
+  // The four lanes' blocks: their first texels, the texels after them, those below the first and
+  // those below the second.
+  [[gnu::always_inline]] void blocksAt(I4 index, F4& t00, F4& t10, F4& t01, F4& t11) const {
+    F4 b[kLanes];
+    for (int k = 0; k < kLanes; ++k) std::memcpy(&b[k], blocks + 4 * index[k], sizeof b[k]);
+    t00 = F4{b[0][0], b[1][0], b[2][0], b[3][0]};
+    t10 = F4{b[0][1], b[1][1], b[2][1], b[3][1]};
+    t01 = F4{b[0][2], b[1][2], b[2][2], b[3][2]};
+    t11 = F4{b[0][3], b[1][3], b[2][3], b[3][3]};
   }
 
-  [[gnu::always_inline]] float sample(const float* unit, bool linearFilter, float s,
-                                      float t) const {
-    return linearFilter ? linear(unit, s, t) : nearest(unit, s, t);
+  // The texture's values at the lanes' positions, the nearest texel or the four around each
+  // blended, as the GL samples one level. A position too far out to place is taken as 0.
+  template <bool kLinear>
+  [[gnu::always_inline]] F4 sample(F4 s, F4 t) const {
+    F4 x = s * static_cast<float>(width), y = t * static_cast<float>(height);
+    if constexpr (kLinear) x -= 0.5f, y -= 0.5f;
+    const I4 magnitude = splat(0x7FFFFFFF);
+    x = select((F4)((I4)x & magnitude) < splat(1e7f), x, splat(0.0f));
+    y = select((F4)((I4)y & magnitude) < splat(1e7f), y, splat(0.0f));
+    const I4 i = floorToInts(x), j = floorToInts(y);
+    const I4 row = block(j, repeatT, height);
+    const I4 index = (row << shift) + row + block(i, repeatS, width);
+    if constexpr (!kLinear) {
+      const I4 at = index * 4;
+      return F4{blocks[at[0]], blocks[at[1]], blocks[at[2]], blocks[at[3]]};
+    } else {
+      const F4 fx = x - __builtin_convertvector(i, F4), fy = y - __builtin_convertvector(j, F4);
+      F4 t00, t10, t01, t11;
+      blocksAt(index, t00, t10, t01, t11);
+      const F4 top = t00 + (t10 - t00) * fx;
+      const F4 bottom = t01 + (t11 - t01) * fx;
+      return top + (bottom - top) * fy;
+    }
   }
 };
 
 LevelView levelView(const Texture& t, int level) {
-  return {t.texels[level].data(), t.width[level], t.height[level], t.repeatS, t.repeatT};
+  return {t.blocksOf(level), t.width[level],
+          t.height[level],   std::countr_zero(static_cast<unsigned>(t.width[level])),
+          t.repeatS,         t.repeatT};
 }
 
 // The levels a triangle samples and how: one level, or two blended by `weight`.
@@ -164,6 +215,30 @@ bool within(float v) {
 }
 
 }  // namespace
+
+const float* SoftwareTarget::Texture::blocksOf(int level) const {
+  std::vector<float>& out = blocks[level];
+  if (!out.empty()) return out.data();
+  const std::array<float, 256>& unit = unitFloats();
+  const int w = width[level], h = height[level];
+  const std::uint8_t* from = texels[level].data();
+  const auto wrap = [](int i, bool repeat, int size) {
+    return repeat ? i & (size - 1) : std::clamp(i, 0, size - 1);
+  };
+  out.resize(4 * static_cast<std::size_t>(w + 1) * static_cast<std::size_t>(h + 1));
+  float* block = out.data();
+  for (int q = 0; q <= h; ++q) {
+    const int j0 = wrap(q - 1, repeatT, h), j1 = wrap(q, repeatT, h);
+    for (int p = 0; p <= w; ++p, block += 4) {
+      const int i0 = wrap(p - 1, repeatS, w), i1 = wrap(p, repeatS, w);
+      block[0] = unit[from[j0 * w + i0]];
+      block[1] = unit[from[j0 * w + i1]];
+      block[2] = unit[from[j1 * w + i0]];
+      block[3] = unit[from[j1 * w + i1]];
+    }
+  }
+  return out.data();
+}
 
 SoftwareTarget::SoftwareTarget(std::uint8_t* pixels, int32_t width, int32_t height,
                                bool alphaAccumulates)
@@ -314,7 +389,10 @@ struct SoftwareTarget::Shading {
   Planes planes;
   LevelChoice levels;
   LevelView level0, level1;
-  const float* unit;
+  // A colour channel whose plane is flat is the same byte at every pixel: the plane's value
+  // plus nothing, at0 + 0 X + 0 Y.
+  bool flatColor;
+  std::uint8_t bgr[3];
 };
 
 void SoftwareTarget::triangle(const Vertex& a, const Vertex& b, const Vertex& c,
@@ -432,11 +510,15 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
   } else if (!planes) {
     return false;
   }
-  out.unit = unitFloats().data();
+  const Planes& p = out.planes;
+  out.flatColor =
+      p.r.ddx == 0 && p.r.ddy == 0 && p.g.ddx == 0 && p.g.ddy == 0 && p.b.ddx == 0 && p.b.ddy == 0;
+  out.bgr[0] = unitToByte(p.b.at0);
+  out.bgr[1] = unitToByte(p.g.at0);
+  out.bgr[2] = unitToByte(p.r.at0);
   if (texture) {
     const float w = static_cast<float>(texture->width[0]);
     const float h = static_cast<float>(texture->height[0]);
-    const Planes& p = out.planes;
     const float dsdx = p.s.ddx * w, dsdy = p.s.ddy * w;
     const float dtdx = p.t.ddx * h, dtdy = p.t.ddy * h;
     const float rho2 = std::max(dsdx * dsdx + dtdx * dtdx, dsdy * dsdy + dtdy * dtdy);
@@ -449,65 +531,171 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
   return true;
 }
 
+// The centres inside a polygon waiting to be shaded, in the order found, with room to repeat the
+// last one up to a whole group.
+struct SoftwareTarget::Pixels {
+  static constexpr int kMost = 64;
+  std::int32_t x[kMost + kLanes], y[kMost + kLanes];
+  int count = 0;
+};
+
 template <bool kBoth>
 void SoftwareTarget::fill(const Vertex* v, const float* fx, const float* fy, const int* first,
                           const int* second, const Box& box, const Edges& one, const Edges& two,
                           const Texture* texture) {
   Shading shading;
   bool ready = false;
+  Pixels found;
   std::int64_t rowOne[4] = {one.start[0], one.start[1], one.start[2], one.start[3]};
   std::int64_t rowTwo[3] = {two.start[0], two.start[1], two.start[2]};
-  const std::size_t stride = static_cast<std::size_t>(width_) * 4;
   for (int py = box.y0; py <= box.y1; ++py) {
     std::int64_t a0 = rowOne[0], a1 = rowOne[1], a2 = rowOne[2], a3 = rowOne[3];
     std::int64_t b0 = rowTwo[0], b1 = rowTwo[1], b2 = rowTwo[2];
     for (int i = 0; i < 4; ++i) rowOne[i] += one.stepY[i];
     if constexpr (kBoth)
       for (int i = 0; i < 3; ++i) rowTwo[i] += two.stepY[i];
-    const float Y = static_cast<float>(py) + 0.5f;
-    std::uint8_t* row = pixels_ + static_cast<std::size_t>(py) * stride;
-    for (int px = box.x0; px <= box.x1; ++px) {
-      bool inside = (a0 | a1 | a2 | a3) >= 0;
+    // The row's runs of centres inside; a convex polygon has one run a row.
+    int px = box.x0;
+    const auto inside = [&] {
+      bool in = (a0 | a1 | a2 | a3) >= 0;
+      if constexpr (kBoth) in = in || (b0 | b1 | b2) >= 0;
+      return in;
+    };
+    const auto step = [&] {
       a0 += one.stepX[0], a1 += one.stepX[1], a2 += one.stepX[2], a3 += one.stepX[3];
-      if constexpr (kBoth) {
-        inside = inside || (b0 | b1 | b2) >= 0;
-        b0 += two.stepX[0], b1 += two.stepX[1], b2 += two.stepX[2];
-      }
-      if (!inside) continue;
+      if constexpr (kBoth) b0 += two.stepX[0], b1 += two.stepX[1], b2 += two.stepX[2];
+      ++px;
+    };
+    while (px <= box.x1) {
+      while (px <= box.x1 && !inside()) step();
+      const int start = px;
+      while (px <= box.x1 && inside()) step();
+      if (px == start) break;
+      // The planes are made at the first centre inside, since many small polygons have none.
       if (!ready) {
         if (!setUp(v, fx, fy, first, second, texture, shading)) return;
         ready = true;
       }
-      shade(shading, texture != nullptr, row + 4 * px, static_cast<float>(px) + 0.5f, Y);
+      for (int x = start; x < px; ++x) {
+        found.x[found.count] = x;
+        found.y[found.count] = py;
+        if (++found.count == Pixels::kMost) {
+          shade(shading, texture != nullptr, found);
+          found.count = 0;
+        }
+      }
+      if constexpr (!kBoth) break;
     }
+  }
+  if (found.count > 0) shade(shading, texture != nullptr, found);
+}
+
+namespace {
+
+using Shading = SoftwareTarget::Shading;
+using Pixels = SoftwareTarget::Pixels;
+
+[[gnu::always_inline]] inline F4 at(const Plane& p, F4 X, F4 Y) {
+  return p.at0 + p.ddx * X + p.ddy * Y;
+}
+
+// Where byte c of a pixel (blue, green, red, alpha) lies in the pixel's bytes read as a word.
+constexpr int byteShift(int c) {
+  return std::endian::native == std::endian::little ? 8 * c : 24 - 8 * c;
+}
+
+// The bytes of two pixels, and the same widened to 16 bits, where the blending's products fit.
+using U8x8 = std::uint8_t __attribute__((vector_size(8)));
+using U16x8 = std::uint16_t __attribute__((vector_size(16)));
+
+// a x b / 255, rounded, for bytes a and b.
+[[gnu::always_inline]] inline U16x8 mul255(U16x8 a, U16x8 b) {
+  const U16x8 x = a * b + 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// Blends two pixels' bytes: the source bytes at their source alphas over the destination's, the
+// alpha byte as `alphaAccumulates` says, each at most 255.
+[[gnu::always_inline]] inline U8x8 blendTwo(U8x8 destination, U8x8 source, U8x8 sourceAlpha,
+                                            bool alphaAccumulates) {
+  // Byte 3 of each pixel: its alpha.
+  constexpr U16x8 kAlphaBytes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+  const U16x8 d = __builtin_convertvector(destination, U16x8);
+  const U16x8 sa = __builtin_convertvector(sourceAlpha, U16x8);
+  U16x8 v = mul255(__builtin_convertvector(source, U16x8), sa) + mul255(d, 255 - sa);
+  if (alphaAccumulates) v = (v & ~kAlphaBytes) | ((mul255(sa, 255 - d) + d) & kAlphaBytes);
+  const U16x8 over = v > 255;
+  return __builtin_convertvector((over & 255) | (~over & v), U8x8);
+}
+
+// The pixels found, four at a time (the lanes of the last group past the count repeat the last
+// pixel and are dropped): the alpha modulated by the texture's coverage, the alpha test, then
+// blending. A pixel the alpha test rejects blends at a source alpha of 0, which leaves it as it
+// is.
+template <bool kTextured, bool kLinear, bool kTwoLevels>
+void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::uint8_t* pixels,
+                 std::size_t stride, Pixels& found) {
+  const Planes& planes = s.planes;
+  for (int k = 0; k < kLanes; ++k) {
+    found.x[found.count + k] = found.x[found.count - 1];
+    found.y[found.count + k] = found.y[found.count - 1];
+  }
+  for (int g = 0; g < found.count; g += kLanes) {
+    const int n = std::min(kLanes, found.count - g);
+    I4 px, py;
+    std::memcpy(&px, found.x + g, sizeof px);
+    std::memcpy(&py, found.y + g, sizeof py);
+    const F4 X = __builtin_convertvector(px, F4) + 0.5f;
+    const F4 Y = __builtin_convertvector(py, F4) + 0.5f;
+    F4 alpha = at(planes.a, X, Y);
+    if constexpr (kTextured) {
+      const F4 ss = at(planes.s, X, Y), tt = at(planes.t, X, Y);
+      F4 coverage = s.level0.sample<kLinear>(ss, tt);
+      if constexpr (kTwoLevels)
+        coverage += (s.level1.sample<kLinear>(ss, tt) - coverage) * s.levels.weight;
+      alpha *= coverage;
+    }
+    const I4 passes = (alpha > reference) & (I4{0, 1, 2, 3} < n);
+    if (!(passes[0] | passes[1] | passes[2] | passes[3])) continue;
+    const U4 a = (U4)(unitToBytes(alpha) & passes);
+    // The source pixels: the colour, and the alpha as the blending of alpha takes it.
+    U4 source = a << byteShift(3);
+    for (int c = 0; c < 3; ++c) {
+      const Plane& plane = c == 0 ? planes.b : c == 1 ? planes.g : planes.r;
+      source |= (s.flatColor ? U4{} + s.bgr[c] : (U4)unitToBytes(at(plane, X, Y))) << byteShift(c);
+    }
+    std::uint8_t* p[kLanes];
+    std::uint8_t bytes[16] = {};
+    for (int k = 0; k < n; ++k) {
+      p[k] =
+          pixels + static_cast<std::size_t>(py[k]) * stride + 4 * static_cast<std::size_t>(px[k]);
+      std::memcpy(bytes + 4 * k, p[k], 4);
+    }
+    // Each pixel's alpha in all four of its bytes.
+    const U4 spread = a | a << 8 | a << 16 | a << 24;
+    for (int half = 0; half < 16; half += 8) {
+      U8x8 destination, from, fromAlpha;
+      std::memcpy(&destination, bytes + half, 8);
+      std::memcpy(&from, reinterpret_cast<const std::uint8_t*>(&source) + half, 8);
+      std::memcpy(&fromAlpha, reinterpret_cast<const std::uint8_t*>(&spread) + half, 8);
+      const U8x8 blended = blendTwo(destination, from, fromAlpha, alphaAccumulates);
+      std::memcpy(bytes + half, &blended, 8);
+    }
+    for (int k = 0; k < n; ++k) std::memcpy(p[k], bytes + 4 * k, 4);
   }
 }
 
-// One pixel: the alpha modulated by the texture's coverage, the alpha test, then blending.
-[[gnu::always_inline]] inline void SoftwareTarget::shade(const Shading& s, bool textured,
-                                                         std::uint8_t* p, float X, float Y) const {
-  const Planes& planes = s.planes;
-  float alpha = planes.a.at(X, Y);
-  if (textured) {
-    // The coverage is never negative, so no alpha at or below 0 passes the test.
-    if (!(alpha > 0)) return;
-    const float ss = planes.s.at(X, Y), tt = planes.t.at(X, Y);
-    float coverage = s.level0.sample(s.unit, s.levels.linear, ss, tt);
-    if (s.levels.weight > 0)
-      coverage += (s.level1.sample(s.unit, s.levels.linear, ss, tt) - coverage) * s.levels.weight;
-    alpha *= coverage;
-  }
-  if (!(alpha > alphaReference_)) return;
-  const unsigned sa = unitToByte(alpha), keep = 255 - sa;
-  p[0] = static_cast<std::uint8_t>(
-      std::min(255u, mul255(unitToByte(planes.b.at(X, Y)), sa) + mul255(p[0], keep)));
-  p[1] = static_cast<std::uint8_t>(
-      std::min(255u, mul255(unitToByte(planes.g.at(X, Y)), sa) + mul255(p[1], keep)));
-  p[2] = static_cast<std::uint8_t>(
-      std::min(255u, mul255(unitToByte(planes.r.at(X, Y)), sa) + mul255(p[2], keep)));
-  p[3] = static_cast<std::uint8_t>(std::min(255u, alphaAccumulates_
-                                                      ? mul255(sa, 255 - p[3]) + p[3]
-                                                      : mul255(sa, sa) + mul255(p[3], keep)));
+}  // namespace
+
+// The pixels found, shaded as the polygon's set-up says.
+void SoftwareTarget::shade(const Shading& s, bool textured, Pixels& found) const {
+  const bool two = s.levels.weight > 0;
+  const auto groups =
+      !textured         ? shadeGroups<false, false, false>
+      : s.levels.linear ? (two ? shadeGroups<true, true, true> : shadeGroups<true, true, false>)
+                        : (two ? shadeGroups<true, false, true> : shadeGroups<true, false, false>);
+  groups(s, alphaReference_, alphaAccumulates_, pixels_, static_cast<std::size_t>(width_) * 4,
+         found);
 }
 
 // The software table's context: the target, its textures, client arrays and immediate batch.
@@ -804,9 +992,11 @@ void texParameteri(GLenum target, GLenum name, GLint value) {
       break;
     case GL_TEXTURE_WRAP_S:
       t->repeatS = value == GL_REPEAT;
+      t->changed();
       break;
     case GL_TEXTURE_WRAP_T:
       t->repeatT = value == GL_REPEAT;
+      t->changed();
       break;
     default:
       break;
@@ -824,6 +1014,7 @@ void texSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, 
   for (GLsizei row = 0; row < height; ++row)
     std::memcpy(t->texels[level].data() + (y + row) * t->width[level] + x, from + row * width,
                 static_cast<std::size_t>(width));
+  t->changed();
 }
 
 bool powerOfTwo(GLsizei n) {
@@ -865,6 +1056,7 @@ GLint build2DMipmaps(GLenum target, GLint, GLsizei width, GLsizei height, GLenum
     t->height[level] = h;
   }
   t->levels = level + 1;
+  t->changed();
   return 0;
 }
 

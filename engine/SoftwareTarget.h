@@ -44,6 +44,7 @@ class SoftwareTarget {
   struct Edges;
   struct Box;
   struct Shading;
+  struct Pixels;
 
  private:
   bool snap(const Vertex& v, float& fx, float& fy, std::int64_t& x, std::int64_t& y) const;
@@ -55,7 +56,7 @@ class SoftwareTarget {
   template <bool kBoth>
   void fill(const Vertex* v, const float* fx, const float* fy, const int* first, const int* second,
             const Box& box, const Edges& one, const Edges& two, const Texture* texture);
-  void shade(const Shading& s, bool textured, std::uint8_t* p, float X, float Y) const;
+  void shade(const Shading& s, bool textured, Pixels& found) const;
 
   std::uint8_t* pixels_;
   int32_t width_, height_;

@@ -2,8 +2,11 @@
 
 #include <png.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <csetjmp>
+#include <cstring>
 
 namespace os {
 
@@ -18,6 +21,15 @@ std::vector<png_byte> straightRgba(const std::uint8_t* bgra, std::size_t width, 
     png_byte* to = out.data() + y * width * 4;
     for (std::size_t x = 0; x < width; ++x, in += 4, to += 4) {
       const unsigned a = in[3];
+      // Clear and opaque pixels, most of a thumbnail, need no division.
+      if (a == 0) {
+        std::memset(to, 0, 4);
+        continue;
+      }
+      if (a == 255) {
+        to[0] = in[2], to[1] = in[1], to[2] = in[0], to[3] = 255;
+        continue;
+      }
       const auto unmultiply = [a](unsigned c) {
         return png_byte(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
       };
@@ -51,6 +63,11 @@ bool encode(std::vector<std::uint8_t>& out, int width, int height, png_bytepp ro
   png_set_write_fn(png, &out, append, noFlush);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Each row as differences from the pixel to its left, packed as runs: several times quicker
+  // than the default adaptive filters and deflate, and as small within a few percent for these
+  // pictures of flat colours on a clear background.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_compression_strategy(png, Z_RLE);
   if (textCount > 0) png_set_text(png, info, text, textCount);
   png_write_info(png, info);
   png_write_image(png, rows);

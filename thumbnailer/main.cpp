@@ -7,7 +7,7 @@
 //
 // A thumbnail service starts this program for every file, so it is built for a quick start: it
 // links the engine's code itself (the very code the bundle's plug-in wraps) and loads neither Qt
-// nor the runtime, and a small picture is drawn in memory without the GL driver.
+// nor the runtime nor the GL: the picture, of any size, is drawn in memory.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -64,8 +64,8 @@ std::optional<PreviewPicture> render(const std::string& input, int side) {
   const EM_File design(input, 0);
   if (design.data.Error != 0 || design.data.StitchCount <= 0) return std::nullopt;
   std::unique_ptr<PreviewPicture> picture =
-      design.PreviewGL(threadColors(design.data.ColorCount), side, side, 4.5,
-                       DesignIcon::kBackground, &pastDeadline);
+      design.PreviewInMemory(threadColors(design.data.ColorCount), side, side, 4.5,
+                             DesignIcon::kBackground, &pastDeadline);
   if (!picture || !showsSomething(*picture)) return std::nullopt;
   return std::move(*picture);
 }

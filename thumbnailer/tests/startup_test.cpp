@@ -21,11 +21,13 @@ std::string fileBytes(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(ThumbnailerStart, LoadsNoQtNoRuntimeAndNoPlugIn) {
+TEST(ThumbnailerStart, LoadsNoQtNoRuntimeNoPlugInAndNoGL) {
   const std::string program = fileBytes(THUMBNAILER_PATH);
   ASSERT_GT(program.size(), 1000u);
-  // The libraries a program needs are named in its dynamic section's strings.
-  for (const char* library : {"libQt6", "libhoopkit"})
+  // The libraries a program needs are named in its dynamic section's strings. Loading the GL's
+  // and GLib's costs more than drawing a small thumbnail.
+  for (const char* library :
+       {"libQt6", "libhoopkit", "libEGL", "libOpenGL", "libGLU", "libGLX", "libgio", "libglib"})
     EXPECT_EQ(program.find(library), std::string::npos) << library;
   EXPECT_NE(program.find("libpng"), std::string::npos) << "the names are where they are looked for";
 }
@@ -41,7 +43,7 @@ std::pair<int, int> pngSize(const std::string& png) {
   return {word(16), word(20)};
 }
 
-TEST(ThumbnailerStart, DrawsEveryThumbnailSizeWithoutTheGLDriver) {
+TEST(ThumbnailerStart, DrawsEverySizeWithoutTheGLDriver) {
   // A GL driver costs more than the drawing of a thumbnail, and writes its shader cache into the
   // user's cache. With no EGL vendor to be found, a picture drawn through the GL fails.
   char folder[] = "/tmp/thumbnailer-XXXXXX";
@@ -54,7 +56,8 @@ TEST(ThumbnailerStart, DrawsEveryThumbnailSizeWithoutTheGLDriver) {
   std::vector<char*> env;
   for (std::string& s : settings) env.push_back(s.data());
   env.push_back(nullptr);
-  for (const int side : {128, 256, 512, 1024}) {
+  // Sizes past the largest thumbnail's are drawn in memory too.
+  for (const int side : {128, 256, 512, 1024, 1500}) {
     SCOPED_TRACE(side);
     const std::string output = (scratch / (std::to_string(side) + ".png")).string();
     std::vector<std::string> args = {THUMBNAILER_PATH, "-s", std::to_string(side), STAR_DST,

@@ -1,0 +1,188 @@
+#pragma once
+// What the design's drawings share, in the GL or in memory: the walk over the stitch records,
+// the bound on what a drawing may cover, and the stitches as antialiased lines.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "engine/EM_File.h"
+#include "engine/GlAA.h"
+#include "engine/GlAATextures.h"
+#include "engine/ShadingGenerator.h"
+
+namespace design_drawing {
+
+using namespace glAA;
+
+struct Rgb {
+  double r = 0, g = 0, b = 0;
+};
+
+// A thread's base colour, darker than the thread so that the shading can lighten it.
+inline Rgb baseColor(std::uint32_t color) {
+  return {((color >> 16) & 0xFF) / 358.4, ((color >> 8) & 0xFF) / 358.4, (color & 0xFF) / 358.4};
+}
+
+// Colours(index) where the array has it; a design with more colour changes than colours keeps
+// the colour it has.
+inline Rgb colorOr(const std::vector<uint32_t>& colors, std::size_t index, Rgb current) {
+  return index < colors.size() ? baseColor(colors[index]) : current;
+}
+
+inline bool tooFewColors(const std::vector<uint32_t>& colors, int32_t colorCount) {
+  return colors.size() < static_cast<std::uint32_t>(colorCount);
+}
+
+// The records a walk may cover: never more than the list holds.
+inline int32_t recordLimit(const EM_Stitches& d, int32_t endStitch) {
+  const auto listed = static_cast<int64_t>(d.StitchList.size());
+  int64_t n = endStitch == -1 ? d.StitchCount : endStitch;
+  return static_cast<int32_t>(std::clamp<int64_t>(n, 0, std::min<int64_t>(listed, d.StitchCount)));
+}
+
+struct WalkedStitch {
+  int32_t index;
+  int32_t thread;  // from 1, up by one at every colour change
+  double px, py, qx, qy;
+  Rgb base;
+};
+
+// Walks records 0 to n - 1 from the pen start, moves scaled by `scale`, and hands every stitch
+// that is not the first after a jump, an unrecognised code or a type-5 code to `draw`. A `draw`
+// that answers false ends the walk, which then answers false.
+template <class Draw>
+inline bool walkRecords(const EM_Stitches& d, int32_t n, double scale, double px, double py,
+                        const std::vector<uint32_t>& colors, Draw draw) {
+  constexpr bool kMayEnd = std::is_same_v<std::invoke_result_t<Draw&, WalkedStitch>, bool>;
+  Rgb base = colorOr(colors, 0, Rgb{});
+  std::size_t nextColor = 1;
+  int32_t thread = 1;
+  bool skip = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const StitchData& record = d.StitchList[static_cast<std::size_t>(i)];
+    const double qx = px + record.dx * scale, qy = py + record.dy * scale;
+    switch (record.type) {
+      case 0:
+        if (!skip) {
+          if constexpr (kMayEnd) {
+            if (!draw(WalkedStitch{i, thread, px, py, qx, qy, base})) return false;
+          } else {
+            draw(WalkedStitch{i, thread, px, py, qx, qy, base});
+          }
+        }
+        skip = false;
+        break;
+      case 1:
+      case 4:
+      case 5:
+        skip = true;
+        break;
+      case 2:
+        base = colorOr(colors, nextColor++, base);
+        ++thread;
+        skip = false;
+        break;
+      default:
+        skip = false;
+        break;
+    }
+    px = qx;
+    py = qy;
+  }
+  return true;
+}
+
+// The side of the quads a line of the width is drawn with (see glAA::sizeFor).
+inline double quadSide(double width) {
+  return sizeFor(static_cast<float>(width)).maxr + 1;
+}
+
+// The pixels a stitch's three pieces cover: the stitch and its two shadow halves, each a strip
+// as wide as its quads and as long as the piece plus its caps.
+inline double stitchCoverage(const WalkedStitch& st, double side) {
+  return (2 * std::hypot(st.qx - st.px, st.qy - st.py) + 3 * side) * side;
+}
+
+// Whether the design's stitches stay within the coverage a picture of the size may take.
+inline bool withinCoverage(const EM_Stitches& data, const std::vector<uint32_t>& colors,
+                           int32_t width, int32_t height, double s, double lineWeight) {
+  const double budget = EM_File::kCoveragePerPixel *
+                        std::max(static_cast<double>(width) * height, EM_File::kLeastPixels);
+  const double side = quadSide(s * lineWeight);
+  double covered = 0;
+  return walkRecords(data, recordLimit(data, -1), s, 0, 0, colors, [&](const WalkedStitch& st) {
+    covered += stitchCoverage(st, side);
+    return covered <= budget;
+  });
+}
+
+// One stitch in its shaded colour, then two black segments fading from its ends to its middle.
+inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha) {
+  glAAColor3f(static_cast<float>(shade * st.base.r), static_cast<float>(shade * st.base.g),
+              static_cast<float>(shade * st.base.b));
+  const auto px = static_cast<float>(st.px), py = static_cast<float>(st.py);
+  const auto qx = static_cast<float>(st.qx), qy = static_cast<float>(st.qy);
+  glAAVertex2f(px, py);
+  glAAVertex2f(qx, qy);
+  const auto mx = static_cast<float>((st.px + st.qx) / 2);
+  const auto my = static_cast<float>((st.py + st.qy) / 2);
+  glAAColor4f(0, 0, 0, shadowAlpha);
+  glAAVertex2f(qx, qy);
+  glAAColor4f(0, 0, 0, 0);
+  glAAVertex2f(mx, my);
+  glAAColor4f(0, 0, 0, 0);
+  glAAVertex2f(mx, my);
+  glAAColor4f(0, 0, 0, shadowAlpha);
+  glAAVertex2f(px, py);
+}
+
+inline void primitivesAndTextures() {
+  glAAInit();
+  glAAEnable(kGLAA_VERTEX_ARRAY);
+  glAAGenerateAATex(0, 0, 0);
+  glAAGenerateAATex(0.5f, 1, 0);
+}
+
+// 4 x width x height bytes, or an empty vector when that much memory is not to be had.
+inline std::vector<std::uint8_t> pixelBuffer(int32_t width, int32_t height) {
+  try {
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(width) *
+                                     static_cast<std::size_t>(height) * 4);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+// A drawing asks whether to stop once its stitches since it last asked cover this many pixels,
+// or are this many.
+inline constexpr double kBatchCoverage = 1 << 18;
+inline constexpr int32_t kBatchStitches = 4096;
+
+// The whole design as one batch of lines, drawn with the falloff texture of slot 0. Answers
+// false when `stop` ended it early.
+inline bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& colors, double s,
+                       double penX, double penY, double lineWeight, EM_File::StopRequest stop) {
+  ShadingGenerator::seed();
+  glAALineWidth(static_cast<float>(s * lineWeight));
+  glAABegin(1);
+  const double side = quadSide(s * lineWeight);
+  double covered = 0;
+  int32_t stitches = 0;
+  const bool whole =
+      walkRecords(data, recordLimit(data, -1), s, penX, penY, colors, [&](const WalkedStitch& st) {
+        drawStitch(st, ShadingGenerator::next(), 0.5f);
+        covered += stitchCoverage(st, side);
+        if (covered < kBatchCoverage && ++stitches < kBatchStitches) return true;
+        covered = 0;
+        stitches = 0;
+        return !(stop && stop());
+      });
+  glAAEnd();
+  glAAFlush();
+  return whole;
+}
+
+}  // namespace design_drawing
