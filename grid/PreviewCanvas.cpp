@@ -33,19 +33,27 @@ void PreviewCanvas::addObject(const rt::Ref<PreviewableObject>& item, bool refre
   if (refresh)
     Invalidate(true);
   else
-    invalidateTiles(objectCount() - 1, objectCount() - 1);
+    invalidateAdded(objectCount() - 1);
   ObjectCountChanged(objectCount());
 }
 
-// Tiles added past the view change nothing on the screen but the scroll bar.
 void PreviewCanvas::addObjects(const std::vector<rt::Ref<PreviewableObject>>& items) {
   if (items.empty()) return;
   const int first = objectCount();
   objects.reserve(objects.size() + items.size());
   for (const auto& item : items) objects.push_back(rt::New<PreviewObject>(item));
   calcMaxScrollValue();
-  invalidateTiles(first, objectCount() - 1);
+  invalidateAdded(first);
   ObjectCountChanged(objectCount());
+}
+
+// Tiles added past the view change nothing on the screen but the scroll bar; the first ones
+// take the place of the empty grid's message.
+void PreviewCanvas::invalidateAdded(int first) {
+  if (first == 0)
+    Invalidate(false);
+  else
+    invalidateTiles(first, objectCount() - 1);
 }
 
 void PreviewCanvas::clear() {

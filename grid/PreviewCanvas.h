@@ -104,6 +104,7 @@ class PreviewCanvas : public SelectionCanvas {
   // A scroll value clamped into the range, and the repaint it asks for only when it moved.
   void clampScroll(bool repaint);
   // Asks for a repaint of the rows in view that hold tiles first..last.
+  void invalidateAdded(int first);
   void invalidateTiles(int first, int last);
   void updateObjectCounts();
   void setWindowMinimum();

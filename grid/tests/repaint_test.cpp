@@ -1,4 +1,6 @@
 // A repaint of the grid draws what earlier ones drew, and stays on the GUI thread.
+#include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -132,6 +134,37 @@ TEST_F(Repaint, ARefreshRepaintsOnlyWhatChangedOnTheScreen) {
   const QRegion whole = canvas().refreshChanged();
   EXPECT_EQ(whole.intersected(waits), QRegion(waits));
   EXPECT_EQ(whole.intersected(slotOf(5)), QRegion(slotOf(5)));
+}
+
+// The regions of the paints the canvas's widget is sent.
+class PaintRecorder : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion painted;
+};
+
+// The empty grid's message goes with the first tiles, by one or by a batch.
+TEST_F(Repaint, TheFirstTilesRepaintTheEmptyGridsMessage) {
+  resize(600, 400);
+  QWidget* widget = canvas().widget();
+  PaintRecorder recorder;
+  widget->installEventFilter(&recorder);
+  const QPoint message(widget->width() / 2, widget->height() / 2);
+  for (const bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "a batch" : "one tile");
+    canvas().clear();
+    QCoreApplication::processEvents();
+    recorder.painted = QRegion();
+    if (batch)
+      canvas().addObjects({rt::New<FakeItem>(0)});
+    else
+      addItems(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(recorder.painted.contains(message));
+  }
 }
 
 }  // namespace
