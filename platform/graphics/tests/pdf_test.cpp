@@ -253,8 +253,9 @@ TEST_F(PDFFile, DictionariesAndArraysKeepTheirDocument) {
   EXPECT_EQ(catalog->Reference()->entries.at(0).second, "Catalog");
   EXPECT_EQ(pageDictionary->Reference()->entries.at(0).second, "Page");
   for (const auto& [key, value] : info->Reference()->entries) EXPECT_FALSE(key.empty());
-  if (id->Reference())
+  if (id->Reference()) {
     for (const std::string& item : id->Reference()->items) EXPECT_EQ(item.size(), 32u);
+  }
 }
 
 }  // namespace
