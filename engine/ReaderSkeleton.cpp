@@ -18,25 +18,14 @@ std::string fileText(const std::string& path) {
   return text.str();
 }
 
-// The memory.max of the process's own control group (cgroup v2), where it has one.
-std::optional<uint64_t> groupLimit() {
-  std::istringstream groups(fileText("/proc/self/cgroup"));
-  for (std::string line; std::getline(groups, line);) {
-    if (!line.starts_with("0::")) continue;
-    const std::string own = "/sys/fs/cgroup" + line.substr(3) + "/memory.max";
-    if (auto limit = cgroupLimit(fileText(own))) return limit;
-  }
-  // Inside a container the group's own folder is the mounted root.
-  return cgroupLimit(fileText("/sys/fs/cgroup/memory.max"));
-}
-
 uint64_t memoryBudget() {
   static const uint64_t budget = [] {
     uint64_t memory = std::numeric_limits<uint64_t>::max();
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages > 0 && pageSize > 0) memory = uint64_t(pages) * uint64_t(pageSize);
-    if (const auto limit = groupLimit()) memory = std::min(memory, *limit);
+    if (const auto limit = groupLimit(fileText("/proc/self/cgroup"), "/sys/fs/cgroup"))
+      memory = std::min(memory, *limit);
     return memory / 2;
   }();
   return budget;
@@ -51,10 +40,23 @@ std::optional<uint64_t> cgroupLimit(const std::string& memoryMax) {
   return limit;
 }
 
+std::optional<uint64_t> groupLimit(const std::string& selfCgroup, const std::string& root) {
+  std::istringstream groups(selfCgroup);
+  for (std::string line; std::getline(groups, line);) {
+    if (!line.starts_with("0::")) continue;
+    if (auto limit = cgroupLimit(fileText(root + line.substr(3) + "/memory.max"))) return limit;
+  }
+  return cgroupLimit(fileText(root + "/memory.max"));
+}
+
 bool canHold(int64_t records, uint64_t bytes) {
+  return fitsBudget(records, bytes, memoryBudget());
+}
+
+bool fitsBudget(int64_t records, uint64_t bytes, uint64_t budget) {
   if (records > kMaxRecords) return false;
   const uint64_t listBytes = uint64_t(records) * sizeof(StitchData);
-  return bytes <= memoryBudget() && listBytes <= memoryBudget() - bytes;
+  return bytes <= budget && listBytes <= budget - bytes;
 }
 
 }  // namespace readers

@@ -29,9 +29,15 @@ inline constexpr int64_t kMaxRecords = int64_t(1) << 22;
 // its control group's limit where that is lower), so that a few large files read at once
 // answer Error 1 instead of getting the process killed.
 bool canHold(int64_t records, uint64_t bytes);
+// The same test against a budget given: canHold's is half the memory the process may have.
+bool fitsBudget(int64_t records, uint64_t bytes, uint64_t budget);
 
 // The limit in a control group's memory.max text; none for "max" or text that is no number.
 std::optional<uint64_t> cgroupLimit(const std::string& memoryMax);
+// The memory.max of the control group (cgroup v2) that `selfCgroup`, the text of
+// /proc/self/cgroup, names, read in the cgroup file system mounted at `root`; inside a container
+// the group's own folder is that root.
+std::optional<uint64_t> groupLimit(const std::string& selfCgroup, const std::string& root);
 
 // Turns a format's decoder into a whole read: the running position and extents, the list,
 // the colour-change sections and the totals. The decoder is called as

@@ -30,13 +30,16 @@ if [[ ! -e $system/etc/debian_version ]]; then
 fi
 mkdir -p "$cache/build"
 
-# What the root sees: the tree read-only at /src, the kept build at /build, the host's name
-# servers for apt, and its own /proc, /dev/shm and /tmp. The namespaces end with the script, and
-# every mount and process in them.
+# What the root sees: itself as a mount, the tree read-only at /src, the kept build at /build, the
+# host's name servers for apt, and its own /proc, /dev/shm and /tmp. The namespaces end with the
+# script, and every mount and process in them.
 inside=$(cat <<'EOF'
 set -euo pipefail
 system=$1
 shift
+# The root becomes a mount point of its own, as / is on a real system: a test that makes a mount
+# namespace changes the propagation of /, and that needs a mount there.
+mount --bind "$system" "$system"
 mount --rbind /dev "$system/dev"
 mount -t tmpfs tmpfs "$system/dev/shm"
 mount -t proc proc "$system/proc"

@@ -18,6 +18,11 @@ packages=(
   libplist-dev shared-mime-info desktop-file-utils libgdk-pixbuf2.0-bin libglib2.0-bin
   clang libclang-rt-dev lld
 )
+# Newer releases split packages out of the ones above: Adwaita 46 moved its full-colour icons
+# (dialog-information among them) to a legacy theme that it inherits.
+for p in adwaita-icon-theme-legacy; do
+  if [[ -n $(apt-cache policy "$p" 2>/dev/null) ]]; then packages+=("$p"); fi
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -32,7 +32,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen EGL_PLATFORM=surfaceless
 
 # Any finding fails its test; leaks of third-party libraries are in .ci/lsan.supp, never ours.
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
+# Fake stacks catch a use of a frame after its return, and a fiber switch that loses track of its
+# frames: newer sanitizer runtimes have them on by default, so they are on everywhere.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$root/.ci/lsan.supp
 # Mesa's software rasteriser draws on the calling thread: the leak checker stops every thread at

@@ -5,7 +5,6 @@
 // sanitizer report, its static state included.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
@@ -59,7 +58,7 @@ void quitBy(Way way, Window_Preview& window) {
   switch (way) {
     case Way::CtrlQ:
       shown->activateWindow();
-      QApplication::setActiveWindow(shown);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
       QTest::keyClick(shown, Qt::Key_Q, Qt::ControlModifier);
       break;
     case Way::FileQuit:

@@ -1,39 +1,16 @@
-// A process whose control group (cgroup v2) may use far less memory than the machine has. This
-// program's own fopen64 stands in for the system's: /proc/self/cgroup names a group of its own,
-// and that group's memory.max is a file of the test's.
-#include <dlfcn.h>
+// A process whose control group (cgroup v2) may use far less memory than the machine has: the
+// limit is found in a cgroup file system laid out in a folder of the test's, and a design is
+// held only when it fits in half of it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
-#include <string_view>
 
-#include "engine/EM_File.h"
 #include "engine/ReaderSkeleton.h"
+#include "engine/StitchData.h"
 #include "support/DesignWriter.h"
-
-namespace {
-
-std::string cgroupFile;     // stands for /proc/self/cgroup
-std::string memoryMaxFile;  // stands for the group's memory.max
-
-using Fopen = FILE* (*)(const char*, const char*);
-
-Fopen systemFopen() {
-  static const auto real = reinterpret_cast<Fopen>(dlsym(RTLD_NEXT, "fopen64"));
-  return real;
-}
-
-}  // namespace
-
-extern "C" FILE* fopen64(const char* path, const char* mode) {
-  const std::string_view name = path;
-  if (name == "/proc/self/cgroup" && !cgroupFile.empty()) path = cgroupFile.c_str();
-  if (name == "/sys/fs/cgroup/brodelle-test/memory.max" && !memoryMaxFile.empty())
-    path = memoryMaxFile.c_str();
-  return systemFopen()(path, mode);
-}
 
 namespace {
 
@@ -41,34 +18,42 @@ using designwriter::TempFolder;
 
 constexpr long long kLimit = 64ll << 20;  // the group's memory.max: 64 MiB
 
-// A design is read once per process: the budget is taken from the first read.
-TEST(MemoryLimit, DesignsBeyondHalfTheGroupsLimitAreRefused) {
+designwriter::Bytes text(const std::string& value) {
+  return designwriter::Bytes(value.begin(), value.end());
+}
+
+TEST(MemoryLimit, TheLimitIsTheOwnGroupsOrTheMountedRootsWhereItHasOne) {
   const TempFolder folder;
-  cgroupFile = folder.write("cgroup", designwriter::Bytes{});
-  memoryMaxFile = folder.write("memory.max", designwriter::Bytes{});
-  {
-    FILE* groups = std::fopen(cgroupFile.c_str(), "w");
-    ASSERT_TRUE(groups);
-    std::fputs("1:name=systemd:/\n0::/brodelle-test\n", groups);
-    std::fclose(groups);
-    FILE* limit = std::fopen(memoryMaxFile.c_str(), "w");
-    ASSERT_TRUE(limit);
-    std::fprintf(limit, "%lld\n", kLimit);
-    std::fclose(limit);
-  }
-  // Records of 3 bytes in a sparse file, each held as a StitchData: half the limit holds
-  // 32 MiB / (3 + 16) bytes, about 1.77 million; the machine and the ceiling hold far more.
+  const std::string root = folder.path("cgroup");
+  std::filesystem::create_directories(root + "/brodelle-test");
+  std::filesystem::create_directories(root + "/unlimited");
+  folder.write("cgroup/brodelle-test/memory.max", text(std::to_string(kLimit) + "\n"));
+  folder.write("cgroup/unlimited/memory.max", text("max\n"));
+  const std::string own = "1:name=systemd:/\n0::/brodelle-test\n";
+  EXPECT_EQ(readers::groupLimit(own, root), std::optional<uint64_t>(kLimit));
+  EXPECT_FALSE(readers::groupLimit("0::/unlimited\n", root));
+  EXPECT_FALSE(readers::groupLimit("0::/no-such-group\n", root));
+  EXPECT_FALSE(readers::groupLimit("", root));
+  // Inside a container the group's own folder is the mounted root.
+  folder.write("cgroup/memory.max", text("1048576\n"));
+  EXPECT_EQ(readers::groupLimit("0::/\n", root), std::optional<uint64_t>(1048576));
+  EXPECT_EQ(readers::groupLimit("0::/no-such-group\n", root), std::optional<uint64_t>(1048576));
+}
+
+// Records of 3 bytes, each held as a StitchData: half the limit holds 32 MiB / (3 + 16) bytes,
+// about 1.77 million; the ceiling holds far more.
+TEST(MemoryLimit, DesignsBeyondHalfTheGroupsLimitAreRefused) {
+  static_assert(sizeof(StitchData) == 16);
+  constexpr uint64_t budget = kLimit / 2;
   struct Case {
     long long records;
-    int error;
-  } cases[] = {{1'000'000, 0}, {2'000'000, 1}, {readers::kMaxRecords - 1, 1}};
+    bool held;
+  } cases[] = {{1'000'000, true}, {2'000'000, false}, {readers::kMaxRecords - 1, false}};
   for (const Case& c : cases) {
-    const std::string path = folder.write("sparse.dst", designwriter::Bytes{});
-    ASSERT_EQ(truncate(path.c_str(), off_t(3 * c.records)), 0);
-    const EM_File read(path, 6);
-    EXPECT_EQ(read.data.Error, c.error) << c.records;
-    EXPECT_EQ(read.data.StitchCount, c.error ? 0 : c.records) << c.records;
+    EXPECT_EQ(readers::fitsBudget(c.records, 3 * c.records, budget), c.held) << c.records;
   }
+  EXPECT_FALSE(readers::fitsBudget(readers::kMaxRecords + 1, 0, ~uint64_t(0)));
+  EXPECT_TRUE(readers::fitsBudget(readers::kMaxRecords, 0, ~uint64_t(0)));
 }
 
 }  // namespace

@@ -44,18 +44,15 @@ Clock::Time sliceOf(int priority) {
 
 #if defined(RT_ADDRESS_SANITIZER)
 // Fiber stacks for a sanitizer build: a fresh stack may sit where an earlier one left stale
-// poisoning, and the sanitizer must learn its bounds for the switch annotations. The leak
-// checker scans each stack as a root while it lives: a parked thread's locals are still held
-// when the process ends from inside the event loop.
+// poisoning. The leak checker scans each stack as a root while it lives: a parked thread's
+// locals are still held when the process ends from inside the event loop.
 class AnnotatedStack {
  public:
-  AnnotatedStack(const void*& bottom, std::size_t& size) : bottom_(bottom), size_(size) {}
   boost::context::stack_context allocate() {
     boost::context::stack_context stack = inner_.allocate();
-    bottom_ = static_cast<char*>(stack.sp) - stack.size;
-    size_ = stack.size;
-    ASAN_UNPOISON_MEMORY_REGION(bottom_, size_);
-    __lsan_register_root_region(bottom_, size_);
+    void* bottom = static_cast<char*>(stack.sp) - stack.size;
+    ASAN_UNPOISON_MEMORY_REGION(bottom, stack.size);
+    __lsan_register_root_region(bottom, stack.size);
     return stack;
   }
   void deallocate(boost::context::stack_context& stack) noexcept {
@@ -65,14 +62,32 @@ class AnnotatedStack {
 
  private:
   boost::context::protected_fixedsize_stack inner_{Scheduler::StackSize};
-  const void*& bottom_;
-  std::size_t& size_;
 };
 #define RT_START_SWITCH(fake, bottom, size) __sanitizer_start_switch_fiber(fake, bottom, size)
 #define RT_FINISH_SWITCH(fake, bottom, size) __sanitizer_finish_switch_fiber(fake, bottom, size)
+
+// Runs `step`, which enters the stack [bottom, bottom + size) and comes back by the fiber library
+// alone (making a fiber, destroying one that never ran): a switch there, and one back to this
+// stack, announced as a switch to itself so that the sanitizer has its bounds again.
+template <typename Step>
+void visitStack(const void* bottom, std::size_t size, Step&& step) {
+  void* fake = nullptr;
+  __sanitizer_start_switch_fiber(&fake, bottom, size);
+  step();
+  const void* ownBottom = nullptr;
+  std::size_t ownSize = 0;
+  __sanitizer_finish_switch_fiber(fake, &ownBottom, &ownSize);
+  __sanitizer_start_switch_fiber(&fake, ownBottom, ownSize);
+  __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
+}
 #else
 #define RT_START_SWITCH(fake, bottom, size) (void)(fake)
 #define RT_FINISH_SWITCH(fake, bottom, size) (void)(fake)
+
+template <typename Step>
+void visitStack(const void*, std::size_t, Step&& step) {
+  step();
+}
 #endif
 
 }  // namespace
@@ -192,26 +207,40 @@ void Scheduler::advance(Clock::Time by) {
   runUntilIdle();
 }
 
+// Every switch between stacks is announced to the address sanitizer, the library's own ones
+// included: making a fiber enters its stack once, to set up its entry. The frames the library
+// keeps on a fiber's stack (its entry, the call of the body) are made inside such a switch, so
+// they take no memory from a fake stack (the one of the context that made the fiber could be gone
+// by the time they end), and the fiber's own fake stack can go when it leaves for the last time
+// while those frames still run.
 void Scheduler::start(Thread& thread) {
+  auto body = [this, &thread](boost::context::fiber&& main) {
+    enterFiber(thread);
+    main_ = std::move(main);
+    try {
+      runBody(thread);
+    } catch (const boost::context::detail::forced_unwind&) {
+      RT_START_SWITCH(nullptr, mainStackBottom_, mainStackSize_);
+      throw;
+    }
+    RT_START_SWITCH(nullptr, mainStackBottom_, mainStackSize_);
+    return std::move(main_);
+  };
 #if defined(RT_ADDRESS_SANITIZER)
-  AnnotatedStack stack(thread.stackBottom_, thread.stackSize_);
+  AnnotatedStack stack;
+  const boost::context::stack_context context = stack.allocate();
+  thread.stackBottom_ = static_cast<char*>(context.sp) - context.size;
+  thread.stackSize_ = context.size;
   thread.entered_ = false;
+  visitStack(thread.stackBottom_, thread.stackSize_, [&] {
+    thread.fiber_ = boost::context::fiber(
+        std::allocator_arg, boost::context::preallocated(context.sp, context.size, context),
+        std::move(stack), std::move(body));
+  });
 #else
-  boost::context::protected_fixedsize_stack stack(StackSize);
-#endif
   thread.fiber_ = boost::context::fiber(
-      std::allocator_arg, std::move(stack), [this, &thread](boost::context::fiber&& main) {
-        enterFiber(thread);
-        main_ = std::move(main);
-        try {
-          runBody(thread);
-        } catch (const boost::context::detail::forced_unwind&) {
-          RT_START_SWITCH(nullptr, mainStackBottom_, mainStackSize_);
-          throw;
-        }
-        RT_START_SWITCH(nullptr, mainStackBottom_, mainStackSize_);
-        return std::move(main_);
-      });
+      std::allocator_arg, boost::context::protected_fixedsize_stack(StackSize), std::move(body));
+#endif
   thread.scheduler_ = this;
   thread.state_ = Thread::Running;
   live_.emplace_back(&thread);
@@ -346,9 +375,10 @@ void Scheduler::enterFiber([[maybe_unused]] Thread& thread) {
 
 void Scheduler::destroyFiber(Thread& thread) {
 #if defined(RT_ADDRESS_SANITIZER)
-  // A fiber that never ran unwinds inside the fiber library alone, with no switch to annotate.
+  // A fiber that never ran unwinds inside the fiber library alone.
   if (!thread.entered_) {
-    thread.fiber_ = boost::context::fiber();
+    visitStack(thread.stackBottom_, thread.stackSize_,
+               [&thread] { thread.fiber_ = boost::context::fiber(); });
     return;
   }
 #endif

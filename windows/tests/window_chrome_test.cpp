@@ -2,7 +2,6 @@
 // the title bar's buttons, and controls that show the window wherever they draw nothing.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>
@@ -96,7 +95,8 @@ TEST_F(WindowChrome, QuitsByItsShortcutWhicheverWindowIsInFront) {
     giveUp.start(5000);
     QTimer::singleShot(0, [&] {
       window->Show();
-      QApplication::setActiveWindow(window->mainWindow());
+      window->mainWindow()->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(window->mainWindow()));
       QTest::keyClick(window->mainWindow(), Qt::Key_Q, Qt::ControlModifier);
     });
     EXPECT_EQ(app->exec(), 0);

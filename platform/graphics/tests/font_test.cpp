@@ -70,8 +70,14 @@ TEST(Font, AMissingFontTakesTheFailurePath) {
   ATSFont::SelfTest();  // a missing font is no error
 }
 
-// The variable font that scripts/setup.sh installs: a weight axis from 100 to 900.
-const char* const kVariableFont = "Inter";
+// The variable font that scripts/setup.sh installs, a weight axis from 100 to 900, by the
+// PostScript names its releases have given it.
+rt::Ref<ATSFont> variableFont() {
+  for (const char* name : {"InterVariable", "Inter"}) {
+    if (auto font = ATSFont::FindFromPostScriptName(name)) return font;
+  }
+  return nullptr;
+}
 
 double numberIn(const rt::Ref<CoreFoundation::CFDictionary>& dictionary, const char* key) {
   auto value = dictionary->Value(rt::New<CoreFoundation::CFString>(rt::String(key)));
@@ -102,7 +108,7 @@ int inkOf(const rt::Ref<CoreGraphics::CGFont>& font) {
 }
 
 TEST(Font, AVariableFontGivesItsAxesAndDrawsWithTheValuesSet) {
-  auto font = CoreGraphics::CGFont::Create(ATSFont::FindFromPostScriptName(kVariableFont));
+  auto font = CoreGraphics::CGFont::Create(variableFont());
   ASSERT_TRUE(font) << "the variable font is missing: run scripts/setup.sh";
   auto axes = font->VariationAxes();
   ASSERT_TRUE(axes);

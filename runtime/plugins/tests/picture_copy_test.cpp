@@ -11,7 +11,9 @@
 
 namespace {
 
-// Every allocation of this program is counted, and one of a chosen size can be made to fail.
+// Every allocation of this program is counted, and one of a chosen size can be made to fail. The
+// plain and the nothrow forms are all replaced: a block that one of them takes is given back by
+// another (a nothrow new by a plain delete), so none of them may be left to the library.
 std::atomic<long> live{0};
 std::atomic<std::size_t> failingSize{0};
 
@@ -47,6 +49,22 @@ void operator delete(void* p, std::size_t) noexcept {
   release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
+  release(p);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
   release(p);
 }
 

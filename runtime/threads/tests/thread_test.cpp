@@ -217,6 +217,31 @@ TEST_F(ThreadTest, StackHasRoomForDeepLibraryCode) {
   EXPECT_EQ(sum, 4u * (255u * 256u / 2u));  // 1024 pages marked 0..255 four times over
 }
 
+// Threads started by a thread that has ended before they run: the one that finishes and the one
+// its scheduler unwinds leave their stacks as cleanly as any other, with the sanitizer's fake
+// stacks on (test.sh), where nothing of a fiber may lie in the fake stack of the one that made it.
+TEST(Scheduler, ThreadsOutliveTheThreadThatStartedThem) {
+  rt::ManualClock clock;
+  auto scheduler = std::make_unique<rt::Scheduler>(clock);
+  int unwound = 0;
+  bool finished = false;
+  std::vector<rt::Ref<Body>> children;
+  rt::Ref<Body> parent = spawn([&] {
+    children.push_back(spawn([&] { finished = true; }));
+    children.push_back(spawn([&] {
+      Guard guard(&unwound);
+      for (;;) yieldNow();
+    }));
+  });
+  scheduler->runPass();  // the parent ends
+  EXPECT_EQ(parent->State(), rt::Thread::NotRunning);
+  scheduler->runPass();
+  EXPECT_TRUE(finished);
+  scheduler.reset();
+  EXPECT_EQ(unwound, 1);
+  for (const rt::Ref<Body>& child : children) EXPECT_EQ(child->State(), rt::Thread::NotRunning);
+}
+
 TEST(Scheduler, DestroyingItUnwindsParkedThreads) {
   rt::ManualClock clock;
   auto scheduler = std::make_unique<rt::Scheduler>(clock);
