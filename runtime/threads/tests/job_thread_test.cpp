@@ -56,6 +56,23 @@ class JobThreadTest : public ::testing::Test {
   rt::ManualClock clock;
   rt::JobThread worker;  // outlives the scheduler, whose threads may be waiting on it
   std::unique_ptr<rt::Scheduler> scheduler = std::make_unique<rt::Scheduler>(clock);
+
+  // A cooperative thread waiting on a job that holds until released.
+  struct HeldWaiter {
+    std::latch release{1};
+    std::atomic<bool> started = false;
+    bool answered = false;
+    rt::Ref<Body> fiber;
+  };
+  void startHeldWaiter(HeldWaiter& w) {
+    w.fiber = spawn([&w, this] {
+      worker.run([&w] {
+        w.started = true;
+        w.release.wait();
+      });
+      w.answered = true;
+    });
+  }
 };
 
 TEST_F(JobThreadTest, JobsRunInOrderOnOneOtherThread) {
@@ -120,20 +137,12 @@ TEST_F(JobThreadTest, ShuttingDownWithJobsPendingNeitherHangsNorOutlivesTheCalle
 }
 
 TEST_F(JobThreadTest, AWaitingThreadIsWokenWhenItsJobEndsWithoutTimePassing) {
-  std::latch release(1);
-  std::atomic<bool> started = false;
-  bool answered = false;
-  rt::Ref<Body> fiber = spawn([&] {
-    worker.run([&] {
-      started = true;
-      release.wait();
-    });
-    answered = true;
-  });
-  ASSERT_TRUE(settleUntil(*scheduler, [&] { return started.load(); }));
-  release.count_down();
+  HeldWaiter w;
+  startHeldWaiter(w);
+  ASSERT_TRUE(settleUntil(*scheduler, [&] { return w.started.load(); }));
+  w.release.count_down();
   const auto before = clock.now();
-  EXPECT_TRUE(settleUntil(*scheduler, [&] { return answered; }));
+  EXPECT_TRUE(settleUntil(*scheduler, [&] { return w.answered; }));
   EXPECT_EQ(clock.now(), before);
 }
 
@@ -141,24 +150,16 @@ TEST_F(JobThreadTest, AWaitingThreadIsWokenWhenItsJobEndsWithoutTimePassing) {
 // queued when the job ended is not delivered, and the waiter must wake all the same, at the
 // first round after the end.
 TEST_F(JobThreadTest, AWaitingThreadIsWokenAtTheFirstRoundAfterItsJobEvenOutsideTheEventLoop) {
-  std::latch release(1);
-  std::atomic<bool> started = false;
-  bool answered = false;
-  rt::Ref<Body> fiber = spawn([&] {
-    worker.run([&] {
-      started = true;
-      release.wait();
-    });
-    answered = true;
-  });
+  HeldWaiter w;
+  startHeldWaiter(w);
   scheduler->yieldToNextThread();  // the waiter's turn: it hands the job over and sleeps
-  while (!started) std::this_thread::yield();
-  ASSERT_FALSE(answered);
-  release.count_down();
+  while (!w.started) std::this_thread::yield();
+  ASSERT_FALSE(w.answered);
+  w.release.count_down();
   worker.run([] {});  // from the main context: over once the waiter's job is
   scheduler->yieldToNextThread();
-  EXPECT_TRUE(answered) << "the waiter slept on after its job had ended";
-  ASSERT_TRUE(stepUntil(*scheduler, [&] { return fiber->State() == rt::Thread::NotRunning; }));
+  EXPECT_TRUE(w.answered) << "the waiter slept on after its job had ended";
+  ASSERT_TRUE(stepUntil(*scheduler, [&] { return w.fiber->State() == rt::Thread::NotRunning; }));
 }
 
 TEST_F(JobThreadTest, AWithdrawnJobEndsAndItsCallerLearnsSo) {
