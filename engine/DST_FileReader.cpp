@@ -2,8 +2,8 @@
 #include "engine/ReaderSkeleton.h"
 #include "engine/StitchReaders.h"
 
-void DST_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start) {
-  readers::readDesign(stream, data, start, 3, readers::Span::Unsigned,
+void DST_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start, ReadStop stop) {
+  readers::readDesign(stream, data, start, 3, readers::Span::Unsigned, stop,
                       [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 3) return false;
                         const dst::ByteMove& a = dst::kByte1[p[0]];

@@ -14,8 +14,8 @@ int32_t needleOf(uint8_t control) {
 
 }  // namespace
 
-void DSZ_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start) {
-  readers::readDesign(stream, data, start, 3, readers::Span::Unsigned,
+void DSZ_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start, ReadStop stop) {
+  readers::readDesign(stream, data, start, 3, readers::Span::Unsigned, stop,
                       [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 3) return false;
                         const uint8_t b3 = p[2];

@@ -4,8 +4,8 @@
 using readers::signedByte;
 
 // Two bytes a stitch; 0x80 escapes a control. Only the jump escape carries a move.
-void EMD_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start) {
-  readers::readDesign(stream, data, start, 2, readers::Span::Unsigned,
+void EMD_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start, ReadStop stop) {
+  readers::readDesign(stream, data, start, 2, readers::Span::Unsigned, stop,
                       [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 2) return false;
                         if (p[0] != 0x80) {

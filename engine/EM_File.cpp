@@ -34,36 +34,37 @@ constexpr FormatEntry kFormats[] = {
     {Reader::EMD, 48, false},    // 14
 };
 
-void runReader(const FormatEntry& entry, const FileStream* stream, EM_Stitches& data) {
+void runReader(const FormatEntry& entry, const FileStream* stream, EM_Stitches& data,
+               ReadStop stop) {
   switch (entry.reader) {
     case Reader::DST:
-      return DST_FileReader(stream, data, entry.start);
+      return DST_FileReader(stream, data, entry.start, stop);
     case Reader::EXP:
-      return EXP_FileReader(stream, data);
+      return EXP_FileReader(stream, data, stop);
     case Reader::KSM:
-      return KSM_FileReader(stream, data);
+      return KSM_FileReader(stream, data, stop);
     case Reader::DSZ:
-      return DSZ_FileReader(stream, data, entry.start);
+      return DSZ_FileReader(stream, data, entry.start, stop);
     case Reader::DSB:
-      return DSB_FileReader(stream, data, entry.start);
+      return DSB_FileReader(stream, data, entry.start, stop);
     case Reader::TENO:
-      return TENO_FileReader(stream, data);
+      return TENO_FileReader(stream, data, stop);
     case Reader::TBF:
-      return TBF_FileReader(stream, data, entry.start);
+      return TBF_FileReader(stream, data, entry.start, stop);
     case Reader::INB:
-      return INB_FileReader(stream, data, entry.start);
+      return INB_FileReader(stream, data, entry.start, stop);
     case Reader::EMD:
-      return EMD_FileReader(stream, data, entry.start);
+      return EMD_FileReader(stream, data, entry.start, stop);
   }
 }
 
 }  // namespace
 
-EM_File::EM_File(const std::string& f, int32_t format) {
+EM_File::EM_File(const std::string& f, int32_t format, ReadStop stop) {
   try {
     File = f;
     // One opened file serves the header and the records.
-    read(OpenFILEFromFolderItem(File).get(), format);
+    read(OpenFILEFromFolderItem(File).get(), format, stop);
   } catch (const std::bad_alloc&) {
     // Only the path or the stream object could fail here: nothing was read yet.
     data.Error = 1;
@@ -76,12 +77,12 @@ EM_File EM_File::fromStream(const FileStream* stream, int32_t format) {
   return design;
 }
 
-void EM_File::read(const FileStream* stream, int32_t format) {
+void EM_File::read(const FileStream* stream, int32_t format, ReadStop stop) {
   if (format < 0 || format >= int32_t(std::size(kFormats))) return;
   const FormatEntry& entry = kFormats[format];
   try {
     if (entry.header) Header = std::make_shared<DST_Header>(stream);
-    runReader(entry, stream, data);
+    runReader(entry, stream, data, stop);
   } catch (const std::bad_alloc&) {
     data.Error = 1;
   }

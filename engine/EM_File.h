@@ -21,8 +21,8 @@ class EM_File {
   // An empty design: every field zero, no header, no per-thread counts.
   EM_File() = default;
   // Reads the file at the POSIX path `f` with the reader of format code `format` (0 to 14; any
-  // other code leaves the design empty with Error 0).
-  explicit EM_File(const std::string& f, int32_t format = 0);
+  // other code leaves the design empty with Error 0). A read that `stop` ends fails (Error 1).
+  explicit EM_File(const std::string& f, int32_t format = 0, ReadStop stop = nullptr);
   // Reads a design from an opened stream (null: the file did not open), as the constructor
   // reads a file; File stays empty.
   static EM_File fromStream(const FileStream* stream, int32_t format);
@@ -80,5 +80,5 @@ class EM_File {
   int32_t Format = 0;  // the format code the design was read with
 
  private:
-  void read(const FileStream* stream, int32_t format);
+  void read(const FileStream* stream, int32_t format, ReadStop stop = nullptr);
 };

@@ -6,6 +6,10 @@
 
 #include "engine/StitchData.h"
 
+// Asked by a long read between batches of records: true when it is to end now (no longer
+// wanted, or past its time).
+using ReadStop = bool (*)();
+
 // Everything a stitch-file reader fills in. Fields never written stay zero.
 struct EM_Stitches {
   std::vector<StitchData> StitchList;  // the records in file order

@@ -4,8 +4,8 @@
 using readers::signedByte;
 
 // Two bytes a stitch; 0x80 escapes a control, whose move (if any) is in the next two bytes.
-void EXP_FileReader(const FileStream* stream, EM_Stitches& data) {
-  readers::readDesign(stream, data, 0, 2, readers::Span::Unsigned,
+void EXP_FileReader(const FileStream* stream, EM_Stitches& data, ReadStop stop) {
+  readers::readDesign(stream, data, 0, 2, readers::Span::Unsigned, stop,
                       [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 2) return false;
                         if (p[0] != 0x80) {

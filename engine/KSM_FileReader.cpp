@@ -49,9 +49,9 @@ int32_t ksmType(uint8_t control, bool& sewing, bool& jump, bool& seenColour, int
 
 }  // namespace
 
-void KSM_FileReader(const FileStream* stream, EM_Stitches& data) {
+void KSM_FileReader(const FileStream* stream, EM_Stitches& data, ReadStop stop) {
   bool sewing = false, jump = false, seenColour = false;
-  readers::readDesign(stream, data, 512, 3, readers::Span::Signed,
+  readers::readDesign(stream, data, 512, 3, readers::Span::Signed, stop,
                       [&](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 3) return false;
                         const uint8_t b3 = p[2];

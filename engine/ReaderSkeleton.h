@@ -44,10 +44,12 @@ std::optional<uint64_t> groupLimit(const std::string& selfCgroup, const std::str
 //   bool decode(const uint8_t*& p, const uint8_t* end, StitchData& record)
 // and either consumes one or more whole records, filling `record`, and answers true, or
 // answers false when the bytes left cannot make a whole record. `record` keeps its values from
-// one call to the next, so a thread number once set is carried forward.
+// one call to the next, so a thread number once set is carried forward. `stop` (may be null) is
+// asked every kRecordsPerBatch records; a read it ends fails like one that ran out of memory.
+inline constexpr int32_t kRecordsPerBatch = 1 << 16;
 template <class Decode>
 void readDesign(const FileStream* stream, EM_Stitches& data, uint32_t start, int64_t recordSize,
-                Span span, Decode decode) {
+                Span span, ReadStop stop, Decode decode) {
   if (!stream) {
     data.Error = 2;
     return;
@@ -93,7 +95,8 @@ void readDesign(const FileStream* stream, EM_Stitches& data, uint32_t start, int
       } else {
         ++section;
       }
-      ++records;
+      if (++records % kRecordsPerBatch == 0 && stop && stop()) [[unlikely]]
+        throw std::bad_alloc();
     }
     sections.push_back(section);
     keepExtents();
@@ -103,7 +106,8 @@ void readDesign(const FileStream* stream, EM_Stitches& data, uint32_t start, int
     data.Height = (double(data.posY) - data.negY) / 10.0;
     data.Width = (double(data.posX) - data.negX) / 10.0;
   } catch (const std::bad_alloc&) {
-    // Memory that is not to be had and a read the system failed both end the design as read.
+    // Memory that is not to be had, a read the system failed and a stopped read all end the
+    // design as read.
     keepExtents();
     data.Error = 1;
   }

@@ -3,8 +3,8 @@
 
 using readers::signedByte;
 
-void TBF_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start) {
-  readers::readDesign(stream, data, start, 3, readers::Span::Unsigned,
+void TBF_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start, ReadStop stop) {
+  readers::readDesign(stream, data, start, 3, readers::Span::Unsigned, stop,
                       [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 3) return false;
                         record.dx = signedByte(p[0]);

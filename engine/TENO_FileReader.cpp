@@ -3,8 +3,8 @@
 
 using readers::magnitude;
 
-void TENO_FileReader(const FileStream* stream, EM_Stitches& data) {
-  readers::readDesign(stream, data, 0, 3, readers::Span::Unsigned,
+void TENO_FileReader(const FileStream* stream, EM_Stitches& data, ReadStop stop) {
+  readers::readDesign(stream, data, 0, 3, readers::Span::Unsigned, stop,
                       [](const uint8_t*& p, const uint8_t* end, StitchData& record) {
                         if (end - p < 3) return false;
                         const uint8_t b1 = p[0];

@@ -123,7 +123,7 @@ rt::Ref<rt::Picture> DST_Preview::getRealPic(float scale, rt::Ref<hoopkit::DST_H
   if (drawnFrom) *drawnFrom = nullptr;
   // Beyond the ceiling by the header kept, nothing is read.
   if (!RealPicSize(scale)) return nullptr;
-  auto design = rt::New<hoopkit::EM_File>(myFolderItem, 0);
+  auto design = EngineRenderer::Read(*myFolderItem);
   const rt::Ref<hoopkit::DST_Header> header = design->Error() > 0 ? nullptr : design->Header();
   if (!header || !kosher(*header)) {
     drawFallback(reqHeight, reqWidth);
@@ -211,6 +211,6 @@ void DST_Preview::tryFallback(std::int32_t height, std::int32_t width) {
 }
 
 rt::Ref<hoopkit::EM_File> DST_Preview::showableDesign() const {
-  auto design = rt::New<hoopkit::EM_File>(myFolderItem, 0);
+  auto design = EngineRenderer::Read(*myFolderItem);
   return design->Error() > 0 || !isKosher() ? nullptr : design;
 }

@@ -28,8 +28,9 @@ class DST_Preview : public PreviewableObject {
   // The preview of f whose header has been read already.
   DST_Preview(rt::Ref<rt::FolderItem> f, rt::Ref<hoopkit::DST_Header> header);
 
-  // Renders the design (or the fallback design) for a tile of w by h pixels. Renders are drawn
-  // on the engine's render thread (see EngineRenderer); a cooperative thread yields meanwhile.
+  // Renders the design (or the fallback design) for a tile of w by h pixels. The design is read
+  // and drawn on the engine's render thread (see EngineRenderer); a cooperative thread yields
+  // meanwhile.
   // A render that raises leaves the fallback design in the tile and passes the failure on.
   void update(int w, int h) override;
   rt::Ref<rt::Picture> currentImage() override { return curPic; }

@@ -40,6 +40,16 @@ rt::Ref<rt::Picture> EngineRenderer::PreviewGL(const hoopkit::EM_File& design,
   return renderer ? renderer->run(draw, RenderBudget::timeFor(width, height)) : draw();
 }
 
+rt::Ref<hoopkit::EM_File> EngineRenderer::Read(const rt::FolderItem& file, std::int32_t format) {
+  // The engine keeps a reference to the item it reads, so the job gets an item of its own, which
+  // nothing on the GUI thread touches until the job is over. The design and everything in it
+  // are made on the job's thread and handed over whole with the result.
+  const auto own = rt::New<rt::FolderItem>(file.path());
+  auto read = [&own, format] { return rt::New<hoopkit::EM_File>(own, format); };
+  EngineRenderer* renderer = current();
+  return renderer ? renderer->run(read, RenderBudget::kTime) : read();
+}
+
 void EngineRenderer::Withdraw(rt::Thread& waiter) {
   if (EngineRenderer* renderer = current()) renderer->thread_.withdraw(waiter);
 }

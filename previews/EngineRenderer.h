@@ -6,6 +6,7 @@
 #include "previews/EM_File.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/Color.h"
+#include "runtime/core/FolderItem.h"
 #include "runtime/graphics/Picture.h"
 #include "runtime/threads/JobThread.h"
 
@@ -34,14 +35,20 @@ class EngineRenderer {
                                         std::int32_t height, std::int32_t width, double lineWeight,
                                         rt::Color backColor);
 
+  // The design in the file, read by the engine in the format given (see hoopkit::EM_File) on the
+  // current renderer's thread while the caller waits; on the caller's thread when there is none.
+  // A read past its time (RenderBudget) fails; a cooperative caller whose read was withdrawn
+  // gets rt::JobWithdrawn.
+  static rt::Ref<hoopkit::EM_File> Read(const rt::FolderItem& file, std::int32_t format = 0);
+
   // Runs job() on the render thread (see rt::JobThread::run).
   template <class F>
   auto run(F&& job, std::optional<rt::JobThread::Duration> budget = std::nullopt) {
     return thread_.run(std::forward<F>(job), budget);
   }
 
-  // The render the cooperative thread waits for is no longer wanted: it ends at its next batch
-  // of stitches, and the waiter gets rt::JobWithdrawn. GUI thread only.
+  // The read or render the cooperative thread waits for is no longer wanted: it ends at its next
+  // batch of stitches, and the waiter gets rt::JobWithdrawn. GUI thread only.
   static void Withdraw(rt::Thread& waiter);
 
  private:

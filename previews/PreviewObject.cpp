@@ -1,7 +1,10 @@
 #include "previews/PreviewObject.h"
 
 #include <exception>
+#include <limits>
 #include <utility>
+
+#include "runtime/threads/Scheduler.h"
 
 PreviewObject::PreviewObject(rt::Ref<PreviewableObject> obj)
     : previewedObject_(std::move(obj)), bounds_(rt::New<BoundsRect>(0, 0, 0, 0)) {}
@@ -19,6 +22,35 @@ rt::Ref<rt::Picture> PreviewObject::currentImage() const {
 
 void PreviewObject::update(int w, int h) {
   if (w == lastW_ && h == lastH_) return;
+  rt::Scheduler* scheduler = rt::Scheduler::currentOrNull();
+  rt::Thread* self = scheduler ? scheduler->currentThread() : nullptr;
+  while (self && updating_ && updating_->w == w && updating_->h == h) {
+    // Woken by the update's end (see below), or unwound from the sleep.
+    struct Waiting {
+      PreviewObject& cell;
+      Updating& update;
+      rt::Thread* self;
+      // An update that has ended took its list of waiters with it.
+      ~Waiting() {
+        if (cell.updating_ == &update) std::erase(update.waiters, self);
+      }
+    } waiting{*this, *updating_, self};
+    updating_->waiters.push_back(self);
+    self->Sleep(std::numeric_limits<int>::max());
+  }
+  if (w == lastW_ && h == lastH_) return;
+  // Only the first of updates at different sizes is waited for.
+  Updating mine{w, h, {}};
+  struct Mark {
+    PreviewObject& cell;
+    Updating& mine;
+    ~Mark() {
+      if (cell.updating_ != &mine) return;
+      cell.updating_ = nullptr;
+      for (rt::Thread* waiter : mine.waiters) waiter->Sleep(0);
+    }
+  } mark{*this, mine};
+  if (!updating_) updating_ = &mine;
   try {
     previewedObject_->update(w, h);
   } catch (const std::exception&) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "previews/BoundsRect.h"
 #include "previews/PreviewableObject.h"
+#include "runtime/threads/Thread.h"
 
 // The grid's cell around one item: it lets only a change of tile size reach the item, and it
 // keeps the rectangle where the grid last drew the tile's picture.
@@ -14,7 +17,10 @@ class PreviewObject : public rt::Object {
   rt::Ref<rt::Picture> currentImage() const;
   // Renders the item at w by h unless it was last rendered, or last failed, at that size. An
   // exception from the item is passed on the first time only: a tile that keeps failing is
-  // reported once, and tried again only at another size or after its picture was dropped.
+  // reported once, and tried again only at another size or after its picture was dropped. A
+  // cooperative thread that asks for the size another thread's update is drawing (an update pass
+  // a newer one replaced) sleeps until that update ends instead of reading and drawing the design
+  // a second time behind it.
   void update(int w, int h);
   // Lets the item's picture go; a later update at any size draws it again.
   void dropPicture();
@@ -30,5 +36,11 @@ class PreviewObject : public rt::Object {
   int lastW_ = 0;
   int lastH_ = 0;
   bool failureReported_ = false;
+  // The update under way, on its thread's stack; null when there is none.
+  struct Updating {
+    int w, h;
+    std::vector<rt::Thread*> waiters;
+  };
+  Updating* updating_ = nullptr;
   rt::Ref<BoundsRect> bounds_;
 };

@@ -43,6 +43,13 @@ void EM_FileInitializer(PluginObjectRef self) {
   if (EM_FileFields* fields = designFields(self)) new (fields) EM_FileFields{};
 }
 
+// Whether the runtime wants the work of the calling thread to end now; a runtime without the
+// service never does.
+bool runtimeAsksToStop() {
+  auto* service = PluginServices::function<bool()>("JobShouldStop");
+  return service && service();
+}
+
 void copyDesign(const EM_File& design, EM_FileFields& fields) {
   const EM_Stitches& data = design.data;
   fields.StitchCount = data.StitchCount;
@@ -66,8 +73,9 @@ void EM_FileConstructor(PluginObjectRef self, PluginObjectRef f, int32_t format)
   fields->File = f;
   try {
     // A file item without a path opens no file, like a missing one.
-    fields->design.reset(
-        std::make_unique<EM_File>(PluginServices::posixPath(f).value_or(""), format));
+    // A long read ends when the runtime no longer wants it, as a drawing does.
+    fields->design.reset(std::make_unique<EM_File>(PluginServices::posixPath(f).value_or(""),
+                                                   format, &runtimeAsksToStop));
     const EM_File& design = *fields->design.get();
     if (design.Header) {
       fields->Header = PluginServices::newInstance("DST_Header");
@@ -90,13 +98,6 @@ PluginObjectRef EM_File_Stitch(PluginObjectRef self, int32_t index) {
     *s = StitchFields{record.dx, record.dy, record.type, record.thread};
   }
   return stitch;
-}
-
-// Whether the runtime wants the work of the calling thread to end now; a runtime without the
-// service never does.
-bool runtimeAsksToStop() {
-  auto* service = PluginServices::function<bool()>("JobShouldStop");
-  return service && service();
 }
 
 PluginPictureRef EM_File_PreviewGL(PluginObjectRef self, PluginArrayRef Colors, int32_t height,

@@ -229,6 +229,43 @@ TEST_F(DstReader, RecordsAreBoundedByAFixedCeiling) {
   EXPECT_TRUE(refused.data.StitchList.empty());
 }
 
+int asked = 0;
+bool countAndStop() {
+  ++asked;
+  return true;
+}
+bool countAndGoOn() {
+  ++asked;
+  return false;
+}
+
+// A read asks its caller between batches of records whether to go on: one asked to stop ends
+// there as failed, one told to go on reads every record, and a small design is never asked.
+TEST_F(DstReader, AReadAskedToStopEndsAtItsNextBatch) {
+  struct Case {
+    int64_t records;
+    ReadStop stop;
+    int32_t error, stitches;
+    int askedTimes;
+  };
+  const int64_t batch = readers::kRecordsPerBatch;
+  const Case cases[] = {
+      {2 * batch + 5, &countAndStop, 1, 0, 1},
+      {2 * batch + 5, &countAndGoOn, 0, int32_t(2 * batch + 5), 2},
+      {batch - 1, &countAndStop, 0, int32_t(batch - 1), 0},
+  };
+  for (const Case& c : cases) {
+    // Zero bytes read as plain stitches in place.
+    const auto path = folder.write("records.dst", {});
+    ASSERT_EQ(truncate(path.c_str(), off_t(3) * c.records), 0);
+    asked = 0;
+    const EM_File f(path, 6, c.stop);
+    EXPECT_EQ(f.data.Error, c.error) << c.records;
+    EXPECT_EQ(f.data.StitchCount, c.stitches) << c.records;
+    EXPECT_EQ(asked, c.askedTimes) << c.records;
+  }
+}
+
 TEST(MemoryLimit, ControlGroupLimitIsReadWhereThereIsOne) {
   EXPECT_EQ(readers::cgroupLimit("536870912\n"), 536870912u);
   EXPECT_FALSE(readers::cgroupLimit("max\n"));

@@ -76,18 +76,21 @@ TEST_F(UpdateThread, ANewSizeAbortsTheRunningThread) {
   EXPECT_FALSE(canvas().needsUpdate);
 }
 
+// The successor waits for the tile its predecessor is still drawing instead of drawing it again
+// behind it, and stays the grid's thread when the predecessor ends.
 TEST_F(UpdateThread, AnAbortedThreadEndingLateLeavesItsSuccessorInPlace) {
-  auto items = addItems(1, 10);  // 100 ms for the only tile
+  auto items = addItems(2, 10);  // 100 ms a tile
   grid->Update(true);
-  scheduler.advance(60ms);  // the first thread renders from 50 ms on
+  scheduler.advance(60ms);  // the first thread renders the first tile from 50 ms on
   grid->Update(true);
-  scheduler.advance(50ms);  // the second starts at 110 ms and renders too
-  scheduler.advance(45ms);  // the first ends its last tile at 150 ms
+  scheduler.advance(50ms);  // the second starts at 110 ms and waits for that tile
+  scheduler.advance(45ms);  // the first ends it at 150 ms; the second goes on to the next
   EXPECT_EQ(items[0]->finished, 1);
   EXPECT_TRUE(grid->Previewing());
   settle();
   EXPECT_FALSE(grid->Previewing());
-  EXPECT_EQ(items[0]->finished, 2);
+  EXPECT_EQ(items[0]->calls, 1) << "drawn once";
+  EXPECT_EQ(items[1]->finished, 1);
 }
 
 // The crash report's window ends the session on every way out: a tile's failure goes to the

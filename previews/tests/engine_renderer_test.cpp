@@ -96,6 +96,49 @@ TEST_F(EngineRendererTest, AThreadWaitingForItsTileLetsTheOthersRun) {
   EXPECT_TRUE(same(tile->currentImage(), expected));
 }
 
+// The design is read on the render thread too, in the job's turn, not on the GUI thread before
+// it: a file rewritten while its tile waits behind another job is drawn as it reads then.
+TEST_F(EngineRendererTest, ATileReadsItsDesignOnTheRenderThread) {
+  const std::string path = star("star.dst");
+  const std::vector<uint8_t> pile = dst_writer::pile(1000);
+  const std::string other = tree_.path("pile.dst");
+  const auto write = [&pile](const std::string& to) {
+    std::ofstream(to, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(pile.data()),
+               static_cast<std::streamsize>(pile.size()));
+  };
+  write(other);
+  const auto expected = preview(other), before = preview(path);
+  expected->update(176, 140);
+  before->update(176, 140);
+  ASSERT_FALSE(same(expected->currentImage(), before->currentImage()));
+  renderer_ = std::make_unique<EngineRenderer>();
+
+  std::latch release(1);
+  std::atomic<bool> holding = false;
+  auto holder = spawn([&] {
+    renderer_->run([&] {
+      holding = true;
+      release.wait();
+    });
+  });
+  ASSERT_TRUE(stepUntil([&] { return holding.load(); }));
+  auto tile = preview(path);
+  bool started = false;
+  auto updater = spawn([&] {
+    started = true;
+    tile->update(176, 140);
+  });
+  ASSERT_TRUE(stepUntil([&] { return started; }));
+  for (int step = 0; step < 20; ++step) scheduler_.advance(1ms);
+  EXPECT_NE(updater->State(), rt::Thread::NotRunning) << "the tile waits for the render thread";
+  write(path);
+
+  release.count_down();
+  ASSERT_TRUE(stepUntil([&] { return updater->State() == rt::Thread::NotRunning; }));
+  EXPECT_TRUE(same(tile->currentImage(), expected->currentImage()));
+}
+
 TEST_F(EngineRendererTest, ACallerOutsideTheThreadsGetsThePictureOfADirectRender) {
   os::setDisplaySource([] { return os::DisplayInfo{1440, 900, 331, 207}; });
   auto p = preview(star("real.dst"));

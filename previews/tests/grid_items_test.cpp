@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "previews/BoundsRect.h"
 #include "previews/PreviewObject.h"
+#include "runtime/threads/JobThread.h"
+#include "runtime/threads/ManualClock.h"
+#include "runtime/threads/Scheduler.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 
 namespace {
 
@@ -39,6 +44,51 @@ TEST(PreviewObject, OnlyANewSizeReachesTheItem) {
   cell.update(176, 176);
   EXPECT_EQ(item->calls, 3);
   EXPECT_EQ(item->lastW, 176);
+}
+
+// An item whose update waits, as a render does, until it is let go, then draws or is withdrawn.
+class WaitingItem : public CountingItem {
+ public:
+  void update(int w, int h) override {
+    ++calls;
+    while (holding) rt::Scheduler::current().currentThread()->Sleep(1);
+    if (withdraw) {
+      withdraw = false;
+      throw rt::JobWithdrawn();
+    }
+    lastW = w;
+    lastH = h;
+  }
+  bool holding = true, withdraw = false;
+};
+
+// An update pass that a newer one replaced may still be drawing a tile: the newer pass waits for
+// that drawing instead of reading and drawing the design again behind it, and draws it itself
+// only when that drawing was withdrawn.
+TEST(PreviewObject, AThreadAskingForTheSizeBeingDrawnWaitsForThatDrawing) {
+  using namespace std::chrono_literals;
+  for (const bool withdrawn : {false, true}) {
+    rt::ManualClock clock;
+    rt::Scheduler scheduler(clock);
+    auto item = rt::New<WaitingItem>();
+    item->withdraw = withdrawn;
+    PreviewObject cell(item);
+    auto older = spawn([&] {
+      try {
+        cell.update(176, 176);
+      } catch (const rt::JobWithdrawn&) {
+      }
+    });
+    auto newer = spawn([&] { cell.update(176, 176); });
+    for (int step = 0; step < 20; ++step) scheduler.advance(1ms);
+    EXPECT_EQ(item->calls, 1) << "the newer waits";
+    item->holding = false;
+    for (int step = 0; step < 20; ++step) scheduler.advance(1ms);
+    EXPECT_EQ(older->State(), rt::Thread::NotRunning);
+    EXPECT_EQ(newer->State(), rt::Thread::NotRunning);
+    EXPECT_EQ(item->calls, withdrawn ? 2 : 1) << withdrawn;
+    EXPECT_EQ(item->lastW, 176);
+  }
 }
 
 TEST(PreviewObject, AFailingItemIsReportedOnceAndTriedAgainAtANewSizeOrAfterADrop) {
