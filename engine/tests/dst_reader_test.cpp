@@ -6,6 +6,7 @@
 #include "engine/EM_File.h"
 #include "engine/ReaderSkeleton.h"
 #include "support/DesignWriter.h"
+#include "support/StopQuestions.h"
 
 namespace {
 
@@ -229,16 +230,6 @@ TEST_F(DstReader, RecordsAreBoundedByAFixedCeiling) {
   EXPECT_TRUE(refused.data.StitchList.empty());
 }
 
-int asked = 0;
-bool countAndStop() {
-  ++asked;
-  return true;
-}
-bool countAndGoOn() {
-  ++asked;
-  return false;
-}
-
 // A read asks its caller between batches of records whether to go on: one asked to stop ends
 // there as failed, one told to go on reads every record, and a small design is never asked.
 TEST_F(DstReader, AReadAskedToStopEndsAtItsNextBatch) {
@@ -250,19 +241,19 @@ TEST_F(DstReader, AReadAskedToStopEndsAtItsNextBatch) {
   };
   const int64_t batch = readers::kRecordsPerBatch;
   const Case cases[] = {
-      {2 * batch + 5, &countAndStop, 1, 0, 1},
-      {2 * batch + 5, &countAndGoOn, 0, int32_t(2 * batch + 5), 2},
-      {batch - 1, &countAndStop, 0, int32_t(batch - 1), 0},
+      {2 * batch + 5, &stop::countAndStop, 1, 0, 1},
+      {2 * batch + 5, &stop::countAndGoOn, 0, int32_t(2 * batch + 5), 2},
+      {batch - 1, &stop::countAndStop, 0, int32_t(batch - 1), 0},
   };
   for (const Case& c : cases) {
     // Zero bytes read as plain stitches in place.
     const auto path = folder.write("records.dst", {});
     ASSERT_EQ(truncate(path.c_str(), off_t(3) * c.records), 0);
-    asked = 0;
+    stop::asked = 0;
     const EM_File f(path, 6, c.stop);
     EXPECT_EQ(f.data.Error, c.error) << c.records;
     EXPECT_EQ(f.data.StitchCount, c.stitches) << c.records;
-    EXPECT_EQ(asked, c.askedTimes) << c.records;
+    EXPECT_EQ(stop::asked, c.askedTimes) << c.records;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/EM_File.h"
 #include "engine/PreviewPicture.h"
 #include "support/Designs.h"
+#include "support/StopQuestions.h"
 
 namespace {
 
@@ -58,16 +59,6 @@ std::vector<uint32_t> colors() {
   return std::vector<uint32_t>(8, 0x3060C0);
 }
 
-int asked = 0;
-bool countAndStop() {
-  ++asked;
-  return true;
-}
-bool countAndGoOn() {
-  ++asked;
-  return false;
-}
-
 // The picture's side and whether the GL draws it (else memory does).
 struct Size {
   int side;
@@ -86,9 +77,9 @@ TEST(RenderBudget, APileOfStitchesIsRefusedBeforeAnythingIsDrawn) {
   const EM_File piled = pile(3'000'000);
   for (const Size size :
        {Size{64, false}, Size{176, false}, Size{256, false}, Size{176, true}, Size{1024, true}}) {
-    asked = 0;
-    EXPECT_EQ(draw(piled, size, &countAndGoOn), nullptr) << size.side;
-    EXPECT_EQ(asked, 0) << "refused before the first batch, at " << size.side;
+    stop::asked = 0;
+    EXPECT_EQ(draw(piled, size, &stop::countAndGoOn), nullptr) << size.side;
+    EXPECT_EQ(stop::asked, 0) << "refused before the first batch, at " << size.side;
   }
 }
 
@@ -116,15 +107,15 @@ TEST(RenderBudget, RealDesignsDrawAtEverySize) {
 TEST(RenderBudget, ADrawingAskedToStopEndsAtItsNextBatch) {
   const EM_File f = rose(12'000);
   for (const Size size : {Size{176, false}, Size{512, true}}) {
-    asked = 0;
-    EXPECT_EQ(draw(f, size, &countAndStop), nullptr) << size.side;
-    EXPECT_EQ(asked, 1) << size.side;
+    stop::asked = 0;
+    EXPECT_EQ(draw(f, size, &stop::countAndStop), nullptr) << size.side;
+    EXPECT_EQ(stop::asked, 1) << size.side;
 
-    asked = 0;
-    const auto asking = draw(f, size, &countAndGoOn);
+    stop::asked = 0;
+    const auto asking = draw(f, size, &stop::countAndGoOn);
     const auto plain = draw(f, size);
     ASSERT_TRUE(asking && plain);
-    EXPECT_GT(asked, 1) << "a drawing of many stitches asks between batches";
+    EXPECT_GT(stop::asked, 1) << "a drawing of many stitches asks between batches";
     EXPECT_EQ(asking->pixels, plain->pixels) << "asking changes nothing drawn";
   }
 }

@@ -47,6 +47,19 @@ class EngineRendererTest : public EngineFixture {
     return true;
   }
 
+  // A thread whose job holds the render thread until released; nil when it never starts.
+  rt::Ref<Body> holdRenderThread(std::latch& release) {
+    auto holding = std::make_shared<std::atomic<bool>>(false);
+    auto holder = spawn([&release, holding, this] {
+      renderer_->run([&release, holding] {
+        *holding = true;
+        release.wait();
+      });
+    });
+    if (!stepUntil([holding] { return holding->load(); })) return nullptr;
+    return holder;
+  }
+
   rt::Ref<DST_Preview> preview(const std::string& path) const {
     return rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
   }
@@ -65,14 +78,8 @@ TEST_F(EngineRendererTest, AThreadWaitingForItsTileLetsTheOthersRun) {
 
   // The render thread is held busy, so the tile's render waits in the queue behind.
   std::latch release(1);
-  std::atomic<bool> holding = false;
-  auto holder = spawn([&] {
-    renderer_->run([&] {
-      holding = true;
-      release.wait();
-    });
-  });
-  ASSERT_TRUE(stepUntil([&] { return holding.load(); }));
+  auto holder = holdRenderThread(release);
+  ASSERT_TRUE(holder);
   auto tile = preview(path);
   auto updater = spawn([&] { tile->update(176, 140); });
   int turns = 0;
@@ -115,14 +122,8 @@ TEST_F(EngineRendererTest, ATileReadsItsDesignOnTheRenderThread) {
   renderer_ = std::make_unique<EngineRenderer>();
 
   std::latch release(1);
-  std::atomic<bool> holding = false;
-  auto holder = spawn([&] {
-    renderer_->run([&] {
-      holding = true;
-      release.wait();
-    });
-  });
-  ASSERT_TRUE(stepUntil([&] { return holding.load(); }));
+  auto holder = holdRenderThread(release);
+  ASSERT_TRUE(holder);
   auto tile = preview(path);
   bool started = false;
   auto updater = spawn([&] {
