@@ -1,6 +1,7 @@
 #include "os/objc/ThemeIcon.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QSettings>
@@ -48,7 +49,22 @@ bool better(const Candidate& c, const Candidate& best, int size) {
   return cBig ? c.size < best.size : c.size > best.size;
 }
 
-// The best bitmap of name in one theme (not its parents).
+// Whether Qt's renderer draws the scalable icon in file as it is meant: Qt draws SVG 1.2 Tiny,
+// which has no clipping paths, masks, filters or patterns. Where it meets them it leaves the
+// clip out and draws the clip's own shapes, so an icon made with them comes out on a solid
+// square.
+bool drawsWithinTiny(const QString& file) {
+  QFile svg(file);
+  if (!svg.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 kMostRead = 1 << 20;  // an icon; anything larger is not drawn for one
+  const QByteArray text = svg.read(kMostRead + 1);
+  if (text.size() > kMostRead) return false;
+  for (const char* element : {"<clipPath", "<mask", "<filter", "<pattern"})
+    if (text.contains(element)) return false;
+  return true;
+}
+
+// The best icon of name in one theme (not its parents).
 Candidate findInTheme(const QString& theme, const QString& name, int size, QStringList& parents) {
   Candidate best;
   for (const QString& root : iconRoots()) {
@@ -67,7 +83,7 @@ Candidate findInTheme(const QString& theme, const QString& name, int size, QStri
         const int most = index.value(dir + "/MaxSize", nominal / scale).toInt() * scale;
         c.size = std::clamp(size, least, std::max(least, most));
       }
-      if (!QFileInfo::exists(c.file)) continue;
+      if (!QFileInfo::exists(c.file) || (c.scalable && !drawsWithinTiny(c.file))) continue;
       if (better(c, best, size)) best = c;
     }
   }
@@ -97,16 +113,24 @@ QImage drawn(const QString& file, int size) {
 
 QImage ThemeIcon::find(const std::vector<std::string>& names, int size) {
   if (themeHidden || size <= 0) return {};
+  const auto picture = [size](const Candidate& c) {
+    return c.scalable ? drawn(c.file, size) : sized(QImage(c.file), size);
+  };
   for (const std::string& name : names) {
+    // The first theme that has the icon at the size gives it; failing that, the first that has
+    // it at any size, scaled.
+    Candidate nearest;
     QStringList themes{"Adwaita"};
     for (int i = 0; i < themes.size() && i < 8; ++i) {
       QStringList parents;
       const Candidate c = findInTheme(themes[i], QString::fromStdString(name), size, parents);
-      if (!c.file.isEmpty()) return c.scalable ? drawn(c.file, size) : sized(QImage(c.file), size);
+      if (!c.file.isEmpty() && fit(c, size) > 0) return picture(c);
+      if (nearest.file.isEmpty()) nearest = c;
       for (const QString& p : parents)
         if (!themes.contains(p)) themes << p;
       if (i == themes.size() - 1 && !themes.contains("hicolor")) themes << "hicolor";
     }
+    if (!nearest.file.isEmpty()) return picture(nearest);
   }
   return {};
 }

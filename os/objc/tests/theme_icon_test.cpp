@@ -66,4 +66,30 @@ TEST_F(OwnTheme, ABitmapOfExactlyTheSizeIsPreferred) {
   EXPECT_EQ(icon.pixel(12, 8), qRgb(0, 0, 255));
 }
 
+// An icon made as a drawing tool writes it, with a clipping path, in the theme, and as a bitmap of
+// the asked size in its parent: Qt would draw the first on a black square.
+TEST_F(OwnTheme, AnIconBeyondSvgTinyGivesWayToAParentsBitmap) {
+  const QString own = home.path() + "/icons/Adwaita", parent = home.path() + "/icons/Older";
+  write(own + "/index.theme",
+        "[Icon Theme]\nName=Adwaita\nInherits=Older\nDirectories=scalable/places\n\n"
+        "[scalable/places]\nSize=16\nMinSize=8\nMaxSize=256\nType=Scalable\n");
+  write(own + "/scalable/places/clipped.svg",
+        "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
+        "<clipPath id='c'><rect width='16' height='16'/></clipPath>"
+        "<g clip-path='url(#c)'><rect x='4' y='4' width='8' height='8' fill='#ff0000'/></g></svg>");
+  ASSERT_TRUE(QDir().mkpath(parent + "/48x48/places"));
+  write(parent + "/index.theme",
+        "[Icon Theme]\nName=Older\nDirectories=48x48/places\n\n"
+        "[48x48/places]\nSize=48\nType=Fixed\n");
+  QImage green(48, 48, QImage::Format_ARGB32);
+  green.fill(Qt::transparent);
+  green.setPixel(24, 24, qRgb(0, 255, 0));
+  ASSERT_TRUE(green.save(parent + "/48x48/places/clipped.png"));
+
+  const QImage icon = os::objc::ThemeIcon::find({"clipped"}, 48);
+  ASSERT_EQ(icon.size(), QSize(48, 48));
+  EXPECT_EQ(icon.pixel(24, 24), qRgb(0, 255, 0));
+  EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+}
+
 }  // namespace
