@@ -34,6 +34,12 @@ struct Grid {
   }
   ~Grid() { window->Close(); }
 
+  // Draws every item at the size its tile shows it at, as the grid's update thread does.
+  void drawAll() {
+    const PreviewCanvas& canvas = control->canvas();
+    for (auto& item : items) item->update(canvas.pictureWidth(), canvas.pictureHeight());
+  }
+
   rt::Ref<rt::Window> window;
   rt::Ref<PreviewControl> control;
   std::vector<rt::Ref<DrawnItem>> items;
@@ -41,7 +47,7 @@ struct Grid {
 
 void BM_FullRepaint(benchmark::State& state) {
   Grid grid(200);
-  for (auto& item : grid.items) item->update(176, 176);
+  grid.drawAll();
   QWidget* canvas = grid.control->canvas().widget();
   QImage target(canvas->size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
@@ -56,7 +62,7 @@ BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
 // view that the paint before did not show.
 void BM_ScrollOneRow(benchmark::State& state) {
   Grid grid(200);
-  for (auto& item : grid.items) item->update(176, 176);
+  grid.drawAll();
   QWidget* canvas = grid.control->canvas().widget();
   QImage target(canvas->size(), QImage::Format_ARGB32_Premultiplied);
   canvas->render(&target);
@@ -104,7 +110,7 @@ void BM_MemoryPerTile(benchmark::State& state) {
     const auto before = mallinfo2().uordblks;
     {
       Grid grid(1000);
-      for (auto& item : grid.items) item->update(176, 176);
+      grid.drawAll();
       const auto after = mallinfo2().uordblks;
       state.counters["bytes_per_tile"] = (static_cast<double>(after) - before) / 1000;
     }

@@ -44,15 +44,15 @@ void PC_UpdateThread::abort(bool closing) {
 
 bool PC_UpdateThread::stillWanted() const {
   const PreviewCanvas& canvas = myPC->canvas();
-  if (!myPC->isInWindow() || canvas.previewWidth() != renderingW_ ||
-      canvas.previewHeight() != renderingH_)
+  if (!myPC->isInWindow() || canvas.pictureWidth() != renderingW_ ||
+      canvas.pictureHeight() != renderingH_)
     return false;
   const auto& cells = canvas.objects;
   const auto at = std::find_if(cells.begin(), cells.end(),
                                [this](const auto& cell) { return cell.get() == rendering_; });
   if (at == cells.end()) return false;
   const int index = static_cast<int>(at - cells.begin());
-  const Kept kept = keptAround(canvas.findVisibles(), renderingH_);
+  const Kept kept = keptAround(canvas.findVisibles());
   return index >= kept.first && index <= kept.last;
 }
 
@@ -85,9 +85,10 @@ void PC_UpdateThread::pass() {
     rt::yieldPoint();
   }
   myPC->Updater->setMode(rt::Timer::Multiple);
-  const int w = myPC->canvas().previewWidth();
-  const int h = myPC->canvas().previewHeight();
-  dropFarPictures(myPC->canvas().findVisibles(), h);
+  // Each picture is drawn at the size its tile shows it at, so no paint scales it.
+  const int w = myPC->canvas().pictureWidth();
+  const int h = myPC->canvas().pictureHeight();
+  dropFarPictures(myPC->canvas().findVisibles());
   renderVisibles(snapshot, w, h);
   if (Abort) return;
   setPriority(1);
@@ -130,17 +131,18 @@ bool PC_UpdateThread::render(PreviewObject& cell, int w, int h) {
   return true;
 }
 
-PC_UpdateThread::Kept PC_UpdateThread::keptAround(const std::vector<int>& visibles, int h) const {
+PC_UpdateThread::Kept PC_UpdateThread::keptAround(const std::vector<int>& visibles) const {
   const PreviewCanvas& canvas = myPC->canvas();
+  const int h = canvas.previewHeight();
   // A screen as the painting counts it: the rows that fit, and the two it may cut.
   const int screen = (canvas.Height() / std::max(h, 1) + 2) * canvas.tilesPerRow();
   if (visibles.empty()) return {0, -1};
   return {visibles.front() - kScreensKept * screen, visibles.back() + kScreensKept * screen};
 }
 
-void PC_UpdateThread::dropFarPictures(const std::vector<int>& visibles, int h) {
+void PC_UpdateThread::dropFarPictures(const std::vector<int>& visibles) {
   if (mDrawInvisibles) return;
-  const Kept kept = keptAround(visibles, h);
+  const Kept kept = keptAround(visibles);
   // No yield inside: the list and the indexes stay as they were read.
   const PreviewCanvas::Cells& cells = myPC->canvas().objects;
   for (int i = 0; i < static_cast<int>(cells.size()); ++i) {

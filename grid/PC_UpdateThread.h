@@ -31,7 +31,7 @@ class PC_UpdateThread : public rt::Thread {
   struct Kept {
     int first, last;
   };
-  Kept keptAround(const std::vector<int>& visibles, int h) const;
+  Kept keptAround(const std::vector<int>& visibles) const;
 
   // Ends the pass unless aborted: one last repaint, the tiles no longer stale, no thread.
   void pass();
@@ -43,7 +43,7 @@ class PC_UpdateThread : public rt::Thread {
   void renderInvisibles(std::vector<rt::Ref<PreviewObject>>& snapshot, int w, int h);
   // Keeps pictures only for the tiles in view and kScreensKept screens' worth on either side:
   // the others are dropped, and drawn again when they come back into view.
-  void dropFarPictures(const std::vector<int>& visibles, int h);
+  void dropFarPictures(const std::vector<int>& visibles);
   bool stillWanted() const;
 
   bool mDrawInvisibles = false;

@@ -98,6 +98,18 @@ int PreviewCanvas::previewHeight() const noexcept {
   return toInt(gridHeight_);
 }
 
+// A picture of the tile's shape fitted into the tile less 12 pixels on every side.
+float PreviewCanvas::pictureScale() const noexcept {
+  return static_cast<float>(std::min((gridWidth_ - 24.0) / static_cast<double>(gridWidth_),
+                                     (gridHeight_ - 24.0) / static_cast<double>(gridHeight_)));
+}
+int PreviewCanvas::pictureWidth() const noexcept {
+  return toInt(gridWidth_ * pictureScale());
+}
+int PreviewCanvas::pictureHeight() const noexcept {
+  return toInt(gridHeight_ * pictureScale());
+}
+
 void PreviewCanvas::setGridSize(int v) {
   gridWidth_ = static_cast<float>(v);
   if (gridWidth_ < kMinimumTile) gridWidth_ = kMinimumTile;
@@ -333,26 +345,38 @@ bool PreviewCanvas::paintTile(rt::Graphics& g, int index, float x, float y, int 
   if (placeholder) {
     g.setForeColor(BackgroundColor);
     g.FillRect(toInt(x), toInt(y - offset), toInt(gridWidth_), toInt(gridHeight_));
-    pic =
-        PreviewCanvasGlobals::PC_LoadingPicture(toInt(gridWidth_), toInt(gridHeight_), animIndex_);
+    pic = PreviewCanvasGlobals::PC_LoadingPicture(pictureWidth(), pictureHeight(), animIndex_);
     shadow = false;
   }
+  // Pictures are drawn at the size they are shown at; one of another size (drawn for an earlier
+  // tile size, or of a shape of its own) is fitted into the same box.
   const float pw = static_cast<float>(pic->Width());
   const float ph = static_cast<float>(pic->Height());
-  const float s = static_cast<float>(std::min((gridWidth_ - 24.0) / pw, (gridHeight_ - 24.0) / ph));
-  const int w = toInt(pw * s);
-  const int h = toInt(ph * s);
+  int w = pictureWidth(), h = pictureHeight();
+  if (pic->Width() != w || pic->Height() != h) {
+    const float s =
+        static_cast<float>(std::min((gridWidth_ - 24.0) / pw, (gridHeight_ - 24.0) / ph));
+    w = toInt(pw * s);
+    h = toInt(ph * s);
+  }
   const int X = toInt((x + toInt(gridWidth_ / 2.0)) - w / 2.0);
-  const int Y = toInt(((y + toInt(gridHeight_ / 2.0)) - offset) - (ph * s) / 2.0);
+  const int Y = toInt(((y + toInt(gridHeight_ / 2.0)) - offset) - h / 2.0);
   cell.setBounds(X, Y, w, h);
   const bool sel = isSelected(index);
   if (shadow && !sel) g.DrawPicture(tileImages_.shadow(w, h), X - 4, Y + 1);
-  if (static_cast<float>(w) == pw)
+  if (pic->Width() == w && pic->Height() == h)
     g.DrawPicture(pic, X, Y);
   else if (w >= 1 && h >= 1)
-    g.DrawPicture(tileImages_.shown(placeholder ? nullptr : &cell, pic, w, h), X, Y);
+    drawCentred(g, tileImages_.shown(&cell, pic, w, h), X, Y, w, h);
   if (sel) g.DrawPicture(tileImages_.ring(w, h), X - 6, Y - 6);
   return showsOwn;
+}
+
+// A picture that is not yet the box's size (it is no larger) shows at its own size, centred on
+// the box: a paint never scales.
+void PreviewCanvas::drawCentred(rt::Graphics& g, const rt::Ref<rt::Picture>& picture, int X, int Y,
+                                int w, int h) {
+  g.DrawPicture(picture, X + (w - picture->Width()) / 2, Y + (h - picture->Height()) / 2);
 }
 
 // Selection.

@@ -45,6 +45,9 @@ class PreviewCanvas : public SelectionCanvas {
   void setAspectRatio(float x);
   int previewWidth() const noexcept;
   int previewHeight() const noexcept;
+  // The size a tile's picture is drawn at and shown at: the tile less its margins.
+  int pictureWidth() const noexcept;
+  int pictureHeight() const noexcept;
   int scrollValue() const noexcept { return yScrollValue_; }
   void setScrollValue(int v);
   int tilesPerRow() const noexcept { return hcnt_; }
@@ -115,6 +118,9 @@ class PreviewCanvas : public SelectionCanvas {
   };
   bool paintTile(rt::Graphics& g, int index, float x, float y, int offset,
                  const std::vector<PaintedTile>& before);
+  static void drawCentred(rt::Graphics& g, const rt::Ref<rt::Picture>& picture, int X, int Y, int w,
+                          int h);
+  float pictureScale() const noexcept;
   void logScreen(const ScreenState& screen);
   int hitTile(int x, int y) const;
   void pressOnTile(int index);
@@ -138,7 +144,10 @@ class PreviewCanvas : public SelectionCanvas {
   int lastMouseY_ = 0;
   bool dragging_ = false;
   int animIndex_ = 0;
-  TileImages tileImages_;
+  // A scaled copy that comes repaints the view, while the canvas is still in a window.
+  TileImages tileImages_{[this] {
+    if (TrueWindow()) Invalidate(false);
+  }};
   ScreenState lastLogged_;
   std::vector<PaintedTile> painted_;
 };

@@ -1,61 +1,76 @@
 #include "grid/TileImages.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "runtime/graphics/Graphics.h"
 
 namespace {
 
-// Qt's painter hands a fill of many rows to its thread pool; drawn in bands this low, a smooth
-// scaling stays on the calling thread, with the same pixels.
-constexpr int kBandRows = 48;
+// A picture whose pixels are the image's: one pixel is made, and nothing is drawn.
+rt::Ref<rt::Picture> pictureOf(const QImage& image) {
+  auto picture = rt::New<rt::Picture>(1, 1);
+  picture->pixels() = image;
+  return picture;
+}
 
 }  // namespace
 
-rt::Ref<rt::Picture> TileImages::scaled(const rt::Ref<rt::Picture>& picture, int w, int h) {
-  auto out = rt::New<rt::Picture>(w, h);
-  const QImage source = picture->toImage();
-  const QRectF from(0, 0, source.width(), source.height());
-  QPainter painter(&out->pixels());
-  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-  for (int top = 0; top < h; top += kBandRows) {
-    painter.setClipRect(QRect(0, top, w, std::min(kBandRows, h - top)));
-    painter.drawImage(QRectF(0, 0, w, h), source, from);
-  }
-  return out;
-}
-
-rt::Ref<rt::Picture> TileImages::shownFor(Shown& entry, const rt::Ref<rt::Picture>& picture, int w,
-                                          int h) {
-  const qint64 key = picture->toImage().cacheKey();
-  if (!entry.picture || entry.from != picture.get() || entry.source != key ||
-      entry.picture->Width() != w || entry.picture->Height() != h) {
-    entry.picture = scaled(picture, w, h);
-    entry.from = picture.get();
-    entry.source = key;
-  }
-  return entry.picture;
-}
+TileImages::TileImages(std::function<void()> arrived) : arrived_(std::move(arrived)) {}
 
 rt::Ref<rt::Picture> TileImages::shown(const PreviewObject* cell,
                                        const rt::Ref<rt::Picture>& picture, int w, int h) {
-  if (cell) return shownFor(cells_[cell], picture, w, h);
-  // The placeholder has one picture per frame of its spinner, and a paint shows the next.
-  constexpr std::size_t kPlaceholders = 16;
-  auto kept = std::find_if(placeholders_.begin(), placeholders_.end(),
-                           [&picture](const Shown& entry) { return entry.from == picture.get(); });
-  if (kept == placeholders_.end()) {
-    if (placeholders_.size() >= kPlaceholders) placeholders_.clear();
-    kept = placeholders_.insert(placeholders_.end(), Shown{});
+  if (picture->Width() == w && picture->Height() == h) {
+    if (cells_.erase(cell)) scaler_.drop(cell);
+    return picture;
   }
-  return shownFor(*kept, picture, w, h);
+  const QImage pixels = picture->toImage();
+  const Source wanted{picture.get(), pixels.cacheKey(), w, h};
+  Shown& entry = cells_[cell];
+  if (entry.picture && entry.from == wanted) return entry.picture;
+  if (entry.asked != wanted) {
+    entry.asked = wanted;
+    scaler_.scale(cell, pixels, w, h,
+                  [this, cell, wanted](const QImage& copy) { arrive(cell, wanted, copy); });
+  }
+  return meanwhile(entry, entry.picture ? entry.picture : picture, w, h);
+}
+
+rt::Ref<rt::Picture> TileImages::meanwhile(Shown& entry, const rt::Ref<rt::Picture>& shown, int w,
+                                           int h) {
+  if (shown->Width() <= w && shown->Height() <= h) return shown;
+  const QImage pixels = shown->toImage();
+  const Source from{shown.get(), pixels.cacheKey(), w, h};
+  if (!entry.cut || entry.cutFrom != from) {
+    const int cw = std::min(w, shown->Width()), ch = std::min(h, shown->Height());
+    entry.cut =
+        pictureOf(pixels.copy((shown->Width() - cw) / 2, (shown->Height() - ch) / 2, cw, ch));
+    entry.cutFrom = from;
+  }
+  return entry.cut;
+}
+
+void TileImages::arrive(const PreviewObject* cell, const Source& from, const QImage& copy) {
+  const auto kept = cells_.find(cell);
+  // A copy no longer wanted: the cell is gone from view, or it asked for another since.
+  if (kept == cells_.end() || kept->second.asked != from) return;
+  Shown& entry = kept->second;
+  entry.picture = pictureOf(copy);
+  entry.from = from;
+  entry.asked = {};
+  entry.cut = nullptr;
+  entry.cutFrom = {};
+  if (arrived_) arrived_();
 }
 
 void TileImages::keepOnly(const std::vector<const PreviewObject*>& keep) {
   const std::unordered_set<const PreviewObject*> wanted(keep.begin(), keep.end());
-  std::erase_if(cells_, [&wanted](const auto& entry) { return !wanted.contains(entry.first); });
+  std::erase_if(cells_, [this, &wanted](const auto& entry) {
+    if (wanted.contains(entry.first)) return false;
+    scaler_.drop(entry.first);
+    return true;
+  });
 }
 
 rt::Ref<rt::Picture> TileImages::shadow(int w, int h) {

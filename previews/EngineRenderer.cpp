@@ -50,6 +50,13 @@ rt::Ref<hoopkit::EM_File> EngineRenderer::Read(const rt::FolderItem& file, std::
   return renderer ? renderer->run(read, RenderBudget::kTime) : read();
 }
 
+rt::Ref<hoopkit::DST_Header> EngineRenderer::ReadHeader(const rt::FolderItem& file) {
+  const auto own = rt::New<rt::FolderItem>(file.path());
+  auto read = [&own] { return rt::New<hoopkit::DST_Header>(own); };
+  EngineRenderer* renderer = current();
+  return renderer ? renderer->run(read, RenderBudget::kTime) : read();
+}
+
 void EngineRenderer::Withdraw(rt::Thread& waiter) {
   if (EngineRenderer* renderer = current()) renderer->thread_.withdraw(waiter);
 }

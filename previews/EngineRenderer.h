@@ -40,6 +40,9 @@ class EngineRenderer {
   // A read past its time (RenderBudget) fails; a cooperative caller whose read was withdrawn
   // gets rt::JobWithdrawn.
   static rt::Ref<hoopkit::EM_File> Read(const rt::FolderItem& file, std::int32_t format = 0);
+  // The header of the design in the file, read by the engine as Read reads the design; a file
+  // that does not open leaves the header's Error set.
+  static rt::Ref<hoopkit::DST_Header> ReadHeader(const rt::FolderItem& file);
 
   // Runs job() on the render thread (see rt::JobThread::run).
   template <class F>

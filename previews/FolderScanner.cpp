@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "previews/ApplicationServices.h"
+#include "previews/EngineRenderer.h"
 #include "previews/FT_Embroidery.h"
 #include "previews/Globals.h"
 #include "previews/ScopedCount.h"
@@ -78,7 +79,8 @@ void FolderScanner::FileAction(const rt::Ref<rt::FolderItem>& f) {
   try {
     // A file that went or cannot be read since the folder was listed is passed over.
     if (f && isDesignFile(*f) && f->Exists() && f->IsReadable() && !myWindow->alreadyAdded(f)) {
-      auto preview = rt::New<DST_Preview>(f);
+      // The header is read on the render thread, while this thread sleeps.
+      auto preview = rt::New<DST_Preview>(f, EngineRenderer::ReadHeader(*f));
       if (preview->myHeader->Error() != kUnopenedFile) myItems->Append(preview);
     }
     WayYield();

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "grid/PreviewCanvasGlobals.h"
-#include "grid/TileImages.h"
 
 namespace gridtest {
 namespace {
@@ -39,22 +38,6 @@ TEST_F(Painting, ThePlaceholderIsSharedPerSizeAndFrame) {
   EXPECT_NE(b, a);
   EXPECT_NE(b->Mask()->pixels(), a->Mask()->pixels());
   EXPECT_EQ(PreviewCanvasGlobals::PC_LoadingPicture(176, 176, 0), a);
-  // Nor is a frame scaled again for its tile once the spinner has gone round.
-  TileImages tiles;
-  std::vector<rt::Ref<rt::Picture>> made, scaledOnes;
-  for (int turn = 0; turn < 2; ++turn) {
-    for (int frame = 0; frame < 12; ++frame) {
-      auto picture = PreviewCanvasGlobals::PC_LoadingPicture(176, 176, frame);
-      auto scaled = tiles.shown(nullptr, picture, 151, 151);
-      if (turn == 0) {
-        made.push_back(picture);
-        scaledOnes.push_back(scaled);
-      } else {
-        EXPECT_EQ(picture, made[frame]) << frame;
-        EXPECT_EQ(scaled, scaledOnes[frame]) << frame;
-      }
-    }
-  }
   EXPECT_NE(PreviewCanvasGlobals::PC_LoadingPicture(150, 176, 0)->Width(), a->Width());
 
   auto p = PreviewCanvasGlobals::PC_LoadingPicture(176, 176, 11);

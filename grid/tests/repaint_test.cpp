@@ -48,9 +48,9 @@ void expectClose(const QImage& shot, const QImage& expected, const QRect& area) 
   EXPECT_LE(worst, 1);
 }
 
-TEST_F(Repaint, ATileShowsItsScaledPictureOverItsFiveLayerShadow) {
+TEST_F(Repaint, ATileShowsItsPictureOverItsFiveLayerShadow) {
   auto items = addItems(1);
-  items[0]->update(176, 176);
+  items[0]->update(canvas().pictureWidth(), canvas().pictureHeight());
   drawDetail(*items[0]->picture);
   const QImage shot = paint().convertToFormat(QImage::Format_RGB32);
   const auto& b = *canvas().objects[0]->getBounds();
@@ -77,14 +77,61 @@ TEST_F(Repaint, ATileShowsItsScaledPictureOverItsFiveLayerShadow) {
   layer(83, -1, 4, 2, -2, 1);
   layer(83, 0, 5, 0, -4, 0);
   p.setOpacity(1);
-  p.drawImage(QRectF(X, Y, w, h), items[0]->picture->pixels(), QRectF(0, 0, 176, 176));
+  p.drawImage(QPoint(X, Y), items[0]->picture->pixels());
   p.end();
   expectClose(shot, expected, QRect(X - 6, Y - 6, w + 12, h + 12));
 }
 
+// A picture drawn for another tile size shows cut to its tile, at its own size, until its copy
+// scaled off the GUI thread comes; then the copy shows, and nothing was scaled by a paint.
+TEST_F(Repaint, APictureOfAnotherSizeShowsItsCopyScaledElsewhere) {
+  auto items = addItems(1);
+  items[0]->update(176, 176);
+  drawDetail(*items[0]->picture);
+  const QImage picture = items[0]->picture->pixels().convertToFormat(QImage::Format_RGB32);
+  const QImage scaled = picture.scaled(152, 152, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  // What the paints alone hand to the painter's threads.
+  long handed = 0;
+  const auto shot = [&] {
+    const long before = pooledRuns();
+    const QImage painted = paint();
+    handed += pooledRuns() - before;
+    return painted.convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage first = shot();
+  const auto& b = *canvas().objects[0]->getBounds();
+  ASSERT_EQ(b.width, 152);
+  const QRect tile(b.left, b.top, b.width, b.height);
+  EXPECT_EQ(first.copy(tile), picture.copy(12, 12, 152, 152));
+
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  QImage later;
+  do {
+    QCoreApplication::processEvents();
+    later = shot();
+  } while (later.copy(tile) != scaled && std::chrono::steady_clock::now() < deadline);
+  EXPECT_EQ(later.copy(tile), scaled);
+  EXPECT_EQ(handed, 0);
+}
+
+// Closing the window, and letting the grid go, while copies are still being scaled.
+TEST_F(Repaint, TheGridMayGoWhileCopiesAreScaled) {
+  resize(1280, 800);
+  auto items = addItems(40);
+  for (auto& item : items) item->update(600, 600);
+  paint();
+  window->Close();
+  window = nullptr;
+  grid = nullptr;
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(app.reports.empty());
+}
+
 TEST_F(Repaint, PaintingTilesHandsNothingToOtherThreads) {
   auto items = addItems(200);
-  for (int i = 0; i < 200; i += 2) items[i]->update(176, 176);  // the others wait: placeholders
+  // Half of them drawn for another tile size, the others waiting: placeholders.
+  for (int i = 0; i < 200; i += 2) items[i]->update(176, 176);
   resize(1280, 800);
   canvas().setSelectedIndex(2);
   const long before = pooledRuns();
@@ -111,7 +158,8 @@ TEST_F(Repaint, PaintingTilesHandsNothingToOtherThreads) {
 TEST_F(Repaint, ARefreshRepaintsOnlyWhatChangedOnTheScreen) {
   resize(600, 400);
   auto items = addItems(12);  // every place of the tile rows
-  for (int i : {0, 1, 2}) items[i]->update(176, 176);
+  const int w = canvas().pictureWidth(), h = canvas().pictureHeight();
+  for (int i : {0, 1, 2}) items[i]->update(w, h);
   paint();
   const QRect drawn = slotOf(0), arrives = slotOf(3), waits = slotOf(4);
 
@@ -120,7 +168,7 @@ TEST_F(Repaint, ARefreshRepaintsOnlyWhatChangedOnTheScreen) {
   EXPECT_TRUE(spinners.contains(waits.center()));
   EXPECT_LE(spinners.boundingRect().height(), 24) << "the spinners' row, not the whole tiles";
 
-  items[3]->update(176, 176);
+  items[3]->update(w, h);
   const QRegion arrival = canvas().refreshChanged();
   EXPECT_EQ(arrival.intersected(arrives), QRegion(arrives));
   EXPECT_FALSE(arrival.intersects(drawn));
@@ -128,8 +176,8 @@ TEST_F(Repaint, ARefreshRepaintsOnlyWhatChangedOnTheScreen) {
   EXPECT_FALSE(canvas().refreshChanged().intersects(arrives)) << "shown since";
 
   // A picture that comes while only its spinner is painted, and one while nothing of it is.
-  items[4]->update(176, 176);
-  items[5]->update(176, 176);
+  items[4]->update(w, h);
+  items[5]->update(w, h);
   paintPart(QRect(waits.center() - QPoint(5, 5), QSize(10, 10)));
   const QRegion whole = canvas().refreshChanged();
   EXPECT_EQ(whole.intersected(waits), QRegion(waits));

@@ -32,7 +32,12 @@ TEST_F(UpdateThread, ABurstOfRequestsStartsOneThreadFiftyMillisecondsAfterTheLas
   EXPECT_EQ(items[0]->calls, 1);
   scheduler.advance(1ms);
   for (auto& item : items) EXPECT_EQ(item->calls, 2);
-  EXPECT_EQ(items[0]->picture->Width(), 200);
+  // Drawn at the size the tile shows it at, 200 less the margins: no paint scales it.
+  for (auto& item : items) {
+    EXPECT_EQ(item->picture->Width(), 176);
+    EXPECT_EQ(item->picture->Height(), 176);
+  }
+  EXPECT_EQ(canvas().pictureWidth(), 176);
   EXPECT_FALSE(canvas().needsUpdate);
   EXPECT_FALSE(grid->Previewing());
 }
@@ -70,7 +75,7 @@ TEST_F(UpdateThread, ANewSizeAbortsTheRunningThread) {
   grid->Update(false);
   settle();
   // The aborted thread finished the tile it was on and stopped; the next rendered all at 100.
-  for (auto& item : items) EXPECT_EQ(item->picture->Width(), 100);
+  for (auto& item : items) EXPECT_EQ(item->picture->Width(), 76);
   EXPECT_EQ(items[3]->calls, 1);
   EXPECT_FALSE(grid->Previewing());
   EXPECT_FALSE(canvas().needsUpdate);

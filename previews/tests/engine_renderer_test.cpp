@@ -140,6 +140,27 @@ TEST_F(EngineRendererTest, ATileReadsItsDesignOnTheRenderThread) {
   EXPECT_TRUE(same(tile->currentImage(), expected->currentImage()));
 }
 
+// A scanned file's header is read there as well: the scan waits for the render thread's turn.
+TEST_F(EngineRendererTest, AHeaderIsReadOnTheRenderThread) {
+  const auto file = rt::New<rt::FolderItem>(star("star.dst"));
+  const auto direct = rt::New<hoopkit::DST_Header>(file);
+  renderer_ = std::make_unique<EngineRenderer>();
+  std::latch release(1);
+  auto holder = holdRenderThread(release);
+  ASSERT_TRUE(holder);
+  rt::Ref<hoopkit::DST_Header> header;
+  auto reader = spawn([&] { header = EngineRenderer::ReadHeader(*file); });
+  for (int step = 0; step < 20; ++step) scheduler_.advance(1ms);
+  EXPECT_TRUE(header.isNil()) << "the read waits for the render thread";
+
+  release.count_down();
+  ASSERT_TRUE(stepUntil([&] { return reader->State() == rt::Thread::NotRunning; }));
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->Error(), 0);
+  EXPECT_EQ(header->StitchCount(), direct->StitchCount());
+  EXPECT_EQ(header->Operator_Convert(), direct->Operator_Convert());
+}
+
 TEST_F(EngineRendererTest, ACallerOutsideTheThreadsGetsThePictureOfADirectRender) {
   os::setDisplaySource([] { return os::DisplayInfo{1440, 900, 331, 207}; });
   auto p = preview(star("real.dst"));
