@@ -117,12 +117,12 @@ void SliderCanvas::repaint() {
   Invalidate(false);
 }
 
+// Called by the paint, which then draws what it composed: no second paint.
 void SliderCanvas::CheckBackBuffer() {
   if (Width() == lastWidth_ && Height() == lastHeight_) return;
   lastWidth_ = Width();
   lastHeight_ = Height();
   initialize();
-  repaint();
 }
 
 int SliderCanvas::knobWidth() const {

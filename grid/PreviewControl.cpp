@@ -80,7 +80,9 @@ void PreviewControl::wireCanvas() {
 }
 
 void PreviewControl::wireScrollBar() {
-  ScrollBar1->ValueChanged.attach([this] { PreviewCanvas1->setScrollValue(ScrollBar1->Value()); });
+  ScrollBar1->ValueChanged.attach([this] {
+    if (!nudging_) PreviewCanvas1->setScrollValue(ScrollBar1->Value());
+  });
 }
 
 // Opening, resizing, closing.
@@ -126,11 +128,14 @@ void PreviewControl::scrollValueChanged(int value) {
 }
 
 // Moves the bar one step and back to the value it had: at the maximum, where the step is
-// clamped away, it stays put rather than ending one pixel short.
+// clamped away, it stays put rather than ending one pixel short. The canvas stays where it is
+// meanwhile: following the bar there and back would repaint it whole, at every batch of tiles.
 void PreviewControl::nudgeScrollBar() {
   const int value = ScrollBar1->Value();
+  nudging_ = true;
   ScrollBar1->setValue(value + 1);
   ScrollBar1->setValue(value);
+  nudging_ = false;
 }
 
 // Updates.

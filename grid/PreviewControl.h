@@ -91,4 +91,5 @@ class PreviewControl : public rt::ContainerControl {
   rt::Ref<rt::ScrollBar> ScrollBar1;
   rt::String LabelText;
   rt::Ref<PC_UpdateThread> UpdateThread;
+  bool nudging_ = false;
 };

@@ -155,4 +155,22 @@ TEST_F(TexturedSliderTest, RangeAndValueSettersMoveNothing) {
   EXPECT_EQ(log, std::vector<std::string>{"400"});
 }
 
+// A track given a new width is composed anew by the paint that finds it, which draws it then:
+// it asks for no second paint.
+TEST_F(TexturedSliderTest, ANewWidthIsPaintedOnce) {
+  QApplication::processEvents();
+  struct PaintCount : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+    int paints = 0;
+  } count;
+  track()->widget()->installEventFilter(&count);
+  track()->setBounds(track()->Left(), track()->Top(), 160, 14);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(count.paints, 1);
+}
+
 }  // namespace

@@ -215,5 +215,22 @@ TEST_F(Repaint, TheFirstTilesRepaintTheEmptyGridsMessage) {
   }
 }
 
+// Tiles added past the view change the scroll bar alone, one at a time or by batches.
+TEST_F(Repaint, TilesAddedPastTheViewRepaintNoneOfTheCanvas) {
+  resize(600, 400);
+  addItems(30);
+  QCoreApplication::processEvents();
+  PaintRecorder recorder;
+  canvas().widget()->installEventFilter(&recorder);
+  const int maximum = grid->scrollBar().Maximum();
+  addItems(10);
+  canvas().addObjects({rt::New<FakeItem>(0), rt::New<FakeItem>(0)});
+  QCoreApplication::processEvents();
+  EXPECT_GT(grid->scrollBar().Maximum(), maximum);
+  EXPECT_EQ(grid->scrollBar().Value(), 0);
+  EXPECT_EQ(canvas().scrollValue(), 0);
+  EXPECT_TRUE(recorder.painted.isEmpty()) << recorder.painted.boundingRect().height();
+}
+
 }  // namespace
 }  // namespace gridtest

@@ -33,6 +33,10 @@ class CanvasWidget : public QWidget {
   void keyPressEvent(QKeyEvent* e) override {
     if (!canvas_.keyPress(*e)) QWidget::keyPressEvent(e);
   }
+  // A canvas draws no mark of the focus, so the focus coming or going repaints none of it (Qt's
+  // own handlers repaint the whole widget).
+  void focusInEvent(QFocusEvent*) override {}
+  void focusOutEvent(QFocusEvent*) override {}
 
  private:
   Canvas& canvas_;

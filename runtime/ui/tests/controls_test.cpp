@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -89,6 +91,29 @@ TEST_F(Controls, AControlKeepsTheVisibilityItWasGivenBeforeItsWindow) {
   }
   canvases[1]->setVisible(true);
   EXPECT_TRUE(canvases[1]->widget()->isVisible());
+}
+
+// A canvas draws no focus mark, so the focus coming and going asks for no paint of it.
+TEST_F(Controls, TheFocusRepaintsNoCanvas) {
+  auto window = rt::New<rt::Window>(300, 200);
+  auto canvas = rt::New<rt::Canvas>();
+  canvas->setBounds(0, 0, 300, 200);
+  canvas->setAcceptFocus(true);
+  int paints = 0;
+  canvas->Paint.attach([&](rt::Graphics&) { ++paints; });
+  window->addControl(canvas);
+  window->Show();
+  QCoreApplication::processEvents();
+  paints = 0;
+  for (const QEvent::Type type : {QEvent::FocusIn, QEvent::FocusOut}) {
+    QFocusEvent focus(type, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(canvas->widget(), &focus);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(paints, 0);
+  canvas->Invalidate(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints, 1) << "its own requests still paint it";
 }
 
 // A still wheel draws nothing over its parent; started and stopped it stays shown.
