@@ -1,5 +1,8 @@
 #include "previews/EngineRenderer.h"
 
+#include <optional>
+#include <utility>
+
 #include "previews/RenderBudget.h"
 #include "runtime/threads/Priority.h"
 
@@ -28,33 +31,49 @@ EngineRenderer* EngineRenderer::current() noexcept {
   return newest;
 }
 
+namespace {
+
+// Runs job on the current renderer's thread while the caller waits; on the caller's thread when
+// there is none.
+template <class F>
+auto onRenderThread(F&& job, std::optional<rt::JobThread::Duration> budget) {
+  EngineRenderer* renderer = EngineRenderer::current();
+  return renderer ? renderer->run(std::forward<F>(job), budget) : job();
+}
+
+// What make(item) reads from the file, read on the render thread. The engine keeps a reference
+// to the item it reads, so the job gets an item of its own, which nothing on the GUI thread
+// touches until the job is over. What it reads is made on the job's thread and handed over
+// whole with the result.
+template <class Make>
+auto readOnRenderThread(const rt::FolderItem& file, Make make) {
+  const auto own = rt::New<rt::FolderItem>(file.path());
+  return onRenderThread([&own, &make] { return make(own); }, RenderBudget::kTime);
+}
+
+}  // namespace
+
 rt::Ref<rt::Picture> EngineRenderer::PreviewGL(const hoopkit::EM_File& design,
                                                const rt::Ref<rt::Array<rt::Color>>& colors,
                                                std::int32_t height, std::int32_t width,
                                                double lineWeight, rt::Color backColor) {
   // The job takes no reference of its own: the counts are the GUI thread's.
-  auto draw = [&design, &colors, height, width, lineWeight, backColor] {
-    return design.PreviewGL(colors, height, width, lineWeight, backColor);
-  };
-  EngineRenderer* renderer = current();
-  return renderer ? renderer->run(draw, RenderBudget::timeFor(width, height)) : draw();
+  return onRenderThread(
+      [&design, &colors, height, width, lineWeight, backColor] {
+        return design.PreviewGL(colors, height, width, lineWeight, backColor);
+      },
+      RenderBudget::timeFor(width, height));
 }
 
 rt::Ref<hoopkit::EM_File> EngineRenderer::Read(const rt::FolderItem& file, std::int32_t format) {
-  // The engine keeps a reference to the item it reads, so the job gets an item of its own, which
-  // nothing on the GUI thread touches until the job is over. The design and everything in it
-  // are made on the job's thread and handed over whole with the result.
-  const auto own = rt::New<rt::FolderItem>(file.path());
-  auto read = [&own, format] { return rt::New<hoopkit::EM_File>(own, format); };
-  EngineRenderer* renderer = current();
-  return renderer ? renderer->run(read, RenderBudget::kTime) : read();
+  return readOnRenderThread(file, [format](const rt::Ref<rt::FolderItem>& own) {
+    return rt::New<hoopkit::EM_File>(own, format);
+  });
 }
 
 rt::Ref<hoopkit::DST_Header> EngineRenderer::ReadHeader(const rt::FolderItem& file) {
-  const auto own = rt::New<rt::FolderItem>(file.path());
-  auto read = [&own] { return rt::New<hoopkit::DST_Header>(own); };
-  EngineRenderer* renderer = current();
-  return renderer ? renderer->run(read, RenderBudget::kTime) : read();
+  return readOnRenderThread(
+      file, [](const rt::Ref<rt::FolderItem>& own) { return rt::New<hoopkit::DST_Header>(own); });
 }
 
 void EngineRenderer::Withdraw(rt::Thread& waiter) {
