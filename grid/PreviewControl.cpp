@@ -1,5 +1,7 @@
 #include "grid/PreviewControl.h"
 
+#include <QWidget>
+
 #include "grid/Badge.h"
 #include "grid/FilePreviewer.h"
 #include "grid/PC_UpdateThread.h"
@@ -242,6 +244,22 @@ void PreviewControl::paintEmptyMessage(rt::Graphics& g) {
   g.DrawString(message, x, y);
 }
 
+namespace {
+
+// The height of the strip's dark band along the canvas's bottom edge.
+constexpr int kLabelBand = 24;
+
+}  // namespace
+
+void PreviewControl::setLabel(const rt::String& text) {
+  if (text.bytes() == LabelText.bytes()) return;
+  LabelText = text;
+  // Nothing else may repaint soon: a label set while a contextual menu runs comes after the
+  // press's paint. Only the strip's band is drawn again.
+  const QWidget* widget = PreviewCanvas1->widget();
+  PreviewCanvas1->Invalidate(0, widget->height() - kLabelBand, widget->width(), kLabelBand, false);
+}
+
 void PreviewControl::paintLabel(rt::Graphics& g) {
   if (LabelText.bytes().empty()) return;
   rt::BusyCursorOff busyOff;
@@ -249,7 +267,7 @@ void PreviewControl::paintLabel(rt::Graphics& g) {
   const int h = g.Height();
   g.setTransparency(33);
   g.setForeColor(rt::Color(0x000000));
-  g.FillRect(0, h - 24, w, 32);
+  g.FillRect(0, h - kLabelBand, w, 32);
   g.setTransparency(10);
   g.setForeColor(rt::Color(0xFFFFFF));
   g.DrawString(LabelText, 7, h - 7, w, true);

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QMainWindow>
 
+#include "runtime/ui/MessageDialog.h"
 #include "runtime/ui/ModalScript.h"
 #include "windows/Window_Alert.h"
 
@@ -10,10 +11,13 @@ namespace {
 
 void showModal(Window_Alert& alert, QWidget* parent) {
   QMainWindow* window = alert.mainWindow();
+  // Shown over the window it belongs to, as that window's transient, even when it is modal for
+  // the whole application: a compositor places it there.
   if (parent) {
     window->setParent(parent->window(), window->windowFlags());
     window->setWindowModality(Qt::WindowModal);
   } else {
+    rt::StandOverOwner(*window);
     window->setWindowModality(Qt::ApplicationModal);
   }
   QEventLoop loop;

@@ -24,6 +24,7 @@ namespace {
 
 constexpr rt::Color kPen(0xAAAAAA);
 constexpr const char* kFitTexts[] = {"Fit Width", "Scale to fit"};
+constexpr const char* kUnreadableMessage = "File Preview Error";
 
 geo::Size sizeOf(const rt::Control& c) {
   return {c.Width(), c.Height()};
@@ -44,6 +45,8 @@ class pictureViewer::Render : public rt::Thread {
   const rt::Ref<rt::Picture>& picture() const noexcept { return picture_; }
   // The header of the design as it was read for the picture; nil when it did not read.
   const rt::Ref<hoopkit::DST_Header>& drawnFrom() const noexcept { return drawnFrom_; }
+  // Whether the design could not be read, or could not be shown, when drawn.
+  bool unreadable() const noexcept { return unreadable_; }
 
  protected:
   void Event_Run() override {
@@ -54,7 +57,11 @@ class pictureViewer::Render : public rt::Thread {
       ~Handover() { render.post(); }
     } handover{*this};
     try {
-      if (view_) picture_ = design_->getRealPic(scale_, &drawnFrom_);
+      if (view_) {
+        picture_ = design_->getRealPic(scale_, &drawnFrom_);
+        // No header came back although the size was within reach by the header kept.
+        unreadable_ = !picture_ && !drawnFrom_ && design_->RealPicSize(scale_).has_value();
+      }
     } catch (const rt::JobWithdrawn&) {
       // The view let this drawing go.
     }
@@ -73,6 +80,7 @@ class pictureViewer::Render : public rt::Thread {
   float scale_;
   rt::Ref<rt::Picture> picture_;
   rt::Ref<hoopkit::DST_Header> drawnFrom_;
+  bool unreadable_ = false;
 };
 
 pictureViewer::pictureViewer(rt::Window& holder) : holder_(holder) {
@@ -286,16 +294,23 @@ void pictureViewer::pictureArrived(Render& render) {
   pending_ = nullptr;
   image = render.picture();
   shownScale_ = render.scale();
-  // The file was rewritten since its header was read: the window follows the design drawn.
-  if (render.drawnFrom() && myDST && !myDST->SameDesignAs(*render.drawnFrom())) {
-    myDST = rt::New<DST_Preview>(myDST->myFolderItem, render.drawnFrom());
-    DesignChanged();
+  const bool wasUnreadable = std::exchange(unreadable_, render.unreadable());
+  // The file was rewritten since its header was read, or reads again: the window follows the
+  // design drawn.
+  if (render.drawnFrom() && myDST) {
+    const bool same = myDST->SameDesignAs(*render.drawnFrom());
+    if (!same) myDST = rt::New<DST_Preview>(myDST->myFolderItem, render.drawnFrom());
+    if (!same || wasUnreadable) DesignChanged();
   }
   const bool first = std::exchange(awaitingFirst_, false);
   if (first && image) options_->setEnabled(true);
   updateMeasurements();
   SetCursor();
-  if (first && !image) DrawingFailed();
+  if (first && !image) {
+    DrawingFailed();
+  } else if (unreadable_) {
+    DesignUnreadable();
+  }
 }
 
 void pictureViewer::reportMissingFile() {
@@ -344,10 +359,16 @@ void pictureViewer::pictureCanvas_Paint(rt::Graphics& g) {
   g.DrawRect(0, 0, g.Width(), g.Height());
 }
 
+rt::String pictureViewer::noPictureText() {
+  const rt::String text = nilStringInfo();
+  if (!rt::Trim(text).empty()) return text;
+  // Only a design that was read can be too large to draw.
+  return unreadable_ ? rt::String(kUnreadableMessage) : Localize::kLOC_nilPictureMessage();
+}
+
 void pictureViewer::paintNoPicture(rt::Graphics& g) {
   g.setTextSize(10);
-  rt::String text = nilStringInfo();
-  if (rt::Trim(text).empty()) text = Localize::kLOC_nilPictureMessage();
+  const rt::String text = noPictureText();
   const int width = static_cast<int>(g.StringWidth(text));
   g.DrawString(text, g.Width() / 2 - width / 2, g.Height() / 2 + g.TextAscent() / 2);
 }

@@ -232,5 +232,23 @@ TEST_F(Repaint, TilesAddedPastTheViewRepaintNoneOfTheCanvas) {
   EXPECT_TRUE(recorder.painted.isEmpty()) << recorder.painted.boundingRect().height();
 }
 
+// The strip shows a new label, or goes, without waiting for anything else to repaint: a label
+// set while a contextual menu runs comes after the press's paint.
+TEST_F(Repaint, ANewLabelRepaintsTheStrip) {
+  addItems(3);
+  QCoreApplication::processEvents();
+  QWidget* widget = canvas().widget();
+  PaintRecorder recorder;
+  widget->installEventFilter(&recorder);
+  const QRect strip(0, widget->height() - 24, widget->width(), 24);
+  for (const char* text : {"1 design: 10,720 stitches", "2 designs", ""}) {
+    SCOPED_TRACE(text);
+    recorder.painted = QRegion();
+    grid->setLabel(text);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.painted.intersected(strip), QRegion(strip));
+  }
+}
+
 }  // namespace
 }  // namespace gridtest

@@ -1,9 +1,12 @@
 #include "runtime/ui/MessageDialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 #include <vector>
 
 #include "runtime/ui/ControlText.h"
@@ -31,6 +34,32 @@ QMessageBox::Icon qtIcon(int icon) {
 }
 
 }  // namespace
+
+QWidget* DialogOwner(QWidget* parent) {
+  if (parent) return parent->window();
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isVisible()) return active;
+  // The window the application made last of those shown.
+  const QList<QWidget*> shown = QApplication::topLevelWidgets();
+  const QWindowList windows = QGuiApplication::topLevelWindows();
+  for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+    for (QWidget* widget : shown) {
+      if (widget->windowHandle() == *window && widget->isVisible() &&
+          widget->windowType() == Qt::Window)
+        return widget;
+    }
+  }
+  return nullptr;
+}
+
+void StandOverOwner(QWidget& dialog) {
+  if (dialog.parentWidget()) return;
+  QWidget* owner = DialogOwner(nullptr);
+  if (!owner || owner == &dialog) return;
+  dialog.winId();
+  owner->winId();
+  dialog.windowHandle()->setTransientParent(owner->windowHandle());
+}
 
 MessageDialog::MessageDialog()
     : ActionButton(New<MessageDialogButton>("OK", true)),
@@ -67,6 +96,8 @@ int MessageDialog::showForReal(QWidget* parent,
                                const std::vector<Ref<MessageDialogButton>>& buttons) {
   QMessageBox box(qtIcon(Icon), windowTitleText(Title), text(Message), QMessageBox::NoButton,
                   parent);
+  // Without a parent it stays modal for the whole application, but is still shown over a window.
+  StandOverOwner(box);
   // The texts carry file and design names: whatever they hold is shown as it stands.
   box.setTextFormat(Qt::PlainText);
   box.setInformativeText(text(Explanation));
