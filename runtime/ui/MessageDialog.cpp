@@ -105,7 +105,12 @@ int MessageDialog::showForReal(QWidget* parent,
     label->setTextFormat(Qt::PlainText);
     label->setOpenExternalLinks(false);
   }
-  if (parent) box.setWindowModality(Qt::WindowModal);
+  if (parent) {
+    box.setWindowModality(Qt::WindowModal);
+    // Qt makes a message box modal within its window a sheet, which Wayland's decorations leave
+    // without a title bar: it stays a dialog, with its title, over its window.
+    box.setWindowFlags((box.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+  }
   std::vector<QAbstractButton*> shown;
   for (const auto& button : buttons) {
     QMessageBox::ButtonRole role = button == CancelButton   ? QMessageBox::RejectRole

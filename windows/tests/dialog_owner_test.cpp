@@ -1,5 +1,6 @@
 // Every alert and question stands over the window it belongs to: its window is that window's
-// transient, so that any window manager or compositor places it there.
+// transient, so that a window manager or compositor places it there, and it is a dialog with a
+// title bar.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -39,6 +40,7 @@ class DialogOwnerTest : public WindowsFixture {
   struct Seen {
     QPointer<QWindow> transientParent;
     Qt::WindowModality modality = Qt::NonModal;
+    Qt::WindowType type = Qt::Widget;
     bool shown = false;
   };
 
@@ -55,6 +57,7 @@ class DialogOwnerTest : public WindowsFixture {
       seen.shown = true;
       seen.transientParent = modal->windowHandle()->transientParent();
       seen.modality = modal->windowModality();
+      seen.type = modal->windowType();
       if (auto* dialog = qobject_cast<QDialog*>(modal))
         dialog->reject();
       else
@@ -104,6 +107,8 @@ TEST_F(DialogOwnerTest, EachAlertAndQuestionStandsOverItsWindow) {
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.transientParent, browserWindow());
     EXPECT_EQ(seen.modality, c.modality);
+    // A dialog, which every desktop gives a title bar (a sheet gets none under Wayland).
+    EXPECT_EQ(seen.type, Qt::Dialog);
   }
 }
 
