@@ -359,7 +359,7 @@ void pictureViewer::pictureCanvas_Paint(rt::Graphics& g) {
   g.DrawRect(0, 0, g.Width(), g.Height());
 }
 
-rt::String pictureViewer::noPictureText() {
+rt::String pictureViewer::noPictureText() const {
   const rt::String text = nilStringInfo();
   if (!rt::Trim(text).empty()) return text;
   // Only a design that was read can be too large to draw.

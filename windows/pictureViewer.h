@@ -63,7 +63,7 @@ class pictureViewer : public rt::ContainerControl {
   // Whether the last drawing found the design unreadable.
   bool unreadable() const noexcept { return unreadable_; }
   // What the canvas says while it has no picture.
-  rt::String noPictureText();
+  rt::String noPictureText() const;
 
   rt::Ref<DST_Preview> myDST;
   rt::Ref<rt::Picture> image;

@@ -130,6 +130,8 @@ TEST_F(InspectorTest, ADesignBeyondTheCeilingOpensAtTheLargestZoomThatFits) {
       EXPECT_EQ(view.image->Width(), row.width);
     } else {
       EXPECT_TRUE(view.image.isNil());
+      EXPECT_EQ(view.noPictureText().toStdString(),
+                "Sorry.  Your computer cannot draw previews this large.");
     }
     EXPECT_EQ(inspector->DuoLabel1()->Text(), p->StatsShort());
     inspector->Close();
