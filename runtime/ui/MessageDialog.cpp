@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "runtime/threads/Scheduler.h"
 #include "runtime/ui/ControlText.h"
 #include "runtime/ui/ModalScript.h"
 
@@ -42,6 +43,7 @@ Ref<MessageDialogButton> MessageDialog::ShowModal() {
 }
 
 Ref<MessageDialogButton> MessageDialog::ShowModalWithin(QWidget* parent) {
+  requireMainContext("A modal dialog");
   std::vector<Ref<MessageDialogButton>> buttons = shownButtons();
   int chosen;
   if (ModalScript* script = ModalScript::active()) {
