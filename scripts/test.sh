@@ -73,9 +73,13 @@ export LSAN_OPTIONS=suppressions=$root/.ci/lsan.supp
 # exit, and it crashes now and then on a rasteriser thread that is being torn down meanwhile.
 export LP_NUM_THREADS=0
 
-# The tests run on a private session bus, which ends with them and takes the daemons it started
-# along (the desktop's virtual file system answers a test's GIO calls on it). Those daemons make
-# no FUSE mount: it would sit in the private runtime folder, outliving them.
+# Nothing of the desktop the command was typed in: no display and no session bus of the user's.
+# A test that needs a bus starts a private one of its own (dbus-run-session, as the X11 and
+# end-to-end tests do), which ends with the test and takes the daemons it started along (the
+# desktop's virtual file system answers a GIO call on it); one bus shared by tests running side
+# by side would hand one test's program the files of another's, as a second start does. Those
+# daemons make no FUSE mount: it would sit in the private runtime folder, outliving them.
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
 export GVFS_DISABLE_FUSE=1
 cd "$BRODELLE_BUILD_DIR"
-env "$run_mark" dbus-run-session -- ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+env "$run_mark" ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
