@@ -25,8 +25,8 @@ bash "$root/scripts/build.sh"
 # A private desktop: nothing a test writes reaches the user's home or caches.
 scratch=$(mktemp -d)
 # Whatever the tests started ends with the run, before its folders go: a process still alive
-# that carries this run's mark is asked to end, then made to (the desktop's daemons, started on
-# the private bus, normally end with it), and a mount left inside the private folders is lifted.
+# that carries this run's mark is asked to end, then made to (the desktop daemons a test's private
+# bus started normally end with that bus), and a mount left inside the private folders is lifted.
 run_mark=BRODELLE_TEST_RUN=$scratch
 started_here() {
   local entry
@@ -40,7 +40,8 @@ end_the_run() {
   set +e
   pids=$(started_here)
   if [[ -n $pids ]]; then
-    echo "test.sh: ending what the tests left running: $(ps -o comm= -p "${pids//$'\n'/,}" | xargs)" >&2
+    echo "test.sh: ending what the tests left running:" \
+      "$(ps -o comm= -p "${pids//$'\n'/,}" | xargs)" >&2
     kill -TERM $pids 2>/dev/null || true
     for ((tries = 0; tries < 50; ++tries)); do
       [[ -z $(started_here) ]] && break
@@ -51,7 +52,7 @@ end_the_run() {
   fi
   findmnt -rn -o TARGET | grep -F "$scratch" | while read -r mount; do
     echo "test.sh: lifting the mount the tests left: $mount" >&2
-    umount -l "$mount" 2>/dev/null || fusermount3 -uz "$mount" 2>/dev/null || fusermount -uz "$mount" || true
+    umount -l "$mount" 2>/dev/null || fusermount3 -uz "$mount" 2>/dev/null || true
   done
   rm -rf "$scratch" || echo "test.sh: could not remove $scratch" >&2
   exit "$status"
