@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-apps x11-utils openbox
   weston qt6-wayland
   dbus
+  gvfs gvfs-fuse gvfs-backends
   libcairo2-dev libpoppler-glib-dev libpoppler-cpp-dev libfontconfig-dev libfreetype-dev
   adwaita-icon-theme fonts-inter-variable qt6-svg-dev
   libplist-dev shared-mime-info desktop-file-utils libgdk-pixbuf2.0-bin libglib2.0-bin

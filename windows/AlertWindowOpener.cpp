@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QMainWindow>
 
+#include "runtime/threads/Scheduler.h"
 #include "runtime/ui/MessageDialog.h"
 #include "runtime/ui/ModalScript.h"
 #include "windows/Window_Alert.h"
@@ -30,6 +31,7 @@ void showModal(Window_Alert& alert, QWidget* parent) {
 
 void AlertWindowOpener::open(const rt::String& main, const rt::String& sub, const rt::String& title,
                              bool showCancel, QWidget* parent) {
+  rt::requireMainContext("A modal alert");
   if (rt::ModalScript* script = rt::ModalScript::active()) {
     rt::ModalRecord record{title, main, sub, {"OK"}};
     if (showCancel) record.buttons.emplace_back("Cancel");

@@ -33,8 +33,8 @@ Ref<FolderItem> absoluteItem(const std::string& given) {
 }
 
 // Qt must never see a C++ exception: one that leaves an event handler is reported here and the
-// event counts as not handled. The unwind exception of a parked thread passes through, since
-// a thread may be parked inside an event it sent.
+// event counts as not handled. No thread is ever parked beneath a dispatch (the scheduler refuses
+// its yields there), so the unwinding of a killed thread never has to pass through Qt.
 class GuardedApplication final : public QApplication {
  public:
   using QApplication::QApplication;
@@ -42,9 +42,10 @@ class GuardedApplication final : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override {
     std::exception_ptr failure;
     try {
+      const QtDispatchScope dispatch;
       return QApplication::notify(receiver, event);
     } catch (...) {
-      rethrowIfUnwinding();
+      failIfUnwinding();
       failure = std::current_exception();
     }
     Application::reportUnhandled(failure);
@@ -163,9 +164,10 @@ void Application::setMenuBar(const Ref<rt::MenuBar>& bar) {
 void Application::guarded(const std::function<void()>& work) {
   std::exception_ptr failure;
   try {
+    const QtDispatchScope dispatch;
     work();
   } catch (...) {
-    rethrowIfUnwinding();
+    failIfUnwinding();
     failure = std::current_exception();
   }
   if (failure) reportUnhandled(failure);

@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <vector>
 
+#include "runtime/threads/Scheduler.h"
 #include "runtime/ui/ControlText.h"
 #include "runtime/ui/ModalScript.h"
 
@@ -71,6 +72,7 @@ Ref<MessageDialogButton> MessageDialog::ShowModal() {
 }
 
 Ref<MessageDialogButton> MessageDialog::ShowModalWithin(QWidget* parent) {
+  requireMainContext("A modal dialog");
   std::vector<Ref<MessageDialogButton>> buttons = shownButtons();
   int chosen;
   if (ModalScript* script = ModalScript::active()) {
