@@ -30,10 +30,9 @@ CFBundleRef mainBundle() {
 
 }  // namespace
 
-CFBundle::CFBundle() : CFType(mainBundle(), true, ClassID()) {
-  // The main bundle is a Get answer: the count adopted above is made our own here.
-  Retain();
-}
+// The main bundle is a Get answer: the wrapper takes a count of its own, which only it gives
+// back (a caller's Release without a Retain raises, as for every wrapper).
+CFBundle::CFBundle() : CFType(mainBundle(), false, ClassID()) {}
 
 CFTypeID CFBundle::ClassID() {
   static const CFTypeID id = CFBundleGetTypeID();
