@@ -1,7 +1,9 @@
 #include "platform/graphics/CGBitmapContext.h"
 
 #include <limits>
+#include <memory>
 
+#include "os/PixelBudget.h"
 #include "platform/graphics/CGImage.h"
 
 namespace CoreGraphics {
@@ -21,10 +23,11 @@ std::int64_t rowBytes(std::int32_t width, std::int32_t height, std::int32_t bits
   return row / 8;
 }
 
-// The memory a context of that size draws into; nil when the size is refused.
+// The memory a context of that size draws into; nil when the size is refused, the program's
+// pixel budget included.
 rt::Ref<rt::MemoryBlock> pixelsFor(std::int32_t width, std::int32_t height, std::int32_t bits) {
   const std::int64_t row = rowBytes(width, height, bits);
-  if (row < 0) return nullptr;
+  if (row < 0 || std::int64_t{width} * height > os::kMaxPicturePixels) return nullptr;
   return rt::New<rt::MemoryBlock>(row * height);
 }
 
@@ -36,10 +39,16 @@ CFTypeRef create(const rt::Ref<rt::MemoryBlock>& data, std::int32_t width, std::
       Function<CGContextRef (*)(void*, std::size_t, std::size_t, std::size_t, std::size_t,
                                 os::cg::CGColorSpaceRef, std::uint32_t)>("CGBitmapContextCreate");
   if (!colorSpace) throw rt::NilObjectException();
-  return make(data->data(), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
-              static_cast<std::size_t>(bits),
-              static_cast<std::size_t>(rowBytes(width, height, bits)),
-              Ref<os::cg::CGColorSpace>(colorSpace.get()), static_cast<std::uint32_t>(info));
+  CGContextRef context =
+      make(data->data(), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+           static_cast<std::size_t>(bits), static_cast<std::size_t>(rowBytes(width, height, bits)),
+           Ref<os::cg::CGColorSpace>(colorSpace.get()), static_cast<std::uint32_t>(info));
+  // The system context may outlive this wrapper (another wrapper of its reference): it keeps
+  // the pixels it draws into.
+  if (context)
+    Function<void (*)(CGContextRef, std::shared_ptr<const void>)>("CGBitmapContextSetDataOwner")(
+        context, std::make_shared<const rt::Ref<rt::MemoryBlock>>(data));
+  return context;
 }
 
 }  // namespace
