@@ -14,6 +14,7 @@ packages=(
   weston qt6-wayland
   dbus
   libcairo2-dev libpoppler-glib-dev libpoppler-cpp-dev libfontconfig-dev libfreetype-dev
+  qpdf
   adwaita-icon-theme fonts-inter-variable qt6-svg-dev
   libplist-dev shared-mime-info desktop-file-utils libgdk-pixbuf2.0-bin libglib2.0-bin
   clang libclang-rt-dev lld
