@@ -29,6 +29,21 @@ bool drawable(CGRect r) {
          r.size.height != 0;
 }
 
+// Whether cairo's CTM may become current * t: finite, with a determinant that is a normal
+// number and an inverse that is finite. cairo refuses a singular CTM and stops drawing for good;
+// one that is nearly so breaks its later arithmetic alike.
+bool acceptable(cairo_t* cr, const cairo_matrix_t& t) {
+  if (!finite({t.xx, t.yx, t.xy, t.yy, t.x0, t.y0})) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_matrix_multiply(&m, &t, &m);
+  if (!finite({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0})) return false;
+  const double det = m.xx * m.yy - m.yx * m.xy;
+  if (!std::isnormal(det) || !std::isfinite(1 / det)) return false;
+  if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return false;
+  return finite({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
+}
+
 // The CTM that makes cairo's top-down device space Core Graphics' bottom-up one.
 cairo_matrix_t flipFor(cairo_surface_t* surface) {
   cairo_matrix_t m;
@@ -141,13 +156,48 @@ void ellipse(cairo_t* cr, CGRect r) {
   cairo_user_to_device_distance(cr, &ax, &ay);
   cairo_user_to_device_distance(cr, &bx, &by);
   if (!(std::hypot(ax, ay) < kMaxDeviceExtent) || !(std::hypot(bx, by) < kMaxDeviceExtent)) return;
+  const cairo_matrix_t unitCircle{r.size.width / 2,
+                                  0,
+                                  0,
+                                  r.size.height / 2,
+                                  r.origin.x + r.size.width / 2,
+                                  r.origin.y + r.size.height / 2};
+  if (!acceptable(cr, unitCircle)) return;
   cairo_save(cr);
-  cairo_translate(cr, r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
-  cairo_scale(cr, r.size.width / 2, r.size.height / 2);
+  cairo_transform(cr, &unitCircle);
   cairo_new_sub_path(cr);
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_close_path(cr);
   cairo_restore(cr);
+}
+
+// Whether a circle is one cairo can hold: its centre and radius finite, and both within its
+// device coordinates.
+bool arcFits(cairo_t* cr, double x, double y, double radius) {
+  if (!finite({x, y, radius})) return false;
+  double ax = radius, ay = 0, bx = 0, by = radius;
+  cairo_user_to_device_distance(cr, &ax, &ay);
+  cairo_user_to_device_distance(cr, &bx, &by);
+  cairo_user_to_device(cr, &x, &y);
+  return std::hypot(ax, ay) < kMaxDeviceExtent && std::hypot(bx, by) < kMaxDeviceExtent &&
+         std::fabs(x) < kMaxDeviceExtent && std::fabs(y) < kMaxDeviceExtent;
+}
+
+// An arc cairo draws in bounded time: one it cannot hold adds nothing, and a sweep of more
+// than two turns in the drawing direction is one turn and the rest, which ends where it would
+// (cairo would trace every turn).
+void arc(cairo_t* cr, double x, double y, double radius, double start, double end, bool clockwise) {
+  constexpr double kTurn = 2 * M_PI;
+  if (!finite({start, end}) || !arcFits(cr, x, y, radius)) return;
+  double sweep = end - start;
+  if (!std::isfinite(sweep)) sweep = end > start ? kTurn : -kTurn;
+  const bool forwards = clockwise ? sweep <= 0 : sweep >= 0;
+  if (!forwards)
+    sweep = std::fmod(sweep, kTurn);  // cairo goes the other way round by less than a turn
+  else if (std::fabs(sweep) > 2 * kTurn)
+    sweep = std::copysign(kTurn + std::fmod(std::fabs(sweep), kTurn), sweep);
+  const double from = std::remainder(start, kTurn);
+  (clockwise ? cairo_arc_negative : cairo_arc)(cr, x, y, radius, from, from + sweep);
 }
 
 CGRect rectOf(double x0, double y0, double x1, double y1) {
@@ -199,20 +249,8 @@ void applyAntialias(CGContextRef c) {
                                       : CAIRO_ANTIALIAS_NONE);
 }
 
-// Whether the CTM may become current * t: finite and invertible, else cairo would refuse it
-// and stop drawing for good.
-bool acceptable(CGContextRef c, const cairo_matrix_t& t) {
-  if (!finite({t.xx, t.yx, t.xy, t.yy, t.x0, t.y0})) return false;
-  cairo_matrix_t m;
-  cairo_get_matrix(c->cairo(), &m);
-  cairo_matrix_multiply(&m, &t, &m);
-  if (!finite({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0})) return false;
-  const double det = m.xx * m.yy - m.yx * m.xy;
-  return std::isfinite(det) && det != 0 && cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS;
-}
-
 void transform(CGContextRef c, const cairo_matrix_t& t) {
-  if (acceptable(c, t)) cairo_transform(c->cairo(), &t);
+  if (acceptable(c->cairo(), t)) cairo_transform(c->cairo(), &t);
 }
 
 bool validUtf8(const std::string& text) {
@@ -419,21 +457,24 @@ void CGContext::syncBitmap() {
 
 void CGContextAddArc(CGContextRef c, CGFloat x, CGFloat y, CGFloat radius, CGFloat startAngle,
                      CGFloat endAngle, std::int32_t clockwise) {
-  if (!c) return;
   // User space runs y upwards, so cairo's increasing angles turn counter-clockwise here.
-  (clockwise ? cairo_arc_negative : cairo_arc)(c->cairo(), x, y, radius, startAngle, endAngle);
+  if (c) arc(c->cairo(), x, y, radius, startAngle, endAngle, clockwise != 0);
 }
 
+// The corner at (x1, y1) between the lines from the current point and to (x2, y2), rounded by
+// a circle of the radius touching both. A corner that cannot be rounded (no angle, no radius,
+// or a circle cairo cannot hold) is a line to it.
 void CGContextAddArcToPoint(CGContextRef c, CGFloat x1, CGFloat y1, CGFloat x2, CGFloat y2,
                             CGFloat radius) {
-  if (!c) return;
+  if (!c || !finite({x1, y1})) return;
   cairo_t* cr = c->cairo();
   double x0 = x1, y0 = y1;
   if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x0, &y0);
   const double ax = x0 - x1, ay = y0 - y1, bx = x2 - x1, by = y2 - y1;
   const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
   const double cross = ax * by - ay * bx;
-  if (la == 0 || lb == 0 || radius <= 0 || std::fabs(cross) < 1e-12) {
+  if (!finite({x2, y2, radius, la, lb, cross}) || la == 0 || lb == 0 || radius <= 0 ||
+      std::fabs(cross) < 1e-12) {
     cairo_line_to(cr, x1, y1);
     return;
   }
@@ -445,9 +486,13 @@ void CGContextAddArcToPoint(CGContextRef c, CGFloat x1, CGFloat y1, CGFloat x2, 
   const double bis = std::hypot(bisx, bisy);
   const double d = radius / std::sin(angle / 2);
   const double cx = x1 + bisx / bis * d, cy = y1 + bisy / bis * d;
+  if (!finite({t0x, t0y, t1x, t1y, cx, cy}) || !arcFits(cr, cx, cy, radius)) {
+    cairo_line_to(cr, x1, y1);
+    return;
+  }
   const double a0 = std::atan2(t0y - cy, t0x - cx), a1 = std::atan2(t1y - cy, t1x - cx);
   cairo_line_to(cr, t0x, t0y);
-  (cross > 0 ? cairo_arc_negative : cairo_arc)(cr, cx, cy, radius, a0, a1);
+  arc(cr, cx, cy, radius, a0, a1, cross > 0);
 }
 
 void CGContextAddCurveToPoint(CGContextRef c, CGFloat c1x, CGFloat c1y, CGFloat c2x, CGFloat c2y,
@@ -672,15 +717,18 @@ CGAffineTransform CGContextGetCTM(CGContextRef c) {
 void CGContextDrawImage(CGContextRef c, CGRect r, CGImageRef image) {
   if (!c || !image || !drawable(r) || image->format().width == 0 || image->format().height == 0)
     return;
+  const double w = static_cast<double>(image->format().width);
+  const double h = static_cast<double>(image->format().height);
+  // The image's first row is its top: it lands at the rectangle's upper edge in user space.
+  const cairo_matrix_t placed{r.size.width / w,   0,          0,
+                              -r.size.height / h, r.origin.x, r.origin.y + r.size.height};
+  // An image too small to place under the CTM covers nothing.
+  if (!acceptable(c->cairo(), placed)) return;
   c->paint([&] {
-    const double w = static_cast<double>(image->format().width);
-    const double h = static_cast<double>(image->format().height);
     cairo_t* cr = c->cairo();
     cairo_save(cr);
     cairo_new_path(cr);
-    // The image's first row is its top: it lands at the rectangle's upper edge in user space.
-    cairo_translate(cr, r.origin.x, r.origin.y + r.size.height);
-    cairo_scale(cr, r.size.width / w, -r.size.height / h);
+    cairo_transform(cr, &placed);
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_clip(cr);
     if (image->format().isMask) {

@@ -10,6 +10,7 @@
 #include "platform/graphics/CGBitmapContext.h"
 #include "platform/graphics/CGContextGraphicsPort.h"
 #include "platform/graphics/CGFont.h"
+#include "platform/graphics/CGFunction.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/CGPath.h"
 #include "platform/graphics/CGPattern.h"
@@ -107,6 +108,12 @@ TEST(ContextMembers, ALineDashDrawsItsPatternAndNeverReadsPastItsLengths) {
 void quarterTile(void* coloured, os::cg::CGContext* c) {
   if (coloured) os::cg::CGContextSetRGBFillColor(c, 0, 1, 0, 1);
   os::cg::CGContextFillRect(c, {{0, 0}, {5, 5}});
+}
+
+// A shading's colour: grey rising with its input.
+void greyRamp(void*, const os::cg::CGFloat* in, os::cg::CGFloat* out) {
+  out[0] = in[0];
+  out[1] = 1;
 }
 
 TEST(ContextMembers, ADegenerateCallDrawsNothingAndLeavesTheContextDrawing) {
@@ -252,6 +259,58 @@ TEST(ContextMembers, ADegenerateCallDrawsNothingAndLeavesTheContextDrawing) {
          c.SaveGState();
          c.SetFillPattern(tiny, doubles({std::nan(""), inf, -1, 2}));
          c.FillRect(CGRectMake(0, 0, 40, 40));
+         c.RestoreGState();
+       }},
+      {"arcs: centres, radii and angles not numbers, infinite or huge",
+       [&](CGContext& c) {
+         const double nan = std::nan("");
+         for (const double v : {nan, inf, -inf, 1e300, -1e300, 1e30, 3e38}) {
+           c.BeginPath();
+           c.MoveToPoint(20, 20);
+           c.AddArc(v, 20, 10, 0, 1, 0);
+           c.AddArc(20, 20, v, 0, 1, 1);
+           c.AddArc(20, 20, 10, v, 1, 0);
+           c.AddArc(20, 20, 10, 0, v, 1);
+           c.AddArc(20, 20, 10, -v, v, 0);
+           c.AddArcToPoint(v, 20, 30, 30, 5);
+           c.AddArcToPoint(20, 20, 30, v, 5);
+           c.AddArcToPoint(10, 20, 30, 30, v);
+           c.AddArcToPoint(10, 20, 10 + 1e-9, 20 + 1e-9, v);
+           c.FillPath();
+           c.StrokePath();
+         }
+       }},
+      {"arcs under a huge scale",
+       [&](CGContext& c) {
+         c.SaveGState();
+         c.ScaleCTM(1e20, 1e20);
+         c.AddArc(0, 0, 1e10, 0, 6, 0);
+         c.AddArcToPoint(0, 0, 1, 1, 1e10);
+         c.StrokePath();
+         c.RestoreGState();
+       }},
+      {"a shading under a small scale",
+       [&](CGContext& c) {
+         auto f = rt::New<CGFunction>(nullptr, doubles({0, 1}), doubles({0, 1, 0, 1}),
+                                      CGFunctionCallbacks{0, &greyRamp, nullptr});
+         auto shading = rt::New<CGShading>(CGColorSpace::GenericGray(), CGPointMake(0, 0),
+                                           CGPointMake(40, 0), f, true, true);
+         for (const double scale : {2e-5, 1e-9, 1e-30}) {
+           c.SaveGState();
+           c.ScaleCTM(scale, scale);
+           c.DrawShading(shading);
+           c.RestoreGState();
+         }
+       }},
+      {"a fill and an image under seven vanishing scales",
+       [&](CGContext& c) {
+         c.SaveGState();
+         for (int i = 0; i < 7; ++i) c.ScaleCTM(1e-20, 1e-20);
+         for (const float side : {40.0f, 3e38f, 1e-30f}) {
+           c.FillRect(CGRectMake(0, 0, side, side));
+           c.FillEllipseInRect(CGRectMake(0, 0, side, side));
+           c.DrawImage(image, CGRectMake(0, 0, side, side));
+         }
          c.RestoreGState();
        }},
       {"end of a layer never begun", [](CGContext& c) { c.EndTransparencyLayer(); }},
