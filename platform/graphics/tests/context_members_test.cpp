@@ -412,6 +412,124 @@ TEST(ContextMembers, PatternsFillAndStrokeWithTheirTileInTheCallersColour) {
   }
 }
 
+// Arcs, corners, curves, the even-odd rule, blend modes and a pattern's phase each cover what
+// they describe. Points are in user space (y upwards), each the middle of one pixel.
+TEST(ContextMembers, PathAndPaintMembersCoverWhatTheyDescribe) {
+  auto blue = rt::New<CGPattern>(nullptr, CGRectMake(0, 0, 10, 10), CGAffineTransformIdentity(), 10,
+                                 10, 1, false, CGPatternCallbacks{0, &quarterTile, nullptr});
+  const QRgb none = 0;
+  struct Point {
+    int x, y;
+    QRgb colour = qRgb(255, 0, 0);  // the fill's red unless said
+  };
+  struct Case {
+    const char* name;
+    std::function<void(CGContext&)> draw;
+    std::vector<Point> expected;
+  };
+  const Case cases[] = {
+      {"a half circle counter-clockwise lies above its centre",
+       [](CGContext& c) {
+         c.MoveToPoint(35, 20);
+         c.AddArc(20, 20, 15, 0, M_PI, 0);
+         c.FillPath();
+       },
+       {{20, 30}, {8, 22}, {20, 10, none}, {20, 36, none}}},
+      {"a half circle clockwise lies below it",
+       [](CGContext& c) {
+         c.MoveToPoint(35, 20);
+         c.AddArc(20, 20, 15, 0, M_PI, 1);
+         c.FillPath();
+       },
+       {{20, 10}, {8, 18}, {20, 30, none}}},
+      {"three turns are a whole circle",
+       [](CGContext& c) {
+         c.AddArc(20, 20, 15, 0, 6 * M_PI, 0);
+         c.FillPath();
+       },
+       {{20, 30}, {20, 10}, {2, 2, none}}},
+      {"a corner rounded towards a point",
+       [](CGContext& c) {
+         c.MoveToPoint(0, 0);
+         c.AddArcToPoint(30, 0, 30, 30, 10);
+         c.AddLineToPoint(30, 30);
+         c.AddLineToPoint(0, 30);
+         c.FillPath();
+       },
+       {{25, 5}, {5, 5}, {28, 1, none}, {35, 5, none}}},
+      {"a cubic curve's arch peaks at three quarters of its control points' height",
+       [](CGContext& c) {
+         c.MoveToPoint(0, 0);
+         c.AddCurveToPoint(0, 40, 40, 40, 40, 0);
+         c.FillPath();
+       },
+       {{20, 28}, {20, 31, none}}},
+      {"a quadratic curve's at half",
+       [](CGContext& c) {
+         c.MoveToPoint(0, 0);
+         c.AddQuadCurveToPoint(20, 40, 40, 0);
+         c.FillPath();
+       },
+       {{20, 18}, {20, 21, none}}},
+      {"the even-odd fill leaves a hole where the winding fill does not",
+       [](CGContext& c) {
+         c.AddRect(CGRectMake(5, 5, 30, 30));
+         c.AddRect(CGRectMake(15, 15, 10, 10));
+         c.EOFillPath();
+         c.AddRect(CGRectMake(0, 36, 4, 4));
+         c.AddRect(CGRectMake(1, 37, 2, 2));
+         c.FillPath();
+       },
+       {{8, 8}, {20, 20, none}, {2, 37}, {2, 2, none}}},
+      {"the even-odd clip lets through the ring alone",
+       [](CGContext& c) {
+         c.AddRect(CGRectMake(5, 5, 30, 30));
+         c.AddRect(CGRectMake(15, 15, 10, 10));
+         c.EOClip();
+         c.FillRect(CGRectMake(0, 0, 40, 40));
+       },
+       {{8, 8}, {20, 20, none}, {2, 2, none}}},
+      {"blend modes: multiply, clear and copy",
+       [](CGContext& c) {
+         c.SetFillColor(rt::Color(0x00FF00), 1);
+         c.FillRect(CGRectMake(0, 0, 40, 40));
+         c.SetFillColor(rt::Color(0xFF0000), 1);
+         c.SetBlendMode(1);  // multiply: red over green is black
+         c.FillRect(CGRectMake(0, 0, 10, 40));
+         c.SetBlendMode(16);  // clear
+         c.FillRect(CGRectMake(10, 0, 10, 40));
+         c.SetFillColor(rt::Color(0xFF0000), 0.5);
+         c.SetBlendMode(17);  // copy: half-transparent red replaces the green
+         c.FillRect(CGRectMake(20, 0, 10, 40));
+       },
+       {{5, 20, qRgb(0, 0, 0)},
+        {15, 20, none},
+        {25, 20, qRgba(128, 0, 0, 128)},
+        {35, 20, qRgb(0, 255, 0)}}},
+      {"a pattern's phase moves its tiles",
+       [&](CGContext& c) {
+         c.SetPatternPhase(CGSizeMake(5, 5));
+         c.SetFillPattern(blue, doubles({0, 0, 1, 1}));
+         c.FillRect(CGRectMake(0, 0, 40, 40));
+       },
+       {{7, 7, qRgb(0, 0, 255)}, {17, 27, qRgb(0, 0, 255)}, {2, 2, none}, {12, 7, none}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas c;
+    c.port->SetFillColor(rt::Color(0xFF0000), 1);
+    k.draw(*c.port);
+    c.port->Flush();
+    for (const Point& p : k.expected) {
+      const QRgb expected = p.colour;
+      const QRgb got = c.at(p.x, 39 - p.y);
+      EXPECT_EQ(qAlpha(got), qAlpha(expected)) << p.x << "," << p.y;
+      if (qAlpha(expected) == 255) EXPECT_EQ(got, expected) << p.x << "," << p.y;
+      if (qAlpha(expected) != 255) EXPECT_NEAR(qRed(got), qRed(expected), 2) << p.x << "," << p.y;
+    }
+  }
+}
+
 TEST(ContextMembers, InterpolationQualityReadsBackAnyValue) {
   Canvas c;
   for (const std::int32_t quality : {0, 1, 3, -7, 0x7FFFFFFF}) {
