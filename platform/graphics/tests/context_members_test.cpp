@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -277,6 +278,32 @@ TEST(ContextMembers, ADegenerateCallDrawsNothingAndLeavesTheContextDrawing) {
            c.AddArcToPoint(10, 20, 30, 30, v);
            c.AddArcToPoint(10, 20, 10 + 1e-9, 20 + 1e-9, v);
            c.FillPath();
+           c.StrokePath();
+         }
+       }},
+      {"lines, curves and rectangles to points not numbers, infinite or huge",
+       [&](CGContext& c) {
+         for (const double v : {std::nan(""), inf, -inf, 1e300, 3e38, -3e38, 1e30}) {
+           c.MoveToPoint(v, 20);
+           c.AddLineToPoint(20, v);
+           c.AddCurveToPoint(v, v, 10, 10, 30, v);
+           c.AddQuadCurveToPoint(v, 10, 20, 20);
+           c.AddRect(CGRectMake(0, 0, static_cast<float>(std::clamp(v, -3e38, 3e38)), 10));
+           c.ClosePath();
+           c.AddLineToPoint(30, 30);
+           c.PathBoundingBox();
+           c.PathContainsPoint(CGPointMake(10, 10), 0);
+           c.SaveGState();
+           c.ReplacePathWithStrokedPath();
+           c.FillPath();
+           c.RestoreGState();
+           c.MoveToPoint(v, v);
+           c.AddLineToPoint(5, 5);
+           c.SaveGState();
+           c.Clip();
+           c.RestoreGState();
+           c.MoveToPoint(v, 0);
+           c.AddCurveToPoint(0, v, v, 0, 0, v);
            c.StrokePath();
          }
        }},
