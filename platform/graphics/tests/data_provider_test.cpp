@@ -34,6 +34,7 @@ class DataProvider : public ::testing::Test {
     folder = fs::path(::testing::TempDir()) /
              ("provider-" +
               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder);  // what a run that was stopped left
     fs::create_directories(folder);
     std::ofstream(folder / "file", std::ios::binary) << std::string("bytes\0here", 10);
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
