@@ -35,9 +35,7 @@ CFTypeRef create(const rt::Ref<rt::MemoryBlock>& data, std::int32_t width, std::
                  const rt::Ref<CGColorSpace>& space, std::int32_t bits, std::int32_t info) {
   if (!data) return nullptr;
   auto colorSpace = space ? space : CGColorSpace::CreateWithName("kCGColorSpaceGenericRGB");
-  auto make =
-      Function<CGContextRef (*)(void*, std::size_t, std::size_t, std::size_t, std::size_t,
-                                os::cg::CGColorSpaceRef, std::uint32_t)>("CGBitmapContextCreate");
+  auto make = Function<&os::cg::CGBitmapContextCreate>("CGBitmapContextCreate");
   if (!colorSpace) throw rt::NilObjectException();
   CGContextRef context =
       make(data->data(), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
@@ -46,7 +44,7 @@ CFTypeRef create(const rt::Ref<rt::MemoryBlock>& data, std::int32_t width, std::
   // The system context may outlive this wrapper (another wrapper of its reference): it keeps
   // the pixels it draws into.
   if (context)
-    Function<void (*)(CGContextRef, std::shared_ptr<const void>)>("CGBitmapContextSetDataOwner")(
+    Function<&os::cg::CGBitmapContextSetDataOwner>("CGBitmapContextSetDataOwner")(
         context, std::make_shared<const rt::Ref<rt::MemoryBlock>>(data));
   return context;
 }
@@ -66,48 +64,49 @@ CGBitmapContext::CGBitmapContext(rt::Ref<rt::MemoryBlock> data, std::int32_t wid
 
 rt::Ref<CGColorSpace> CGBitmapContext::ColorSpace() const {
   if (!holdsReference()) return nullptr;
-  auto get = Function<os::cg::CGColorSpaceRef (*)(CGContextRef)>("CGBitmapContextGetColorSpace");
+  auto get = Function<&os::cg::CGBitmapContextGetColorSpace>("CGBitmapContextGetColorSpace");
   return rt::New<CGColorSpace>(get(context()), false);
 }
 
 rt::Ref<CGImage> CGBitmapContext::CopyImage() const {
   if (!holdsReference()) return nullptr;
-  auto copy = Function<os::cg::CGImageRef (*)(CGContextRef)>("CGBitmapContextCreateImage");
+  auto copy = Function<&os::cg::CGBitmapContextCreateImage>("CGBitmapContextCreateImage");
   return rt::New<CGImage>(copy(context()), true);
 }
 
+template <auto F>
 std::int32_t CGBitmapContext::Size(const char* function) const {
   if (!holdsReference()) return 0;
-  const std::size_t value = Function<std::size_t (*)(CGContextRef)>(function)(context());
+  const std::size_t value = Function<F>(function)(context());
   return static_cast<std::int32_t>(std::min<std::size_t>(value, kMax32));
 }
 
 std::int32_t CGBitmapContext::AlphaInfo() const {
   if (!holdsReference()) return 0;
   return static_cast<std::int32_t>(
-      Function<std::uint32_t (*)(CGContextRef)>("CGBitmapContextGetAlphaInfo")(context()));
+      Function<&os::cg::CGBitmapContextGetAlphaInfo>("CGBitmapContextGetAlphaInfo")(context()));
 }
 
 std::int32_t CGBitmapContext::BitmapInfo() const {
   if (!holdsReference()) return 0;
   return static_cast<std::int32_t>(
-      Function<std::uint32_t (*)(CGContextRef)>("CGBitmapContextGetBitmapInfo")(context()));
+      Function<&os::cg::CGBitmapContextGetBitmapInfo>("CGBitmapContextGetBitmapInfo")(context()));
 }
 
 std::int32_t CGBitmapContext::BitsPerComponent() const {
-  return Size("CGBitmapContextGetBitsPerComponent");
+  return Size<&os::cg::CGBitmapContextGetBitsPerComponent>("CGBitmapContextGetBitsPerComponent");
 }
 std::int32_t CGBitmapContext::BitsPerPixel() const {
-  return Size("CGBitmapContextGetBitsPerPixel");
+  return Size<&os::cg::CGBitmapContextGetBitsPerPixel>("CGBitmapContextGetBitsPerPixel");
 }
 std::int32_t CGBitmapContext::BytesPerRow() const {
-  return Size("CGBitmapContextGetBytesPerRow");
+  return Size<&os::cg::CGBitmapContextGetBytesPerRow>("CGBitmapContextGetBytesPerRow");
 }
 std::int32_t CGBitmapContext::Height() const {
-  return Size("CGBitmapContextGetHeight");
+  return Size<&os::cg::CGBitmapContextGetHeight>("CGBitmapContextGetHeight");
 }
 std::int32_t CGBitmapContext::Width() const {
-  return Size("CGBitmapContextGetWidth");
+  return Size<&os::cg::CGBitmapContextGetWidth>("CGBitmapContextGetWidth");
 }
 
 }  // namespace CoreGraphics
