@@ -15,6 +15,7 @@ packages=(
   dbus
   gvfs gvfs-fuse gvfs-backends
   libcairo2-dev libpoppler-glib-dev libpoppler-cpp-dev libfontconfig-dev libfreetype-dev
+  qpdf
   adwaita-icon-theme fonts-inter-variable qt6-svg-dev
   libplist-dev shared-mime-info desktop-file-utils libgdk-pixbuf2.0-bin libglib2.0-bin
   clang libclang-rt-dev lld
