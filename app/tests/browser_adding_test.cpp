@@ -26,14 +26,18 @@ TEST_F(BrowserAddingTest, ADropAddsEachNewDesignFileOnceAndIgnoresOtherFiles) {
   const std::string a = star("drop/a.dst"), b = star("drop/b.DST");
   const std::string notes = tree_.write("drop/notes.txt", "not a design");
   drop({a, notes, b});
+  EXPECT_EQ(grid_->ObjectCount(), 0) << "nothing dropped is looked at on the GUI thread";
+  runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 2);
   drop({b, a});
+  runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 2) << "a file is never added twice";
   EXPECT_FALSE(adding_.Added_Files()->HasKey(item(notes)->URLPath())) << "no trace of others";
 }
 
 TEST_F(BrowserAddingTest, FilesDifferingOnlyInCaseAreTwoFiles) {
   drop({star("case/rose.dst"), star("case/ROSE.dst")});
+  runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 2);
 }
 
@@ -43,7 +47,7 @@ TEST_F(BrowserAddingTest, ADroppedFolderIsScannedAndSharesTheRecordOfAddedFiles)
   star("tree/sub/deeper/three.dst");
   drop({loose});
   drop({tree_.path("tree")});
-  EXPECT_EQ(grid_->ObjectCount(), 1) << "folders are never searched on the main thread";
+  EXPECT_EQ(grid_->ObjectCount(), 0) << "folders are never searched on the main thread";
   runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 3);
   drop({tree_.path("tree")});
@@ -57,6 +61,7 @@ TEST_F(BrowserAddingTest, OpenedDocumentsAddFilesOnceAndScanFolders) {
   adding_.EventBus_AppOpenDocument(nullptr);
   adding_.EventBus_AppOpenDocument(item(file));
   adding_.EventBus_AppOpenDocument(item(file));
+  runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 1);
   adding_.EventBus_AppOpenDocument(item(tree_.path("open/folder")));
   runScanners();
@@ -120,6 +125,7 @@ TEST_F(BrowserAddingTest, AFileIsKnownByItselfNotByTheNameItWasAddedUnder) {
 
   fs::create_symlink(a, tree_.path("a-link.dst"));
   drop({tree_.path("a-link.dst")});
+  runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 2) << "the same file through a link";
 
   fs::copy_file(b, tree_.path("b.new"));
