@@ -24,8 +24,9 @@
 
 namespace {
 
+// A design file is never a folder: its colon path is made without asking the file system.
 std::vector<rt::Variant> scriptParams(const DST_Preview& p) {
-  return {rt::Variant(p.myFolderItem->AbsolutePath())};
+  return {rt::Variant(rt::String(rt::FolderItem::colonPath(p.myFolderItem->path(), false)))};
 }
 
 void yield() {
@@ -205,9 +206,9 @@ void BrowserCommands::Trash() {
 // any other stays.
 void BrowserCommands::trashInBackground(const std::vector<rt::Ref<DST_Preview>>& designs) {
   inBackground([this, designs] {
-    std::vector<rt::Variant> params;
-    for (const auto& p : designs) params.push_back(scriptParams(*p)[0]);
-    const std::vector<bool> moved = x_Trash(params);
+    std::vector<std::string> paths;
+    for (const auto& p : designs) paths.push_back(p->myFolderItem->path().native());
+    const std::vector<bool> moved = x_Trash(paths);
     std::vector<rt::Ref<DST_Preview>> trashed, stayed;
     for (std::size_t k = 0; k < designs.size(); ++k) {
       (moved[k] ? trashed : stayed).push_back(designs[k]);

@@ -73,6 +73,8 @@ void followLink(const std::string& linkPath, Entry& entry) {
 std::vector<Entry> lookAt(const std::vector<std::filesystem::path>& items) {
   std::vector<Entry> entries;
   for (const std::filesystem::path& item : items) {
+    // A withdrawn job ends at its next entry: nobody waits for the rest.
+    if (rt::JobThread::shouldStop()) break;
     Entry& entry = entries.emplace_back();
     entry.name = item.filename().native();
     entry.path = item.native();
@@ -157,7 +159,7 @@ Listing listFolder(const std::shared_ptr<FolderScanner::OpenFolder>& parent,
   std::vector<std::string> names;
   const int listed = ::dup(fd);
   if (DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr) {
-    while (const dirent* d = ::readdir(dir)) {
+    while (const dirent* d = rt::JobThread::shouldStop() ? nullptr : ::readdir(dir)) {
       const std::string_view name = d->d_name;
       if (name != "." && name != "..") names.emplace_back(name);
     }
@@ -169,6 +171,7 @@ Listing listFolder(const std::shared_ptr<FolderScanner::OpenFolder>& parent,
 
   const std::string prefix = listing.path == "/" ? "/" : listing.path + "/";
   for (std::string& name : names) {
+    if (rt::JobThread::shouldStop()) break;
     Entry& entry = listing.entries.emplace_back();
     entry.path = prefix + name;
     entry.name = std::move(name);

@@ -58,12 +58,14 @@ class BrowserCommandsTest : public BrowserFixture {
     fs::permissions(script, fs::perms::owner_all);
     useScript("TL_Trash.scpt", script);
   }
-  // The real trash script behind a shell line that runs first; its runs and their argument
-  // counts are logged in runs.log.
+  // The real trash script behind a shell line that runs first; its runs and the number of
+  // paths each was handed are logged in runs.log.
   void wrapTrash(const std::string& before) {
+    const std::string input = tree_.path("input");
     const std::string script = tree_.write(
-        "wrapped.sh", "#!/bin/sh\necho $# >>'" + tree_.path("runs.log") + "'\n" + before +
-                          "\nexec '" + BRODELLE_BUNDLE + "/Resources/TL_Trash.scpt' \"$@\"\n");
+        "wrapped.sh", "#!/bin/sh\ncat >'" + input + "'\ntr -cd '\\000' <'" + input +
+                          "' | wc -c >>'" + tree_.path("runs.log") + "'\n" + before + "\nexec '" +
+                          BRODELLE_BUNDLE + "/Resources/TL_Trash.scpt' <'" + input + "'\n");
     fs::permissions(script, fs::perms::owner_all);
     useScript("TL_Trash.scpt", script);
   }
@@ -84,6 +86,7 @@ class BrowserCommandsTest : public BrowserFixture {
   }
   void add(const std::vector<std::string>& paths) {
     for (const auto& p : paths) adding_.EventBus_AppOpenDocument(rt::New<rt::FolderItem>(p));
+    runScanners();
   }
   bool hasIcon(const std::string& path) const {
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
