@@ -1,5 +1,7 @@
 #include "app/BrowserCommands.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -12,6 +14,7 @@
 #include "previews/ApplicationServices.h"
 #include "previews/BundleResources.h"
 #include "previews/DST_PreviewArray.h"
+#include "previews/FileJob.h"
 #include "previews/Globals.h"
 #include "previews/Icon_Setter.h"
 #include "previews/Localize.h"
@@ -102,11 +105,15 @@ void BrowserCommands::post(std::function<void()> call) {
 
 bool BrowserCommands::stillThere(const DST_Preview& p) const {
   if (p.myFolderItem && p.myFolderItem->Exists()) return true;
+  reportMissing(p);
+  return false;
+}
+
+void BrowserCommands::reportMissing(const DST_Preview& p) const {
   Globals::Alert("The file could not be found.",
                  "\"" + (p.myFolderItem ? p.myFolderItem->ShellPath() : p.Name()) +
                      "\" was moved or deleted since it was added.",
                  window_);
-  return false;
 }
 
 rt::Ref<DST_Preview> BrowserCommands::selectedDesign() const {
@@ -133,10 +140,25 @@ void BrowserCommands::Inspect(const rt::Ref<PreviewableObject>& item) {
   inspector->Show();
 }
 
+// Whether the file is still there is asked off the GUI thread, as the file manager is shown it:
+// a share that does not answer holds up no window.
 void BrowserCommands::Reveal() {
-  if (rt::Ref<DST_Preview> p = selectedDesign()) {
-    inBackground([params = scriptParams(*p)] { x_Reveal(params); });
+  rt::Ref<DST_Preview> p = grid_.SelectedItem().as<DST_Preview>();
+  if (!p) return;
+  if (!p->myFolderItem) {
+    reportMissing(*p);
+    return;
   }
+  inBackground([this, p, params = scriptParams(*p), path = p->myFolderItem->path().native()] {
+    const bool there = runFileJob([path] {
+      struct stat info {};
+      return ::lstat(path.c_str(), &info) == 0;
+    });
+    if (there)
+      x_Reveal(params);
+    else
+      post([this, p] { reportMissing(*p); });
+  });
 }
 
 void BrowserCommands::Launch() {

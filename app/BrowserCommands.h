@@ -59,6 +59,8 @@ class BrowserCommands {
   // The selected design's file when it is still there; a missing one is reported.
   rt::Ref<DST_Preview> selectedDesign() const;
   bool stillThere(const DST_Preview& p) const;
+  // Tells that the design's file was moved or deleted since it was added.
+  void reportMissing(const DST_Preview& p) const;
   bool confirmTrash(const std::vector<rt::Ref<DST_Preview>>& designs) const;
   // Runs work on a cooperative thread of its own under the busy cursor.
   void inBackground(std::function<void()> work);

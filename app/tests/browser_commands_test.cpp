@@ -245,6 +245,7 @@ TEST_F(BrowserCommandsTest, AVanishedFileIsReportedNotUsed) {
   fs::remove(a);
   rt::ModalScript script;
   commands_.Reveal();
+  finishCommands(commands_);
   commands_.SavePreviews();
   ASSERT_EQ(script.records().size(), 2u);
   EXPECT_EQ(script.records()[0].message, "The file could not be found.");
