@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QObject>
+#include <algorithm>
 #include <optional>
 
 #include "previews/ApplicationServices.h"
@@ -16,6 +17,9 @@
 #include "runtime/ui/Application.h"
 
 namespace {
+
+// The most items an alert names; it tells how many more there were.
+constexpr std::size_t kUnreachedShown = 20;
 
 rt::Ref<rt::FolderItem> chooseForReal(QWidget* parent) {
   const QString folder = QFileDialog::getExistingDirectory(
@@ -60,9 +64,10 @@ void BrowserAdding::PreviewControl1_DropObject(const rt::Ref<rt::DragItem>& item
   add(std::move(paths));
 }
 
+// A file opened by name is shown whatever its name.
 void BrowserAdding::EventBus_AppOpenDocument(const rt::Ref<rt::FolderItem>& f) {
   if (!f) return;
-  add({f->path()});
+  add({f->path()}, true);
   previews::App().YieldToNextThread();
 }
 
@@ -70,9 +75,9 @@ void BrowserAdding::OpenFolder(QWidget* parent) {
   if (rt::Ref<rt::FolderItem> chosen = chooser()(parent)) add({chosen->path()});
 }
 
-void BrowserAdding::add(std::vector<std::filesystem::path> paths) {
+void BrowserAdding::add(std::vector<std::filesystem::path> paths, bool anyFile) {
   if (paths.empty()) return;
-  ThreadPoolManager::Queue(rt::New<FolderScanner>(this, std::move(paths)));
+  ThreadPoolManager::Queue(rt::New<FolderScanner>(this, std::move(paths), anyFile));
 }
 
 bool BrowserAdding::alreadyAdded(const rt::Ref<rt::FolderItem>& f) {
@@ -103,20 +108,30 @@ bool BrowserAdding::alreadyAdded(const rt::Ref<rt::FolderItem>& f, std::pair<dev
   return true;
 }
 
+// Reports that come while one alert waits to open, or is open, are told together in the next.
 void BrowserAdding::Unreached(const std::string& path, const std::vector<std::string>& names) {
-  rt::String list;
-  for (const std::string& name : names) list += rt::String(name) + "\n";
-  const rt::String folder(path);
-  const rt::String explanation =
-      names.empty()
-          ? "\"" + folder + "\" could not be read: it was moved, removed or cannot be reached."
-          : "These items of \"" + folder + "\" could not be read:\n" + list;
-  // The scanner goes on; the alert opens from the event loop.
+  const bool posted = !unreached_.empty();
+  if (names.empty()) unreached_.push_back(path);
+  // A drop's items come with their own paths.
+  for (const std::string& name : names)
+    unreached_.push_back(path.empty() ? name : path + "/" + name);
+  if (posted) return;
   QMetaObject::invokeMethod(
       posts_.get(),
-      [explanation] {
-        rt::Application::guarded(
-            [&] { Globals::Alert("Some designs could not be added.", explanation, nullptr); });
+      [this] {
+        const std::vector<std::string> items = std::exchange(unreached_, {});
+        rt::String list;
+        const std::size_t shown = std::min(items.size(), kUnreachedShown);
+        for (std::size_t i = 0; i < shown; ++i) list += rt::String(items[i]) + "\n";
+        if (items.size() > shown)
+          list += "and " + rt::String(std::to_string(items.size() - shown)) + " more\n";
+        rt::Application::guarded([&] {
+          Globals::Alert("Some designs could not be added.",
+                         "These were found but could not be read (moved, removed or out of "
+                         "reach):\n" +
+                             list,
+                         nullptr);
+        });
       },
       Qt::QueuedConnection);
 }

@@ -54,8 +54,9 @@ class BrowserAdding : public BrowserWindow {
   static void setFolderChooser(FolderChooser chooser);
 
  private:
-  // Hands the files and folders to a scanner on the pool.
-  void add(std::vector<std::filesystem::path> paths);
+  // Hands the files and folders to a scanner on the pool; with anyFile, a file is added
+  // whatever its name.
+  void add(std::vector<std::filesystem::path> paths, bool anyFile = false);
   // Whether the path was added before; records it.
   bool knownPath(const rt::Ref<rt::FolderItem>& f);
   void followRename(const std::string& oldPath, const rt::Ref<rt::FolderItem>& f);
@@ -63,6 +64,8 @@ class BrowserAdding : public BrowserWindow {
   PreviewControl& grid_;
   // The alerts are posted to the event loop through it; they go with this object.
   std::unique_ptr<QObject> posts_;
+  // What scans could not read and no alert has told yet, as paths.
+  std::vector<std::string> unreached_;
   rt::Ref<rt::Dictionary> mAdded_Files;
   // The same keys compared byte for byte: file names differ by case on this system.
   std::unordered_set<std::string> addedPaths_;

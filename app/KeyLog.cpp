@@ -4,13 +4,23 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLoggingCategory>
 
-#include "runtime/core/Logging.h"
+namespace {
+
+// "brodelle.keys": off unless QT_LOGGING_RULES asks for its debug lines. Made on first use and
+// never destroyed, as the program's other categories.
+const QLoggingCategory& lcKeys() {
+  static const QLoggingCategory& category = *new QLoggingCategory("brodelle.keys", QtInfoMsg);
+  return category;
+}
+
+}  // namespace
 
 void KeyLog::installWhenWanted() {
   QCoreApplication* app = QCoreApplication::instance();
-  if (!app || !lcApp().isDebugEnabled()) return;
-  app->installEventFilter(new KeyLog);  // for the whole run
+  if (!app || !lcKeys().isDebugEnabled()) return;
+  app->installEventFilter(new KeyLog(app));  // goes with the application
 }
 
 bool KeyLog::eventFilter(QObject*, QEvent* event) {
@@ -19,6 +29,6 @@ bool KeyLog::eventFilter(QObject*, QEvent* event) {
   if (press->timestamp() == lastTold_ && lastTold_ != 0) return false;
   lastTold_ = press->timestamp();
   const QString key = QKeySequence(press->keyCombination()).toString(QKeySequence::PortableText);
-  qCDebug(lcApp, "key %s at %lld", qUtf8Printable(key), QDateTime::currentMSecsSinceEpoch());
+  qCDebug(lcKeys, "key %s at %lld", qUtf8Printable(key), QDateTime::currentMSecsSinceEpoch());
   return false;
 }

@@ -4,7 +4,7 @@
 
 class QEvent;
 
-// With "brodelle.app.debug=true" in QT_LOGGING_RULES, one line for each key press the GUI thread
+// With "brodelle.keys.debug=true" in QT_LOGGING_RULES, one line for each key press the GUI thread
 // takes up, with the wall-clock time it did ("key <key> at <ms since the epoch>"), so a test can
 // tell how soon the window answers. Installed on the application; it handles nothing itself.
 class KeyLog : public QObject {
@@ -13,6 +13,7 @@ class KeyLog : public QObject {
   static void installWhenWanted();
 
  protected:
+  explicit KeyLog(QObject* parent) : QObject(parent) {}
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -99,7 +99,7 @@ run() {
   share_lines=$(wc -l <"$scratch/share.log")
   echo "$mode" >"$control"
 
-  QT_LOGGING_RULES="brodelle.app.debug=true" QT_MESSAGE_PATTERN='%{category}: %{message}' \
+  QT_LOGGING_RULES="brodelle.keys.debug=true" QT_MESSAGE_PATTERN='%{category}: %{message}' \
     "$program" "$mnt/designs" >"$scratch/app-$mode.log" 2>&1 &
   app_pid=$!
   local log=$scratch/app-$mode.log
@@ -119,17 +119,17 @@ run() {
   # Each press, one after the other, told by the program's key log with the time it took it up.
   local latencies=() told
   for press in $(seq 1 10); do
-    told=$(grep -c '^brodelle.app: key ' "$log" || true)
+    told=$(grep -c '^brodelle.keys: key ' "$log" || true)
     local sent
     sent=$(now_ms)
     xdotool key Right
     key_told() {
       alive
-      (($(grep -c '^brodelle.app: key ' "$log" || true) > told))
+      (($(grep -c '^brodelle.keys: key ' "$log" || true) > told))
     }
     wait_for "$key_guard" key_told || fail "$mode: key press $press was not taken up within ${key_guard} s"
     local at
-    at=$(grep '^brodelle.app: key ' "$log" | sed -n "$((told + 1))p" | awk '{ print $NF }')
+    at=$(grep '^brodelle.keys: key ' "$log" | sed -n "$((told + 1))p" | awk '{ print $NF }')
     latencies+=($((at - sent)))
   done
   local longest=0

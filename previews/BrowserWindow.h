@@ -26,7 +26,9 @@ class BrowserWindow {
   virtual rt::Ref<rt::Dictionary> Added_Files() = 0;
   // Adds the previews to the grid, in order; never fails towards the caller.
   virtual void Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& previews) = 0;
-  // A scan of the folder at path found the named entries and could not read them.
+  // A scan of the folder at path found the named entries and could not read them; with no
+  // names, the folder itself could not be read. A drop's items come with an empty path, each
+  // named by its own path.
   virtual void Unreached(const std::string& /*path*/, const std::vector<std::string>& /*names*/) {}
 
   // One scanner's turn to hand its previews over: what it found and has not handed over yet,

@@ -233,8 +233,12 @@ void handOverTurns(BrowserWindow& window) {
 FolderScanner::FolderScanner(BrowserWindow* win, rt::Ref<rt::FolderItem> folder, bool subScan)
     : FolderScanner(win, std::move(folder), subScan, std::make_shared<Visited>(), nullptr, {}) {}
 
-FolderScanner::FolderScanner(BrowserWindow* win, std::vector<std::filesystem::path> items)
-    : visited_(std::make_shared<Visited>()), items_(std::move(items)), dropped_(true) {
+FolderScanner::FolderScanner(BrowserWindow* win, std::vector<std::filesystem::path> items,
+                             bool anyFile)
+    : visited_(std::make_shared<Visited>()),
+      items_(std::move(items)),
+      dropped_(true),
+      anyFile_(anyFile) {
   myWindow = win;
   takeTurn();
 }
@@ -324,9 +328,12 @@ void FolderScanner::fileAction(const Entry& entry) {
   try {
     // An entry that went or cannot be read is passed over; one that went after the folder was
     // listed is told to the window.
+    // A drop's items are told by their paths, a folder's entries by their names in it.
+    const std::string& told = dropped_ ? entry.path : entry.name;
     if (entry.kind == Kind::unreachable) {
-      unreached_.push_back(entry.name);
-    } else if (entry.kind == Kind::file && entry.readable && isDesignName(entry.path)) {
+      unreached_.push_back(told);
+    } else if (entry.kind == Kind::file && entry.readable &&
+               (anyFile_ || isDesignName(entry.path))) {
       auto f = rt::New<rt::FolderItem>(std::filesystem::path(entry.path));
       if (!myWindow->alreadyAdded(f, {entry.device, entry.inode})) {
         const std::shared_ptr<OpenFolder> folder = entry.viaLink ? nullptr : open_;
@@ -334,7 +341,7 @@ void FolderScanner::fileAction(const Entry& entry) {
           return readHeader(folder, name, path);
         });
         if (read.header->Error() == kUnopenedFile) {
-          unreached_.push_back(entry.name);
+          unreached_.push_back(told);
         } else {
           if (read.path != entry.path)
             f = rt::New<rt::FolderItem>(std::filesystem::path(read.path));

@@ -33,8 +33,9 @@ class FolderScanner : public WorkItem {
   // Keeps nothing for a nil folder.
   FolderScanner(BrowserWindow* win, rt::Ref<rt::FolderItem> folder, bool subScan);
   // The files and folders of one drop or one opened document, taken in order as a folder's
-  // entries are: design files are added, folders (or links to them) are scanned.
-  FolderScanner(BrowserWindow* win, std::vector<std::filesystem::path> items);
+  // entries are: design files are added (with anyFile, as an opened document is, every file
+  // whatever its name), folders (or links to them) are scanned.
+  FolderScanner(BrowserWindow* win, std::vector<std::filesystem::path> items, bool anyFile = false);
   ~FolderScanner() override;
   FolderScanner(const FolderScanner&) = delete;
   FolderScanner& operator=(const FolderScanner&) = delete;
@@ -90,6 +91,7 @@ class FolderScanner : public WorkItem {
   // The items of a drop, in place of a folder's listing.
   std::vector<std::filesystem::path> items_;
   bool dropped_ = false;
+  bool anyFile_ = false;
   bool stopped_ = false;
   std::shared_ptr<BrowserWindow::ScanTurn> turn_;
   // What was listed and could not be read, by name.

@@ -11,6 +11,7 @@
 #include "BrowserFixture.h"
 #include "DropFiles.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
+#include "runtime/ui/ModalScript.h"
 
 namespace {
 
@@ -140,6 +141,26 @@ TEST_F(BrowserAddingTest, AFileIsKnownByItselfNotByTheNameItWasAddedUnder) {
     following += cell->previewed().as<DST_Preview>()->myFolderItem->ShellPath() == renamed;
   }
   EXPECT_EQ(following, 1) << "the tile of the renamed file follows it";
+}
+
+// What comes in and cannot be read is told, whatever the way: items dropped that are gone, and
+// a folder's designs that went while it was scanned; the reports of one moment in one alert.
+TEST_F(BrowserAddingTest, WhatCouldNotBeReadIsToldInOneAlert) {
+  const std::string a = star("told/a.dst");
+  const std::string gone = tree_.path("told/gone.dst");
+  const std::string folder = tree_.path("told/no such folder");
+  rt::ModalScript script;
+  drop({a, gone, folder});
+  runScanners();
+  EXPECT_EQ(grid_->ObjectCount(), 1);
+  EXPECT_TRUE(script.records().empty()) << "the alert opens from the event loop";
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(script.records().size(), 1u);
+  EXPECT_EQ(script.records()[0].message, "Some designs could not be added.");
+  const std::string told = script.records()[0].explanation.toStdString();
+  for (const std::string& path : {gone, folder})
+    EXPECT_NE(told.find(path + "\n"), told.npos) << told;
+  EXPECT_EQ(told.find(a), told.npos) << told;
 }
 
 // A hand-over to the grid runs the grid's handlers, which may yield; a thread killed while it
