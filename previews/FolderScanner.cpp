@@ -315,8 +315,9 @@ void FolderScanner::handOver() {
   if (!turn_ || !myWindow) return;
   for (std::int64_t k = 0; k <= myItems->Ubound(); ++k) turn_->found.push_back((*myItems)[k]);
   myItems->Redim(-1);
-  if (!myWindow->scanTurns.empty() && myWindow->scanTurns.front() == turn_)
-    handOverTurns(*myWindow);
+  // Only what the front of the line found goes; a turn whose scanner ended without finishing
+  // (at quit) is passed.
+  handOverTurns(*myWindow);
 }
 
 rt::Clock::Time FolderScanner::now() {
