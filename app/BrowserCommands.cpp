@@ -125,19 +125,46 @@ void BrowserCommands::Inspect() {
   Inspect(grid_.SelectedItem());
 }
 
+// Whether the file is still there is asked off the GUI thread (a share that does not answer
+// holds up no window); the Inspector opens from the event loop once it is known.
 void BrowserCommands::Inspect(const rt::Ref<PreviewableObject>& item) {
   rt::Ref<DST_Preview> p = item.as<DST_Preview>();
-  if (!p) return;
-  const rt::Variant key = Globals::InspectedKey(p->Unique_Identifier());
-  if (Globals::Inspected()->HasKey(key)) {
-    Globals::Inspected()->Value(key).ObjectValue().as<Window_Picture>()->Show();
+  if (!p || showInspector(*p)) return;
+  if (!p->myFolderItem) {
+    reportMissing(*p);
     return;
   }
-  if (!stillThere(*p)) return;
+  inBackground([this, p, path = p->myFolderItem->path().native()] {
+    const bool there = fileThere(path);
+    post([this, p, there] {
+      if (there)
+        openInspector(p);
+      else
+        reportMissing(*p);
+    });
+  });
+}
+
+bool BrowserCommands::showInspector(const DST_Preview& p) const {
+  const rt::Variant key = Globals::InspectedKey(p.Unique_Identifier());
+  if (!Globals::Inspected()->HasKey(key)) return false;
+  Globals::Inspected()->Value(key).ObjectValue().as<Window_Picture>()->Show();
+  return true;
+}
+
+void BrowserCommands::openInspector(const rt::Ref<DST_Preview>& p) const {
+  if (showInspector(*p)) return;  // opened meanwhile, by a second Inspect
   rt::Ref<Window_Picture> inspector = Window_Picture::Create(p);
   if (inspector->Failed()) return;
   inspector->setTitle(p->Name());
   inspector->Show();
+}
+
+bool BrowserCommands::fileThere(const std::string& path) {
+  return runFileJob([path] {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+  });
 }
 
 // Whether the file is still there is asked off the GUI thread, as the file manager is shown it:
@@ -150,11 +177,7 @@ void BrowserCommands::Reveal() {
     return;
   }
   inBackground([this, p, params = scriptParams(*p), path = p->myFolderItem->path().native()] {
-    const bool there = runFileJob([path] {
-      struct stat info {};
-      return ::lstat(path.c_str(), &info) == 0;
-    });
-    if (there)
+    if (fileThere(path))
       x_Reveal(params);
     else
       post([this, p] { reportMissing(*p); });

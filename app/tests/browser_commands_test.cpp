@@ -299,6 +299,8 @@ TEST_F(BrowserCommandsTest, InspectingTwiceBringsTheSameInspectorForward) {
   add({star("look/a.dst")});
   grid_->SelectAll();
   commands_.PreviewControl1_DoubleClick(grid_->SelectedItem());
+  EXPECT_EQ(Globals::Inspected()->Count(), 0) << "the file is looked at off the GUI thread first";
+  finishCommands(commands_);
   ASSERT_EQ(Globals::Inspected()->Count(), 1);
   const auto first = Globals::Inspected()->Values();
   commands_.Inspect();
@@ -316,6 +318,7 @@ TEST_F(BrowserCommandsTest, FilesWhoseNamesDifferOnlyInCaseAreInspectedApart) {
   const auto upper = rt::New<DST_Preview>(rt::New<rt::FolderItem>(star("case/Rose.dst")));
   commands_.Inspect(lower);
   commands_.Inspect(upper);
+  finishCommands(commands_);
   ASSERT_EQ(Globals::Inspected()->Count(), 2);
   const auto inspectors = Globals::Inspected()->Values();
   for (const auto& window : *inspectors) window.ObjectValue().as<rt::Window>()->Close();
@@ -366,6 +369,7 @@ TEST_F(BrowserCommandsTest, AContextualEntryRunsItsOwnCommand) {
       grid_->canvas().setSelectedIndex(0);
     }
     commands_.ContextualMenuAction(rt::String(row.entry));
+    finishCommands(commands_);
     EXPECT_EQ(Globals::Inspected()->Count(), row.inspectors) << row.entry;
     ASSERT_EQ(script.records().size(), row.question.empty() ? 0u : 1u) << row.entry;
     if (!row.question.empty()) {
