@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "os/FileUri.h"
 #include "previews/ApplicationServices.h"
 #include "previews/FT_Embroidery.h"
 #include "previews/FileJob.h"
@@ -84,8 +85,10 @@ bool BrowserAdding::alreadyAdded(const rt::Ref<rt::FolderItem>& f) {
   return knownPath(f);
 }
 
+// The key is the file's URL, made without asking the file system: what is added is a file, never
+// a folder, so its URL ends in its name.
 bool BrowserAdding::knownPath(const rt::Ref<rt::FolderItem>& f) {
-  const rt::String key = f->URLPath();
+  const rt::String key(os::FileUri::fromPath(f->path().native()).value_or("file:///"));
   const bool newPath = addedPaths_.insert(key.toStdString()).second;
   if (newPath) Added_Files()->Value(key, nullptr);
   return !newPath;
