@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/EnginePlugin.h"
+#include "app/KeyLog.h"
 #include "app/MenuBar1.h"
 #include "app/RunningInstance.h"
 #include "app/Window_Preview.h"
@@ -31,6 +32,7 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
     // Ends after the application object, whose scheduler's threads may be waiting on it.
     const EngineRenderer renderer;
     rt::Ref<App> app = NewAppInstance(argc, argv);
+    KeyLog::installWhenWanted();
     RunningInstance instance;
     if (!instance.Claim(OpenHandedOver)) {
       if (instance.HandOver(AbsolutePaths(argc, argv))) {

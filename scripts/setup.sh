@@ -19,6 +19,7 @@ packages=(
   adwaita-icon-theme fonts-inter-variable qt6-svg-dev
   libplist-dev shared-mime-info desktop-file-utils libgdk-pixbuf2.0-bin libglib2.0-bin
   clang libclang-rt-dev lld
+  fuse3 libfuse3-dev
 )
 # Newer releases split packages out of the ones above: Adwaita 46 moved its full-colour icons
 # (dialog-information among them) to a legacy theme that it inherits.
