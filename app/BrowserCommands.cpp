@@ -19,6 +19,7 @@
 #include "runtime/core/Exceptions.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
+#include "runtime/ui/Activation.h"
 #include "runtime/ui/Application.h"
 #include "windows/Window_Picture.h"
 
@@ -134,7 +135,10 @@ void BrowserCommands::Inspect(const rt::Ref<PreviewableObject>& item) {
 
 void BrowserCommands::Reveal() {
   if (rt::Ref<DST_Preview> p = selectedDesign()) {
-    inBackground([params = scriptParams(*p)] { x_Reveal(params); });
+    // The token is made now, on the command's own input.
+    inBackground([params = scriptParams(*p), environment = rt::Activation::forLaunch().entries()] {
+      x_Reveal(params, environment);
+    });
   }
 }
 

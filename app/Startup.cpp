@@ -15,6 +15,7 @@
 #include "previews/ThreadPoolManager.h"
 #include "runtime/core/Bundle.h"
 #include "runtime/core/Logging.h"
+#include "runtime/ui/Activation.h"
 #include "windows/AlertWindowOpener.h"
 
 int Startup::Main(int argc, char** argv, const FailureReport& report) {
@@ -30,10 +31,12 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
   {
     // Ends after the application object, whose scheduler's threads may be waiting on it.
     const EngineRenderer renderer;
+    // Before the application object, which under X11 takes the startup identifier for itself.
+    const std::string token = rt::Activation::takeLauncherToken();
     rt::Ref<App> app = NewAppInstance(argc, argv);
     RunningInstance instance;
     if (!instance.Claim(OpenHandedOver)) {
-      if (instance.HandOver(AbsolutePaths(argc, argv))) {
+      if (instance.HandOver(AbsolutePaths(argc, argv), token)) {
         ReleaseSharedState();
         return 0;  // the running window has the files
       }
@@ -61,13 +64,17 @@ std::vector<std::string> Startup::AbsolutePaths(int argc, char** argv) {
   return paths;
 }
 
-void Startup::OpenHandedOver(const std::vector<std::string>& paths) {
+void Startup::OpenHandedOver(const std::vector<std::string>& paths, const std::string& token) {
   rt::Application* app = rt::Application::instance();
   if (!app) return;
   for (const std::string& path : paths) {
     app->openDocumentEvent(rt::New<rt::FolderItem>(std::filesystem::path(path)));
   }
-  Window_Preview::Instance()->Show();  // forward, as the desktop's own opening would bring it
+  // Forward, as the desktop's own opening would bring it: with the later start's token, which
+  // its launcher issued for the window that start would have shown.
+  qCInfo(lcApp, "handed over: %zu files, %s", paths.size(),
+         token.empty() ? "no activation token" : "activation token given");
+  rt::Activation::activateWith(token, [] { Window_Preview::Instance()->Show(); });
 }
 
 std::string Startup::InitPlugins() {

@@ -20,11 +20,12 @@ rt::Ref<rt::Picture> cached(rt::Ref<rt::Picture>& slot, const char* file) {
 }
 
 void runScript(const char* name, const std::vector<rt::Variant>& params,
-               std::string* output = nullptr) {
+               std::string* output = nullptr, const std::vector<std::string>& environment = {}) {
   rt::Ref<rt::FolderItem> resources =
       rt::Bundle::ExecutableFile()->Parent()->Parent()->Child("Resources");
   // On a cooperative thread the others run while the script does; the main context waits.
-  rt::ScriptRunner::Run(resources->Child(name), params, &rt::waitUntilReadable, output);
+  rt::ScriptRunner::Run(resources->Child(name), params, &rt::waitUntilReadable, output,
+                        environment);
 }
 
 }  // namespace
@@ -61,8 +62,8 @@ void LoadBundlePictures() {
     (void)picture();
 }
 
-void x_Reveal(const std::vector<rt::Variant>& params) {
-  runScript("TL_Reveal.scpt", params);
+void x_Reveal(const std::vector<rt::Variant>& params, const std::vector<std::string>& environment) {
+  runScript("TL_Reveal.scpt", params, nullptr, environment);
 }
 
 std::vector<bool> x_Trash(const std::vector<rt::Variant>& params) {

@@ -33,5 +33,8 @@ void LoadBundlePictures();
 // the event loop run until the script ends. NilObjectException when the executable or one of
 // its folders cannot be had. x_Trash answers, for each parameter, whether the script told it
 // moved that file to the trash.
-void x_Reveal(const std::vector<rt::Variant>& params);
+// environment: changes to what the script inherits ("NAME=value" sets, "NAME" clears), such
+// as the token that lets the file manager come forward.
+void x_Reveal(const std::vector<rt::Variant>& params,
+              const std::vector<std::string>& environment = {});
 std::vector<bool> x_Trash(const std::vector<rt::Variant>& params);

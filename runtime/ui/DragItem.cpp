@@ -6,12 +6,17 @@
 #include <QPixmap>
 #include <QUrl>
 #include <QWidget>
+#include <string_view>
+
+#include "runtime/ui/Keyboard.h"
 
 namespace rt {
 namespace {
 
 DragItem::Runner& runner() {
-  static DragItem::Runner run = [](QDrag* drag) { drag->exec(Qt::CopyAction | Qt::MoveAction); };
+  static DragItem::Runner run = [](QDrag* drag, Qt::DropActions offered, Qt::DropAction meant) {
+    drag->exec(offered, meant);
+  };
   return run;
 }
 
@@ -64,13 +69,42 @@ QByteArray DragItem::uriList(const std::vector<Ref<rt::FolderItem>>& files) {
   return list;
 }
 
+QByteArray DragItem::shellWords(const std::vector<Ref<rt::FolderItem>>& files) {
+  static constexpr std::string_view kPlain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./@%+=:,-";
+  QByteArray words;
+  for (const auto& file : files) {
+    const std::string& path = file->path().native();
+    if (!words.isEmpty()) words += ' ';
+    if (!path.empty() && path.find_first_not_of(kPlain) == std::string::npos) {
+      words += QByteArray::fromStdString(path);
+      continue;
+    }
+    // Within single quotes a shell takes every byte as it stands but the quote itself.
+    words += '\'';
+    for (char c : path) {
+      if (c == '\'')
+        words += "'\\''";
+      else
+        words += c;
+    }
+    words += '\'';
+  }
+  return words;
+}
+
 QMimeData* DragItem::mimeData() const {
   std::vector<Ref<rt::FolderItem>> files;
   for (const Item& item : items_) {
     if (item.file) files.push_back(item.file);
   }
   auto* data = new QMimeData;
-  if (!files.empty()) data->setData("text/uri-list", uriList(files));
+  if (files.empty()) return data;
+  data->setData("text/uri-list", uriList(files));
+  // Plain text is in the system's bytes; the UTF-8 form only when the names are UTF-8.
+  const QByteArray words = shellWords(files);
+  data->setData("text/plain", words);
+  if (words.isValidUtf8()) data->setData("text/plain;charset=utf-8", words);
   return data;
 }
 
@@ -87,7 +121,9 @@ void DragItem::Drag() {
       drag->setHotSpot(grab);
     }
   }
-  runner()(drag);
+  // Decided once, as the drag starts: the modifiers the pointer's last event carried.
+  const Qt::DropAction meant = Keyboard::CommandKey() ? Qt::CopyAction : Qt::MoveAction;
+  runner()(drag, Qt::CopyAction | Qt::MoveAction, meant);
 }
 
 void DragItem::setRunner(Runner run) {
