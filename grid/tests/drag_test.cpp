@@ -109,6 +109,24 @@ TEST_F(DragOut, TheActionMeantIsAMoveOrWithCtrlACopy) {
   }
 }
 
+// Where drags carry no default (Wayland), the drag offers the action meant alone.
+TEST_F(DragOut, OnWaylandTheDragOffersTheActionMeantAlone) {
+  const struct {
+    Qt::DropAction meant;
+    const char* platform;
+    Qt::DropActions offered;
+  } cases[] = {
+      {Qt::MoveAction, "xcb", Qt::CopyAction | Qt::MoveAction},
+      {Qt::CopyAction, "xcb", Qt::CopyAction | Qt::MoveAction},
+      {Qt::MoveAction, "wayland", Qt::MoveAction},
+      {Qt::CopyAction, "wayland-egl", Qt::CopyAction},
+      {Qt::MoveAction, "offscreen", Qt::CopyAction | Qt::MoveAction},
+  };
+  for (const auto& t : cases)
+    EXPECT_EQ(rt::DragItem::offered(t.meant, QString::fromLatin1(t.platform)), t.offered)
+        << t.platform << " " << t.meant;
+}
+
 // As text the paths are shell words: quoted where a shell would split or expand them, a quote
 // within kept by the usual close-escape-reopen. Text that is no UTF-8 is offered as plain text
 // alone.

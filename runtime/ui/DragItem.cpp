@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPixmap>
 #include <QUrl>
@@ -123,7 +124,12 @@ void DragItem::Drag() {
   }
   // Decided once, as the drag starts: the modifiers the pointer's last event carried.
   const Qt::DropAction meant = Keyboard::CommandKey() ? Qt::CopyAction : Qt::MoveAction;
-  runner()(drag, Qt::CopyAction | Qt::MoveAction, meant);
+  runner()(drag, offered(meant, QGuiApplication::platformName()), meant);
+}
+
+Qt::DropActions DragItem::offered(Qt::DropAction meant, const QString& platform) {
+  if (platform.startsWith(QLatin1String("wayland"))) return meant;
+  return Qt::CopyAction | Qt::MoveAction;
 }
 
 void DragItem::setRunner(Runner run) {

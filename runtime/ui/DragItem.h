@@ -39,10 +39,14 @@ class DragItem : public Object {
 
   // What the drag hands over: the URLs of the items that carry a file, and their paths as text.
   QMimeData* mimeData() const;
-  // Runs the drag until the user drops or cancels; answers when it has ended. The drag offers
-  // a copy or a move and tells the target which one the user means: a move, or a copy when Ctrl
-  // is held as the drag starts.
+  // Runs the drag until the user drops or cancels; answers when it has ended. The drag tells the
+  // target which action the user means: a move, or a copy when Ctrl is held as the drag starts.
   void Drag();
+  // The actions a drag offers on the platform (Qt's platform name), the one meant among them:
+  // both, with the one meant as the default, where the platform tells the target the default
+  // (X11); the one meant alone on Wayland, whose drags carry no default, so that a target
+  // picks it rather than its own first choice.
+  static Qt::DropActions offered(Qt::DropAction meant, const QString& platform);
 
   // Runs a drag in place of Qt (tests replace it: a real drag needs a pointer), with the
   // actions offered and the one meant. The runner owns the drag; Qt's exec takes it over,
