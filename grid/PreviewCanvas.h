@@ -45,9 +45,16 @@ class PreviewCanvas : public SelectionCanvas {
   void setAspectRatio(float x);
   int previewWidth() const noexcept;
   int previewHeight() const noexcept;
-  // The size a tile's picture is drawn at and shown at: the tile less its margins.
+  // The size a tile's picture is shown at: the tile less its margins.
   int pictureWidth() const noexcept;
   int pictureHeight() const noexcept;
+  // The screen's device pixels to one of the grid's pixels: 2 on a screen at scale 2, 1.5 at
+  // 150 %.
+  qreal pixelRatio() const;
+  // The size a tile's picture is drawn at: its shown size in the screen's device pixels, so
+  // that a paint copies it pixel for pixel.
+  int renderWidth() const;
+  int renderHeight() const;
   int scrollValue() const noexcept { return yScrollValue_; }
   void setScrollValue(int v);
   int tilesPerRow() const noexcept { return hcnt_; }
@@ -118,8 +125,10 @@ class PreviewCanvas : public SelectionCanvas {
   };
   bool paintTile(rt::Graphics& g, int index, float x, float y, int offset,
                  const std::vector<PaintedTile>& before);
+  static void drawAt(rt::Graphics& g, const rt::Ref<rt::Picture>& picture, double X, double Y,
+                     qreal ratio);
   static void drawCentred(rt::Graphics& g, const rt::Ref<rt::Picture>& picture, int X, int Y, int w,
-                          int h);
+                          int h, qreal ratio);
   float pictureScale() const noexcept;
   void logScreen(const ScreenState& screen);
   int hitTile(int x, int y) const;

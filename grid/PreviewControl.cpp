@@ -1,5 +1,7 @@
 #include "grid/PreviewControl.h"
 
+#include <cmath>
+
 #include "grid/Badge.h"
 #include "grid/FilePreviewer.h"
 #include "grid/PC_UpdateThread.h"
@@ -280,8 +282,11 @@ void PreviewControl::dragOut(int x, int y, const PreviewCanvas::Cells& cells) {
   const int left = b.left + PreviewCanvas1->Left();
   const int top = b.top + PreviewCanvas1->Top();
   if (n > 0) {
-    image = Globals::ClonePadded(image, kDragPadding);
-    Badge badge(rt::String(std::to_string(n + 1)), kBadgeSize);
+    // In the screen's device pixels, as the tile's picture is.
+    const double ratio = PreviewCanvas1->pixelRatio();
+    image = Globals::ClonePadded(image, static_cast<int>(std::lround(kDragPadding * ratio)));
+    Badge badge(rt::String(std::to_string(n + 1)),
+                static_cast<int>(std::lround(kBadgeSize * ratio)));
     auto seal = badge.toPicture();
     image->Graphics()->DrawPicture(seal, image->Width() - seal->Width(),
                                    image->Height() - seal->Height());

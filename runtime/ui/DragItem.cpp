@@ -115,7 +115,10 @@ void DragItem::Drag() {
   auto* drag = new QDrag(window_);
   drag->setMimeData(mimeData());
   if (picture_) {
-    drag->setPixmap(QPixmap::fromImage(picture_->toImage()));
+    // The picture is in the screen's device pixels; it shows at the size of the item.
+    QPixmap pixmap = QPixmap::fromImage(picture_->toImage());
+    if (window_) pixmap.setDevicePixelRatio(window_->devicePixelRatioF());
+    drag->setPixmap(pixmap);
     if (window_ && !items_.empty()) {
       // The picture starts where the item lies, under the pointer as it was grabbed.
       const QPoint grab = window_->mapFromGlobal(QCursor::pos()) - items_.front().rect.topLeft();
