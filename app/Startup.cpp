@@ -45,7 +45,8 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
       instance.Claim(OpenHandedOver);
     }
     ApplicationAddMenuHandlers(*app);
-    MakeDefaultView();
+    // The first window comes forward with this start's own token.
+    rt::Activation::activateWith(token, [] { MakeDefaultView(); });
     code = app->exec();
     instance.Release();
     ReleaseSharedState();
