@@ -279,6 +279,14 @@ void PreviewCanvas::Event_Open() {
 void PreviewCanvas::Event_SelPaint(rt::Graphics& g) {
   if (!Visible()) return;
   rt::BusyCursorOff busyOff;
+  if (const qreal ratio = pixelRatio(); ratio != paintedRatio_) {
+    const bool changed = paintedRatio_ != 0;
+    paintedRatio_ = ratio;
+    if (changed) {
+      needsUpdate = true;
+      PixelRatioChanged();
+    }
+  }
   const int offset = rt::Mod(yScrollValue_, toInt(gridHeight_));
   const std::vector<PaintedTile> before = std::move(painted_);
   visibles.clear();

@@ -82,6 +82,9 @@ class PreviewCanvas : public SelectionCanvas {
   rt::Event<void(const rt::Ref<PreviewableObject>&)> DoubleClick;
   rt::Event<void()> HandleContextualMenu;
   rt::Event<void(int, int, const Cells&)> MouseDrag;
+  // The screen's device pixels to the grid's pixel changed (the window went to a screen of
+  // another scale, or its screen's scale changed): the tiles are to be drawn again for it.
+  rt::Event<void()> PixelRatioChanged;
   rt::Event<void(int)> ObjectCountChanged;
   // The number of selected tiles, once for every change of the selection however it comes (a
   // press on a tile raises it even when the selection stays); setSelectedIndex raises nothing.
@@ -123,6 +126,8 @@ class PreviewCanvas : public SelectionCanvas {
     int first = -1, tiles = 0, waiting = 0, places = 0;
     bool operator==(const ScreenState&) const = default;
   };
+  // The ratio of the last paint; 0 before the first.
+  qreal paintedRatio_ = 0;
   bool paintTile(rt::Graphics& g, int index, float x, float y, int offset,
                  const std::vector<PaintedTile>& before);
   static void drawAt(rt::Graphics& g, const rt::Ref<rt::Picture>& picture, double X, double Y,

@@ -75,6 +75,7 @@ void PreviewControl::wireCanvas() {
   c.MouseDrag.attach(
       [this](int x, int y, const PreviewCanvas::Cells& cells) { dragOut(x, y, cells); });
   c.Paint.attach([this](rt::Graphics& g) { paintLabel(g); });
+  c.PixelRatioChanged.attach([this] { Update(true); });
   c.ObjectCountChanged.attach([this](int n) { ObjectCountChanged(n); });
   c.SelectionChanged.attach([this](int n) { SelectionChanged(n); });
   c.DoubleClick.attach([this](const rt::Ref<PreviewableObject>& item) { DoubleClick(item); });
