@@ -22,6 +22,7 @@
 #include "runtime/core/Exceptions.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
+#include "runtime/ui/Activation.h"
 #include "runtime/ui/Application.h"
 #include "windows/Window_Picture.h"
 
@@ -176,9 +177,11 @@ void BrowserCommands::Reveal() {
     reportMissing(*p);
     return;
   }
-  inBackground([this, p, params = scriptParams(*p), path = p->myFolderItem->path().native()] {
+  // The token is made now, on the command's own input.
+  inBackground([this, p, params = scriptParams(*p), path = p->myFolderItem->path().native(),
+                environment = rt::Activation::forLaunch().entries()] {
     if (fileThere(path))
-      x_Reveal(params);
+      x_Reveal(params, environment);
     else
       post([this, p] { reportMissing(*p); });
   });

@@ -1,6 +1,7 @@
 #include "grid/PreviewControl.h"
 
 #include <QWidget>
+#include <cmath>
 
 #include "grid/Badge.h"
 #include "grid/FilePreviewer.h"
@@ -75,6 +76,7 @@ void PreviewControl::wireCanvas() {
   c.MouseDrag.attach(
       [this](int x, int y, const PreviewCanvas::Cells& cells) { dragOut(x, y, cells); });
   c.Paint.attach([this](rt::Graphics& g) { paintLabel(g); });
+  c.PixelRatioChanged.attach([this] { Update(true); });
   c.ObjectCountChanged.attach([this](int n) { ObjectCountChanged(n); });
   c.SelectionChanged.attach([this](int n) { SelectionChanged(n); });
   c.DoubleClick.attach([this](const rt::Ref<PreviewableObject>& item) { DoubleClick(item); });
@@ -298,8 +300,11 @@ void PreviewControl::dragOut(int x, int y, const PreviewCanvas::Cells& cells) {
   const int left = b.left + PreviewCanvas1->Left();
   const int top = b.top + PreviewCanvas1->Top();
   if (n > 0) {
-    image = Globals::ClonePadded(image, kDragPadding);
-    Badge badge(rt::String(std::to_string(n + 1)), kBadgeSize);
+    // In the screen's device pixels, as the tile's picture is.
+    const double ratio = PreviewCanvas1->pixelRatio();
+    image = Globals::ClonePadded(image, static_cast<int>(std::lround(kDragPadding * ratio)));
+    Badge badge(rt::String(std::to_string(n + 1)),
+                static_cast<int>(std::lround(kBadgeSize * ratio)));
     auto seal = badge.toPicture();
     image->Graphics()->DrawPicture(seal, image->Width() - seal->Width(),
                                    image->Height() - seal->Height());

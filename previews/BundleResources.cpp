@@ -23,7 +23,8 @@ rt::Ref<rt::Picture> cached(rt::Ref<rt::Picture>& slot, const char* file) {
 }
 
 void runScript(const char* name, const std::vector<rt::Variant>& params,
-               std::string* output = nullptr, const std::string* input = nullptr) {
+               std::string* output = nullptr, const std::string* input = nullptr,
+               const std::vector<std::string>& environment = {}) {
   rt::Ref<rt::FolderItem> executable = rt::Bundle::ExecutableFile();
   if (!executable) throw rt::NilObjectException();
   // Named, not looked up: nothing here touches the file system on the GUI thread.
@@ -31,7 +32,7 @@ void runScript(const char* name, const std::vector<rt::Variant>& params,
       executable->path().parent_path().parent_path() / "Resources" / name;
   // On a cooperative thread the others run while the script does; the main context waits.
   rt::ScriptRunner::Run(rt::New<rt::FolderItem>(script), params, &rt::waitUntilReadable, output,
-                        input);
+                        input, environment);
 }
 
 }  // namespace
@@ -68,8 +69,8 @@ void LoadBundlePictures() {
     (void)picture();
 }
 
-void x_Reveal(const std::vector<rt::Variant>& params) {
-  runScript("TL_Reveal.scpt", params);
+void x_Reveal(const std::vector<rt::Variant>& params, const std::vector<std::string>& environment) {
+  runScript("TL_Reveal.scpt", params, nullptr, nullptr, environment);
 }
 
 std::vector<bool> x_Trash(const std::vector<std::string>& paths) {

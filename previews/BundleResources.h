@@ -35,5 +35,8 @@ void LoadBundlePictures();
 // the event loop run until the script ends; nothing here touches the files. NilObjectException
 // when the executable cannot be had. x_Trash answers, for each path, whether the script told it
 // moved that file to the trash.
-void x_Reveal(const std::vector<rt::Variant>& params);
+// environment: changes to what the script inherits ("NAME=value" sets, "NAME" clears), such
+// as the token that lets the file manager come forward.
+void x_Reveal(const std::vector<rt::Variant>& params,
+              const std::vector<std::string>& environment = {});
 std::vector<bool> x_Trash(const std::vector<std::string>& paths);

@@ -37,11 +37,13 @@ geo::Size sizeOf(const rt::Control& c) {
 // dropped. The picture is handed over from the event loop, never from the thread itself.
 class pictureViewer::Render : public rt::Thread {
  public:
-  Render(pictureViewer& view, rt::Ref<DST_Preview> design, float scale)
-      : view_(&view), design_(std::move(design)), scale_(scale) {}
+  // ratio: the device pixels drawn to each of the view's pixels.
+  Render(pictureViewer& view, rt::Ref<DST_Preview> design, float scale, double ratio)
+      : view_(&view), design_(std::move(design)), scale_(scale), ratio_(ratio) {}
 
   void detach() noexcept { view_ = nullptr; }
   float scale() const noexcept { return scale_; }
+  double ratio() const noexcept { return ratio_; }
   const rt::Ref<rt::Picture>& picture() const noexcept { return picture_; }
   // The header of the design as it was read for the picture; nil when it did not read.
   const rt::Ref<hoopkit::DST_Header>& drawnFrom() const noexcept { return drawnFrom_; }
@@ -58,9 +60,10 @@ class pictureViewer::Render : public rt::Thread {
     } handover{*this};
     try {
       if (view_) {
-        picture_ = design_->getRealPic(scale_, &drawnFrom_);
+        const auto scale = static_cast<float>(scale_ * ratio_);
+        picture_ = design_->getRealPic(scale, &drawnFrom_);
         // No header came back although the size was within reach by the header kept.
-        unreadable_ = !picture_ && !drawnFrom_ && design_->RealPicSize(scale_).has_value();
+        unreadable_ = !picture_ && !drawnFrom_ && design_->RealPicSize(scale).has_value();
       }
     } catch (const rt::JobWithdrawn&) {
       // The view let this drawing go.
@@ -78,6 +81,7 @@ class pictureViewer::Render : public rt::Thread {
   pictureViewer* view_;
   rt::Ref<DST_Preview> design_;
   float scale_;
+  double ratio_;
   rt::Ref<rt::Picture> picture_;
   rt::Ref<hoopkit::DST_Header> drawnFrom_;
   bool unreadable_ = false;
@@ -249,7 +253,7 @@ void pictureViewer::changeScale(int index) {
     return;
   }
   std::optional<geo::Size> shown;
-  if (image) shown = geo::Size{image->Width(), image->Height()};
+  if (image) shown = geo::Size{shownWidth(), shownHeight()};
   const std::optional<double> next =
       geo::ScaleFor(index, shownScale_, sizeOf(*pictureCanvas_), shown);
   if (index < 6) {
@@ -276,7 +280,11 @@ void pictureViewer::changeScale(int index) {
 
 void pictureViewer::startRender() {
   cancelRender();
-  pending_ = rt::New<Render>(*this, myDST, scale_);
+  // Drawn in the screen's device pixels, so that it shows as sharp as the screen can; a design
+  // too large for that is drawn in the view's pixels.
+  double ratio = pictureCanvas_->widget()->devicePixelRatioF();
+  if (ratio <= 0 || !myDST->RealPicSize(static_cast<float>(scale_ * ratio))) ratio = 1.0;
+  pending_ = rt::New<Render>(*this, myDST, scale_, ratio);
   pending_->Run();
   SetCursor();
 }
@@ -293,6 +301,7 @@ void pictureViewer::pictureArrived(Render& render) {
   if (&render != pending_.get()) return;
   pending_ = nullptr;
   image = render.picture();
+  imageRatio = render.ratio();
   shownScale_ = render.scale();
   const bool wasUnreadable = std::exchange(unreadable_, render.unreadable());
   // The file was rewritten since its header was read, or reads again: the window follows the
@@ -322,7 +331,7 @@ void pictureViewer::reportMissingFile() {
 void pictureViewer::updateMeasurements() {
   if (image) {
     const geo::ScrollRanges r =
-        geo::Measure({image->Width(), image->Height()}, sizeOf(*pictureCanvas_));
+        geo::Measure({shownWidth(), shownHeight()}, sizeOf(*pictureCanvas_));
     horizontalScroll_->setMaximum(r.horizontalMaximum);
     verticalScroll_->setMaximum(r.verticalMaximum);
     horizontalScroll_->setPageStep(r.horizontalPage);
@@ -339,6 +348,13 @@ void pictureViewer::updateMeasurements() {
   repaint();
 }
 
+int pictureViewer::shownWidth() const {
+  return image ? static_cast<int>(std::lround(image->Width() / imageRatio)) : 0;
+}
+int pictureViewer::shownHeight() const {
+  return image ? static_cast<int>(std::lround(image->Height() / imageRatio)) : 0;
+}
+
 void pictureViewer::repaint() {
   pictureCanvas_->Invalidate(true);
 }
@@ -348,10 +364,11 @@ void pictureViewer::pictureCanvas_Paint(rt::Graphics& g) {
   g.setForeColor(kPen);
   g.ClearRect(0, 0, g.Width(), g.Height());
   if (image) {
-    const geo::Point at =
-        geo::Placement({image->Width(), image->Height()}, {g.Width(), g.Height()});
-    g.DrawPicture(image, at.x, at.y, g.Width(), g.Height(), horizontalScroll_->Value(),
-                  verticalScroll_->Value(), g.Width(), g.Height());
+    const geo::Point at = geo::Placement({shownWidth(), shownHeight()}, {g.Width(), g.Height()});
+    // The view's pixels from the picture's device pixels, one for one on the screen.
+    const double r = imageRatio;
+    g.DrawPicture(image, at.x, at.y, g.Width(), g.Height(), horizontalScroll_->Value() * r,
+                  verticalScroll_->Value() * r, g.Width() * r, g.Height() * r);
   } else if (!rendering()) {
     // While a picture is being drawn the canvas stays blank rather than saying it cannot be.
     paintNoPicture(g);

@@ -66,7 +66,10 @@ class pictureViewer : public rt::ContainerControl {
   rt::String noPictureText() const;
 
   rt::Ref<DST_Preview> myDST;
+  // The picture shown, drawn in imageRatio device pixels to each of the view's pixels (the
+  // screen's ratio, 2 at scale 2); its size in the view's pixels is shownSize.
   rt::Ref<rt::Picture> image;
+  double imageRatio = 1.0;
 
  protected:
   void Event_Open() override;
@@ -98,6 +101,9 @@ class pictureViewer : public rt::ContainerControl {
   bool pictureCanvas_MouseWheel(int deltaX, int deltaY);
   void popUpContextualMenu();
   bool canPan() const;
+  // The picture's size in the view's pixels.
+  int shownWidth() const;
+  int shownHeight() const;
 
   rt::Window& holder_;
   rt::Ref<rt::Canvas> pictureCanvas_;

@@ -237,4 +237,31 @@ TEST_F(ScriptTest, RevealAsksTheFileManagerToShowTheFile) {
   }
 }
 
+// The token Brodelle hands the script goes to the file manager as the call's startup identifier,
+// so that its window comes forward: the Wayland token first, else the X11 startup identifier.
+TEST_F(ScriptTest, RevealHandsItsActivationTokenToTheFileManager) {
+  if (!std::getenv("BRODELLE_PRIVATE_BUS")) {
+    runInChild({"dbus-run-session", "--"}, "BRODELLE_PRIVATE_BUS");
+    return;
+  }
+  FakeFileManager manager;
+  ASSERT_TRUE(manager.owned());
+  const fs::path file = makeFile(root_ / "files", "shown.dst");
+  const struct {
+    std::vector<std::string> environment;
+    std::string startupId;
+  } cases[] = {
+      {{"XDG_ACTIVATION_TOKEN=wayland-token", "DESKTOP_STARTUP_ID=x-id_TIME7"}, "wayland-token"},
+      {{"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID=x-id_TIME7"}, "x-id_TIME7"},
+      {{"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}, ""},
+  };
+  std::vector<std::string> expected;
+  for (const auto& t : cases) {
+    x_Reveal({colonPath(file)}, t.environment);
+    expected.push_back(t.startupId);
+  }
+  EXPECT_EQ(manager.startupIds(), expected);
+  EXPECT_EQ(manager.calls().size(), std::size(cases));
+}
+
 }  // namespace

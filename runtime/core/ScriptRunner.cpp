@@ -13,10 +13,12 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -199,6 +201,22 @@ int eitherOf(int ended, int output) {
   return either;
 }
 
+// This process's environment with the changes: "NAME=value" sets, "NAME" clears.
+std::vector<std::string> changedEnvironment(const std::vector<std::string>& changes) {
+  const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view name = nameOf(*entry);
+    const bool changed = std::any_of(changes.begin(), changes.end(),
+                                     [&](const std::string& c) { return nameOf(c) == name; });
+    if (!changed) result.emplace_back(*entry);
+  }
+  for (const std::string& change : changes) {
+    if (change.find('=') != std::string::npos) result.push_back(change);
+  }
+  return result;
+}
+
 }  // namespace
 
 bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>& params) {
@@ -207,7 +225,7 @@ bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>
 
 bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>& params,
                        const std::function<void(int descriptor)>& wait, std::string* output,
-                       const std::string* input) {
+                       const std::string* input, const std::vector<std::string>& environment) {
   const std::string path = script->path().native();
   std::vector<std::string> arguments{path};
   for (const Variant& param : params) arguments.push_back(param.StringValue().bytes());
@@ -225,9 +243,13 @@ bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>
   posix_spawn_file_actions_init(&actions);
   pipe.giveTo(actions);
   if (in >= 0) posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+  std::vector<std::string> variables = changedEnvironment(environment);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_t child = 0;
-  const int spawnError =
-      ::posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawnError = ::posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(),
+                                       environment.empty() ? environ : envp.data());
   posix_spawn_file_actions_destroy(&actions);
   pipe.closeWriteEnd();
   if (in >= 0) ::close(in);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileOpenEvent>
 #include <QGuiApplication>
+#include <QInputEvent>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "runtime/core/Unhandled.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
+#include "runtime/ui/Activation.h"
 #include "runtime/ui/SessionEnd.h"
 
 namespace rt {
@@ -40,6 +42,17 @@ class GuardedApplication final : public QApplication {
   using QApplication::QApplication;
 
   bool notify(QObject* receiver, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        // The user's last input: what a program started now may come forward for.
+        Activation::noteInput(static_cast<QInputEvent*>(event)->timestamp());
+        break;
+      default:
+        break;
+    }
     std::exception_ptr failure;
     try {
       const QtDispatchScope dispatch;

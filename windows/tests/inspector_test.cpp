@@ -7,9 +7,16 @@
 #include <QScreen>
 #include <QWidget>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "WindowsFixture.h"
 #include "previews/Globals.h"
@@ -21,9 +28,13 @@
 #include "windows/StaggeredPlacement.h"
 #include "windows/Window_Picture.h"
 
+extern char** environ;
+
 namespace {
 
 using std::chrono::milliseconds;
+
+constexpr const char* kScaleMarker = "BRODELLE_TEST_SCALE";
 
 class InspectorTest : public WindowsFixture {
  protected:
@@ -395,6 +406,49 @@ TEST_F(InspectorTest, TheHiddenCheckBoxTogglesTransparency) {
     EXPECT_NEAR(inspector->AlphaValue(), alpha, 0.01);
   }
   inspector->Close();
+}
+
+// On a screen at a scale the picture is drawn in the screen's device pixels and keeps its real
+// size in the view's: a 200 mm design at 100 % is 800 of the view's pixels at every scale.
+TEST_F(InspectorTest, OnAScaledScreenThePictureIsSharpAndItsRealSizeReal) {
+  const char* scale = std::getenv(kScaleMarker);
+  if (!scale) GTEST_SKIP() << "runs in a child at a scale (InspectorAtAScale)";
+  const double ratio = std::atof(scale);
+  const std::string path = square("scaled.dst", "Fill", "1000");
+  auto inspector = Window_Picture::Create(rt::New<DST_Preview>(rt::New<rt::FolderItem>(path)));
+  const pictureViewer& view = *inspector->pictureViewer1();
+  ASSERT_TRUE(settle(view));
+  ASSERT_TRUE(view.image);
+  EXPECT_DOUBLE_EQ(view.imageRatio, ratio);
+  EXPECT_EQ(view.image->Width(), std::lround(800 * ratio));
+  EXPECT_EQ(std::lround(view.image->Width() / view.imageRatio), 800);
+  inspector->Close();
+}
+
+TEST(InspectorAtAScale, ThePictureFollowsTheScreensScale) {
+  if (std::getenv(kScaleMarker)) return;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").native();
+  for (const char* scale : {"1", "1.5", "2"}) {
+    std::vector<std::string> arguments{
+        self, "--gtest_filter=InspectorTest.OnAScaledScreenThePictureIsSharpAndItsRealSizeReal"};
+    std::vector<std::string> variables{std::string("QT_SCALE_FACTOR=") + scale,
+                                       std::string(kScaleMarker) + "=" + scale};
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string_view e(*entry);
+      if (!e.starts_with("QT_SCALE_FACTOR=") && !e.starts_with(kScaleMarker))
+        variables.emplace_back(e);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    for (std::string& v : variables) envp.push_back(v.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "scale " << scale;
+  }
 }
 
 }  // namespace
