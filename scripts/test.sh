@@ -63,9 +63,6 @@ export HOME=$scratch/home XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch
 mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen EGL_PLATFORM=surfaceless
-# A GIO call may start the desktop's virtual file system daemon: it mounts no FUSE file system
-# in the private runtime folder, which would outlive the run and keep it from being removed.
-export GVFS_DISABLE_FUSE=1
 
 # Any finding fails its test; leaks of third-party libraries are in .ci/lsan.supp, never ours.
 # Fake stacks catch a use of a frame after its return, and a fiber switch that loses track of its
