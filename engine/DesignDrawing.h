@@ -100,21 +100,31 @@ inline double quadSide(double width) {
   return sizeFor(static_cast<float>(width)).maxr + 1;
 }
 
-// The pixels a stitch's three pieces cover: the stitch and its two shadow halves, each a strip
-// as wide as its quads and as long as the piece plus its caps.
-inline double stitchCoverage(const WalkedStitch& st, double side) {
-  return (2 * std::hypot(st.qx - st.px, st.qy - st.py) + 3 * side) * side;
+// The design's box as drawn, in its own units: its size and a margin of 1 mm all round.
+inline double boxWidth(const EM_Stitches& d) {
+  return d.Width * 10 + 20;
+}
+inline double boxHeight(const EM_Stitches& d) {
+  return d.Height * 10 + 20;
 }
 
-// Whether the design's stitches stay within the coverage a picture of the size may take.
+// The area a stitch's three pieces cover, the stitch and its two shadow halves, each a strip as
+// wide as the line and as long as the piece plus its round caps: in the units of `width`.
+inline double stitchCoverage(const WalkedStitch& st, double width) {
+  return (2 * std::hypot(st.qx - st.px, st.qy - st.py) + 3 * width) * width;
+}
+
+// Whether the design's stitches stay within the coverage a drawing may take: their lines, as
+// wide as `lineWeight` in the design's own units, cover its box (`boxWidth` by `boxHeight`, as
+// drawn, margins included) at most kCoveragePerPixel times over. The answer does not depend on
+// the picture's size: a design drawn at one size is drawn at every size, and a larger picture's
+// allowance grows with its pixels as the stitches' cover does.
 inline bool withinCoverage(const EM_Stitches& data, const std::vector<uint32_t>& colors,
-                           int32_t width, int32_t height, double s, double lineWeight) {
-  const double budget = EM_File::kCoveragePerPixel *
-                        std::max(static_cast<double>(width) * height, EM_File::kLeastPixels);
-  const double side = quadSide(s * lineWeight);
+                           double boxWidth, double boxHeight, double lineWeight) {
+  const double budget = EM_File::kCoveragePerPixel * boxWidth * boxHeight;
   double covered = 0;
-  return walkRecords(data, recordLimit(data, -1), s, 0, 0, colors, [&](const WalkedStitch& st) {
-    covered += stitchCoverage(st, side);
+  return walkRecords(data, recordLimit(data, -1), 1, 0, 0, colors, [&](const WalkedStitch& st) {
+    covered += stitchCoverage(st, lineWeight);
     return covered <= budget;
   });
 }
@@ -161,10 +171,12 @@ inline std::vector<std::uint8_t> pixelBuffer(int32_t width, int32_t height) {
 inline constexpr double kBatchCoverage = 1 << 18;
 inline constexpr int32_t kBatchStitches = 4096;
 
-// The whole design as one batch of lines, drawn with the falloff texture of slot 0. Answers
-// false when `stop` ended it early.
+// The whole design as one batch of lines, drawn with the falloff texture of slot 0, leaving out
+// the stitches `hidden` marks (by record index) where it is given: each still takes its shade,
+// so the others keep theirs. Answers false when `stop` ended it early.
 inline bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& colors, double s,
-                       double penX, double penY, double lineWeight, EM_File::StopRequest stop) {
+                       double penX, double penY, double lineWeight, EM_File::StopRequest stop,
+                       const std::vector<bool>* hidden = nullptr) {
   ShadingGenerator::seed();
   glAALineWidth(static_cast<float>(s * lineWeight));
   glAABegin(1);
@@ -173,7 +185,9 @@ inline bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& col
   int32_t stitches = 0;
   const bool whole =
       walkRecords(data, recordLimit(data, -1), s, penX, penY, colors, [&](const WalkedStitch& st) {
-        drawStitch(st, ShadingGenerator::next(), 0.5f);
+        const float shade = ShadingGenerator::next();
+        if (hidden && (*hidden)[static_cast<std::size_t>(st.index)]) return true;
+        drawStitch(st, shade, 0.5f);
         covered += stitchCoverage(st, side);
         if (covered < kBatchCoverage && ++stitches < kBatchStitches) return true;
         covered = 0;
