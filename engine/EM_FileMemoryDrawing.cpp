@@ -33,9 +33,10 @@ namespace {
 struct Segment {
   double ax, ay, bx, by;
   double dx = 0, dy = 0, len = 0;  // unit direction from a to b, and the distance
+  double full = 0;                 // the line's whole length
 
   Segment(double px, double py, double qx, double qy) {
-    const double full = std::hypot(qx - px, qy - py);
+    full = std::sqrt((qx - px) * (qx - px) + (qy - py) * (qy - py));
     double ux = 0, uy = 1;
     if (full > 0) ux = (qx - px) / full, uy = (qy - py) / full;
     ax = px + ux / 2, ay = py + uy / 2;
@@ -351,7 +352,7 @@ std::vector<bool> hiddenStitches(const EM_Stitches& data, double s, double penX,
                            }));
         if (!seen) {
           hidden[static_cast<std::size_t>(i)] = true;
-        } else if (std::hypot(qx - px, qy - py) >= kLeastHidingLength) {
+        } else if (g.full >= kLeastHidingLength) {
           cover.rows(g, hides, [&](int32_t row, int32_t a, int32_t b) {
             cover.cover(row, a, b,
                         [&](double cx, double cy) { return profile.at(g.distance(cx, cy)); });
