@@ -129,8 +129,15 @@ inline bool withinCoverage(const EM_Stitches& data, const std::vector<uint32_t>&
   });
 }
 
-// One stitch in its shaded colour, then two black segments fading from its ends to its middle.
-inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha) {
+// What a drawing may leave out of a stitch: all of it, or one of its shadow's halves.
+inline constexpr std::uint8_t kLeaveOutStitch = 1;
+inline constexpr std::uint8_t kLeaveOutEndShadow = 2;    // from its end to its middle
+inline constexpr std::uint8_t kLeaveOutStartShadow = 4;  // from its middle to its start
+
+// One stitch in its shaded colour, then two black segments fading from its ends to its middle,
+// but for the halves `leaveOut` names.
+inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha,
+                       std::uint8_t leaveOut = 0) {
   glAAColor3f(static_cast<float>(shade * st.base.r), static_cast<float>(shade * st.base.g),
               static_cast<float>(shade * st.base.b));
   const auto px = static_cast<float>(st.px), py = static_cast<float>(st.py);
@@ -139,14 +146,18 @@ inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha) {
   glAAVertex2f(qx, qy);
   const auto mx = static_cast<float>((st.px + st.qx) / 2);
   const auto my = static_cast<float>((st.py + st.qy) / 2);
-  glAAColor4f(0, 0, 0, shadowAlpha);
-  glAAVertex2f(qx, qy);
-  glAAColor4f(0, 0, 0, 0);
-  glAAVertex2f(mx, my);
-  glAAColor4f(0, 0, 0, 0);
-  glAAVertex2f(mx, my);
-  glAAColor4f(0, 0, 0, shadowAlpha);
-  glAAVertex2f(px, py);
+  if (!(leaveOut & kLeaveOutEndShadow)) {
+    glAAColor4f(0, 0, 0, shadowAlpha);
+    glAAVertex2f(qx, qy);
+    glAAColor4f(0, 0, 0, 0);
+    glAAVertex2f(mx, my);
+  }
+  if (!(leaveOut & kLeaveOutStartShadow)) {
+    glAAColor4f(0, 0, 0, 0);
+    glAAVertex2f(mx, my);
+    glAAColor4f(0, 0, 0, shadowAlpha);
+    glAAVertex2f(px, py);
+  }
 }
 
 inline void primitivesAndTextures() {
@@ -172,11 +183,11 @@ inline constexpr double kBatchCoverage = 1 << 18;
 inline constexpr int32_t kBatchStitches = 4096;
 
 // The whole design as one batch of lines, drawn with the falloff texture of slot 0, leaving out
-// the stitches `hidden` marks (by record index) where it is given: each still takes its shade,
-// so the others keep theirs. Answers false when `stop` ended it early.
+// what `leaveOut` marks of each stitch (by record index) where it is given: a stitch left out
+// still takes its shade, so the others keep theirs. Answers false when `stop` ended it early.
 inline bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& colors, double s,
                        double penX, double penY, double lineWeight, EM_File::StopRequest stop,
-                       const std::vector<bool>* hidden = nullptr) {
+                       const std::vector<std::uint8_t>* leaveOut = nullptr) {
   ShadingGenerator::seed();
   glAALineWidth(static_cast<float>(s * lineWeight));
   glAABegin(1);
@@ -186,8 +197,9 @@ inline bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& col
   const bool whole =
       walkRecords(data, recordLimit(data, -1), s, penX, penY, colors, [&](const WalkedStitch& st) {
         const float shade = ShadingGenerator::next();
-        if (hidden && (*hidden)[static_cast<std::size_t>(st.index)]) return true;
-        drawStitch(st, shade, 0.5f);
+        const std::uint8_t out = leaveOut ? (*leaveOut)[static_cast<std::size_t>(st.index)] : 0;
+        if (out & kLeaveOutStitch) return true;
+        drawStitch(st, shade, 0.5f, out);
         covered += stitchCoverage(st, side);
         if (covered < kBatchCoverage && ++stitches < kBatchStitches) return true;
         covered = 0;

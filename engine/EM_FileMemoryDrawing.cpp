@@ -304,8 +304,9 @@ class Cover {
 
 }  // namespace
 
-std::vector<bool> hiddenStitches(const EM_Stitches& data, double s, double penX, double penY,
-                                 double lineWeight, int32_t width, int32_t height) {
+std::vector<std::uint8_t> hiddenStitches(const EM_Stitches& data, double s, double penX,
+                                         double penY, double lineWeight, int32_t width,
+                                         int32_t height) {
   const auto lineWidth = static_cast<float>(s * lineWeight);
   const int32_t n = recordLimit(data, -1);
   if (n == 0 || width <= 0 || height <= 0) return {};
@@ -318,7 +319,7 @@ std::vector<bool> hiddenStitches(const EM_Stitches& data, double s, double penX,
   const double rim = profile.beyond(Cover::kRimAlpha), faint = profile.beyond(1.5f / 255);
   if (hides == 0) return {};
   try {
-    std::vector<bool> hidden(static_cast<std::size_t>(n), false);
+    std::vector<std::uint8_t> hidden(static_cast<std::size_t>(n), 0);
     Cover cover(width, height);
     // The positions in the design's units are whole numbers, so walking back from the end
     // finds each stitch's ends exactly.
@@ -341,18 +342,31 @@ std::vector<bool> hiddenStitches(const EM_Stitches& data, double s, double penX,
         const auto qy = static_cast<float>(penY + static_cast<double>(y) * s);
         const Segment g(px, py, qx, qy);
         const double r = faint + Profile::kBin;
-        const bool seen = !cover.tilesUnseen(std::min(g.ax, g.bx) - r, std::min(g.ay, g.by) - r,
-                                             std::max(g.ax, g.bx) + r, std::max(g.ay, g.by) + r) &&
-                          (!cover.rows(g, rim,
-                                       [&](int32_t row, int32_t a, int32_t b) {
-                                         return cover.unseen(row, a, b, false);
-                                       }) ||
-                           !cover.rows(g, r, [&](int32_t row, int32_t a, int32_t b) {
-                             return cover.unseen(row, a, b, true);
-                           }));
-        if (!seen) {
-          hidden[static_cast<std::size_t>(i)] = true;
-        } else if (g.full >= kLeastHidingLength) {
+        // Whether what a line along the segment draws would show anywhere.
+        const auto seen = [&](const Segment& l) {
+          return !cover.tilesUnseen(std::min(l.ax, l.bx) - r, std::min(l.ay, l.by) - r,
+                                    std::max(l.ax, l.bx) + r, std::max(l.ay, l.by) + r) &&
+                 (!cover.rows(l, rim,
+                              [&](int32_t row, int32_t a, int32_t b) {
+                                return cover.unseen(row, a, b, false);
+                              }) ||
+                  !cover.rows(l, r, [&](int32_t row, int32_t a, int32_t b) {
+                    return cover.unseen(row, a, b, true);
+                  }));
+        };
+        std::uint8_t& out = hidden[static_cast<std::size_t>(i)];
+        if (!seen(g)) {
+          out = kLeaveOutStitch;
+          x = fromX;
+          y = fromY;
+          continue;
+        }
+        // The shadow's halves lie over the stitch: what hides them is what lies over it.
+        const auto mx = static_cast<float>((static_cast<double>(px) + qx) / 2);
+        const auto my = static_cast<float>((static_cast<double>(py) + qy) / 2);
+        if (!seen(Segment(qx, qy, mx, my))) out |= kLeaveOutEndShadow;
+        if (!seen(Segment(mx, my, px, py))) out |= kLeaveOutStartShadow;
+        if (g.full >= kLeastHidingLength) {
           cover.rows(g, hides, [&](int32_t row, int32_t a, int32_t b) {
             cover.cover(row, a, b,
                         [&](double cx, double cy) { return profile.at(g.distance(cx, cy)); });
@@ -383,9 +397,9 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_File& design,
   auto picture = std::make_unique<PreviewPicture>();
   picture->pixels = pixelBuffer(width, height);
   if (picture->pixels.empty()) return nullptr;
-  const std::vector<bool> hidden =
+  const std::vector<std::uint8_t> hidden =
       leaveOutHidden ? hiddenStitches(data, s, penX, penY, lineWeight, width, height)
-                     : std::vector<bool>{};
+                     : std::vector<std::uint8_t>{};
   // See PreviewGL: a background whose highest byte is FF leaves the picture clear, with alpha
   // accumulating under the drawing.
   const bool transparent = (backColor >> 24) == 0xFF;

@@ -8,12 +8,14 @@
 
 namespace design_drawing {
 
-// The stitches, by record index, that later ones hide entirely in a picture of width by height
-// pixels, the design drawn at scale `s` from the pen's start (penX, penY): wherever a line is
-// drawn opaque it replaces what lay under it. Empty when none can be told (a line too thin to
-// be opaque anywhere, or the memory not to be had).
-std::vector<bool> hiddenStitches(const EM_Stitches& data, double s, double penX, double penY,
-                                 double lineWeight, int32_t width, int32_t height);
+// What later stitches hide of each stitch, by record index (kLeaveOutStitch and the shadow's
+// halves, see drawStitch), in a picture of width by height pixels, the design drawn at scale
+// `s` from the pen's start (penX, penY): a line lets what lies under it show through by one
+// less its alpha. Empty when nothing can be told (a line too thin to hide anything, or the
+// memory not to be had).
+std::vector<std::uint8_t> hiddenStitches(const EM_Stitches& data, double s, double penX,
+                                         double penY, double lineWeight, int32_t width,
+                                         int32_t height);
 
 // What EM_File::PreviewInMemory draws; with `leaveOutHidden` false, every stitch is drawn, the
 // hidden ones too.
