@@ -39,7 +39,9 @@ list(REMOVE_DUPLICATES our_folders)
 # Runs `tool` on `folder`, where other packages' sources remain: the database is made again
 # without ours. (One made from ours alone was in the manifest and went with its files.)
 function(remake folder tool)
-  find_program(program ${tool})
+  # A variable of its own for each tool: find_program keeps what it found under the name.
+  find_program(program_${tool} ${tool})
+  set(program "${program_${tool}}")
   if(NOT program)
     message(WARNING "${tool} is missing: run it on ${folder} to remove Brodelle's entries.")
     return()
