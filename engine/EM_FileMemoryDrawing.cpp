@@ -297,7 +297,7 @@ class Cover {
   std::vector<float> through_;
   std::vector<std::uint64_t> unseen_, rimUnseen_;
   // Tiles of kTile pixels square, and how many of each tile's pixels are not yet unseen.
-  static constexpr int32_t kTile = 16;
+  static constexpr int32_t kTile = 8;
   int32_t tilesWide_;
   std::vector<std::uint16_t> tileLeft_;
 };
