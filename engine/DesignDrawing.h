@@ -134,16 +134,32 @@ inline constexpr std::uint8_t kLeaveOutStitch = 1;
 inline constexpr std::uint8_t kLeaveOutEndShadow = 2;    // from its end to its middle
 inline constexpr std::uint8_t kLeaveOutStartShadow = 4;  // from its middle to its start
 
+// What a drawing leaves out of the design's stitches, by record index: the kLeaveOut flags
+// and, where given, how much of each stitch's line (not of its shadow) to leave off its start
+// and its end, in pixels.
+struct LeftOut {
+  std::vector<std::uint8_t> flags;
+  std::vector<float> fromStart, fromEnd;  // empty, or one a record
+};
+
 // One stitch in its shaded colour, then two black segments fading from its ends to its middle,
-// but for the halves `leaveOut` names.
+// but for the halves `leaveOut` names; the line cut short by `cutStart` and `cutEnd` pixels.
 inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha,
-                       std::uint8_t leaveOut = 0) {
+                       std::uint8_t leaveOut = 0, float cutStart = 0, float cutEnd = 0) {
   glAAColor3f(static_cast<float>(shade * st.base.r), static_cast<float>(shade * st.base.g),
               static_cast<float>(shade * st.base.b));
   const auto px = static_cast<float>(st.px), py = static_cast<float>(st.py);
   const auto qx = static_cast<float>(st.qx), qy = static_cast<float>(st.qy);
-  glAAVertex2f(px, py);
-  glAAVertex2f(qx, qy);
+  if (cutStart > 0 || cutEnd > 0) {
+    const double length = std::hypot(st.qx - st.px, st.qy - st.py);
+    const double ux = (st.qx - st.px) / length, uy = (st.qy - st.py) / length;
+    glAAVertex2f(static_cast<float>(st.px + ux * cutStart),
+                 static_cast<float>(st.py + uy * cutStart));
+    glAAVertex2f(static_cast<float>(st.qx - ux * cutEnd), static_cast<float>(st.qy - uy * cutEnd));
+  } else {
+    glAAVertex2f(px, py);
+    glAAVertex2f(qx, qy);
+  }
   const auto mx = static_cast<float>((st.px + st.qx) / 2);
   const auto my = static_cast<float>((st.py + st.qy) / 2);
   if (!(leaveOut & kLeaveOutEndShadow)) {
@@ -183,11 +199,11 @@ inline constexpr double kBatchCoverage = 1 << 18;
 inline constexpr int32_t kBatchStitches = 4096;
 
 // The whole design as one batch of lines, drawn with the falloff texture of slot 0, leaving out
-// what `leaveOut` marks of each stitch (by record index) where it is given: a stitch left out
-// still takes its shade, so the others keep theirs. Answers false when `stop` ended it early.
+// what `leftOut` marks where it is given: a stitch left out still takes its shade, so the others
+// keep theirs. Answers false when `stop` ended it early.
 inline bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& colors, double s,
                        double penX, double penY, double lineWeight, EM_File::StopRequest stop,
-                       const std::vector<std::uint8_t>* leaveOut = nullptr) {
+                       const LeftOut* leftOut = nullptr) {
   ShadingGenerator::seed();
   glAALineWidth(static_cast<float>(s * lineWeight));
   glAABegin(1);
@@ -197,9 +213,13 @@ inline bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& col
   const bool whole =
       walkRecords(data, recordLimit(data, -1), s, penX, penY, colors, [&](const WalkedStitch& st) {
         const float shade = ShadingGenerator::next();
-        const std::uint8_t out = leaveOut ? (*leaveOut)[static_cast<std::size_t>(st.index)] : 0;
+        const auto at = static_cast<std::size_t>(st.index);
+        const std::uint8_t out = leftOut ? leftOut->flags[at] : 0;
         if (out & kLeaveOutStitch) return true;
-        drawStitch(st, shade, 0.5f, out);
+        if (leftOut && !leftOut->fromStart.empty())
+          drawStitch(st, shade, 0.5f, out, leftOut->fromStart[at], leftOut->fromEnd[at]);
+        else
+          drawStitch(st, shade, 0.5f, out);
         covered += stitchCoverage(st, side);
         if (covered < kBatchCoverage && ++stitches < kBatchStitches) return true;
         covered = 0;

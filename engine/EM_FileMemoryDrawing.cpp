@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -34,6 +36,14 @@ struct Segment {
   double ax, ay, bx, by;
   double dx = 0, dy = 0, len = 0;  // unit direction from a to b, and the distance
   double full = 0;                 // the line's whole length
+
+  // The segment from (px, py) to (qx, qy) itself, not inset.
+  static Segment whole(double px, double py, double qx, double qy) {
+    Segment g(px, py, qx, qy);
+    g.ax = px, g.ay = py, g.bx = qx, g.by = qy;
+    g.len = g.full;
+    return g;
+  }
 
   Segment(double px, double py, double qx, double qy) {
     full = std::sqrt((qx - px) * (qx - px) + (qy - py) * (qy - py));
@@ -304,9 +314,8 @@ class Cover {
 
 }  // namespace
 
-std::vector<std::uint8_t> hiddenStitches(const EM_Stitches& data, double s, double penX,
-                                         double penY, double lineWeight, int32_t width,
-                                         int32_t height) {
+LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double penY,
+                       double lineWeight, int32_t width, int32_t height) {
   const auto lineWidth = static_cast<float>(s * lineWeight);
   const int32_t n = recordLimit(data, -1);
   if (n == 0 || width <= 0 || height <= 0) return {};
@@ -319,7 +328,8 @@ std::vector<std::uint8_t> hiddenStitches(const EM_Stitches& data, double s, doub
   const double rim = profile.beyond(Cover::kRimAlpha), faint = profile.beyond(1.5f / 255);
   if (hides == 0) return {};
   try {
-    std::vector<std::uint8_t> hidden(static_cast<std::size_t>(n), 0);
+    LeftOut hidden;
+    hidden.flags.assign(static_cast<std::size_t>(n), 0);
     Cover cover(width, height);
     // The positions in the design's units are whole numbers, so walking back from the end
     // finds each stitch's ends exactly.
@@ -354,7 +364,7 @@ std::vector<std::uint8_t> hiddenStitches(const EM_Stitches& data, double s, doub
                     return cover.unseen(row, a, b, true);
                   }));
         };
-        std::uint8_t& out = hidden[static_cast<std::size_t>(i)];
+        std::uint8_t& out = hidden.flags[static_cast<std::size_t>(i)];
         if (!seen(g)) {
           out = kLeaveOutStitch;
           x = fromX;
@@ -366,6 +376,36 @@ std::vector<std::uint8_t> hiddenStitches(const EM_Stitches& data, double s, doub
         const auto my = static_cast<float>((static_cast<double>(py) + qy) / 2);
         if (!seen(Segment(qx, qy, mx, my))) out |= kLeaveOutEndShadow;
         if (!seen(Segment(mx, my, px, py))) out |= kLeaveOutStartShadow;
+        // A long line hidden but for one end (where a fill's row ends at its shape's edge) is
+        // drawn from a little inside its hidden part on: what it draws there differs only
+        // where nothing shows.
+        if (g.full > 4 * r + 8) {
+          const double ux = (qx - px) / g.full, uy = (qy - py) / g.full;
+          // The longest part from (fx, fy) along `sign` that nothing of shows, to within a few
+          // pixels: at least the half under a shadow's half found hidden.
+          const auto hiddenPart = [&](double fx, double fy, double sign, bool halfHidden) {
+            if (!halfHidden) return 0.0;
+            double lo = g.full / 2 - 1, hi = g.full;
+            while (hi - lo > 4) {
+              const double mid = (lo + hi) / 2;
+              const Segment part =
+                  Segment::whole(fx, fy, fx + sign * ux * mid, fy + sign * uy * mid);
+              (seen(part) ? hi : lo) = mid;
+            }
+            return lo;
+          };
+          const double start = hiddenPart(px, py, 1, out & kLeaveOutStartShadow);
+          const double end = hiddenPart(qx, qy, -1, out & kLeaveOutEndShadow);
+          const double cutStart = start > 2 ? start - 1.5 : 0, cutEnd = end > 2 ? end - 1.5 : 0;
+          if ((cutStart > 0 || cutEnd > 0) && g.full - cutStart - cutEnd >= 2) {
+            if (hidden.fromStart.empty()) {
+              hidden.fromStart.assign(static_cast<std::size_t>(n), 0);
+              hidden.fromEnd.assign(static_cast<std::size_t>(n), 0);
+            }
+            hidden.fromStart[static_cast<std::size_t>(i)] = static_cast<float>(cutStart);
+            hidden.fromEnd[static_cast<std::size_t>(i)] = static_cast<float>(cutEnd);
+          }
+        }
         if (g.full >= kLeastHidingLength) {
           cover.rows(g, hides, [&](int32_t row, int32_t a, int32_t b) {
             cover.cover(row, a, b,
@@ -397,9 +437,8 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_File& design,
   auto picture = std::make_unique<PreviewPicture>();
   picture->pixels = pixelBuffer(width, height);
   if (picture->pixels.empty()) return nullptr;
-  const std::vector<std::uint8_t> hidden =
-      leaveOutHidden ? hiddenStitches(data, s, penX, penY, lineWeight, width, height)
-                     : std::vector<std::uint8_t>{};
+  const LeftOut hidden =
+      leaveOutHidden ? hiddenStitches(data, s, penX, penY, lineWeight, width, height) : LeftOut{};
   // See PreviewGL: a background whose highest byte is FF leaves the picture clear, with alpha
   // accumulating under the drawing.
   const bool transparent = (backColor >> 24) == 0xFF;
@@ -414,7 +453,7 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_File& design,
     primitivesAndTextures();
     state().gl->bindTexture(GL_TEXTURE_2D, glAA_texture(0));
     if (!drawDesign(data, colors, s, penX, penY, lineWeight, stop,
-                    hidden.empty() ? nullptr : &hidden))
+                    hidden.flags.empty() ? nullptr : &hidden))
       return nullptr;
   }
   picture->width = width;

@@ -4,18 +4,18 @@
 #include <memory>
 #include <vector>
 
+#include "engine/DesignDrawing.h"
 #include "engine/EM_File.h"
 
 namespace design_drawing {
 
-// What later stitches hide of each stitch, by record index (kLeaveOutStitch and the shadow's
-// halves, see drawStitch), in a picture of width by height pixels, the design drawn at scale
+// What later stitches hide of each stitch (whole, a shadow's half, a part of its line at either
+// end; see drawStitch), in a picture of width by height pixels, the design drawn at scale
 // `s` from the pen's start (penX, penY): a line lets what lies under it show through by one
 // less its alpha. Empty when nothing can be told (a line too thin to hide anything, or the
 // memory not to be had).
-std::vector<std::uint8_t> hiddenStitches(const EM_Stitches& data, double s, double penX,
-                                         double penY, double lineWeight, int32_t width,
-                                         int32_t height);
+LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double penY,
+                       double lineWeight, int32_t width, int32_t height);
 
 // What EM_File::PreviewInMemory draws; with `leaveOutHidden` false, every stitch is drawn, the
 // hidden ones too.

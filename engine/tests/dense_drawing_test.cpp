@@ -114,10 +114,11 @@ TEST(DenseDrawing, LeavingOutHiddenStitchesChangesNothingThatShows) {
 
     const double bw = c.design.data.Width * 10 + 20, bh = c.design.data.Height * 10 + 20;
     const double s = std::min(c.side / bw, c.side / bh);
-    const std::vector<std::uint8_t> hidden = design_drawing::hiddenStitches(
+    const design_drawing::LeftOut hidden = design_drawing::hiddenStitches(
         c.design.data, s, c.side / 2.0 - c.design.data.centreX * s,
         c.side / 2.0 - c.design.data.centreY * s, 4.5, c.side, c.side);
-    const auto count = std::count(hidden.begin(), hidden.end(), design_drawing::kLeaveOutStitch);
+    const auto count =
+        std::count(hidden.flags.begin(), hidden.flags.end(), design_drawing::kLeaveOutStitch);
     EXPECT_GE(static_cast<double>(count), c.leastHidden * c.design.data.StitchCount) << name;
   }
 }
