@@ -119,14 +119,19 @@ inline double stitchCoverage(const WalkedStitch& st, double width) {
 // drawn, margins included) at most kCoveragePerPixel times over. The answer does not depend on
 // the picture's size: a design drawn at one size is drawn at every size, and a larger picture's
 // allowance grows with its pixels as the stitches' cover does.
+// `covered`, where given, is how many times over they cover it (up to just past the bound).
 inline bool withinCoverage(const EM_Stitches& data, const std::vector<uint32_t>& colors,
-                           double boxWidth, double boxHeight, double lineWeight) {
+                           double boxWidth, double boxHeight, double lineWeight,
+                           double* coveredTimes = nullptr) {
   const double budget = EM_File::kCoveragePerPixel * boxWidth * boxHeight;
   double covered = 0;
-  return walkRecords(data, recordLimit(data, -1), 1, 0, 0, colors, [&](const WalkedStitch& st) {
-    covered += stitchCoverage(st, lineWeight);
-    return covered <= budget;
-  });
+  const bool within =
+      walkRecords(data, recordLimit(data, -1), 1, 0, 0, colors, [&](const WalkedStitch& st) {
+        covered += stitchCoverage(st, lineWeight);
+        return covered <= budget;
+      });
+  if (coveredTimes) *coveredTimes = covered / (boxWidth * boxHeight);
+  return within;
 }
 
 // What a drawing may leave out of a stitch: all of it, or one of its shadow's halves.

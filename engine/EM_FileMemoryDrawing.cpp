@@ -83,6 +83,10 @@ struct Profile {
   }
 };
 
+// A design whose stitches cover its box fewer times over than this hides too little of itself
+// to pay for finding what.
+constexpr double kHidingFrom = 16;
+
 // A stitch shorter than this is drawn translucent as a whole and hides nothing.
 constexpr double kLeastHidingLength = 1.001;
 
@@ -433,12 +437,14 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_File& design,
   const double bw = boxWidth(data), bh = boxHeight(data);
   const double s = std::min(width / bw, height / bh);
   const double penX = width / 2.0 - data.centreX * s, penY = height / 2.0 - data.centreY * s;
-  if (!withinCoverage(data, colors, bw, bh, lineWeight)) return nullptr;
+  double coveredTimes = 0;
+  if (!withinCoverage(data, colors, bw, bh, lineWeight, &coveredTimes)) return nullptr;
   auto picture = std::make_unique<PreviewPicture>();
   picture->pixels = pixelBuffer(width, height);
   if (picture->pixels.empty()) return nullptr;
-  const LeftOut hidden =
-      leaveOutHidden ? hiddenStitches(data, s, penX, penY, lineWeight, width, height) : LeftOut{};
+  const LeftOut hidden = leaveOutHidden && coveredTimes >= kHidingFrom
+                             ? hiddenStitches(data, s, penX, penY, lineWeight, width, height)
+                             : LeftOut{};
   // See PreviewGL: a background whose highest byte is FF leaves the picture clear, with alpha
   // accumulating under the drawing.
   const bool transparent = (backColor >> 24) == 0xFF;
