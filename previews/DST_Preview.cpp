@@ -1,7 +1,9 @@
 #include "previews/DST_Preview.h"
 
 #include <exception>
+#include <string>
 
+#include "os/SystemLog.h"
 #include "os/ThumbnailCache.h"
 #include "previews/ApplicationServices.h"
 #include "previews/DesignIcon.h"
@@ -87,12 +89,19 @@ void DST_Preview::SetCustomIcon(rt::JobThread* writer) {
   }
   // The pictures the thumbnailer draws, on a clear background, at every thumbnail size file
   // managers here read, all from the one reading of the design: a file manager that draws one
-  // anew shows the same icon.
-  for (const os::ThumbnailCache::Size& size : os::ThumbnailCache::kSizes)
-    if (os::ThumbnailCache::inUse(size))
-      Hoopkit_Helpers::SetCustomIcon(
-          myFolderItem,
-          render(*design, size.pixels, size.pixels, rt::Color(DesignIcon::kBackground)), writer);
+  // anew shows the same icon. The engine draws a design at every size or at none, so a size
+  // left without its icon (its time up on a busy machine) is one the log tells of.
+  for (const os::ThumbnailCache::Size& size : os::ThumbnailCache::kSizes) {
+    if (!os::ThumbnailCache::inUse(size)) continue;
+    const rt::Ref<rt::Picture> picture =
+        render(*design, size.pixels, size.pixels, rt::Color(DesignIcon::kBackground));
+    if (!picture) {
+      os::SystemLog("Brodelle: the icon of \"" + myFolderItem->path().native() +
+                    "\" could not be drawn at " + std::to_string(size.pixels) + " pixels");
+      continue;
+    }
+    Hoopkit_Helpers::SetCustomIcon(myFolderItem, picture, writer);
+  }
 }
 
 int DST_Preview::Operator_Compare(const rt::Ref<DST_Preview>& other) const {
