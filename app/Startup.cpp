@@ -15,6 +15,7 @@
 #include "previews/ThreadPoolManager.h"
 #include "runtime/core/Bundle.h"
 #include "runtime/core/Logging.h"
+#include "runtime/threads/JobThread.h"
 #include "windows/AlertWindowOpener.h"
 
 int Startup::Main(int argc, char** argv, const FailureReport& report) {
@@ -47,7 +48,8 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
     instance.Release();
     ReleaseSharedState();
   }
-  EnginePlugin::Release();
+  // A render thread left blocked in a read still runs the plug-in's code.
+  if (!rt::JobThread::anyLeftRunning()) EnginePlugin::Release();
   return code;
 }
 
