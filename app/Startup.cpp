@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/EnginePlugin.h"
@@ -48,8 +49,15 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
     instance.Release();
     ReleaseSharedState();
   }
-  // A render thread left blocked in a read still runs the plug-in's code.
-  if (!rt::JobThread::anyLeftRunning()) EnginePlugin::Release();
+  if (rt::JobThread::anyLeftRunning()) {
+    // A thread is blocked in the kernel (a read of a share that stopped answering): the process
+    // ends now, destroying nothing that thread could still touch. The exit handlers would not
+    // only tear down the engine under it: a leak checker's end-of-process check, which must
+    // stop every thread, waits for good on one that a file system holds.
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  EnginePlugin::Release();
   return code;
 }
 
