@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/EnginePlugin.h"
@@ -16,6 +17,7 @@
 #include "previews/ThreadPoolManager.h"
 #include "runtime/core/Bundle.h"
 #include "runtime/core/Logging.h"
+#include "runtime/threads/JobThread.h"
 #include "runtime/ui/Activation.h"
 #include "windows/AlertWindowOpener.h"
 
@@ -52,6 +54,14 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
     code = app->exec();
     instance.Release();
     ReleaseSharedState();
+  }
+  if (rt::JobThread::anyLeftRunning()) {
+    // A thread is blocked in the kernel (a read of a share that stopped answering): the process
+    // ends now, destroying nothing that thread could still touch. The exit handlers would not
+    // only tear down the engine under it: a leak checker's end-of-process check, which must
+    // stop every thread, waits for good on one that a file system holds.
+    std::fflush(nullptr);
+    std::_Exit(code);
   }
   EnginePlugin::Release();
   return code;

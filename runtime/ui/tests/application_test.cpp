@@ -179,16 +179,28 @@ TEST(ApplicationEnd, ALibrarysExitInTheLoopLeavesThreadsTheirObjects) {
       testing::ExitedWithCode(7), testing::Not(testing::HasSubstr("Sanitizer")));
 }
 
-// At logout the session asks the program to end with SIGTERM; it quits as by its Quit command,
-// every window closing first, and the loop ends with success. Asked before the loop runs, it
-// quits as soon as the loop does.
-TEST_F(ApplicationTest, TheSessionsEndRequestQuitsAsTheQuitCommandDoes) {
+// At logout the session asks the program to end with SIGTERM, Ctrl+C in its terminal sends
+// SIGINT, and the terminal closing SIGHUP; each quits as the Quit command does, every window
+// closing first, and the loop ends with success. Asked before the loop runs, it quits as soon
+// as the loop does.
+struct EndSignal {
+  const char* name;
+  int number;
+};
+class SessionEnd : public ApplicationTest, public ::testing::WithParamInterface<EndSignal> {};
+
+TEST_P(SessionEnd, ARequestToEndQuitsAsTheQuitCommandDoes) {
   QWidget window;
   window.show();
-  ASSERT_EQ(std::raise(SIGTERM), 0);
+  ASSERT_EQ(std::raise(GetParam().number), 0);
   EXPECT_EQ(app.exec(), 0);
   EXPECT_FALSE(window.isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SessionEnd,
+                         ::testing::Values(EndSignal{"TERM", SIGTERM}, EndSignal{"INT", SIGINT},
+                                           EndSignal{"HUP", SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApplicationTest, CurrentThreadAndExecutableFile) {
   EXPECT_TRUE(app.CurrentThread().isNil());
