@@ -187,9 +187,13 @@ TEST_F(BrowserCommandsTest, TrashRemovesOnlyTheTilesOfFilesTheScriptMoved) {
 TEST_F(BrowserCommandsTest, TrashWaitsForItsScriptInTheBackground) {
   const std::string a = star("slow/a.dst"), b = star("slow/b.dst");
   add({a, b});
-  // The script goes on only when the test opens its gate, however long anything takes.
+  // The script goes on only when the test opens its gate, however long anything takes; a gate
+  // that says "stop", or a test tree that has gone, ends it without trashing (its window has
+  // gone, and nothing waits for it).
   const std::string gate = tree_.path("gate");
-  wrapTrash("while [ ! -e '" + gate + "' ]; do sleep 0.01; done");
+  wrapTrash("while [ ! -s '" + gate + "' ]; do\n  [ -d '" + tree_.path("") +
+            "' ] || exit 0\n  sleep 0.01\ndone\n[ \"$(cat '" + gate + "')\" = go ] || exit 0");
+  const auto open = [&](const char* word) { std::ofstream(gate) << word << "\n"; };
   for (bool closeMeanwhile : {false, true}) {
     SCOPED_TRACE(closeMeanwhile ? "closed meanwhile" : "waited for");
     fs::remove(gate);
@@ -212,9 +216,9 @@ TEST_F(BrowserCommandsTest, TrashWaitsForItsScriptInTheBackground) {
       commands.reset();
       EXPECT_EQ(QApplication::overrideCursor(), nullptr);
       EXPECT_EQ(grid_->ObjectCount(), 1);
-      std::ofstream(gate).close();  // the helper left to the reaper ends
+      open("stop");  // the helper left to the reaper ends
     } else {
-      std::ofstream(gate).close();
+      open("go");
       finishCommands(*commands);
       EXPECT_FALSE(fs::exists(a));
       EXPECT_EQ(grid_->ObjectCount(), 1);
