@@ -24,7 +24,17 @@ bash "$root/scripts/build.sh"
 
 # A private desktop: nothing a test writes reaches the user's home or caches.
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# A desktop daemon a test woke (GVfs's) may have mounted its file system in the private runtime
+# folder: unmounted first, the folder goes, and the tests' status stays the script's.
+cleanup() {
+  local status=$? mount
+  while read -r mount; do
+    umount -l "$mount" 2>/dev/null || fusermount -uz "$mount" 2>/dev/null || true
+  done < <(findmnt -rn -o TARGET | grep -F "$scratch/" || true)
+  rm -rf "$scratch" 2>/dev/null || true
+  exit "$status"
+}
+trap cleanup EXIT
 export HOME=$scratch/home XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config \
        XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/run
 mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
