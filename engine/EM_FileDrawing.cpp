@@ -84,8 +84,15 @@ PFNGLBLENDFUNCSEPARATEPROC separateBlend() {
 #ifdef HOOPKIT_TEST_SEAMS
   if (DrawingTestSeams::withoutSeparateBlend) return nullptr;
 #endif
-  return os::GLExtensions::current().separateBlend ? os::GLFunctions::get().blendFuncSeparate
-                                                   : nullptr;
+  // Asked through the installed table, as the primitives ask for their extensions.
+  const GlAAFunctions* gl = GlAAFunctions::installed();
+  const auto text = [gl](GLenum name) {
+    return gl ? reinterpret_cast<const char*>(gl->getString(name)) : nullptr;
+  };
+  const char* extensions = text(GL_EXTENSIONS);
+  return os::GLExtensions::of(text(GL_VERSION), extensions ? extensions : "").separateBlend
+             ? os::GLFunctions::get().blendFuncSeparate
+             : nullptr;
 }
 
 // The state of a caller's own context (a view), ending with the line width and texture 0 bound.

@@ -23,7 +23,9 @@ packages=(
 )
 # Newer releases split packages out of the ones above: Adwaita 46 moved its full-colour icons
 # (dialog-information among them) to a legacy theme that it inherits.
-for p in adwaita-icon-theme-legacy; do
+# The format and tidy checks run one version, Debian 12's, whose output they were settled with;
+# a newer release (scripts/newer_qt.sh) builds and tests without them.
+for p in adwaita-icon-theme-legacy clang-format-14 clang-tidy-14; do
   if [[ -n $(apt-cache policy "$p" 2>/dev/null) ]]; then packages+=("$p"); fi
 done
 

@@ -23,6 +23,7 @@
 #include "engine/DST_Header.h"
 #include "engine/EM_File.h"
 #include "engine/PreviewPicture.h"
+#include "engine/SoftwareTarget.h"
 #include "previews/DesignIcon.h"
 #include "previews/RenderBudget.h"
 #include "thumbnailer/PngEncoder.h"
@@ -104,6 +105,8 @@ bool writeFile(const std::vector<std::uint8_t>& png, const std::string& output) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every size is drawn in memory: the primitives' table is the drawing in memory's, not the GL's.
+  glAA::GlAAFunctions::installed() = &glAA::softwareFunctions();
   const std::optional<ThumbnailRequest> request = ThumbnailRequest::parse(argc, argv);
   if (!request) {
     std::fprintf(stderr, "usage: brodelle-thumbnailer -s SIZE INPUT OUTPUT\n");

@@ -190,9 +190,16 @@ TEST_F(BrowserCommandsTest, TrashRemovesOnlyTheTilesOfFilesTheScriptMoved) {
 TEST_F(BrowserCommandsTest, TrashWaitsForItsScriptInTheBackground) {
   const std::string a = star("slow/a.dst"), b = star("slow/b.dst");
   add({a, b});
-  wrapTrash("sleep 1");
+  // The script goes on only when the test opens its gate, however long anything takes; a gate
+  // that says "stop", or a test tree that has gone, ends it without trashing (its window has
+  // gone, and nothing waits for it).
+  const std::string gate = tree_.path("gate");
+  wrapTrash("while [ ! -s '" + gate + "' ]; do\n  [ -d '" + tree_.path("") +
+            "' ] || exit 0\n  sleep 0.01\ndone\n[ \"$(cat '" + gate + "')\" = go ] || exit 0");
+  const auto open = [&](const char* word) { std::ofstream(gate) << word << "\n"; };
   for (bool closeMeanwhile : {false, true}) {
     SCOPED_TRACE(closeMeanwhile ? "closed meanwhile" : "waited for");
+    fs::remove(gate);
     auto commands = std::make_unique<BrowserCommands>(
         *grid_, window_->mainWindow(),
         BrowserCommands::WindowHooks{[](int) {}, [](const rt::String&) {}, [] {},
@@ -200,20 +207,21 @@ TEST_F(BrowserCommandsTest, TrashWaitsForItsScriptInTheBackground) {
     grid_->canvas().setSelectedIndex(0);
     rt::ModalScript script;
     script.answer("Yes");
-    const auto started = std::chrono::steady_clock::now();
+    // Back while the script waits at its gate: a command that waited for it would never return.
     commands->Trash();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
     EXPECT_TRUE(commands->Busy());
     EXPECT_EQ(
         QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
         Qt::BusyCursor);
-    scheduler_.advance(std::chrono::milliseconds(50));  // the script is still asleep
+    scheduler_.advance(std::chrono::milliseconds(50));  // the script still waits at its gate
     EXPECT_EQ(grid_->ObjectCount(), closeMeanwhile ? 1 : 2);
     if (closeMeanwhile) {
       commands.reset();
       EXPECT_EQ(QApplication::overrideCursor(), nullptr);
       EXPECT_EQ(grid_->ObjectCount(), 1);
+      open("stop");  // the helper left to the reaper ends
     } else {
+      open("go");
       finishCommands(*commands);
       EXPECT_FALSE(fs::exists(a));
       EXPECT_EQ(grid_->ObjectCount(), 1);
