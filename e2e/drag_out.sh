@@ -14,7 +14,8 @@ if [[ ${BRODELLE_E2E_INSIDE:-} != 1 ]]; then
   rm -rf "$5"
   mkdir -p "$5"
   export BRODELLE_E2E_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1920x1000x24" dbus-run-session -- bash "$0" "$@"
+  # A free display searched from a number of its own, as in steps.sh.
+  exec xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1920x1000x24" dbus-run-session -- bash "$0" "$@"
 fi
 
 build=$1 drop_target=$2 tree_writer=$3 star=$4 shots=$5

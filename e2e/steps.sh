@@ -43,7 +43,9 @@ under_x() {
   rm -rf "$artifacts"
   mkdir -p "$artifacts"
   export BRODELLE_E2E_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- bash "$@"
+  # The search for a free display starts at a number of its own: end-to-end runs started at
+  # once would otherwise all try the same one first, and one may take another's server.
+  exec xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1280x900x24" dbus-run-session -- bash "$@"
 }
 
 # A private desktop under $scratch: home, caches, settings, data and the runtime folder, so that

@@ -17,9 +17,8 @@ if [[ ${BRODELLE_E2E_INSIDE:-} != 1 ]]; then
 fi
 
 program=$1 tree_writer=$2 design=$3 artifacts=$4
-# As in the X11 story: the sanitized program stops at any memory or undefined-behaviour
-# finding, but leaves through Wayland, D-Bus and GL client libraries that keep memory to the end.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# The sanitized program stops at any memory or undefined-behaviour finding, and its exit is
+# checked for leaks as the tests' are (what the client libraries keep is in .ci/lsan.supp).
 scratch=$(mktemp -d)
 app_pid="" weston_pid=""
 finish() {

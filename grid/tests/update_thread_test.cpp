@@ -5,10 +5,12 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "grid/PC_UpdateThread.h"
 #include "previews/EngineRenderer.h"
 #include "runtime/threads/JobThread.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 
 namespace gridtest {
 namespace {
@@ -288,6 +290,48 @@ INSTANTIATE_TEST_SUITE_P(
                       Change{"Resized", Happening::resized, false},
                       Change{"Closed", Happening::closed, false}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The slider dragged with a tile selected: every size change scrolls the selection into view,
+// which starts a pass of its own at that size. Here the render thread is held meanwhile, so the
+// passes pile up behind it: the large size's pass drops the pictures of the tiles far from view,
+// and passes at the final size replace one another while some still wait on a render. Once the
+// render thread goes on, every tile in view is drawn at the final size.
+TEST_F(Withdrawal, ASizeChangeWithATileSelectedLeavesNoTileWaiting) {
+  std::vector<rt::Ref<RenderingItem>> items;
+  for (int i = 0; i < 70; ++i) {
+    items.push_back(rt::New<RenderingItem>());
+    grid->AddObject(items.back(), false);
+  }
+  ASSERT_TRUE(stepUntil([&] { return !grid->Previewing() && items[0]->picture; }));
+  canvas().setSelectedIndex(1);
+  std::atomic<bool> held = true;
+  rt::Ref<Body> holder = spawn([&held] {
+    EngineRenderer::current()->run([&held] {
+      while (held) std::this_thread::yield();
+    });
+  });
+  ASSERT_TRUE(stepUntil([&] { return holder->State() == rt::Thread::Sleeping; }));
+  for (const int size : {300, 400}) {
+    grid->setGridSize(size);
+    scheduler.advance(60ms);
+  }
+  scheduler.advance(200ms);  // the large size's pass drops the far pictures and waits
+  for (const int size : {300, 200, 64}) {
+    grid->setGridSize(size);
+    scheduler.advance(60ms);
+    QCoreApplication::sendPostedEvents();
+  }
+  grid->Update(false);  // the knob let go
+  scheduler.advance(60ms);
+  held = false;
+  ASSERT_TRUE(stepUntil([&] { return !grid->Previewing(); })) << "a pass never ended";
+  const int w = canvas().pictureWidth();
+  for (int i : canvas().findVisibles()) {
+    ASSERT_TRUE(items[i]->picture) << "tile " << i << " left waiting";
+    EXPECT_EQ(items[i]->picture->Width(), w) << i;
+  }
+  EXPECT_TRUE(app.reports.empty());
+}
 
 }  // namespace
 }  // namespace gridtest
