@@ -188,13 +188,5 @@ echo "the later start handed over its file and token"
 read -r x y <<<"$(tile 1 1)"
 xdotool mousemove --sync "$x" "$y" click 1
 xdotool key ctrl+q
-ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-wait_for 60 ended || fail "the program did not quit on its key"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-((status == 0)) || fail "the program quit with status $status: $(tail -n 30 "$scratch/app.log")"
-! grep -q 'runtime error:' "$scratch/app.log" ||
-  fail "undefined behaviour: $(grep -m 3 'runtime error:' "$scratch/app.log")"
-echo "the program quit with status 0"
+ends_cleanly 60 "on its key"
 echo PASSED

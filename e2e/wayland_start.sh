@@ -75,12 +75,4 @@ wait_for 180 all_drawn || fail "the grid did not draw the $count designs: $(grep
 echo "the grid drew the $count designs"
 
 kill -TERM "$app_pid"
-ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-wait_for 60 ended || fail "the program did not quit when the session asked it to"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-((status == 0)) || fail "the program quit with status $status: $(tail -n 20 "$scratch/app.log")"
-! grep -q 'runtime error:' "$scratch/app.log" ||
-  fail "undefined behaviour: $(grep -m 3 'runtime error:' "$scratch/app.log")"
-echo "the program quit with status 0"
+ends_cleanly 60 "when the session asked it to"

@@ -52,6 +52,16 @@ Kind kindOf(const struct stat& info) {
 }
 
 // What a folder's scan needs to know of an entry reached by a link: the link's target, as a
+// What an entry is, by its status, and whether it may be read (a folder also searched); `name`
+// is the entry's name in `folder`, or its path from the working folder (AT_FDCWD).
+void describe(Entry& entry, const struct stat& info, int folder, const char* name) {
+  entry.kind = kindOf(info);
+  entry.device = info.st_dev;
+  entry.inode = info.st_ino;
+  const int mode = entry.kind == Kind::folder ? R_OK | X_OK : R_OK;
+  entry.readable = ::faccessat(folder, name, mode, AT_EACCESS) == 0;
+}
+
 // path of no links, and what it is. A broken link or one in a circle is of no kind.
 void followLink(const std::string& linkPath, Entry& entry) {
   entry.viaLink = true;
@@ -62,11 +72,17 @@ void followLink(const std::string& linkPath, Entry& entry) {
   std::free(target);
   struct stat info {};
   if (::stat(entry.path.c_str(), &info) != 0) return;
-  entry.kind = kindOf(info);
-  entry.device = info.st_dev;
-  entry.inode = info.st_ino;
-  const int mode = entry.kind == Kind::folder ? R_OK | X_OK : R_OK;
-  entry.readable = ::faccessat(AT_FDCWD, entry.path.c_str(), mode, AT_EACCESS) == 0;
+  describe(entry, info, AT_FDCWD, entry.path.c_str());
+}
+
+// One look at an entry, named in `folder` as describe() takes it, a link followed.
+void lookAtEntry(Entry& entry, int folder, const char* name) {
+  struct stat info {};
+  if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (S_ISLNK(info.st_mode))
+    followLink(entry.path, entry);
+  else
+    describe(entry, info, folder, name);
 }
 
 // One look at each item of a drop, on the job's thread.
@@ -78,17 +94,7 @@ std::vector<Entry> lookAt(const std::vector<std::filesystem::path>& items) {
     Entry& entry = entries.emplace_back();
     entry.name = item.filename().native();
     entry.path = item.native();
-    struct stat info {};
-    if (::lstat(entry.path.c_str(), &info) != 0) continue;
-    if (S_ISLNK(info.st_mode)) {
-      followLink(entry.path, entry);
-      continue;
-    }
-    entry.kind = kindOf(info);
-    entry.device = info.st_dev;
-    entry.inode = info.st_ino;
-    const int mode = entry.kind == Kind::folder ? R_OK | X_OK : R_OK;
-    entry.readable = ::faccessat(AT_FDCWD, entry.path.c_str(), mode, AT_EACCESS) == 0;
+    lookAtEntry(entry, AT_FDCWD, entry.path.c_str());
   }
   return entries;
 }
@@ -175,17 +181,7 @@ Listing listFolder(const std::shared_ptr<FolderScanner::OpenFolder>& parent,
     Entry& entry = listing.entries.emplace_back();
     entry.path = prefix + name;
     entry.name = std::move(name);
-    struct stat entryInfo {};
-    if (::fstatat(fd, entry.name.c_str(), &entryInfo, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISLNK(entryInfo.st_mode)) {
-      followLink(entry.path, entry);
-      continue;
-    }
-    entry.kind = kindOf(entryInfo);
-    entry.device = entryInfo.st_dev;
-    entry.inode = entryInfo.st_ino;
-    const int mode = entry.kind == Kind::folder ? R_OK | X_OK : R_OK;
-    entry.readable = ::faccessat(fd, entry.name.c_str(), mode, AT_EACCESS) == 0;
+    lookAtEntry(entry, fd, entry.name.c_str());
   }
   return listing;
 }

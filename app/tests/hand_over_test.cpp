@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "PrivateBus.h"
 #include "app/RunningInstance.h"
 
 namespace {
@@ -41,15 +42,7 @@ class HandOverTest : public ::testing::Test {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     qDBusRegisterMetaType<PathList>();
-    FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-    char address[512] = {}, pid[32] = {};
-    if (daemon && std::fgets(address, sizeof address, daemon) &&
-        std::fgets(pid, sizeof pid, daemon)) {
-      address[std::strcspn(address, "\n")] = 0;
-      busPid_ = std::atoi(pid);
-      setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
-    }
-    if (daemon) pclose(daemon);
+    busPid_ = StartPrivateBus();
   }
   static void TearDownTestSuite() {
     if (busPid_ > 0) kill(busPid_, SIGTERM);

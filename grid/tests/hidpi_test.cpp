@@ -4,25 +4,15 @@
 // takes the scale from the environment as the application starts.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "GridFixture.h"
 #include "grid/PreviewCanvasGlobals.h"
-
-extern char** environ;
+#include "runtime/ui/tests/support/AtScales.h"
 
 namespace gridtest {
 namespace {
-
-constexpr const char* kScaleMarker = "BRODELLE_TEST_SCALE";
 
 // The finest detail a picture can hold: columns one pixel wide, dark and light in turn, at
 // whatever size it is drawn.
@@ -48,7 +38,7 @@ double contrast(const QImage& image, int row, int from, int to) {
 class Scaled : public GridFixture {};
 
 TEST_F(Scaled, ATileHoldsDetailOneDevicePixelFine) {
-  const char* scale = std::getenv(kScaleMarker);
+  const char* scale = test_support::scaleUnderTest();
   if (!scale) GTEST_SKIP() << "runs in a child at a scale (ScreensAtAScale)";
   const double ratio = std::atof(scale);
   ASSERT_DOUBLE_EQ(canvas().pixelRatio(), ratio);
@@ -81,28 +71,8 @@ TEST_F(Scaled, ATileHoldsDetailOneDevicePixelFine) {
 // Runs the test above in a child for each scale, and the same enlargement check on a picture
 // that a screen at scale 1 would show, pixel-doubled, to show the detail it lacks.
 TEST(ScreensAtAScale, TilesAreDrawnInTheScreensPixels) {
-  if (std::getenv(kScaleMarker)) return;
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").native();
-  for (const char* scale : {"1", "1.5", "2"}) {
-    std::vector<std::string> arguments{self, "--gtest_filter=Scaled.*"};
-    std::vector<std::string> variables{std::string("QT_SCALE_FACTOR=") + scale,
-                                       std::string(kScaleMarker) + "=" + scale};
-    for (char** entry = environ; *entry; ++entry) {
-      const std::string_view e(*entry);
-      if (!e.starts_with("QT_SCALE_FACTOR=") && !e.starts_with(kScaleMarker))
-        variables.emplace_back(e);
-    }
-    std::vector<char*> argv, envp;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    for (std::string& v : variables) envp.push_back(v.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "scale " << scale;
-  }
+  if (test_support::scaleUnderTest()) return;
+  test_support::runAtScales("Scaled.*", {"1", "1.5", "2"});
   QImage one(40, 1, QImage::Format_ARGB32_Premultiplied);
   for (int x = 0; x < 40; ++x) one.setPixel(x, 0, x % 2 ? 0xFF202020 : 0xFFE0E0E0);
   const QImage doubled = one.scaled(80, 2);

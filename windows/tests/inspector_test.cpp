@@ -12,11 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "WindowsFixture.h"
 #include "previews/Globals.h"
@@ -24,17 +20,14 @@
 #include "runtime/core/Random.h"
 #include "runtime/ui/ContentArea.h"
 #include "runtime/ui/ModalScript.h"
+#include "runtime/ui/tests/support/AtScales.h"
 #include "windows/AlertWindowOpener.h"
 #include "windows/StaggeredPlacement.h"
 #include "windows/Window_Picture.h"
 
-extern char** environ;
-
 namespace {
 
 using std::chrono::milliseconds;
-
-constexpr const char* kScaleMarker = "BRODELLE_TEST_SCALE";
 
 class InspectorTest : public WindowsFixture {
  protected:
@@ -411,7 +404,7 @@ TEST_F(InspectorTest, TheHiddenCheckBoxTogglesTransparency) {
 // On a screen at a scale the picture is drawn in the screen's device pixels and keeps its real
 // size in the view's: a 200 mm design at 100 % is 800 of the view's pixels at every scale.
 TEST_F(InspectorTest, OnAScaledScreenThePictureIsSharpAndItsRealSizeReal) {
-  const char* scale = std::getenv(kScaleMarker);
+  const char* scale = test_support::scaleUnderTest();
   if (!scale) GTEST_SKIP() << "runs in a child at a scale (InspectorAtAScale)";
   const double ratio = std::atof(scale);
   const std::string path = square("scaled.dst", "Fill", "1000");
@@ -426,29 +419,9 @@ TEST_F(InspectorTest, OnAScaledScreenThePictureIsSharpAndItsRealSizeReal) {
 }
 
 TEST(InspectorAtAScale, ThePictureFollowsTheScreensScale) {
-  if (std::getenv(kScaleMarker)) return;
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").native();
-  for (const char* scale : {"1", "1.5", "2"}) {
-    std::vector<std::string> arguments{
-        self, "--gtest_filter=InspectorTest.OnAScaledScreenThePictureIsSharpAndItsRealSizeReal"};
-    std::vector<std::string> variables{std::string("QT_SCALE_FACTOR=") + scale,
-                                       std::string(kScaleMarker) + "=" + scale};
-    for (char** entry = environ; *entry; ++entry) {
-      const std::string_view e(*entry);
-      if (!e.starts_with("QT_SCALE_FACTOR=") && !e.starts_with(kScaleMarker))
-        variables.emplace_back(e);
-    }
-    std::vector<char*> argv, envp;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    for (std::string& v : variables) envp.push_back(v.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "scale " << scale;
-  }
+  if (test_support::scaleUnderTest()) return;
+  test_support::runAtScales("InspectorTest.OnAScaledScreenThePictureIsSharpAndItsRealSizeReal",
+                            {"1", "1.5", "2"});
 }
 
 }  // namespace
