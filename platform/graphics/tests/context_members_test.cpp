@@ -551,8 +551,11 @@ TEST(ContextMembers, PathAndPaintMembersCoverWhatTheyDescribe) {
       const QRgb expected = p.colour;
       const QRgb got = c.at(p.x, 39 - p.y);
       EXPECT_EQ(qAlpha(got), qAlpha(expected)) << p.x << "," << p.y;
-      if (qAlpha(expected) == 255) EXPECT_EQ(got, expected) << p.x << "," << p.y;
-      if (qAlpha(expected) != 255) EXPECT_NEAR(qRed(got), qRed(expected), 2) << p.x << "," << p.y;
+      if (qAlpha(expected) == 255) {
+        EXPECT_EQ(got, expected) << p.x << "," << p.y;
+      } else {
+        EXPECT_NEAR(qRed(got), qRed(expected), 2) << p.x << "," << p.y;
+      }
     }
   }
 }
