@@ -189,9 +189,10 @@ class RenderingItem : public PreviewableObject {
       ~Ending() { ++ended; }
     } ending{ended};
     try {
-      EngineRenderer::current()->run([this] {
-        started = true;
-        while (!letGo && !rt::JobThread::shouldStop()) {
+      // The job owns what it looks at: a withdrawn job may outlive the item.
+      EngineRenderer::current()->run([flags = flags] {
+        flags->started = true;
+        while (!flags->letGo && !rt::JobThread::shouldStop()) {
         }
       });
     } catch (const rt::JobWithdrawn&) {
@@ -204,7 +205,10 @@ class RenderingItem : public PreviewableObject {
   void dropPicture() override { picture = nullptr; }
   bool showShadow() override { return true; }
 
-  std::atomic<bool> started = false, letGo = true;
+  struct Flags {
+    std::atomic<bool> started = false, letGo = true;
+  };
+  std::shared_ptr<Flags> flags = std::make_shared<Flags>();
   int calls = 0, ended = 0, withdrawn = 0;
   rt::Ref<rt::Picture> picture;
 };
@@ -262,8 +266,8 @@ TEST_P(Withdrawal, ARenderNoLongerWantedEndsAndItsTileIsDrawnWhenWantedAgain) {
     items.push_back(rt::New<RenderingItem>());
     grid->AddObject(items.back(), false);
   }
-  items[0]->letGo = false;
-  ASSERT_TRUE(stepUntil([&] { return items[0]->started.load(); }));
+  items[0]->flags->letGo = false;
+  ASSERT_TRUE(stepUntil([&] { return items[0]->flags->started.load(); }));
   apply(GetParam().happening);
   scheduler.advance(100ms);  // the successor starts, or the closed grid stays still
   // A render still wanted runs on until it is let go; the others end by themselves.
@@ -271,7 +275,7 @@ TEST_P(Withdrawal, ARenderNoLongerWantedEndsAndItsTileIsDrawnWhenWantedAgain) {
     scheduler.advance(1s);
     EXPECT_EQ(items[0]->ended, 0);
   }
-  items[0]->letGo = true;
+  items[0]->flags->letGo = true;
   ASSERT_TRUE(stepUntil([&] { return items[0]->ended >= 1 && !grid->Previewing(); }));
   EXPECT_EQ(items[0]->withdrawn, GetParam().wanted ? 0 : 1);
   EXPECT_TRUE(app.reports.empty());
@@ -304,10 +308,11 @@ TEST_F(Withdrawal, ASizeChangeWithATileSelectedLeavesNoTileWaiting) {
   }
   ASSERT_TRUE(stepUntil([&] { return !grid->Previewing() && items[0]->picture; }));
   canvas().setSelectedIndex(1);
-  std::atomic<bool> held = true;
-  rt::Ref<Body> holder = spawn([&held] {
-    EngineRenderer::current()->run([&held] {
-      while (held) std::this_thread::yield();
+  // The render job owns its flag: the test may end before the job has seen it let go.
+  auto held = std::make_shared<std::atomic<bool>>(true);
+  rt::Ref<Body> holder = spawn([held] {
+    EngineRenderer::current()->run([held] {
+      while (*held) std::this_thread::yield();
     });
   });
   ASSERT_TRUE(stepUntil([&] { return holder->State() == rt::Thread::Sleeping; }));
@@ -323,7 +328,7 @@ TEST_F(Withdrawal, ASizeChangeWithATileSelectedLeavesNoTileWaiting) {
   }
   grid->Update(false);  // the knob let go
   scheduler.advance(60ms);
-  held = false;
+  *held = false;
   ASSERT_TRUE(stepUntil([&] { return !grid->Previewing(); })) << "a pass never ended";
   const int w = canvas().pictureWidth();
   for (int i : canvas().findVisibles()) {
