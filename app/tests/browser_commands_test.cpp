@@ -191,11 +191,13 @@ TEST_F(BrowserCommandsTest, TrashWaitsForItsScriptInTheBackground) {
   const std::string a = star("slow/a.dst"), b = star("slow/b.dst");
   add({a, b});
   // The script goes on only when the test opens its gate, however long anything takes; a gate
-  // that says "stop", or a test tree that has gone, ends it without trashing (its window has
-  // gone, and nothing waits for it).
+  // that says "stop", or a test that has ended, ends it without trashing (its window has gone,
+  // and nothing waits for it). A script that starts late may write into the test's tree as it
+  // goes, so the tree's removal is no sign: the test's own process is.
   const std::string gate = tree_.path("gate");
-  wrapTrash("while [ ! -s '" + gate + "' ]; do\n  [ -d '" + tree_.path("") +
-            "' ] || exit 0\n  sleep 0.01\ndone\n[ \"$(cat '" + gate + "')\" = go ] || exit 0");
+  wrapTrash("while [ ! -s '" + gate +
+            "' ]; do\n  kill -0 \"$PPID\" 2>/dev/null || exit 0\n  sleep 0.01\ndone\n[ \"$(cat '" +
+            gate + "')\" = go ] || exit 0");
   const auto open = [&](const char* word) { std::ofstream(gate) << word << "\n"; };
   for (bool closeMeanwhile : {false, true}) {
     SCOPED_TRACE(closeMeanwhile ? "closed meanwhile" : "waited for");
