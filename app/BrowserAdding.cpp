@@ -3,16 +3,24 @@
 #include <sys/stat.h>
 
 #include <QFileDialog>
+#include <QObject>
+#include <algorithm>
 #include <optional>
 
+#include "os/FileUri.h"
 #include "previews/ApplicationServices.h"
 #include "previews/FT_Embroidery.h"
+#include "previews/FileJob.h"
 #include "previews/FolderScanner.h"
+#include "previews/Globals.h"
 #include "previews/ThreadPoolManager.h"
 #include "runtime/threads/Thread.h"
-#include "runtime/ui/BusyCursor.h"
+#include "runtime/ui/Application.h"
 
 namespace {
+
+// The most items an alert names; it tells how many more there were.
+constexpr std::size_t kUnreachedShown = 20;
 
 rt::Ref<rt::FolderItem> chooseForReal(QWidget* parent) {
   const QString folder = QFileDialog::getExistingDirectory(
@@ -26,19 +34,6 @@ BrowserAdding::FolderChooser& chooser() {
   return current;
 }
 
-bool isDesignFile(const rt::FolderItem& f) {
-  return f.Type() == FT_Embroidery::TajimaDST()->Name();
-}
-
-// The folder an item stands for: itself, or the folder a link leads to; nil for anything else.
-rt::Ref<rt::FolderItem> folderBehind(const rt::Ref<rt::FolderItem>& f) {
-  if (f->Directory()) return f;
-  if (!f->Alias()) return nullptr;
-  rt::Ref<rt::FolderItem> target =
-      rt::GetFolderItem(f->ShellPath(), rt::FolderItem::PathMode::Shell);
-  return target && target->Directory() ? target : nullptr;
-}
-
 std::optional<std::pair<dev_t, ino_t>> identity(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
@@ -46,6 +41,9 @@ std::optional<std::pair<dev_t, ino_t>> identity(const std::string& path) {
 }
 
 }  // namespace
+
+BrowserAdding::BrowserAdding(PreviewControl& grid)
+    : grid_(grid), posts_(std::make_unique<QObject>()) {}
 
 void BrowserAdding::setFolderChooser(FolderChooser chooserFunction) {
   chooser() = chooserFunction ? std::move(chooserFunction) : chooseForReal;
@@ -55,57 +53,90 @@ void BrowserAdding::PreviewControl1_Open() {
   grid_.AcceptFileDrop(FT_Embroidery::All);
 }
 
+// What comes in is only named here: a scanner on the pool looks at it off the GUI thread, adds
+// the design files and scans the folders (or the folders links lead to), in the order given.
 void BrowserAdding::PreviewControl1_DropObject(const rt::Ref<rt::DragItem>& item, int) {
-  rt::BusyCursorOff busyOff;
-  auto previews = rt::New<rt::Array<rt::Ref<DST_Preview>>>();
+  std::vector<std::filesystem::path> paths;
   if (item->FolderItem()) {
     do {
-      rt::Ref<rt::FolderItem> f = item->FolderItem();
-      if (!f) continue;
-      if (isDesignFile(*f)) {
-        if (!alreadyAdded(f)) previews->Append(rt::New<DST_Preview>(f));
-      } else if (rt::Ref<rt::FolderItem> folder = folderBehind(f)) {
-        scan(folder);
-      }
+      if (rt::Ref<rt::FolderItem> f = item->FolderItem()) paths.push_back(f->path());
     } while (item->NextItem());
   }
-  if (previews->Ubound() >= 0) Add_DST(previews);
+  add(std::move(paths));
 }
 
+// A file opened by name is shown whatever its name.
 void BrowserAdding::EventBus_AppOpenDocument(const rt::Ref<rt::FolderItem>& f) {
   if (!f) return;
-  if (rt::Ref<rt::FolderItem> folder = folderBehind(f)) {
-    scan(folder);
-  } else if (!alreadyAdded(f)) {
-    Add_DST(rt::New<DST_Preview>(f));
-  }
+  add({f->path()}, true);
   previews::App().YieldToNextThread();
 }
 
 void BrowserAdding::OpenFolder(QWidget* parent) {
-  rt::Ref<rt::FolderItem> chosen = chooser()(parent);
-  if (rt::Ref<rt::FolderItem> folder = chosen ? folderBehind(chosen) : nullptr) scan(folder);
+  if (rt::Ref<rt::FolderItem> chosen = chooser()(parent)) add({chosen->path()});
 }
 
-void BrowserAdding::scan(const rt::Ref<rt::FolderItem>& folder) {
-  ThreadPoolManager::Queue(rt::New<FolderScanner>(this, folder, true));
+void BrowserAdding::add(std::vector<std::filesystem::path> paths, bool anyFile) {
+  if (paths.empty()) return;
+  ThreadPoolManager::Queue(rt::New<FolderScanner>(this, std::move(paths), anyFile));
 }
 
 bool BrowserAdding::alreadyAdded(const rt::Ref<rt::FolderItem>& f) {
-  rt::BusyCursorOff busyOff;
-  const rt::String key = f->URLPath();
+  return knownPath(f);
+}
+
+// The key is the file's URL, made without asking the file system: what is added is a file, never
+// a folder, so its URL ends in its name.
+bool BrowserAdding::knownPath(const rt::Ref<rt::FolderItem>& f) {
+  const rt::String key(os::FileUri::fromPath(f->path().native()).value_or("file:///"));
   const bool newPath = addedPaths_.insert(key.toStdString()).second;
   if (newPath) Added_Files()->Value(key, nullptr);
+  return !newPath;
+}
+
+bool BrowserAdding::alreadyAdded(const rt::Ref<rt::FolderItem>& f, std::pair<dev_t, ino_t> id) {
+  const bool known = knownPath(f);
   const std::string path = f->path().native();
-  const auto id = identity(path);
-  if (!id) return !newPath;
-  const auto [entry, newFile] = addedFiles_.try_emplace(*id, path);
-  if (newFile) return !newPath;
-  if (entry->second != path && identity(entry->second) != id) {
-    // The file was renamed or moved since it was added: its tile follows it.
-    followRename(std::exchange(entry->second, path), f);
+  const auto [entry, newFile] = addedFiles_.try_emplace(id, path);
+  if (newFile) return known;
+  if (entry->second != path) {
+    // Whether the file is still where it was added too (a second name of it) is asked off the
+    // GUI thread; the caller is a scanner, which sleeps meanwhile.
+    const auto stillThere = runFileJob([old = entry->second] { return identity(old); });
+    if (stillThere != id) {
+      // The file was renamed or moved since it was added: its tile follows it.
+      followRename(std::exchange(entry->second, path), f);
+    }
   }
   return true;
+}
+
+// Reports that come while one alert waits to open, or is open, are told together in the next.
+void BrowserAdding::Unreached(const std::string& path, const std::vector<std::string>& names) {
+  const bool posted = !unreached_.empty();
+  if (names.empty()) unreached_.push_back(path);
+  // A drop's items come with their own paths.
+  for (const std::string& name : names)
+    unreached_.push_back(path.empty() ? name : path + "/" + name);
+  if (posted) return;
+  QMetaObject::invokeMethod(
+      posts_.get(),
+      [this] {
+        const std::vector<std::string> items = std::exchange(unreached_, {});
+        rt::String list;
+        const std::size_t shown = std::min(items.size(), kUnreachedShown);
+        for (std::size_t i = 0; i < shown; ++i) list += rt::String(items[i]) + "\n";
+        if (items.size() > shown)
+          list += "and " + rt::String(std::to_string(items.size() - shown)) + " more\n";
+        rt::Application::guarded([&] {
+          Globals::Alert("Some designs could not be added.",
+                         "These were found but could not be read (moved, removed or out of "
+                         "reach):\n" +
+                             list,
+                         nullptr);
+        });
+      },
+      Qt::QueuedConnection);
 }
 
 void BrowserAdding::followRename(const std::string& oldPath, const rt::Ref<rt::FolderItem>& f) {

@@ -2,11 +2,15 @@
 
 #include <sys/types.h>
 
+#include <QObject>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "grid/PreviewControl.h"
 #include "previews/BrowserWindow.h"
@@ -17,11 +21,12 @@
 class QWidget;
 
 // How design files reach the browser's grid: drops, the documents the desktop opens and the
-// folder chooser. Each file is added once for as long as the window lives; folders are
-// searched by scanners on the thread pool, which record and hand over through this object.
+// folder chooser. Each file is added once for as long as the window lives. What comes in is
+// handed to a scanner on the thread pool (see FolderScanner), which looks at the files and
+// searches the folders off the GUI thread, and records and hands over through this object.
 class BrowserAdding : public BrowserWindow {
  public:
-  explicit BrowserAdding(PreviewControl& grid) : grid_(grid) {}
+  explicit BrowserAdding(PreviewControl& grid);
   virtual ~BrowserAdding() = default;
   BrowserAdding(const BrowserAdding&) = delete;
   BrowserAdding& operator=(const BrowserAdding&) = delete;
@@ -37,6 +42,9 @@ class BrowserAdding : public BrowserWindow {
   // link, or renamed since it was added, is not added twice; the tile of a renamed file
   // takes its new name.
   bool alreadyAdded(const rt::Ref<rt::FolderItem>& f) override;
+  bool alreadyAdded(const rt::Ref<rt::FolderItem>& f, std::pair<dev_t, ino_t> id) override;
+  // Tells, in an alert, what a scan could not read.
+  void Unreached(const std::string& path, const std::vector<std::string>& names) override;
   rt::Ref<rt::Dictionary> Added_Files() override;
   void Add_DST(const rt::Ref<DST_Preview>& p);
   void Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& previews) override;
@@ -46,10 +54,18 @@ class BrowserAdding : public BrowserWindow {
   static void setFolderChooser(FolderChooser chooser);
 
  private:
-  void scan(const rt::Ref<rt::FolderItem>& folder);
+  // Hands the files and folders to a scanner on the pool; with anyFile, a file is added
+  // whatever its name.
+  void add(std::vector<std::filesystem::path> paths, bool anyFile = false);
+  // Whether the path was added before; records it.
+  bool knownPath(const rt::Ref<rt::FolderItem>& f);
   void followRename(const std::string& oldPath, const rt::Ref<rt::FolderItem>& f);
 
   PreviewControl& grid_;
+  // The alerts are posted to the event loop through it; they go with this object.
+  std::unique_ptr<QObject> posts_;
+  // What scans could not read and no alert has told yet, as paths.
+  std::vector<std::string> unreached_;
   rt::Ref<rt::Dictionary> mAdded_Files;
   // The same keys compared byte for byte: file names differ by case on this system.
   std::unordered_set<std::string> addedPaths_;

@@ -1,5 +1,7 @@
 #include "app/BrowserCommands.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -12,6 +14,7 @@
 #include "previews/ApplicationServices.h"
 #include "previews/BundleResources.h"
 #include "previews/DST_PreviewArray.h"
+#include "previews/FileJob.h"
 #include "previews/Globals.h"
 #include "previews/Icon_Setter.h"
 #include "previews/Localize.h"
@@ -19,13 +22,15 @@
 #include "runtime/core/Exceptions.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
+#include "runtime/ui/Activation.h"
 #include "runtime/ui/Application.h"
 #include "windows/Window_Picture.h"
 
 namespace {
 
+// A design file is never a folder: its colon path is made without asking the file system.
 std::vector<rt::Variant> scriptParams(const DST_Preview& p) {
-  return {rt::Variant(p.myFolderItem->AbsolutePath())};
+  return {rt::Variant(rt::String(rt::FolderItem::colonPath(p.myFolderItem->path(), false)))};
 }
 
 void yield() {
@@ -101,11 +106,15 @@ void BrowserCommands::post(std::function<void()> call) {
 
 bool BrowserCommands::stillThere(const DST_Preview& p) const {
   if (p.myFolderItem && p.myFolderItem->Exists()) return true;
+  reportMissing(p);
+  return false;
+}
+
+void BrowserCommands::reportMissing(const DST_Preview& p) const {
   Globals::Alert("The file could not be found.",
                  "\"" + (p.myFolderItem ? p.myFolderItem->ShellPath() : p.Name()) +
                      "\" was moved or deleted since it was added.",
                  window_);
-  return false;
 }
 
 rt::Ref<DST_Preview> BrowserCommands::selectedDesign() const {
@@ -117,25 +126,65 @@ void BrowserCommands::Inspect() {
   Inspect(grid_.SelectedItem());
 }
 
+// Whether the file is still there is asked off the GUI thread (a share that does not answer
+// holds up no window); the Inspector opens from the event loop once it is known.
 void BrowserCommands::Inspect(const rt::Ref<PreviewableObject>& item) {
   rt::Ref<DST_Preview> p = item.as<DST_Preview>();
-  if (!p) return;
-  const rt::Variant key = Globals::InspectedKey(p->Unique_Identifier());
-  if (Globals::Inspected()->HasKey(key)) {
-    Globals::Inspected()->Value(key).ObjectValue().as<Window_Picture>()->Show();
+  if (!p || showInspector(*p)) return;
+  if (!p->myFolderItem) {
+    reportMissing(*p);
     return;
   }
-  if (!stillThere(*p)) return;
+  inBackground([this, p, path = p->myFolderItem->path().native()] {
+    const bool there = fileThere(path);
+    post([this, p, there] {
+      if (there)
+        openInspector(p);
+      else
+        reportMissing(*p);
+    });
+  });
+}
+
+bool BrowserCommands::showInspector(const DST_Preview& p) const {
+  const rt::Variant key = Globals::InspectedKey(p.Unique_Identifier());
+  if (!Globals::Inspected()->HasKey(key)) return false;
+  Globals::Inspected()->Value(key).ObjectValue().as<Window_Picture>()->Show();
+  return true;
+}
+
+void BrowserCommands::openInspector(const rt::Ref<DST_Preview>& p) const {
+  if (showInspector(*p)) return;  // opened meanwhile, by a second Inspect
   rt::Ref<Window_Picture> inspector = Window_Picture::Create(p);
   if (inspector->Failed()) return;
   inspector->setTitle(p->Name());
   inspector->Show();
 }
 
+bool BrowserCommands::fileThere(const std::string& path) {
+  return runFileJob([path] {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+  });
+}
+
+// Whether the file is still there is asked off the GUI thread, as the file manager is shown it:
+// a share that does not answer holds up no window.
 void BrowserCommands::Reveal() {
-  if (rt::Ref<DST_Preview> p = selectedDesign()) {
-    inBackground([params = scriptParams(*p)] { x_Reveal(params); });
+  rt::Ref<DST_Preview> p = grid_.SelectedItem().as<DST_Preview>();
+  if (!p) return;
+  if (!p->myFolderItem) {
+    reportMissing(*p);
+    return;
   }
+  // The token is made now, on the command's own input.
+  inBackground([this, p, params = scriptParams(*p), path = p->myFolderItem->path().native(),
+                environment = rt::Activation::forLaunch().entries()] {
+    if (fileThere(path))
+      x_Reveal(params, environment);
+    else
+      post([this, p] { reportMissing(*p); });
+  });
 }
 
 void BrowserCommands::Launch() {
@@ -205,9 +254,9 @@ void BrowserCommands::Trash() {
 // any other stays.
 void BrowserCommands::trashInBackground(const std::vector<rt::Ref<DST_Preview>>& designs) {
   inBackground([this, designs] {
-    std::vector<rt::Variant> params;
-    for (const auto& p : designs) params.push_back(scriptParams(*p)[0]);
-    const std::vector<bool> moved = x_Trash(params);
+    std::vector<std::string> paths;
+    for (const auto& p : designs) paths.push_back(p->myFolderItem->path().native());
+    const std::vector<bool> moved = x_Trash(paths);
     std::vector<rt::Ref<DST_Preview>> trashed, stayed;
     for (std::size_t k = 0; k < designs.size(); ++k) {
       (moved[k] ? trashed : stayed).push_back(designs[k]);

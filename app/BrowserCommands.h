@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "grid/PreviewControl.h"
@@ -59,6 +60,13 @@ class BrowserCommands {
   // The selected design's file when it is still there; a missing one is reported.
   rt::Ref<DST_Preview> selectedDesign() const;
   bool stillThere(const DST_Preview& p) const;
+  // Tells that the design's file was moved or deleted since it was added.
+  void reportMissing(const DST_Preview& p) const;
+  // Brings the design's open Inspector forward; false when it has none.
+  bool showInspector(const DST_Preview& p) const;
+  void openInspector(const rt::Ref<DST_Preview>& p) const;
+  // Whether a file is at the path, asked off the GUI thread; from a cooperative thread only.
+  static bool fileThere(const std::string& path);
   bool confirmTrash(const std::vector<rt::Ref<DST_Preview>>& designs) const;
   // Runs work on a cooperative thread of its own under the busy cursor.
   void inBackground(std::function<void()> work);

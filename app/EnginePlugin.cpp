@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "os/NoDestructor.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/plugins/PluginEntrypoints.h"
 #include "runtime/plugins/PluginHost.h"
@@ -11,8 +12,8 @@ namespace {
 // The host the plug-in was loaded through; the plug-in's objects live as long as it does. Only
 // Release ends it: the render thread may still draw through it while the process ends.
 std::unique_ptr<rt::PluginHost>& host() {
-  static auto& kept = *new std::unique_ptr<rt::PluginHost>;
-  return kept;
+  static os::NoDestructor<std::unique_ptr<rt::PluginHost>> kept;
+  return *kept;
 }
 
 std::string cannotStart(const std::string& why) {

@@ -17,13 +17,20 @@
 
 namespace {
 
+// Open(paths) is the first form, still served for a start of an earlier version; a start hands
+// its files over with OpenActivating(paths, token), where token is its launcher's activation
+// token (empty when it had none), and falls back to Open where the running start does not know
+// that form.
 constexpr const char* kOpen = "Open";
+constexpr const char* kOpenActivating = "OpenActivating";
 // A running window answers at once; one that does not is taken as gone.
 constexpr int kHandOverTimeoutMs = 5000;
 
 constexpr const char* kIntrospection =
     "<interface name=\"org.brodelle.Brodelle\">"
     "<method name=\"Open\"><arg name=\"paths\" type=\"aay\" direction=\"in\"/></method>"
+    "<method name=\"OpenActivating\"><arg name=\"paths\" type=\"aay\" direction=\"in\"/>"
+    "<arg name=\"token\" type=\"s\" direction=\"in\"/></method>"
     "</interface>";
 
 // The session bus, when the session has one: named in the environment or at its usual place.
@@ -52,11 +59,14 @@ class RunningInstance::Receiver : public QDBusVirtualObject {
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
     if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != kInterface ||
-        message.member() != kOpen) {
+        (message.member() != kOpen && message.member() != kOpenActivating)) {
       return false;
     }
-    if (message.signature() != "aay") {
-      connection.send(message.createErrorReply(QDBusError::InvalidArgs, "Open takes paths."));
+    const bool activating = message.member() == kOpenActivating;
+    if (message.signature() != (activating ? "aays" : "aay")) {
+      connection.send(message.createErrorReply(
+          QDBusError::InvalidArgs,
+          activating ? "OpenActivating takes paths and a token." : "Open takes paths."));
       return true;
     }
     // The session bus is this user's by construction; a sender of another user is refused all
@@ -72,8 +82,10 @@ class RunningInstance::Receiver : public QDBusVirtualObject {
     for (const QByteArray& path : qdbus_cast<PathList>(message.arguments().value(0))) {
       if (path.startsWith('/') && !path.contains('\0')) paths.push_back(path.toStdString());
     }
+    const std::string token =
+        activating ? message.arguments().value(1).toString().toStdString() : std::string();
     connection.send(message.createReply());
-    rt::Application::guarded([this, &paths] { opener_(paths); });
+    rt::Application::guarded([this, &paths, &token] { opener_(paths, token); });
     return true;
   }
 
@@ -133,18 +145,29 @@ bool RunningInstance::Claim(Opener opener) {
 
 // On a connection of its own, closed when the call is over: the running start sees that the
 // sender of a call it answers too late has gone, and drops it.
-bool RunningInstance::HandOver(const std::vector<std::string>& paths) {
+bool RunningInstance::HandOver(const std::vector<std::string>& paths, const std::string& token) {
   if (!sessionBus().isConnected()) return false;
   PathList list;
   for (const std::string& path : paths) list.push_back(QByteArray::fromStdString(path));
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, kOpen);
-  call << QVariant::fromValue(list);
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, kOpenActivating);
+  call << QVariant::fromValue(list) << QString::fromStdString(token);
   const QString name = QStringLiteral("org.brodelle.Brodelle.HandOver");
   bool taken = false;
   {
     QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-    taken = bus.isConnected() &&
-            bus.call(call, QDBus::Block, kHandOverTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    if (bus.isConnected()) {
+      QDBusMessage reply = bus.call(call, QDBus::Block, kHandOverTimeoutMs);
+      // A running start of an earlier version knows only the first form; it has opened
+      // nothing, so the files go again in that form.
+      if (reply.type() == QDBusMessage::ErrorMessage &&
+          (reply.errorName() == QDBusError::errorString(QDBusError::UnknownMethod) ||
+           reply.errorName() == QDBusError::errorString(QDBusError::UnknownInterface))) {
+        QDBusMessage first = QDBusMessage::createMethodCall(kService, kPath, kInterface, kOpen);
+        first << QVariant::fromValue(list);
+        reply = bus.call(first, QDBus::Block, kHandOverTimeoutMs);
+      }
+      taken = reply.type() == QDBusMessage::ReplyMessage;
+    }
   }
   QDBusConnection::disconnectFromBus(name);
   return taken;

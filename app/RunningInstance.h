@@ -17,8 +17,10 @@ class RunningInstance {
   static constexpr const char* kInterface = "org.brodelle.Brodelle";
 
   // What the running window does with files handed over: each an absolute path, its bytes as
-  // the file system has them, taken as a plain path.
-  using Opener = std::function<void(const std::vector<std::string>& paths)>;
+  // the file system has them, taken as a plain path; with the activation token the later start
+  // was launched with (empty when none), to come forward with.
+  using Opener =
+      std::function<void(const std::vector<std::string>& paths, const std::string& token)>;
 
   // Needs the application object. Without a session bus every start runs on its own.
   RunningInstance();
@@ -29,8 +31,9 @@ class RunningInstance {
   // Takes the name and serves the files handed over to opener until the application starts to
   // quit. Answers false when another start owns the name already.
   bool Claim(Opener opener);
-  // Hands the paths (absolute) to the start that owns the name; answers whether it took them.
-  bool HandOver(const std::vector<std::string>& paths);
+  // Hands the paths (absolute) and this start's activation token to the start that owns the
+  // name; answers whether it took them.
+  bool HandOver(const std::vector<std::string>& paths, const std::string& token = {});
   // Lets the name go, so that a start made from now on runs on its own.
   void Release();
 

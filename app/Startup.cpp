@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/EnginePlugin.h"
+#include "app/KeyLog.h"
 #include "app/MenuBar1.h"
 #include "app/RunningInstance.h"
 #include "app/Window_Preview.h"
@@ -15,6 +17,8 @@
 #include "previews/ThreadPoolManager.h"
 #include "runtime/core/Bundle.h"
 #include "runtime/core/Logging.h"
+#include "runtime/threads/JobThread.h"
+#include "runtime/ui/Activation.h"
 #include "windows/AlertWindowOpener.h"
 
 int Startup::Main(int argc, char** argv, const FailureReport& report) {
@@ -30,10 +34,13 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
   {
     // Ends after the application object, whose scheduler's threads may be waiting on it.
     const EngineRenderer renderer;
+    // Before the application object, which under X11 takes the startup identifier for itself.
+    const std::string token = rt::Activation::takeLauncherToken();
     rt::Ref<App> app = NewAppInstance(argc, argv);
+    KeyLog::installWhenWanted();
     RunningInstance instance;
     if (!instance.Claim(OpenHandedOver)) {
-      if (instance.HandOver(AbsolutePaths(argc, argv))) {
+      if (instance.HandOver(AbsolutePaths(argc, argv), token)) {
         ReleaseSharedState();
         return 0;  // the running window has the files
       }
@@ -42,10 +49,19 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
       instance.Claim(OpenHandedOver);
     }
     ApplicationAddMenuHandlers(*app);
-    MakeDefaultView();
+    // The first window comes forward with this start's own token.
+    rt::Activation::activateWith(token, [] { MakeDefaultView(); });
     code = app->exec();
     instance.Release();
     ReleaseSharedState();
+  }
+  if (rt::JobThread::anyLeftRunning()) {
+    // A thread is blocked in the kernel (a read of a share that stopped answering): the process
+    // ends now, destroying nothing that thread could still touch. The exit handlers would not
+    // only tear down the engine under it: a leak checker's end-of-process check, which must
+    // stop every thread, waits for good on one that a file system holds.
+    std::fflush(nullptr);
+    std::_Exit(code);
   }
   EnginePlugin::Release();
   return code;
@@ -61,13 +77,17 @@ std::vector<std::string> Startup::AbsolutePaths(int argc, char** argv) {
   return paths;
 }
 
-void Startup::OpenHandedOver(const std::vector<std::string>& paths) {
+void Startup::OpenHandedOver(const std::vector<std::string>& paths, const std::string& token) {
   rt::Application* app = rt::Application::instance();
   if (!app) return;
   for (const std::string& path : paths) {
     app->openDocumentEvent(rt::New<rt::FolderItem>(std::filesystem::path(path)));
   }
-  Window_Preview::Instance()->Show();  // forward, as the desktop's own opening would bring it
+  // Forward, as the desktop's own opening would bring it: with the later start's token, which
+  // its launcher issued for the window that start would have shown.
+  qCInfo(lcApp, "handed over: %zu files, %s", paths.size(),
+         token.empty() ? "no activation token" : "activation token given");
+  rt::Activation::activateWith(token, [] { Window_Preview::Instance()->Show(); });
 }
 
 std::string Startup::InitPlugins() {

@@ -28,7 +28,7 @@ class Startup {
   // A later start hands its files to the running one: the command line's paths made absolute,
   // byte for byte; the running one opens each as the desktop's opening would.
   static std::vector<std::string> AbsolutePaths(int argc, char** argv);
-  static void OpenHandedOver(const std::vector<std::string>& paths);
+  static void OpenHandedOver(const std::vector<std::string>& paths, const std::string& token);
 
   // A message box (and standard error); only standard error when there is no display.
   static void ShowFailure(const std::string& message);

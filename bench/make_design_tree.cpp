@@ -1,7 +1,8 @@
 // Writes a tree of distinct designs for timings and end-to-end runs: <folders> folders of
 // <designs> DST files each, every design a rose of its own petal count and size in three
 // threads with a stitch count spread evenly between <fewest> and <most>. With --pile, writes
-// one design of <stitches> stitches piled inside a 1 mm square instead.
+// one design of <stitches> stitches piled inside a 1 mm square instead; with --disc, one design
+// of <stitches> stitches filling a disc <diameter> millimetres across, layer over layer.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -47,11 +48,14 @@ bool write(const std::filesystem::path& file, const std::vector<uint8_t>& bytes)
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--pile")
     return write(argv[2], pile(std::atoi(argv[3]))) ? 0 : 1;
+  if (argc == 5 && std::string(argv[1]) == "--disc")
+    return write(argv[2], disc(std::atoi(argv[3]), std::atof(argv[4]))) ? 0 : 1;
   if (argc != 6) {
     std::fprintf(stderr,
                  "usage: %s <root> <folders> <designs> <fewest> <most>\n"
-                 "       %s --pile <file> <stitches>\n",
-                 argv[0], argv[0]);
+                 "       %s --pile <file> <stitches>\n"
+                 "       %s --disc <file> <stitches> <diameter in mm>\n",
+                 argv[0], argv[0], argv[0]);
     return 2;
   }
   const std::filesystem::path root = argv[1];

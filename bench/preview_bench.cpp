@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/EM_File.h"
+#include "engine/GlAAOpenGL.h"
 #include "engine/PreviewPicture.h"
 
 namespace {
@@ -66,4 +67,11 @@ BENCHMARK(BM_PreviewGL)->Arg(128)->Arg(176)->Arg(512)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  glAA::GlAAFunctions::installed() = &glAA::openglFunctions();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -67,7 +67,7 @@ double renderMs(const fs::path& file, int side, rt::Color background) {
   std::vector<double> ms;
   for (int i = 0; i < 15; ++i) {
     const Clock::time_point start = Clock::now();
-    const auto picture = EngineRenderer::PreviewGL(*design, colors, side, side, 4.5, background);
+    const auto picture = EngineRenderer::PreviewGL(design, colors, side, side, 4.5, background);
     ms.push_back(seconds(Clock::now() - start) * 1000);
     if (!picture) return -1;
   }

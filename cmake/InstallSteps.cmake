@@ -88,8 +88,10 @@ function(brodelle_thumbnailer_notes prefix)
   endif()
   message(NOTICE "Note: GNOME Files (Nautilus) runs thumbnailers in a sandbox that sees only "
                  "/usr: it shows design previews once Brodelle is installed under /usr too (for "
-                 "example --prefix /usr/local), after `rm -rf ~/.cache/thumbnails/fail`. Other "
-                 "file managers run brodelle-thumbnailer from the PATH.")
+                 "example --prefix /usr/local); the designs it failed on before show theirs "
+                 "once Save Preview Icons saves them, or all after "
+                 "`rm -rf ~/.cache/thumbnails/fail`. Other file managers run "
+                 "brodelle-thumbnailer from the PATH.")
   string(REPLACE ":" ";" path "$ENV{PATH}")
   list(FIND path "${prefix}/bin" found)
   if(found EQUAL -1)

@@ -14,7 +14,8 @@ if [[ ${BRODELLE_E2E_INSIDE:-} != 1 ]]; then
   rm -rf "$5"
   mkdir -p "$5"
   export BRODELLE_E2E_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1920x1000x24" dbus-run-session -- bash "$0" "$@"
+  # A free display searched from a number of its own, as in steps.sh.
+  exec xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1920x1000x24" dbus-run-session -- bash "$0" "$@"
 fi
 
 build=$1 drop_target=$2 tree_writer=$3 star=$4 shots=$5
@@ -98,6 +99,15 @@ target_x=1150 target_y=250
 overs() { grep -cx over "$scratch/target.log" || true; }
 more_overs() { (($(overs) > $1)); }
 dropped_on_target() { grep -qx dropped "$scratch/target.log"; }
+# On a busy machine the drag may start after the pointer has reached the target: it tells the
+# target where it is at the pointer's next motion, so the hand keeps moving a pixel or two, as a
+# person's does, while it waits.
+wiggle=0
+moving_overs() {
+  wiggle=$((2 - wiggle))
+  xdotool mousemove --sync $((target_x + wiggle)) "$target_y"
+  more_overs "$1"
+}
 
 # Presses on the tile at (x, y) and drags to the drop target; the button goes up once the target
 # has taken two positions, so the dragging side has had its answer to the first.
@@ -107,7 +117,7 @@ drag_to_target() {
   xdotool mousemove --sync "$x" "$y" mousedown 1
   xdotool mousemove --sync $((x + 10)) "$y" mousemove --sync $((x + 40)) $((y + 10))
   xdotool mousemove --sync "$target_x" "$target_y"
-  wait_for 30 more_overs 0 || fail "the drag never reached the drop target"
+  wait_for 30 moving_overs 0 || fail "the drag never reached the drop target"
   local seen
   seen=$(overs)
   xdotool mousemove --sync $((target_x + 5)) $((target_y + 5))

@@ -3,8 +3,10 @@
 // per event to its standard output: "over" for each position the drag reports, then "copy" or
 // "move" and the dropped paths, one a line, then "dropped". It reads the data only on the drop,
 // as file managers do, so a source that stops serving it when its drag call returns hands over
-// nothing. The window, titled by its first argument, is 300 pixels square at the given place.
-// usage: drop_target <title> <folder> <x> <y>
+// nothing. The window, titled by its first argument, is 300 pixels square at the given place,
+// filled with magenta, so that a screenshot finds it where a compositor placed it; with
+// "maximized" after them, it fills the desktop instead.
+// usage: drop_target <title> <folder> <x> <y> [maximized]
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPalette>
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
@@ -59,11 +62,18 @@ class Target final : public QWidget {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 5) return 2;
+  if (argc != 5 && argc != 6) return 2;
   Target target(QFile::decodeName(argv[2]));
   target.setWindowTitle(QString::fromLocal8Bit(argv[1]));
+  QPalette palette = target.palette();
+  palette.setColor(QPalette::Window, QColor(255, 0, 255));
+  target.setPalette(palette);
+  target.setAutoFillBackground(true);
   target.setGeometry(std::atoi(argv[3]), std::atoi(argv[4]), 300, 300);
-  target.show();
+  if (argc == 6 && QByteArray(argv[5]) == "maximized")
+    target.showMaximized();
+  else
+    target.show();
   say("ready");
   return app.exec();
 }

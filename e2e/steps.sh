@@ -28,6 +28,20 @@ alive() {
   fail "the program ended with status $status: $(tail -n 20 "$scratch/app.log")"
 }
 
+# Once asked to end, the program ends within $1 seconds with status 0 and no undefined
+# behaviour in its output; $2 says how it was asked.
+ends_cleanly() {
+  local bound=$1 asked=$2 status=0
+  ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+  wait_for "$bound" ended || fail "the program did not quit $asked"
+  wait "$app_pid" || status=$?
+  app_pid=""
+  ((status == 0)) || fail "the program quit with status $status: $(tail -n 30 "$scratch/app.log")"
+  ! grep -q 'runtime error:' "$scratch/app.log" ||
+    fail "undefined behaviour: $(grep -m 3 'runtime error:' "$scratch/app.log")"
+  echo "the program quit with status 0"
+}
+
 # Unless it runs there already, runs the script again under a virtual X server and a private
 # session bus, with a fresh artifacts folder; leaves with 77 (skipped) when a tool is missing.
 # usage: under_x <artifacts> <tool>... -- <script> <argument>...
@@ -43,7 +57,9 @@ under_x() {
   rm -rf "$artifacts"
   mkdir -p "$artifacts"
   export BRODELLE_E2E_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- bash "$@"
+  # The search for a free display starts at a number of its own: end-to-end runs started at
+  # once would otherwise all try the same one first, and one may take another's server.
+  exec xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1280x900x24" dbus-run-session -- bash "$@"
 }
 
 # A private desktop under $scratch: home, caches, settings, data and the runtime folder, so that

@@ -17,9 +17,8 @@ if [[ ${BRODELLE_E2E_INSIDE:-} != 1 ]]; then
 fi
 
 program=$1 tree_writer=$2 design=$3 artifacts=$4
-# As in the X11 story: the sanitized program stops at any memory or undefined-behaviour
-# finding, but leaves through Wayland, D-Bus and GL client libraries that keep memory to the end.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# The sanitized program stops at any memory or undefined-behaviour finding, and its exit is
+# checked for leaks as the tests' are (what the client libraries keep is in .ci/lsan.supp).
 scratch=$(mktemp -d)
 app_pid="" weston_pid=""
 finish() {
@@ -76,12 +75,4 @@ wait_for 180 all_drawn || fail "the grid did not draw the $count designs: $(grep
 echo "the grid drew the $count designs"
 
 kill -TERM "$app_pid"
-ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-wait_for 60 ended || fail "the program did not quit when the session asked it to"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-((status == 0)) || fail "the program quit with status $status: $(tail -n 20 "$scratch/app.log")"
-! grep -q 'runtime error:' "$scratch/app.log" ||
-  fail "undefined behaviour: $(grep -m 3 'runtime error:' "$scratch/app.log")"
-echo "the program quit with status 0"
+ends_cleanly 60 "when the session asked it to"

@@ -100,43 +100,85 @@ inline double quadSide(double width) {
   return sizeFor(static_cast<float>(width)).maxr + 1;
 }
 
-// The pixels a stitch's three pieces cover: the stitch and its two shadow halves, each a strip
-// as wide as its quads and as long as the piece plus its caps.
-inline double stitchCoverage(const WalkedStitch& st, double side) {
-  return (2 * std::hypot(st.qx - st.px, st.qy - st.py) + 3 * side) * side;
+// The design's box as drawn, in its own units: its size and a margin of 1 mm all round.
+inline double boxWidth(const EM_Stitches& d) {
+  return d.Width * 10 + 20;
+}
+inline double boxHeight(const EM_Stitches& d) {
+  return d.Height * 10 + 20;
 }
 
-// Whether the design's stitches stay within the coverage a picture of the size may take.
+// The area a stitch's three pieces cover, the stitch and its two shadow halves, each a strip as
+// wide as the line and as long as the piece plus its round caps: in the units of `width`.
+inline double stitchCoverage(const WalkedStitch& st, double width) {
+  return (2 * std::hypot(st.qx - st.px, st.qy - st.py) + 3 * width) * width;
+}
+
+// Whether the design's stitches stay within the coverage a drawing may take: their lines, as
+// wide as `lineWeight` in the design's own units, cover its box (`boxWidth` by `boxHeight`, as
+// drawn, margins included) at most kCoveragePerPixel times over. The answer does not depend on
+// the picture's size: a design drawn at one size is drawn at every size, and a larger picture's
+// allowance grows with its pixels as the stitches' cover does.
+// `covered`, where given, is how many times over they cover it (up to just past the bound).
 inline bool withinCoverage(const EM_Stitches& data, const std::vector<uint32_t>& colors,
-                           int32_t width, int32_t height, double s, double lineWeight) {
-  const double budget = EM_File::kCoveragePerPixel *
-                        std::max(static_cast<double>(width) * height, EM_File::kLeastPixels);
-  const double side = quadSide(s * lineWeight);
+                           double boxWidth, double boxHeight, double lineWeight,
+                           double* coveredTimes = nullptr) {
+  const double budget = EM_File::kCoveragePerPixel * boxWidth * boxHeight;
   double covered = 0;
-  return walkRecords(data, recordLimit(data, -1), s, 0, 0, colors, [&](const WalkedStitch& st) {
-    covered += stitchCoverage(st, side);
-    return covered <= budget;
-  });
+  const bool within =
+      walkRecords(data, recordLimit(data, -1), 1, 0, 0, colors, [&](const WalkedStitch& st) {
+        covered += stitchCoverage(st, lineWeight);
+        return covered <= budget;
+      });
+  if (coveredTimes) *coveredTimes = covered / (boxWidth * boxHeight);
+  return within;
 }
 
-// One stitch in its shaded colour, then two black segments fading from its ends to its middle.
-inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha) {
+// What a drawing may leave out of a stitch: all of it, or one of its shadow's halves.
+inline constexpr std::uint8_t kLeaveOutStitch = 1;
+inline constexpr std::uint8_t kLeaveOutEndShadow = 2;    // from its end to its middle
+inline constexpr std::uint8_t kLeaveOutStartShadow = 4;  // from its middle to its start
+
+// What a drawing leaves out of the design's stitches, by record index: the kLeaveOut flags
+// and, where given, how much of each stitch's line (not of its shadow) to leave off its start
+// and its end, in pixels.
+struct LeftOut {
+  std::vector<std::uint8_t> flags;
+  std::vector<float> fromStart, fromEnd;  // empty, or one a record
+};
+
+// One stitch in its shaded colour, then two black segments fading from its ends to its middle,
+// but for the halves `leaveOut` names; the line cut short by `cutStart` and `cutEnd` pixels.
+inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha,
+                       std::uint8_t leaveOut = 0, float cutStart = 0, float cutEnd = 0) {
   glAAColor3f(static_cast<float>(shade * st.base.r), static_cast<float>(shade * st.base.g),
               static_cast<float>(shade * st.base.b));
   const auto px = static_cast<float>(st.px), py = static_cast<float>(st.py);
   const auto qx = static_cast<float>(st.qx), qy = static_cast<float>(st.qy);
-  glAAVertex2f(px, py);
-  glAAVertex2f(qx, qy);
+  if (cutStart > 0 || cutEnd > 0) {
+    const double length = std::hypot(st.qx - st.px, st.qy - st.py);
+    const double ux = (st.qx - st.px) / length, uy = (st.qy - st.py) / length;
+    glAAVertex2f(static_cast<float>(st.px + ux * cutStart),
+                 static_cast<float>(st.py + uy * cutStart));
+    glAAVertex2f(static_cast<float>(st.qx - ux * cutEnd), static_cast<float>(st.qy - uy * cutEnd));
+  } else {
+    glAAVertex2f(px, py);
+    glAAVertex2f(qx, qy);
+  }
   const auto mx = static_cast<float>((st.px + st.qx) / 2);
   const auto my = static_cast<float>((st.py + st.qy) / 2);
-  glAAColor4f(0, 0, 0, shadowAlpha);
-  glAAVertex2f(qx, qy);
-  glAAColor4f(0, 0, 0, 0);
-  glAAVertex2f(mx, my);
-  glAAColor4f(0, 0, 0, 0);
-  glAAVertex2f(mx, my);
-  glAAColor4f(0, 0, 0, shadowAlpha);
-  glAAVertex2f(px, py);
+  if (!(leaveOut & kLeaveOutEndShadow)) {
+    glAAColor4f(0, 0, 0, shadowAlpha);
+    glAAVertex2f(qx, qy);
+    glAAColor4f(0, 0, 0, 0);
+    glAAVertex2f(mx, my);
+  }
+  if (!(leaveOut & kLeaveOutStartShadow)) {
+    glAAColor4f(0, 0, 0, 0);
+    glAAVertex2f(mx, my);
+    glAAColor4f(0, 0, 0, shadowAlpha);
+    glAAVertex2f(px, py);
+  }
 }
 
 inline void primitivesAndTextures() {
@@ -161,10 +203,12 @@ inline std::vector<std::uint8_t> pixelBuffer(int32_t width, int32_t height) {
 inline constexpr double kBatchCoverage = 1 << 18;
 inline constexpr int32_t kBatchStitches = 4096;
 
-// The whole design as one batch of lines, drawn with the falloff texture of slot 0. Answers
-// false when `stop` ended it early.
+// The whole design as one batch of lines, drawn with the falloff texture of slot 0, leaving out
+// what `leftOut` marks where it is given: a stitch left out still takes its shade, so the others
+// keep theirs. Answers false when `stop` ended it early.
 inline bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& colors, double s,
-                       double penX, double penY, double lineWeight, EM_File::StopRequest stop) {
+                       double penX, double penY, double lineWeight, EM_File::StopRequest stop,
+                       const LeftOut* leftOut = nullptr) {
   ShadingGenerator::seed();
   glAALineWidth(static_cast<float>(s * lineWeight));
   glAABegin(1);
@@ -173,7 +217,14 @@ inline bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& col
   int32_t stitches = 0;
   const bool whole =
       walkRecords(data, recordLimit(data, -1), s, penX, penY, colors, [&](const WalkedStitch& st) {
-        drawStitch(st, ShadingGenerator::next(), 0.5f);
+        const float shade = ShadingGenerator::next();
+        const auto at = static_cast<std::size_t>(st.index);
+        const std::uint8_t out = leftOut ? leftOut->flags[at] : 0;
+        if (out & kLeaveOutStitch) return true;
+        if (leftOut && !leftOut->fromStart.empty())
+          drawStitch(st, shade, 0.5f, out, leftOut->fromStart[at], leftOut->fromEnd[at]);
+        else
+          drawStitch(st, shade, 0.5f, out);
         covered += stitchCoverage(st, side);
         if (covered < kBatchCoverage && ++stitches < kBatchStitches) return true;
         covered = 0;

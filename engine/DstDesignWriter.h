@@ -104,4 +104,37 @@ inline std::vector<uint8_t> pile(int32_t stitches) {
   return design.file("Pile");
 }
 
+// Fill stitches of about 3 mm in rows 0.4 mm apart across a disc, each layer turned from the one
+// below and in a thread of its own, until the stitches are all laid: a design as dense as
+// its stitch count makes it.
+inline std::vector<uint8_t> disc(int32_t stitches, double diameter) {
+  DesignWriter design;
+  const double radius = diameter * 5;  // 0.1 mm
+  constexpr double kRow = 4, kLength = 30;
+  const double pi = std::acos(-1.0);
+  int32_t laid = 0;
+  for (int layer = 0; laid < stitches; ++layer) {
+    if (layer > 0) design.colourChange();
+    const double angle = layer * 0.7;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const auto at = [&](double u, double v) {
+      return Point{static_cast<int32_t>(std::lround(u * c - v * s)),
+                   static_cast<int32_t>(std::lround(u * s + v * c))};
+    };
+    bool forward = true;
+    for (double v = -radius + kRow / 2; v < radius && laid < stitches; v += kRow) {
+      const double half = std::sqrt(radius * radius - v * v);
+      const int32_t count = std::max(1, static_cast<int32_t>(std::lround(2 * half / kLength)));
+      design.moveTo(at(forward ? -half : half, v), kJump);
+      for (int32_t i = 1; i <= count && laid < stitches; ++i, ++laid) {
+        // A little stagger from row to row, as fill stitches are laid.
+        const double u = -half + 2 * half * (i - 0.3 * std::sin(v * pi / 7) / count) / count;
+        design.moveTo(at(forward ? u : -u, v), kStitch);
+      }
+      forward = !forward;
+    }
+  }
+  return design.file("Disc");
+}
+
 }  // namespace dst_writer

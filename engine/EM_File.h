@@ -57,12 +57,12 @@ class EM_File {
                                                   double lineWeight = 4.5,
                                                   uint32_t backColor = 0xFFFFFF,
                                                   StopRequest stop = nullptr) const;
-  // The bound on a drawing, whatever the machine: the pixels its stitches' quads cover, at most
-  // this many times the picture's pixels, a picture counting as at least kLeastPixels. A real
-  // design covers each pixel some dozens of times; stitches piled on one spot cover it
-  // thousands of times, and drawing them would hold a render thread for minutes.
-  static constexpr double kCoveragePerPixel = 256;
-  static constexpr double kLeastPixels = 256.0 * 256.0;
+  // The bound on a drawing, whatever the machine and the picture's size: the area its stitches'
+  // lines cover, at most this many times the design's box (see design_drawing::withinCoverage).
+  // A real design covers its box some dozens of times, a dense one some hundreds; stitches
+  // piled on one spot cover it hundreds of thousands of times, and drawing them would hold a
+  // render thread for minutes.
+  static constexpr double kCoveragePerPixel = 2048;
   bool PreviewGLA(PreviewPicture& pic, double lineWeight, const std::vector<int32_t>& drawColors,
                   const std::vector<uint32_t>& Colors, int32_t startStitch = 0,
                   int32_t endStitch = -1, double scale = 1.0) const;

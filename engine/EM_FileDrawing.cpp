@@ -84,8 +84,15 @@ PFNGLBLENDFUNCSEPARATEPROC separateBlend() {
 #ifdef HOOPKIT_TEST_SEAMS
   if (DrawingTestSeams::withoutSeparateBlend) return nullptr;
 #endif
-  return os::GLExtensions::current().separateBlend ? os::GLFunctions::get().blendFuncSeparate
-                                                   : nullptr;
+  // Asked through the installed table, as the primitives ask for their extensions.
+  const GlAAFunctions* gl = GlAAFunctions::installed();
+  const auto text = [gl](GLenum name) {
+    return gl ? reinterpret_cast<const char*>(gl->getString(name)) : nullptr;
+  };
+  const char* extensions = text(GL_EXTENSIONS);
+  return os::GLExtensions::of(text(GL_VERSION), extensions ? extensions : "").separateBlend
+             ? os::GLFunctions::get().blendFuncSeparate
+             : nullptr;
 }
 
 // The state of a caller's own context (a view), ending with the line width and texture 0 bound.
@@ -150,10 +157,10 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewGL(const std::vector<uint32_t>& 
   if (drawnInMemory(width, height))
     return PreviewInMemory(Colors, height, width, lineWeight, backColor, stop);
   if (tooFewColors(Colors, data.ColorCount)) return nullptr;
-  const double bw = data.Width * 10 + 20, bh = data.Height * 10 + 20;
+  const double bw = design_drawing::boxWidth(data), bh = design_drawing::boxHeight(data);
   const double s = std::min(width / bw, height / bh);
   const double penX = width / 2.0 - data.centreX * s, penY = height / 2.0 - data.centreY * s;
-  if (!withinCoverage(data, Colors, width, height, s, lineWeight)) return nullptr;
+  if (!withinCoverage(data, Colors, bw, bh, lineWeight)) return nullptr;
 
   OffscreenFramebuffer target(width, height, false, OffscreenFramebuffer::Lifetime::kept);
   if (!target.complete()) {

@@ -1,10 +1,19 @@
 // The design's picture drawn in memory: the drawing PreviewGL makes, with the software target
 // standing in for the GL, so that it needs no GL at all.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "engine/DesignDrawing.h"
 #include "engine/EM_File.h"
 #include "engine/GlAAState.h"
+#include "engine/MemoryDrawing.h"
 #include "engine/PreviewPicture.h"
 #include "engine/SoftwareTarget.h"
 
@@ -12,16 +21,430 @@ namespace design_drawing {
 
 namespace {
 
-// The picture PreviewGL draws, drawn in memory into the picture's own pixels: the same
-// primitives, textures and shading, with the software target standing in for the GL.
-std::unique_ptr<PreviewPicture> previewInMemory(const EM_Stitches& data,
-                                                const std::vector<uint32_t>& colors, int32_t width,
-                                                int32_t height, double s, double penX, double penY,
-                                                double lineWeight, uint32_t backColor,
-                                                EM_File::StopRequest stop) {
+// A dense design covers most pixels of its picture many times over, and only its last stitches
+// there are seen: a line drawn over a pixel lets what lay under it show through by one less its
+// alpha, nothing where it is opaque. So before drawing, the stitches are walked from the last back
+// to the first, keeping for every pixel how much of what lies under the later stitches still
+// shows, and a stitch under which nothing shows by as much as half a step of 255 anywhere it
+// draws is left out: the picture is the one every stitch draws, to within a step, at a cost that
+// follows its pixels rather than its stitches.
+
+// A line's segment as the primitives lay it: from half a pixel inside its start to half a pixel
+// inside its end (a line shorter than a pixel is a point at its start's half-pixel step), its
+// round caps and sides at the same distance from it.
+struct Segment {
+  double ax, ay, bx, by;
+  double dx = 0, dy = 0, len = 0;  // unit direction from a to b, and the distance
+  double full = 0;                 // the line's whole length
+
+  // The segment from (px, py) to (qx, qy) itself, not inset.
+  static Segment whole(double px, double py, double qx, double qy) {
+    Segment g(px, py, qx, qy);
+    g.ax = px, g.ay = py, g.bx = qx, g.by = qy;
+    g.len = g.full;
+    return g;
+  }
+
+  Segment(double px, double py, double qx, double qy) {
+    full = std::sqrt((qx - px) * (qx - px) + (qy - py) * (qy - py));
+    double ux = 0, uy = 1;
+    if (full > 0) ux = (qx - px) / full, uy = (qy - py) / full;
+    ax = px + ux / 2, ay = py + uy / 2;
+    const double inner = std::max(full - 1, 0.0);
+    bx = ax + ux * inner, by = ay + uy * inner;
+    dx = ux, dy = uy, len = inner;
+  }
+  // How far the point is from the segment.
+  double distance(double x, double y) const {
+    const double t = std::clamp((x - ax) * dx + (y - ay) * dy, 0.0, len);
+    const double ex = x - (ax + dx * t), ey = y - (ay + dy * t);
+    return std::sqrt(ex * ex + ey * ey);
+  }
+};
+
+// What a line of one width does to the pixels around it: how far from its segment it draws at
+// all, and how much of what lies under it shows through, by the distance from its segment, in
+// steps of kBin pixels, never less than it does anywhere that far out.
+struct Profile {
+  static constexpr double kBin = 1.0 / 16;
+  double reach = 0;
+  std::vector<float> through;  // by distance bin; 1 beyond
+  std::vector<float> alpha;    // the most alpha drawn that far out or farther, by bin; 0 beyond
+
+  float at(double d) const {
+    const auto bin = static_cast<std::size_t>(d / kBin);
+    return bin < through.size() ? through[bin] : 1.0f;
+  }
+  // The distance from which on the line draws no more than `most` alpha.
+  double beyond(float most) const {
+    std::size_t bin = 0;
+    while (bin < alpha.size() && alpha[bin] > most) ++bin;
+    return static_cast<double>(bin) * kBin;
+  }
+};
+
+// A design whose stitches cover its box fewer times over than this hides too little of itself
+// to pay for finding what.
+constexpr double kHidingFrom = 16;
+
+// A stitch shorter than this is drawn translucent as a whole and hides nothing.
+constexpr double kLeastHidingLength = 1.001;
+
+// The profile of a line of the width, learnt by drawing lines of that width at many angles,
+// lengths and places, each into a clear and an opaque white scratch picture, through the very
+// primitives and target the picture is drawn with: what shows through at a pixel is one less the
+// alpha drawn on the clear one, and nothing only where both come out the same.
+Profile learnProfile(float width) {
+  const double half = (sizeFor(width).maxr + 1) / 2;
+  const int cell = static_cast<int>(std::ceil(4 * half + 10));
+  const double lengths[] = {kLeastHidingLength, 1.6, 2.7, 4.2, half + 1.3, 2 * half + 3};
+  // Fewer angles for wide lines, whose cells are large.
+  const int angles = cell > 64 ? 7 : 19;
+  const double offsets[][2] = {{0.13, 0.71}, {0.5, 0.5}, {0, 0}, {0.37, 0.92}};
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(cell) * 2 * cell * 4);
+  SoftwareTarget scratch(pixels.data(), 2 * cell, cell, true);
+  SoftwareScope scope(scratch);
+  primitivesAndTextures();
+  state().gl->bindTexture(GL_TEXTURE_2D, glAA_texture(0));
+  glAALineWidth(width);
+  const auto bins = static_cast<std::size_t>(std::ceil((half + 2) / Profile::kBin)) + 2;
+  std::vector<float> worst(bins, 0.0f), most(bins, 0.0f);
+  double reach = 0;
+  const double pi = std::acos(-1.0);
+  for (const double length : lengths)
+    for (int a = 0; a < angles; ++a)
+      for (const auto& offset : offsets) {
+        const double angle = 2 * pi * (a + 0.173) / angles;
+        const auto px = static_cast<float>(cell / 2.0 + offset[0] - length / 2 * std::cos(angle));
+        const auto py = static_cast<float>(cell / 2.0 + offset[1] - length / 2 * std::sin(angle));
+        const auto qx = static_cast<float>(px + length * std::cos(angle));
+        const auto qy = static_cast<float>(py + length * std::sin(angle));
+        // The left half clear, the right half opaque white; the same line in both.
+        for (int row = 0; row < cell; ++row) {
+          std::uint8_t* line = pixels.data() + static_cast<std::size_t>(row) * 2 * cell * 4;
+          std::memset(line, 0, static_cast<std::size_t>(cell) * 4);
+          std::memset(line + static_cast<std::size_t>(cell) * 4, 0xFF,
+                      static_cast<std::size_t>(cell) * 4);
+        }
+        glAABegin(1);
+        for (const int shift : {0, cell}) {
+          glAAColor3f(0.35f, 0.6f, 0.2f);
+          glAAVertex2f(px + static_cast<float>(shift), py);
+          glAAVertex2f(qx + static_cast<float>(shift), qy);
+        }
+        glAAEnd();
+        glAAFlush();
+        const Segment seg(px, py, qx, qy);
+        for (int row = 0; row < cell; ++row)
+          for (int x = 0; x < cell; ++x) {
+            // The picture's first row is the bottom one.
+            const std::uint8_t* clear =
+                pixels.data() + (static_cast<std::size_t>(cell - 1 - row) * 2 * cell + x) * 4;
+            const std::uint8_t* white = clear + static_cast<std::size_t>(cell) * 4;
+            const bool drawn = clear[3] != 0 || std::memcmp(white, "\xFF\xFF\xFF\xFF", 4) != 0;
+            if (!drawn) continue;
+            const double d = seg.distance(x + 0.5, row + 0.5);
+            reach = std::max(reach, d);
+            const float through = std::memcmp(clear, white, 4) == 0
+                                      ? 0.0f
+                                      : std::max(1 - clear[3] / 255.0f, 1 / 255.0f);
+            // Counted a bin nearer and a bin farther too: a pixel a little nearer may let as much
+            // through as this one, and one a little farther take as much alpha.
+            const auto bin = static_cast<std::size_t>(d / Profile::kBin);
+            for (std::size_t b = bin > 0 ? bin - 1 : 0; b <= bin + 1 && b < bins; ++b) {
+              if (b <= bin) worst[b] = std::max(worst[b], through);
+              if (b >= bin) most[b] = std::max(most[b], 1 - through);
+            }
+          }
+      }
+  Profile profile;
+  profile.reach = reach + 1;
+  // Nearer than the nearest drawn pixel the line lets nothing through only where some pixel
+  // there showed it; one that is not drawn at all lets everything through.
+  float largest = 0;
+  for (std::size_t b = 0; b < bins && static_cast<double>(b) * Profile::kBin < reach; ++b) {
+    largest = std::max(largest, worst[b]);
+    profile.through.push_back(largest);
+  }
+  profile.alpha.assign(bins, 0.0f);
+  largest = 0;
+  for (std::size_t b = bins; b-- > 0;) {
+    largest = std::max(largest, most[b]);
+    profile.alpha[b] = largest;
+  }
+  return profile;
+}
+
+// The profile for the width, learnt once per width a process draws with.
+Profile profileFor(float width) {
+  static std::mutex* lock = new std::mutex;
+  static auto* known = new std::vector<std::pair<float, Profile>>;
+  const std::lock_guard<std::mutex> held(*lock);
+  for (const auto& [w, profile] : *known)
+    if (w == width) return profile;
+  Profile profile = learnProfile(width);
+  if (known->size() >= 16) known->erase(known->begin());
+  known->emplace_back(width, profile);
+  return profile;
+}
+
+// What still shows through of what lies under the later stitches, a number a pixel, and one bit
+// a pixel (rows of 64-bit words) for those where that is too little to tell.
+class Cover {
+ public:
+  static constexpr float kUnseen = 0.5f / 255;
+  // A line's faint rim, where it draws at most this alpha, adds less than kUnseen where this
+  // much shows through.
+  static constexpr float kRimAlpha = 1.0f / 16;
+  static constexpr float kRimUnseen = kUnseen / kRimAlpha;
+
+  Cover(int32_t width, int32_t height)
+      : width_(width),
+        height_(height),
+        words_((width + 63) / 64),
+        through_(static_cast<std::size_t>(width) * height, 1.0f),
+        unseen_(static_cast<std::size_t>(words_) * height, 0),
+        rimUnseen_(static_cast<std::size_t>(words_) * height, 0),
+        tilesWide_((width + kTile - 1) / kTile),
+        tileLeft_(static_cast<std::size_t>(tilesWide_) * ((height + kTile - 1) / kTile)) {
+    for (int32_t ty = 0; ty * kTile < height; ++ty)
+      for (int32_t tx = 0; tx < tilesWide_; ++tx)
+        tileLeft_[static_cast<std::size_t>(ty) * tilesWide_ + tx] = static_cast<std::uint16_t>(
+            std::min(kTile, width - tx * kTile) * std::min(kTile, height - ty * kTile));
+  }
+
+  // Whether every pixel of the tiles the box from (left, top) to (right, bottom) touches is
+  // unseen: a quick answer for most stitches of a dense design.
+  bool tilesUnseen(double left, double top, double right, double bottom) const {
+    const int32_t tx0 = std::max(0, static_cast<int32_t>(std::floor(left)) / kTile);
+    const int32_t ty0 = std::max(0, static_cast<int32_t>(std::floor(top)) / kTile);
+    const int32_t tx1 = std::min(tilesWide_ - 1, static_cast<int32_t>(std::ceil(right)) / kTile);
+    const int32_t tilesHigh = static_cast<int32_t>(tileLeft_.size()) / tilesWide_;
+    const int32_t ty1 = std::min(tilesHigh - 1, static_cast<int32_t>(std::ceil(bottom)) / kTile);
+    if (left < 0 || top < 0 || tx0 > tx1 || ty0 > ty1) return false;
+    for (int32_t ty = ty0; ty <= ty1; ++ty)
+      for (int32_t tx = tx0; tx <= tx1; ++tx)
+        if (tileLeft_[static_cast<std::size_t>(ty) * tilesWide_ + tx] != 0) return false;
+    return true;
+  }
+
+  // Calls `span(row, first, last)` for each row of pixels whose centres lie within `radius` of
+  // the segment, clipped to the picture; stops and answers false when `span` does.
+  template <class Span>
+  bool rows(const Segment& g, double radius, Span span) const {
+    const double top = std::min(g.ay, g.by) - radius, bottom = std::max(g.ay, g.by) + radius;
+    const int32_t first = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(top - 0.5)));
+    const int32_t last =
+        std::min<int32_t>(height_ - 1, static_cast<int32_t>(std::floor(bottom - 0.5)));
+    for (int32_t row = first; row <= last; ++row) {
+      const double y = row + 0.5;
+      // The row meets the capsule in one run: the union of where it meets either cap's disc
+      // and the band along the segment.
+      double left = 1e300, right = -1e300;
+      for (const auto& [cx, cy] : {std::pair{g.ax, g.ay}, std::pair{g.bx, g.by}}) {
+        const double h = radius * radius - (y - cy) * (y - cy);
+        if (h < 0) continue;
+        left = std::min(left, cx - std::sqrt(h));
+        right = std::max(right, cx + std::sqrt(h));
+      }
+      if (g.len > 0) {
+        // The band along the segment: where the row crosses its rectangle's edges.
+        const double nx = -g.dy * radius, ny = g.dx * radius;
+        const double xs[4] = {g.ax + nx, g.ax - nx, g.bx - nx, g.bx + nx};
+        const double ys[4] = {g.ay + ny, g.ay - ny, g.by - ny, g.by + ny};
+        for (int e = 0; e < 4; ++e) {
+          const double x0 = xs[e], y0 = ys[e], x1 = xs[(e + 1) % 4], y1 = ys[(e + 1) % 4];
+          if (y < std::min(y0, y1) || y > std::max(y0, y1)) continue;
+          const double x = y0 == y1 ? x0 : x0 + (x1 - x0) * (y - y0) / (y1 - y0);
+          left = std::min({left, x, y0 == y1 ? x1 : x});
+          right = std::max({right, x, y0 == y1 ? x1 : x});
+        }
+      }
+      if (left > right) continue;
+      const int32_t a = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(left - 0.5)));
+      const int32_t b =
+          std::min<int32_t>(width_ - 1, static_cast<int32_t>(std::floor(right - 0.5)));
+      if (a > b) continue;
+      if (!span(row, a, b)) return false;
+    }
+    return true;
+  }
+
+  // Whether too little under the later stitches shows in the row's pixels a to b for a stitch
+  // to change them, for a stitch's body (`rim` false) or its faint rim.
+  bool unseen(int32_t row, int32_t a, int32_t b, bool rim) const {
+    const std::uint64_t* line =
+        (rim ? rimUnseen_ : unseen_).data() + static_cast<std::size_t>(row) * words_;
+    for (int32_t w = a / 64; w <= b / 64; ++w)
+      if ((line[w] & mask(w, a, b)) != mask(w, a, b)) return false;
+    return true;
+  }
+
+  // A stitch over the row's pixels a to b, letting `through(x, y)` through at each.
+  template <class Through>
+  void cover(int32_t row, int32_t a, int32_t b, Through through) {
+    float* values = through_.data() + static_cast<std::size_t>(row) * width_;
+    std::uint64_t* line = unseen_.data() + static_cast<std::size_t>(row) * words_;
+    std::uint64_t* rimLine = rimUnseen_.data() + static_cast<std::size_t>(row) * words_;
+    for (int32_t x = a; x <= b; ++x) {
+      float& v = values[x];
+      if (v < kUnseen) continue;
+      v *= through(x + 0.5, row + 0.5);
+      const std::uint64_t bit = std::uint64_t{1} << (x % 64);
+      if (v < kRimUnseen) rimLine[x / 64] |= bit;
+      if (v < kUnseen) {
+        line[x / 64] |= bit;
+        --tileLeft_[static_cast<std::size_t>(row / kTile) * tilesWide_ + x / kTile];
+      }
+    }
+  }
+
+ private:
+  // The bits of word w from pixel a to pixel b.
+  static std::uint64_t mask(int32_t w, int32_t a, int32_t b) {
+    const int32_t lo = std::max(a - w * 64, 0), hi = std::min(b - w * 64, 63);
+    const std::uint64_t upTo = hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1;
+    return upTo & ~((std::uint64_t{1} << lo) - 1);
+  }
+
+  int32_t width_, height_, words_;
+  std::vector<float> through_;
+  std::vector<std::uint64_t> unseen_, rimUnseen_;
+  // Tiles of kTile pixels square, and how many of each tile's pixels are not yet unseen.
+  static constexpr int32_t kTile = 8;
+  int32_t tilesWide_;
+  std::vector<std::uint16_t> tileLeft_;
+};
+
+}  // namespace
+
+LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double penY,
+                       double lineWeight, int32_t width, int32_t height) {
+  const auto lineWidth = static_cast<float>(s * lineWeight);
+  const int32_t n = recordLimit(data, -1);
+  if (n == 0 || width <= 0 || height <= 0) return {};
+  const Profile profile = profileFor(lineWidth);
+  // Where a line lets a little less than all through, and where its faint rim begins.
+  // Beyond `faint` it draws an alpha of at most one step: less than a step of 255 by the time it
+  // is rounded, wherever it lies.
+  double hides = 0;
+  while (hides < profile.reach && profile.at(hides) < 1) hides += Profile::kBin;
+  const double rim = profile.beyond(Cover::kRimAlpha), faint = profile.beyond(1.5f / 255);
+  if (hides == 0) return {};
+  try {
+    LeftOut hidden;
+    hidden.flags.assign(static_cast<std::size_t>(n), 0);
+    Cover cover(width, height);
+    // The positions in the design's units are whole numbers, so walking back from the end
+    // finds each stitch's ends exactly.
+    int64_t x = 0, y = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      x += data.StitchList[static_cast<std::size_t>(i)].dx;
+      y += data.StitchList[static_cast<std::size_t>(i)].dy;
+    }
+    for (int32_t i = n - 1; i >= 0; --i) {
+      const StitchData& record = data.StitchList[static_cast<std::size_t>(i)];
+      const int64_t fromX = x - record.dx, fromY = y - record.dy;
+      // Drawn as walkRecords draws: a stitch not first after a jump, unrecognised or type-5
+      // record.
+      const int32_t before = i > 0 ? data.StitchList[static_cast<std::size_t>(i) - 1].type : 0;
+      if (record.type == 0 && before != 1 && before != 4 && before != 5) {
+        // The vertices as the drawing hands them over, in single precision.
+        const auto px = static_cast<float>(penX + static_cast<double>(fromX) * s);
+        const auto py = static_cast<float>(penY + static_cast<double>(fromY) * s);
+        const auto qx = static_cast<float>(penX + static_cast<double>(x) * s);
+        const auto qy = static_cast<float>(penY + static_cast<double>(y) * s);
+        const Segment g(px, py, qx, qy);
+        const double r = faint + Profile::kBin;
+        // Whether what a line along the segment draws would show anywhere.
+        const auto seen = [&](const Segment& l) {
+          return !cover.tilesUnseen(std::min(l.ax, l.bx) - r, std::min(l.ay, l.by) - r,
+                                    std::max(l.ax, l.bx) + r, std::max(l.ay, l.by) + r) &&
+                 (!cover.rows(l, rim,
+                              [&](int32_t row, int32_t a, int32_t b) {
+                                return cover.unseen(row, a, b, false);
+                              }) ||
+                  !cover.rows(l, r, [&](int32_t row, int32_t a, int32_t b) {
+                    return cover.unseen(row, a, b, true);
+                  }));
+        };
+        std::uint8_t& out = hidden.flags[static_cast<std::size_t>(i)];
+        if (!seen(g)) {
+          out = kLeaveOutStitch;
+          x = fromX;
+          y = fromY;
+          continue;
+        }
+        // The shadow's halves lie over the stitch: what hides them is what lies over it.
+        const auto mx = static_cast<float>((static_cast<double>(px) + qx) / 2);
+        const auto my = static_cast<float>((static_cast<double>(py) + qy) / 2);
+        if (!seen(Segment(qx, qy, mx, my))) out |= kLeaveOutEndShadow;
+        if (!seen(Segment(mx, my, px, py))) out |= kLeaveOutStartShadow;
+        // A long line hidden but for one end (where a fill's row ends at its shape's edge) is
+        // drawn from a little inside its hidden part on: what it draws there differs only
+        // where nothing shows.
+        if (g.full > 4 * r + 8) {
+          const double ux = (qx - px) / g.full, uy = (qy - py) / g.full;
+          // The longest part from (fx, fy) along `sign` that nothing of shows, to within a few
+          // pixels: at least the half under a shadow's half found hidden.
+          const auto hiddenPart = [&](double fx, double fy, double sign, bool halfHidden) {
+            if (!halfHidden) return 0.0;
+            double lo = g.full / 2 - 1, hi = g.full;
+            while (hi - lo > 4) {
+              const double mid = (lo + hi) / 2;
+              const Segment part =
+                  Segment::whole(fx, fy, fx + sign * ux * mid, fy + sign * uy * mid);
+              (seen(part) ? hi : lo) = mid;
+            }
+            return lo;
+          };
+          const double start = hiddenPart(px, py, 1, out & kLeaveOutStartShadow);
+          const double end = hiddenPart(qx, qy, -1, out & kLeaveOutEndShadow);
+          const double cutStart = start > 2 ? start - 1.5 : 0, cutEnd = end > 2 ? end - 1.5 : 0;
+          if ((cutStart > 0 || cutEnd > 0) && g.full - cutStart - cutEnd >= 2) {
+            if (hidden.fromStart.empty()) {
+              hidden.fromStart.assign(static_cast<std::size_t>(n), 0);
+              hidden.fromEnd.assign(static_cast<std::size_t>(n), 0);
+            }
+            hidden.fromStart[static_cast<std::size_t>(i)] = static_cast<float>(cutStart);
+            hidden.fromEnd[static_cast<std::size_t>(i)] = static_cast<float>(cutEnd);
+          }
+        }
+        if (g.full >= kLeastHidingLength) {
+          cover.rows(g, hides, [&](int32_t row, int32_t a, int32_t b) {
+            cover.cover(row, a, b,
+                        [&](double cx, double cy) { return profile.at(g.distance(cx, cy)); });
+            return true;
+          });
+        }
+      }
+      x = fromX;
+      y = fromY;
+    }
+    return hidden;
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+std::unique_ptr<PreviewPicture> previewInMemory(const EM_File& design,
+                                                const std::vector<uint32_t>& colors, int32_t height,
+                                                int32_t width, double lineWeight,
+                                                uint32_t backColor, EM_File::StopRequest stop,
+                                                bool leaveOutHidden) {
+  const EM_Stitches& data = design.data;
+  if (tooFewColors(colors, data.ColorCount)) return nullptr;
+  const double bw = boxWidth(data), bh = boxHeight(data);
+  const double s = std::min(width / bw, height / bh);
+  const double penX = width / 2.0 - data.centreX * s, penY = height / 2.0 - data.centreY * s;
+  double coveredTimes = 0;
+  if (!withinCoverage(data, colors, bw, bh, lineWeight, &coveredTimes)) return nullptr;
   auto picture = std::make_unique<PreviewPicture>();
   picture->pixels = pixelBuffer(width, height);
   if (picture->pixels.empty()) return nullptr;
+  const LeftOut hidden = leaveOutHidden && coveredTimes >= kHidingFrom
+                             ? hiddenStitches(data, s, penX, penY, lineWeight, width, height)
+                             : LeftOut{};
   // See PreviewGL: a background whose highest byte is FF leaves the picture clear, with alpha
   // accumulating under the drawing.
   const bool transparent = (backColor >> 24) == 0xFF;
@@ -35,7 +458,9 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_Stitches& data,
     SoftwareScope scope(target);
     primitivesAndTextures();
     state().gl->bindTexture(GL_TEXTURE_2D, glAA_texture(0));
-    if (!drawDesign(data, colors, s, penX, penY, lineWeight, stop)) return nullptr;
+    if (!drawDesign(data, colors, s, penX, penY, lineWeight, stop,
+                    hidden.flags.empty() ? nullptr : &hidden))
+      return nullptr;
   }
   picture->width = width;
   picture->height = height;
@@ -43,19 +468,12 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_Stitches& data,
   return picture;
 }
 
-}  // namespace
-
 }  // namespace design_drawing
 
 std::unique_ptr<PreviewPicture> EM_File::PreviewInMemory(const std::vector<uint32_t>& Colors,
                                                          int32_t height, int32_t width,
                                                          double lineWeight, uint32_t backColor,
                                                          StopRequest stop) const {
-  if (design_drawing::tooFewColors(Colors, data.ColorCount)) return nullptr;
-  const double bw = data.Width * 10 + 20, bh = data.Height * 10 + 20;
-  const double s = std::min(width / bw, height / bh);
-  const double penX = width / 2.0 - data.centreX * s, penY = height / 2.0 - data.centreY * s;
-  if (!design_drawing::withinCoverage(data, Colors, width, height, s, lineWeight)) return nullptr;
-  return design_drawing::previewInMemory(data, Colors, width, height, s, penX, penY, lineWeight,
-                                         backColor, stop);
+  return design_drawing::previewInMemory(*this, Colors, height, width, lineWeight, backColor, stop,
+                                         true);
 }

@@ -17,6 +17,12 @@ std::unique_ptr<FileStream> FileStream::overBytes(std::span<const uint8_t> bytes
   return std::unique_ptr<FileStream>(new FileStream(-1, bytes.data(), bytes.size()));
 }
 
+std::unique_ptr<FileStream> FileStream::overDescriptor(int fd, uint64_t size, Pread pread) {
+  std::unique_ptr<FileStream> file(new (std::nothrow) FileStream(fd, nullptr, size, pread));
+  if (!file) ::close(fd);
+  return file;
+}
+
 std::optional<uint64_t> FileStream::read(uint64_t offset, uint8_t* buffer, uint64_t count) const {
   if (fd_ < 0) {
     const uint64_t n = offset < size_ ? std::min(count, size_ - offset) : 0;
@@ -25,7 +31,7 @@ std::optional<uint64_t> FileStream::read(uint64_t offset, uint8_t* buffer, uint6
   }
   uint64_t done = 0;
   while (done < count) {
-    const ssize_t n = pread(fd_, buffer + done, count - done, off_t(offset + done));
+    const ssize_t n = pread_(fd_, buffer + done, count - done, off_t(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
     if (n == 0) break;
@@ -45,8 +51,5 @@ std::unique_ptr<FileStream> OpenFILEFromFolderItem(const std::string& path) {
     return nullptr;
   }
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  std::unique_ptr<FileStream> file(new (std::nothrow)
-                                       FileStream(fd, nullptr, uint64_t(st.st_size)));
-  if (!file) ::close(fd);
-  return file;
+  return FileStream::overDescriptor(fd, uint64_t(st.st_size));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,6 +25,13 @@ class FileStream {
   // A stream over `bytes`, which must outlive it.
   static std::unique_ptr<FileStream> overBytes(std::span<const uint8_t> bytes);
 
+  // How a stream over a descriptor takes its bytes: as pread(2) does, the count read (0 at the
+  // end) or -1 with errno set.
+  using Pread = ssize_t (*)(int fd, void* buffer, size_t count, off_t offset);
+  // A stream over the opened descriptor `fd` of `size` bytes, which it closes, reading through
+  // `pread`: the system's, or one that fails as a disk or a mount can.
+  static std::unique_ptr<FileStream> overDescriptor(int fd, uint64_t size, Pread pread = ::pread);
+
   uint64_t size() const { return size_; }
 
   // Reads up to `count` bytes from `offset` into `buffer`; answers how many were read (fewer
@@ -31,11 +41,13 @@ class FileStream {
 
  private:
   friend std::unique_ptr<FileStream> OpenFILEFromFolderItem(const std::string& path);
-  FileStream(int fd, const uint8_t* bytes, uint64_t size) : fd_(fd), bytes_(bytes), size_(size) {}
+  FileStream(int fd, const uint8_t* bytes, uint64_t size, Pread pread = nullptr)
+      : fd_(fd), bytes_(bytes), size_(size), pread_(pread) {}
 
   int fd_;
   const uint8_t* bytes_;
   uint64_t size_;
+  Pread pread_;
 };
 
 // Opens the regular file at a POSIX path for reading; null when it does not open (missing,

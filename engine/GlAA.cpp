@@ -5,28 +5,44 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "engine/GlAAState.h"
 #include "engine/GlAATextures.h"
+#include "os/Check.h"
+#include "os/NoDestructor.h"
 
 namespace glAA {
 
-// Never destroyed: the render thread may still draw while the process ends.
+namespace {
+
+// A thread's own state while it draws in memory. Initial-exec: the primitives reach it at every
+// vertex, and a pointer fits the room the loader keeps for a module's variables of this kind.
+[[gnu::tls_model("initial-exec")]] thread_local State* ownState = nullptr;
+
+}  // namespace
+
 State& state() {
-  static State& s = *new State;
-  return s;
+  if (ownState) return *ownState;
+  // Never destroyed: the render thread may still draw while the process ends.
+  static os::NoDestructor<State> s;
+  return *s;
+}
+
+State* useState(State* own) {
+  return std::exchange(ownState, own);
 }
 
 const GlAAFunctions*& GlAAFunctions::installed() {
-  static const GlAAFunctions* table = &opengl();
+  static const GlAAFunctions* table = nullptr;
   return table;
 }
 
 void capture() {
   State& s = state();
-  s.gl = GlAAFunctions::installed();
-  // A table without a context of its own draws in the GL's.
-  const EGLContext current = (s.gl->context ? *s.gl : GlAAFunctions::opengl()).context();
+  s.gl = s.table ? s.table : GlAAFunctions::installed();
+  BRODELLE_CHECK(s.gl, "the program installs its table of GL calls at its start");
+  const void* current = s.gl->context ? s.gl->context() : nullptr;
   if (current == s.context) return;
   // Texture names made in another context mean nothing here and may be the caller's own
   // textures; that context keeps or deletes its own, and this one gets new names.

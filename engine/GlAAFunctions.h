@@ -36,19 +36,19 @@ struct GlAAFunctions {
                         GLenum format, GLenum type, const void* pixels);
   GLint (*build2DMipmaps)(GLenum target, GLint internalFormat, GLsizei width, GLsizei height,
                           GLenum format, GLenum type, const void* data);
-  // The context the calls draw in: in the GL's own table, the EGL context current on this
-  // thread; null in a table that draws in the GL's context.
+  // The context the calls draw in (in the GL's own table, the EGL context current on this
+  // thread), so the module knows when its texture names stop meaning anything; null in a table
+  // that has but one context.
   void* (*context)() = nullptr;
   // Takes the primitives' vertex records as they are made, in place of batching them in the
   // ring and drawing them from client arrays: a point's quad (GL_QUADS, four records) or a line
   // piece's three quads (GL_QUAD_STRIP, eight records). Null in the GL's own table.
   void (*records)(GLenum mode, const Vertex* records, int count) = nullptr;
 
-  // The table of the real GL and GLU (GlAAFunctions.cpp, in the engine_gl library). A program
-  // without the GL defines its own in that library's place: the thumbnailer's is the table of
-  // the drawing in memory.
-  static const GlAAFunctions& opengl();
-  // The table the module takes at its next capture; the real GL unless a test installed one.
+  // The table the module takes at its next capture. There is none until the program installs
+  // one at its start: the real GL's (openglFunctions(), engine/GlAAOpenGL.h, in engine_gl), the
+  // drawing in memory's (softwareFunctions(), engine/SoftwareTarget.h) where a program links no
+  // GL, or a test's own.
   static const GlAAFunctions*& installed();
 };
 

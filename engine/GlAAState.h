@@ -1,6 +1,5 @@
 #pragma once
 
-#include <EGL/egl.h>
 #include <GL/gl.h>
 
 #include <array>
@@ -37,10 +36,12 @@ inline constexpr int kRingVertices = kglAA_VAR_size * kglAA_VAR_bufs;
 inline constexpr int kTextureSlots = 8;
 inline constexpr int kTextureSize = 128;
 
-// The module's process-wide state; it serves one context and one caller at a time.
+// The module's state. The process's serves one context and one caller at a time; a drawing in
+// memory has one of its own on its thread (useState), so such drawings run side by side.
 struct State {
-  const GlAAFunctions* gl = &GlAAFunctions::opengl();  // the captured context's calls
-  EGLContext context = EGL_NO_CONTEXT;                 // the context the texture names are of
+  const GlAAFunctions* gl = nullptr;     // the captured context's calls
+  const GlAAFunctions* table = nullptr;  // the calls this state always takes; null: the installed
+  const void* context = nullptr;         // the context the texture names are of
 
   int32_t mode = 0;
   int32_t oldMode = -1;
@@ -77,7 +78,11 @@ struct State {
   std::array<GLuint, kTextureSlots> texture{};
 };
 
+// The state of the primitives on this thread: the one useState gave it, else the process's.
 State& state();
+// Makes `own` the state of the primitives on this thread (null: the process's again); answers
+// the one it replaces.
+State* useState(State* own);
 
 // Takes over the context current on this thread and the installed table of calls. The calls go
 // to whatever context is current: every caller draws in the context it captured with.

@@ -1,10 +1,12 @@
 #include "engine/OffscreenFramebuffer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "os/GLExtensions.h"
 #include "os/GLFunctions.h"
 #include "os/NSOpenGLPixelFormat.h"
+#include "os/NoDestructor.h"
 
 namespace {
 
@@ -56,8 +58,8 @@ void prepare(OffscreenFramebuffer::Target& t, int32_t width, int32_t height, boo
 
 OffscreenFramebuffer::Target& keptTarget(bool accelerated) {
   // Never destroyed: contexts are not to be ended while the process exits.
-  static auto* const targets = new OffscreenFramebuffer::Target[2];
-  return targets[accelerated ? 1 : 0];
+  static os::NoDestructor<std::array<OffscreenFramebuffer::Target, 2>> targets;
+  return (*targets)[accelerated ? 1 : 0];
 }
 
 // The kept context waits between calls while the memory its client arrays point into may be

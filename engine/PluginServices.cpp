@@ -6,20 +6,21 @@
 #include <mutex>
 #include <string>
 
+#include "os/NoDestructor.h"
+
 namespace {
 
-PluginResolver resolverOfRuntime = nullptr;
+// The runtime's resolver and the services it answered.
+struct Remembered {
+  PluginResolver resolver = nullptr;
+  std::map<std::string, void*, std::less<>> services;
+};
 
-// The runtime calls the engine from the GUI thread and from its render thread.
-std::mutex& rememberedLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-// Never destroyed, as the render thread may look a service up while the process ends.
-std::map<std::string, void*, std::less<>>& remembered() {
-  static auto& services = *new std::map<std::string, void*, std::less<>>;
-  return services;
+// Never destroyed, as the render thread may look a service up while the process ends; the
+// runtime calls the engine from the GUI thread and from its render thread.
+os::Guarded<Remembered>& remembered() {
+  static os::NoDestructor<os::Guarded<Remembered>> remembered;
+  return *remembered;
 }
 
 // Room for any path the file system can name, and for the paths a folder usually holds: the
@@ -30,17 +31,17 @@ constexpr int32_t kShortPathSize = 512;
 }  // namespace
 
 void PluginServices::setResolver(PluginResolver resolver) {
-  const std::lock_guard lock(rememberedLock());
-  resolverOfRuntime = resolver;
-  remembered().clear();
+  const auto r = remembered().lock();
+  r->resolver = resolver;
+  r->services.clear();
 }
 
 void* PluginServices::lookup(const char* name) noexcept {
-  const std::lock_guard lock(rememberedLock());
-  auto& services = remembered();
+  const auto r = remembered().lock();
+  auto& services = r->services;
   const auto found = services.find(std::string_view(name));
   if (found != services.end()) return found->second;
-  void* address = resolverOfRuntime ? resolverOfRuntime(name) : nullptr;
+  void* address = r->resolver ? r->resolver(name) : nullptr;
   // Every plug-in entry looks services up, so running out of memory here must not escape
   // into the runtime; the service is then simply looked up again next time.
   try {

@@ -3,8 +3,10 @@
 namespace ShadingGenerator {
 
 namespace {
-int32_t m_lo = 13;
-int32_t m_hi = -14;
+// Each thread's own, as a drawing seeds it and draws on one thread: drawings on other threads
+// never take its numbers.
+[[gnu::tls_model("initial-exec")]] thread_local int32_t m_lo = 13;
+[[gnu::tls_model("initial-exec")]] thread_local int32_t m_hi = -14;
 }  // namespace
 
 void seed() {

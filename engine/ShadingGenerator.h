@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// The pseudo-random shade of each stitch: process-wide, re-seeded by every drawing so a design
-// always comes out the same.
+// The pseudo-random shade of each stitch: one sequence a thread, re-seeded by every drawing so a
+// design always comes out the same.
 namespace ShadingGenerator {
 
 void seed();

@@ -64,14 +64,17 @@ class SoftwareTarget {
   float alphaReference_;
 };
 
-// The table of calls that draws into the target current on this thread's scope. Its texture
-// names and client arrays are its own; with no target current, drawing calls do nothing.
+// The table of calls that draws into the target current on this thread's scope. Each thread has
+// a context of its own (its textures, client arrays and immediate batch), as each has its own
+// current GL context; with no target current, drawing calls do nothing.
 const GlAAFunctions& softwareFunctions();
 
-// Makes `target` where the primitives draw until the scope ends: the software table becomes the
-// installed one (the primitives take it at their next capture) and the previous one comes back
-// at the end. The textures the software table held are dropped when the primitives last served
-// another context, since they forget their names then.
+struct State;
+
+// Makes `target` where the primitives draw on this thread until the scope ends: they take a
+// state of this thread's own, which draws through the software table, and the state they had
+// comes back at the end. Nothing is shared with drawings on other threads, in memory or in a GL
+// context, so pictures may be drawn at once on several threads.
 class SoftwareScope {
  public:
   explicit SoftwareScope(SoftwareTarget& target);
@@ -80,7 +83,7 @@ class SoftwareScope {
   SoftwareScope& operator=(const SoftwareScope&) = delete;
 
  private:
-  const GlAAFunctions* previous_;
+  State* previous_;
 };
 
 }  // namespace glAA

@@ -44,8 +44,8 @@ void PC_UpdateThread::abort(bool closing) {
 
 bool PC_UpdateThread::stillWanted() const {
   const PreviewCanvas& canvas = myPC->canvas();
-  if (!myPC->isInWindow() || canvas.pictureWidth() != renderingW_ ||
-      canvas.pictureHeight() != renderingH_)
+  if (!myPC->isInWindow() || canvas.renderWidth() != renderingW_ ||
+      canvas.renderHeight() != renderingH_)
     return false;
   const auto& cells = canvas.objects;
   const auto at = std::find_if(cells.begin(), cells.end(),
@@ -85,9 +85,10 @@ void PC_UpdateThread::pass() {
     rt::yieldPoint();
   }
   myPC->Updater->setMode(rt::Timer::Multiple);
-  // Each picture is drawn at the size its tile shows it at, so no paint scales it.
-  const int w = myPC->canvas().pictureWidth();
-  const int h = myPC->canvas().pictureHeight();
+  // Each picture is drawn at the size its tile shows it at, in the screen's device pixels, so
+  // no paint scales it.
+  const int w = myPC->canvas().renderWidth();
+  const int h = myPC->canvas().renderHeight();
   dropFarPictures(myPC->canvas().findVisibles());
   renderVisibles(snapshot, w, h);
   if (Abort) return;

@@ -110,6 +110,18 @@ int PreviewCanvas::pictureHeight() const noexcept {
   return toInt(gridHeight_ * pictureScale());
 }
 
+qreal PreviewCanvas::pixelRatio() const {
+  const QWidget* shown = widget();
+  const qreal ratio = shown ? shown->devicePixelRatioF() : 1.0;
+  return ratio > 0 ? ratio : 1.0;
+}
+int PreviewCanvas::renderWidth() const {
+  return toInt(std::round(pictureWidth() * pixelRatio()));
+}
+int PreviewCanvas::renderHeight() const {
+  return toInt(std::round(pictureHeight() * pixelRatio()));
+}
+
 void PreviewCanvas::setGridSize(int v) {
   gridWidth_ = static_cast<float>(v);
   if (gridWidth_ < kMinimumTile) gridWidth_ = kMinimumTile;
@@ -267,6 +279,14 @@ void PreviewCanvas::Event_Open() {
 void PreviewCanvas::Event_SelPaint(rt::Graphics& g) {
   if (!Visible()) return;
   rt::BusyCursorOff busyOff;
+  if (const qreal ratio = pixelRatio(); ratio != paintedRatio_) {
+    const bool changed = paintedRatio_ != 0;
+    paintedRatio_ = ratio;
+    if (changed) {
+      needsUpdate = true;
+      PixelRatioChanged();
+    }
+  }
   const int offset = rt::Mod(yScrollValue_, toInt(gridHeight_));
   const std::vector<PaintedTile> before = std::move(painted_);
   visibles.clear();
@@ -342,20 +362,22 @@ bool PreviewCanvas::paintTile(rt::Graphics& g, int index, float x, float y, int 
   const bool showsOwn = shown.picture && shown.pixels != PaintedTile::kUnknown;
   bool shadow = cell.DrawShadow();
   const bool placeholder = !pic;
+  const qreal ratio = pixelRatio();
   if (placeholder) {
     g.setForeColor(BackgroundColor);
     g.FillRect(toInt(x), toInt(y - offset), toInt(gridWidth_), toInt(gridHeight_));
-    pic = PreviewCanvasGlobals::PC_LoadingPicture(pictureWidth(), pictureHeight(), animIndex_);
+    pic =
+        PreviewCanvasGlobals::PC_LoadingPicture(pictureWidth(), pictureHeight(), animIndex_, ratio);
     shadow = false;
   }
-  // Pictures are drawn at the size they are shown at; one of another size (drawn for an earlier
-  // tile size, or of a shape of its own) is fitted into the same box.
-  const float pw = static_cast<float>(pic->Width());
-  const float ph = static_cast<float>(pic->Height());
+  // Pictures are drawn at the size they are shown at, in the screen's device pixels; one of
+  // another size (drawn for an earlier tile size or screen, or of a shape of its own) is fitted
+  // into the same box.
+  const bool fits = pic->Width() == renderWidth() && pic->Height() == renderHeight();
   int w = pictureWidth(), h = pictureHeight();
-  if (pic->Width() != w || pic->Height() != h) {
-    const float s =
-        static_cast<float>(std::min((gridWidth_ - 24.0) / pw, (gridHeight_ - 24.0) / ph));
+  if (!fits) {
+    const double pw = pic->Width() / ratio, ph = pic->Height() / ratio;
+    const double s = std::min((gridWidth_ - 24.0) / pw, (gridHeight_ - 24.0) / ph);
     w = toInt(pw * s);
     h = toInt(ph * s);
   }
@@ -364,19 +386,35 @@ bool PreviewCanvas::paintTile(rt::Graphics& g, int index, float x, float y, int 
   cell.setBounds(X, Y, w, h);
   const bool sel = isSelected(index);
   if (shadow && !sel) g.DrawPicture(tileImages_.shadow(w, h), X - 4, Y + 1);
-  if (pic->Width() == w && pic->Height() == h)
-    g.DrawPicture(pic, X, Y);
+  if (fits)
+    drawAt(g, pic, X, Y, ratio);
   else if (w >= 1 && h >= 1)
-    drawCentred(g, tileImages_.shown(&cell, pic, w, h), X, Y, w, h);
+    drawCentred(
+        g,
+        tileImages_.shown(&cell, pic, toInt(std::round(w * ratio)), toInt(std::round(h * ratio))),
+        X, Y, w, h, ratio);
   if (sel) g.DrawPicture(tileImages_.ring(w, h), X - 6, Y - 6);
   return showsOwn;
 }
 
+// A picture drawn in device pixels shows at its size in the grid's pixels, each of its pixels
+// on one of the screen's: a paint never scales.
+void PreviewCanvas::drawAt(rt::Graphics& g, const rt::Ref<rt::Picture>& picture, double X, double Y,
+                           qreal ratio) {
+  if (ratio == 1.0) {
+    g.DrawPicture(picture, X, Y);
+    return;
+  }
+  g.DrawPicture(picture, X, Y, picture->Width() / ratio, picture->Height() / ratio, 0, 0,
+                picture->Width(), picture->Height());
+}
+
 // A picture that is not yet the box's size (it is no larger) shows at its own size, centred on
-// the box: a paint never scales.
+// the box.
 void PreviewCanvas::drawCentred(rt::Graphics& g, const rt::Ref<rt::Picture>& picture, int X, int Y,
-                                int w, int h) {
-  g.DrawPicture(picture, X + (w - picture->Width()) / 2, Y + (h - picture->Height()) / 2);
+                                int w, int h, qreal ratio) {
+  drawAt(g, picture, X + std::floor((w - picture->Width() / ratio) / 2),
+         Y + std::floor((h - picture->Height() / ratio) / 2), ratio);
 }
 
 // Selection.

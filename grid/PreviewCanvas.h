@@ -45,9 +45,16 @@ class PreviewCanvas : public SelectionCanvas {
   void setAspectRatio(float x);
   int previewWidth() const noexcept;
   int previewHeight() const noexcept;
-  // The size a tile's picture is drawn at and shown at: the tile less its margins.
+  // The size a tile's picture is shown at: the tile less its margins.
   int pictureWidth() const noexcept;
   int pictureHeight() const noexcept;
+  // The screen's device pixels to one of the grid's pixels: 2 on a screen at scale 2, 1.5 at
+  // 150 %.
+  qreal pixelRatio() const;
+  // The size a tile's picture is drawn at: its shown size in the screen's device pixels, so
+  // that a paint copies it pixel for pixel.
+  int renderWidth() const;
+  int renderHeight() const;
   int scrollValue() const noexcept { return yScrollValue_; }
   void setScrollValue(int v);
   int tilesPerRow() const noexcept { return hcnt_; }
@@ -75,6 +82,9 @@ class PreviewCanvas : public SelectionCanvas {
   rt::Event<void(const rt::Ref<PreviewableObject>&)> DoubleClick;
   rt::Event<void()> HandleContextualMenu;
   rt::Event<void(int, int, const Cells&)> MouseDrag;
+  // The screen's device pixels to the grid's pixel changed (the window went to a screen of
+  // another scale, or its screen's scale changed): the tiles are to be drawn again for it.
+  rt::Event<void()> PixelRatioChanged;
   rt::Event<void(int)> ObjectCountChanged;
   // The number of selected tiles, once for every change of the selection however it comes (a
   // press on a tile raises it even when the selection stays); setSelectedIndex raises nothing.
@@ -116,10 +126,14 @@ class PreviewCanvas : public SelectionCanvas {
     int first = -1, tiles = 0, waiting = 0, places = 0;
     bool operator==(const ScreenState&) const = default;
   };
+  // The ratio of the last paint; 0 before the first.
+  qreal paintedRatio_ = 0;
   bool paintTile(rt::Graphics& g, int index, float x, float y, int offset,
                  const std::vector<PaintedTile>& before);
+  static void drawAt(rt::Graphics& g, const rt::Ref<rt::Picture>& picture, double X, double Y,
+                     qreal ratio);
   static void drawCentred(rt::Graphics& g, const rt::Ref<rt::Picture>& picture, int X, int Y, int w,
-                          int h);
+                          int h, qreal ratio);
   float pictureScale() const noexcept;
   void logScreen(const ScreenState& screen);
   int hitTile(int x, int y) const;

@@ -17,8 +17,9 @@ void PC_BuildProgressAnimation();
 void PC_BuildProgressAnimation(const rt::Ref<rt::Picture>& strip);
 const std::vector<rt::Ref<rt::Picture>>& animFrames();
 
-// The placeholder for a w x h tile showing frame (0 to 11), shared: the caller must not change
-// it. The last one drawn is kept for the next call with the same size and frame.
-rt::Ref<rt::Picture> PC_LoadingPicture(int w, int h, int frame);
+// The placeholder for a w x h tile showing frame (0 to 11), drawn in ratio device pixels to
+// each of the grid's (so w x h times ratio pixels), shared: the caller must not change it. The
+// last one drawn is kept for the next call with the same size, ratio and frame.
+rt::Ref<rt::Picture> PC_LoadingPicture(int w, int h, int frame, double ratio = 1.0);
 
 }  // namespace PreviewCanvasGlobals

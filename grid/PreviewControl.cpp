@@ -1,5 +1,8 @@
 #include "grid/PreviewControl.h"
 
+#include <QWidget>
+#include <cmath>
+
 #include "grid/Badge.h"
 #include "grid/FilePreviewer.h"
 #include "grid/PC_UpdateThread.h"
@@ -73,6 +76,7 @@ void PreviewControl::wireCanvas() {
   c.MouseDrag.attach(
       [this](int x, int y, const PreviewCanvas::Cells& cells) { dragOut(x, y, cells); });
   c.Paint.attach([this](rt::Graphics& g) { paintLabel(g); });
+  c.PixelRatioChanged.attach([this] { Update(true); });
   c.ObjectCountChanged.attach([this](int n) { ObjectCountChanged(n); });
   c.SelectionChanged.attach([this](int n) { SelectionChanged(n); });
   c.DoubleClick.attach([this](const rt::Ref<PreviewableObject>& item) { DoubleClick(item); });
@@ -242,6 +246,22 @@ void PreviewControl::paintEmptyMessage(rt::Graphics& g) {
   g.DrawString(message, x, y);
 }
 
+namespace {
+
+// The height of the strip's dark band along the canvas's bottom edge.
+constexpr int kLabelBand = 24;
+
+}  // namespace
+
+void PreviewControl::setLabel(const rt::String& text) {
+  if (text.bytes() == LabelText.bytes()) return;
+  LabelText = text;
+  // Nothing else may repaint soon: a label set while a contextual menu runs comes after the
+  // press's paint. Only the strip's band is drawn again.
+  const QWidget* widget = PreviewCanvas1->widget();
+  PreviewCanvas1->Invalidate(0, widget->height() - kLabelBand, widget->width(), kLabelBand, false);
+}
+
 void PreviewControl::paintLabel(rt::Graphics& g) {
   if (LabelText.bytes().empty()) return;
   rt::BusyCursorOff busyOff;
@@ -249,7 +269,7 @@ void PreviewControl::paintLabel(rt::Graphics& g) {
   const int h = g.Height();
   g.setTransparency(33);
   g.setForeColor(rt::Color(0x000000));
-  g.FillRect(0, h - 24, w, 32);
+  g.FillRect(0, h - kLabelBand, w, 32);
   g.setTransparency(10);
   g.setForeColor(rt::Color(0xFFFFFF));
   g.DrawString(LabelText, 7, h - 7, w, true);
@@ -280,8 +300,11 @@ void PreviewControl::dragOut(int x, int y, const PreviewCanvas::Cells& cells) {
   const int left = b.left + PreviewCanvas1->Left();
   const int top = b.top + PreviewCanvas1->Top();
   if (n > 0) {
-    image = Globals::ClonePadded(image, kDragPadding);
-    Badge badge(rt::String(std::to_string(n + 1)), kBadgeSize);
+    // In the screen's device pixels, as the tile's picture is.
+    const double ratio = PreviewCanvas1->pixelRatio();
+    image = Globals::ClonePadded(image, static_cast<int>(std::lround(kDragPadding * ratio)));
+    Badge badge(rt::String(std::to_string(n + 1)),
+                static_cast<int>(std::lround(kBadgeSize * ratio)));
     auto seal = badge.toPicture();
     image->Graphics()->DrawPicture(seal, image->Width() - seal->Width(),
                                    image->Height() - seal->Height());

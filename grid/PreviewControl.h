@@ -37,8 +37,8 @@ class PreviewControl : public rt::ContainerControl {
   void ShowFolder(const rt::Ref<rt::FolderItem>& folder);
   void Display(const std::vector<rt::Ref<PreviewableObject>>& items);
   void ChangeSize();
-  // The text of the strip along the bottom, shown from the next repaint on.
-  void setLabel(const rt::String& text) { LabelText = text; }
+  // The text of the strip along the bottom, shown at once.
+  void setLabel(const rt::String& text);
   const rt::String& Label() const noexcept { return LabelText; }
 
   // Drops the thread reference, when it still names the caller: an aborted thread that ends

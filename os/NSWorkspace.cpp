@@ -49,6 +49,14 @@ std::string mimeType(const std::string& path) {
   return type;
 }
 
+// A file that has its thumbnail now has no failure to remember: a reader that recorded one (as
+// GNOME Files does for a design it met before the thumbnailer was installed) would otherwise
+// keep showing the generic icon.
+bool written(bool done, const std::string& uri) {
+  if (done) ThumbnailCache::forgetFailures(uri);
+  return done;
+}
+
 }  // namespace
 
 NSWorkspace& NSWorkspace::sharedWorkspace() {
@@ -69,16 +77,16 @@ bool NSWorkspace::setIcon(const NSImage& image, const NSString& path, unsigned) 
   // size in use, from pictures drawn at those sizes.
   const int side = std::max(rep->pixelsWide(), rep->pixelsHigh());
   for (const ThumbnailCache::Size& size : ThumbnailCache::kSizes)
-    if (size.pixels == side) return ThumbnailCache::write(*rep, size, source);
+    if (size.pixels == side) return written(ThumbnailCache::write(*rep, size, source), *uri);
   // Any other picture is made to fit the normal size, and the other sizes' copies, from an
   // earlier picture, go: once the file changes they would be stale, and GLib reports a larger
   // copy before the normal one. A file manager that wants another size has it drawn by the
   // thumbnailer.
-  const ThumbnailCache::Size& written = ThumbnailCache::kSizes.front();
-  if (!ThumbnailCache::write(*fitted(*rep, written.pixels), written, source)) return false;
+  const ThumbnailCache::Size& normal = ThumbnailCache::kSizes.front();
+  if (!ThumbnailCache::write(*fitted(*rep, normal.pixels), normal, source)) return false;
   for (const ThumbnailCache::Size& size : ThumbnailCache::kSizes)
-    if (&size != &written) ThumbnailCache::remove(size, *uri);
-  return true;
+    if (&size != &normal) ThumbnailCache::remove(size, *uri);
+  return written(true, *uri);
 }
 
 }  // namespace os

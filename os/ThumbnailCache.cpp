@@ -80,4 +80,16 @@ void ThumbnailCache::remove(const Size& size, const std::string& uri) {
   unlink(path.c_str());
 }
 
+void ThumbnailCache::forgetFailures(const std::string& uri) {
+  const std::string fail = root() + "/fail";
+  GDir* readers = g_dir_open(fail.c_str(), 0, nullptr);
+  if (!readers) return;
+  const std::string name = thumbnailName(uri);
+  while (const char* reader = g_dir_read_name(readers)) {
+    const std::string record = fail + "/" + reader + "/" + name;
+    unlink(record.c_str());
+  }
+  g_dir_close(readers);
+}
+
 }  // namespace os

@@ -48,6 +48,10 @@ class ThumbnailCache {
   static bool write(const NSBitmapImageRep& rep, const Size& size, const Source& source);
   // Removes the file's thumbnail of size, if there is one.
   static void remove(const Size& size, const std::string& uri);
+  // Removes the records of the file's failed thumbnails that every reader keeps under fail/ (in
+  // a folder of its own, under the thumbnail's name): a file manager that finds one shows the
+  // generic icon for good, even once the file has a thumbnail.
+  static void forgetFailures(const std::string& uri);
 };
 
 }  // namespace os

@@ -1,5 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "previews/DST_Preview.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/Dictionary.h"
@@ -10,10 +17,28 @@ class BrowserWindow {
  public:
   // True when the file was added before; otherwise records it and answers False.
   virtual bool alreadyAdded(const rt::Ref<rt::FolderItem>& f) = 0;
+  // As above, for a file whose device and inode the caller has looked up already (off the GUI
+  // thread), so that the window need not.
+  virtual bool alreadyAdded(const rt::Ref<rt::FolderItem>& f, std::pair<dev_t, ino_t>) {
+    return alreadyAdded(f);
+  }
   // The files added so far, by URL path.
   virtual rt::Ref<rt::Dictionary> Added_Files() = 0;
   // Adds the previews to the grid, in order; never fails towards the caller.
   virtual void Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& previews) = 0;
+  // A scan of the folder at path found the named entries and could not read them; with no
+  // names, the folder itself could not be read. A drop's items come with an empty path, each
+  // named by its own path.
+  virtual void Unreached(const std::string& /*path*/, const std::vector<std::string>& /*names*/) {}
+
+  // One scanner's turn to hand its previews over: what it found and has not handed over yet,
+  // and whether it is done.
+  struct ScanTurn {
+    std::vector<rt::Ref<DST_Preview>> found;
+    bool over = false;
+  };
+  // The scanners' turns, in the order the scanners were made (see FolderScanner).
+  std::deque<std::shared_ptr<ScanTurn>> scanTurns;
 
  protected:
   ~BrowserWindow() = default;

@@ -1,10 +1,13 @@
 #include "previews/BundleResources.h"
 
 #include <charconv>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "runtime/core/Bundle.h"
+#include "runtime/core/Exceptions.h"
 #include "runtime/core/ScriptRunner.h"
 #include "runtime/threads/Readable.h"
 
@@ -20,11 +23,16 @@ rt::Ref<rt::Picture> cached(rt::Ref<rt::Picture>& slot, const char* file) {
 }
 
 void runScript(const char* name, const std::vector<rt::Variant>& params,
-               std::string* output = nullptr) {
-  rt::Ref<rt::FolderItem> resources =
-      rt::Bundle::ExecutableFile()->Parent()->Parent()->Child("Resources");
+               std::string* output = nullptr, const std::string* input = nullptr,
+               const std::vector<std::string>& environment = {}) {
+  rt::Ref<rt::FolderItem> executable = rt::Bundle::ExecutableFile();
+  if (!executable) throw rt::NilObjectException();
+  // Named, not looked up: nothing here touches the file system on the GUI thread.
+  const std::filesystem::path script =
+      executable->path().parent_path().parent_path() / "Resources" / name;
   // On a cooperative thread the others run while the script does; the main context waits.
-  rt::ScriptRunner::Run(resources->Child(name), params, &rt::waitUntilReadable, output);
+  rt::ScriptRunner::Run(rt::New<rt::FolderItem>(script), params, &rt::waitUntilReadable, output,
+                        input, environment);
 }
 
 }  // namespace
@@ -61,21 +69,30 @@ void LoadBundlePictures() {
     (void)picture();
 }
 
-void x_Reveal(const std::vector<rt::Variant>& params) {
-  runScript("TL_Reveal.scpt", params);
+void x_Reveal(const std::vector<rt::Variant>& params, const std::vector<std::string>& environment) {
+  runScript("TL_Reveal.scpt", params, nullptr, nullptr, environment);
 }
 
-std::vector<bool> x_Trash(const std::vector<rt::Variant>& params) {
+std::vector<bool> x_Trash(const std::vector<std::string>& paths) {
+  std::string input;
+  for (const std::string& path : paths) {
+    input += path;
+    input += '\0';
+  }
   std::string told;
-  runScript("TL_Trash.scpt", params, &told);
-  // One position a line, 1 for the first parameter; anything else is no news of a file.
-  std::vector<bool> moved(params.size(), false);
+  runScript("TL_Trash.scpt", {}, &told, &input);
+  // "moved <position>" a line, 1 for the first path; a file the answer does not say was moved
+  // (kept, or not named at all by a script that failed) stays where it is.
+  std::vector<bool> moved(paths.size(), false);
   std::istringstream lines(told);
+  constexpr std::string_view kMoved = "moved ";
   for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(kMoved)) continue;
+    const char* first = line.data() + kMoved.size();
+    const char* last = line.data() + line.size();
     std::size_t position = 0;
-    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), position);
-    if (error == std::errc() && end == line.data() + line.size() && position >= 1 &&
-        position <= moved.size()) {
+    const auto [end, error] = std::from_chars(first, last, position);
+    if (error == std::errc() && end == last && position >= 1 && position <= moved.size()) {
       moved[position - 1] = true;
     }
   }

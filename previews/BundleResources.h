@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "runtime/core/Variant.h"
@@ -27,11 +28,15 @@ rt::Ref<rt::Picture> Eye32a();
 // Requests every picture above now, so that a window's first frame reads none of them.
 void LoadBundlePictures();
 
-// Run "TL_Reveal.scpt" (show the file selected in the file manager) and "TL_Trash.scpt" (move
-// the files to the trash, all in one run) with the parameters unchanged: each file's
-// colon-separated AbsolutePath. Called on a cooperative thread, they let the other threads and
-// the event loop run until the script ends. NilObjectException when the executable or one of
-// its folders cannot be had. x_Trash answers, for each parameter, whether the script told it
+// Run "TL_Reveal.scpt" (show the file selected in the file manager, its colon-separated
+// AbsolutePath the parameter) and "TL_Trash.scpt" (move the files to the trash, all in one run,
+// their absolute POSIX paths handed over as bytes on the script's standard input, so a
+// selection of any size goes). Called on a cooperative thread, they let the other threads and
+// the event loop run until the script ends; nothing here touches the files. NilObjectException
+// when the executable cannot be had. x_Trash answers, for each path, whether the script told it
 // moved that file to the trash.
-void x_Reveal(const std::vector<rt::Variant>& params);
-std::vector<bool> x_Trash(const std::vector<rt::Variant>& params);
+// environment: changes to what the script inherits ("NAME=value" sets, "NAME" clears), such
+// as the token that lets the file manager come forward.
+void x_Reveal(const std::vector<rt::Variant>& params,
+              const std::vector<std::string>& environment = {});
+std::vector<bool> x_Trash(const std::vector<std::string>& paths);

@@ -1,7 +1,9 @@
 #include "previews/DST_Preview.h"
 
 #include <exception>
+#include <string>
 
+#include "os/SystemLog.h"
 #include "os/ThumbnailCache.h"
 #include "previews/ApplicationServices.h"
 #include "previews/DesignIcon.h"
@@ -17,11 +19,10 @@ namespace {
 constexpr double kLineWeight = 4.5;
 constexpr rt::Color kBackground{0xFFFFFF};
 
-// The design drawn in the palette, height by width pixels, on the render thread; the caller
-// holds the design for the call's length.
-rt::Ref<rt::Picture> render(const hoopkit::EM_File& design, std::int32_t height, std::int32_t width,
-                            rt::Color background = kBackground) {
-  const rt::Ref<rt::Array<rt::Color>> colors = Globals::DST_Colors(design.ColorCount());
+// The design drawn in the palette, height by width pixels, on the render thread.
+rt::Ref<rt::Picture> render(const rt::Ref<hoopkit::EM_File>& design, std::int32_t height,
+                            std::int32_t width, rt::Color background = kBackground) {
+  const rt::Ref<rt::Array<rt::Color>> colors = Globals::DST_Colors(design->ColorCount());
   return EngineRenderer::PreviewGL(design, colors, height, width, kLineWeight, background);
 }
 
@@ -61,7 +62,7 @@ void DST_Preview::update(int w, int h) {
   std::exception_ptr failure;
   try {
     rt::Ref<hoopkit::EM_File> design = showableDesign();
-    if (design) picture = render(*design, h, w);
+    if (design) picture = render(design, h, w);
   } catch (const std::exception&) {
     failure = std::current_exception();
   }
@@ -87,12 +88,19 @@ void DST_Preview::SetCustomIcon(rt::JobThread* writer) {
   }
   // The pictures the thumbnailer draws, on a clear background, at every thumbnail size file
   // managers here read, all from the one reading of the design: a file manager that draws one
-  // anew shows the same icon.
-  for (const os::ThumbnailCache::Size& size : os::ThumbnailCache::kSizes)
-    if (os::ThumbnailCache::inUse(size))
-      Hoopkit_Helpers::SetCustomIcon(
-          myFolderItem,
-          render(*design, size.pixels, size.pixels, rt::Color(DesignIcon::kBackground)), writer);
+  // anew shows the same icon. The engine draws a design at every size or at none, so a size
+  // left without its icon (its time up on a busy machine) is one the log tells of.
+  for (const os::ThumbnailCache::Size& size : os::ThumbnailCache::kSizes) {
+    if (!os::ThumbnailCache::inUse(size)) continue;
+    const rt::Ref<rt::Picture> picture =
+        render(design, size.pixels, size.pixels, rt::Color(DesignIcon::kBackground));
+    if (!picture) {
+      os::SystemLog("Brodelle: the icon of \"" + myFolderItem->path().native() +
+                    "\" could not be drawn at " + std::to_string(size.pixels) + " pixels");
+      continue;
+    }
+    Hoopkit_Helpers::SetCustomIcon(myFolderItem, picture, writer);
+  }
 }
 
 int DST_Preview::Operator_Compare(const rt::Ref<DST_Preview>& other) const {
@@ -132,7 +140,7 @@ rt::Ref<rt::Picture> DST_Preview::getRealPic(float scale, rt::Ref<hoopkit::DST_H
   if (drawnFrom) *drawnFrom = header;
   const std::optional<PixelSize> size = SizeFor(*header, scale);
   // The renderer refuses sizes of 0 or less, before allocating.
-  return size ? render(*design, size->height, size->width) : nullptr;
+  return size ? render(design, size->height, size->width) : nullptr;
 }
 
 bool DST_Preview::SameDesignAs(const hoopkit::DST_Header& header) const {
@@ -198,7 +206,7 @@ std::int32_t DST_Preview::ColorCount() const {
 
 void DST_Preview::drawFallback(std::int32_t height, std::int32_t width) {
   rt::Ref<hoopkit::EM_File> fallback = previews::App().AlertDST();
-  rt::Ref<rt::Picture> picture = fallback ? render(*fallback, height, width) : nullptr;
+  rt::Ref<rt::Picture> picture = fallback ? render(fallback, height, width) : nullptr;
   if (picture) curPic = picture;
 }
 

@@ -36,31 +36,31 @@ namespace {
 // Runs job on the current renderer's thread while the caller waits; on the caller's thread when
 // there is none.
 template <class F>
-auto onRenderThread(F&& job, std::optional<rt::JobThread::Duration> budget) {
+auto onRenderThread(F job, std::optional<rt::JobThread::Duration> budget) {
   EngineRenderer* renderer = EngineRenderer::current();
-  return renderer ? renderer->run(std::forward<F>(job), budget) : job();
+  return renderer ? renderer->run(std::move(job), budget) : job();
 }
 
 // What make(item) reads from the file, read on the render thread. The engine keeps a reference
 // to the item it reads, so the job gets an item of its own, which nothing on the GUI thread
-// touches until the job is over. What it reads is made on the job's thread and handed over
+// touches until the job is let go. What it reads is made on the job's thread and handed over
 // whole with the result.
 template <class Make>
 auto readOnRenderThread(const rt::FolderItem& file, Make make) {
-  const auto own = rt::New<rt::FolderItem>(file.path());
-  return onRenderThread([&own, &make] { return make(own); }, RenderBudget::kTime);
+  return onRenderThread([own = rt::New<rt::FolderItem>(file.path()), make] { return make(own); },
+                        RenderBudget::kTime);
 }
 
 }  // namespace
 
-rt::Ref<rt::Picture> EngineRenderer::PreviewGL(const hoopkit::EM_File& design,
+rt::Ref<rt::Picture> EngineRenderer::PreviewGL(const rt::Ref<hoopkit::EM_File>& design,
                                                const rt::Ref<rt::Array<rt::Color>>& colors,
                                                std::int32_t height, std::int32_t width,
                                                double lineWeight, rt::Color backColor) {
-  // The job takes no reference of its own: the counts are the GUI thread's.
+  // The job holds the design and the colours; it takes and drops no other reference.
   return onRenderThread(
-      [&design, &colors, height, width, lineWeight, backColor] {
-        return design.PreviewGL(colors, height, width, lineWeight, backColor);
+      [design, colors, height, width, lineWeight, backColor] {
+        return design->PreviewGL(colors, height, width, lineWeight, backColor);
       },
       RenderBudget::timeFor(width, height));
 }

@@ -27,31 +27,33 @@ class EngineRenderer {
 
   // The design's PreviewGL picture in the colours, drawn on the current renderer's thread
   // while the caller waits (see rt::JobThread); on the caller's thread when there is none.
-  // The caller keeps the design and the colours, untouched, for the call's length. Nil when the
-  // engine cannot draw it, also past its time (RenderBudget); a cooperative caller whose render
-  // was withdrawn gets rt::JobWithdrawn.
-  static rt::Ref<rt::Picture> PreviewGL(const hoopkit::EM_File& design,
+  // The render holds its own references to the design and the colours, and the caller leaves
+  // both untouched while it waits. Nil when the engine cannot draw it, also past its time
+  // (RenderBudget); a cooperative caller whose render was withdrawn gets rt::JobWithdrawn at
+  // once, and the render, left to end, keeps what it holds until it does.
+  static rt::Ref<rt::Picture> PreviewGL(const rt::Ref<hoopkit::EM_File>& design,
                                         const rt::Ref<rt::Array<rt::Color>>& colors,
                                         std::int32_t height, std::int32_t width, double lineWeight,
                                         rt::Color backColor);
 
   // The design in the file, read by the engine in the format given (see hoopkit::EM_File) on the
   // current renderer's thread while the caller waits; on the caller's thread when there is none.
-  // A read past its time (RenderBudget) fails; a cooperative caller whose read was withdrawn
-  // gets rt::JobWithdrawn.
+  // A read past its time (RenderBudget) fails; a cooperative caller whose read was withdrawn, or
+  // whose stack unwinds, leaves at once, even while the read is blocked in the kernel.
   static rt::Ref<hoopkit::EM_File> Read(const rt::FolderItem& file, std::int32_t format = 0);
   // The header of the design in the file, read by the engine as Read reads the design; a file
   // that does not open leaves the header's Error set.
   static rt::Ref<hoopkit::DST_Header> ReadHeader(const rt::FolderItem& file);
 
-  // Runs job() on the render thread (see rt::JobThread::run).
+  // Runs a copy of job on the render thread (see rt::JobThread::run): it captures by value.
   template <class F>
   auto run(F&& job, std::optional<rt::JobThread::Duration> budget = std::nullopt) {
     return thread_.run(std::forward<F>(job), budget);
   }
 
-  // The read or render the cooperative thread waits for is no longer wanted: it ends at its next
-  // batch of stitches, and the waiter gets rt::JobWithdrawn. GUI thread only.
+  // The read or render the cooperative thread waits for is no longer wanted: the waiter gets
+  // rt::JobWithdrawn at once, and the job ends at its next batch of stitches or records.
+  // GUI thread only.
   static void Withdraw(rt::Thread& waiter);
 
  private:

@@ -1,5 +1,6 @@
 #include "previews/EventBus.h"
 
+#include "os/NoDestructor.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/core/Introspection.h"
 #include "runtime/threads/Scheduler.h"
@@ -83,8 +84,8 @@ void EventBus::unsubscribe(const rt::String& name, const rt::Variant& obj) {
 rt::Ref<EventBus> Ebus() {
   // Never destroyed: the bus holds its subscribers, windows among them, and a window must not
   // be let go by exit's destructors (Qt ends the process from its loop when the display goes).
-  static rt::Ref<EventBus>& bus = *new rt::Ref<EventBus>(rt::New<EventBus>());
-  return bus;
+  static os::NoDestructor<rt::Ref<EventBus>> bus(rt::New<EventBus>());
+  return *bus;
 }
 
 }  // namespace Event_Bus

@@ -2,9 +2,12 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "previews/BrowserWindow.h"
 #include "previews/DST_Preview.h"
@@ -15,15 +18,28 @@
 
 // Searches one folder for design files on a pool worker: each design file not shown before
 // becomes a preview, each sub-folder a new scanner at the end of the pool's queue. The
-// folder's previews go to the window in batches, in the order found: every 100 ms (or 500
-// previews) of a long walk, and the rest when the walk is over.
+// folder's previews go to the window in the order found: every 100 ms (or 500 previews) of a
+// long walk, and the rest when the walk is over. Scanners hand over in the order they were
+// made, each folder whole: while one is handing over, those made after it keep what they find
+// until it is done, so two folders' designs never interleave.
+//
+// Nothing here touches the file system on the calling thread: the folder is opened and listed,
+// and every entry looked at, in one job on the render thread, and each design's header is
+// read there too, while the scan's cooperative thread sleeps. The folder stays open for the
+// walk, so a folder renamed meanwhile is followed to its new name; what was listed and could not
+// be read is told to the window when the walk is over.
 class FolderScanner : public WorkItem {
  public:
-  // Keeps nothing for a nil folder or a link.
+  // Keeps nothing for a nil folder.
   FolderScanner(BrowserWindow* win, rt::Ref<rt::FolderItem> folder, bool subScan);
+  // The files and folders of one drop or one opened document, taken in order as a folder's
+  // entries are: design files are added (with anyFile, as an opened document is, every file
+  // whatever its name), folders (or links to them) are scanned.
+  FolderScanner(BrowserWindow* win, std::vector<std::filesystem::path> items, bool anyFile = false);
+  ~FolderScanner() override;
+  FolderScanner(const FolderScanner&) = delete;
+  FolderScanner& operator=(const FolderScanner&) = delete;
 
-  // Handles one item that is not walked as a sub-folder.
-  void FileAction(const rt::Ref<rt::FolderItem>& f);
   void InitializeItem() override {}
   void WorkCompleted() override;
   void DoWork() override;
@@ -33,21 +49,51 @@ class FolderScanner : public WorkItem {
   BrowserWindow* myWindow = nullptr;
   rt::Ref<rt::Array<rt::Ref<DST_Preview>>> myItems = rt::New<rt::Array<rt::Ref<DST_Preview>>>();
 
+  // What a look at one entry found, made on the job's thread: plain values only.
+  struct Entry {
+    enum class Kind { unreachable, folder, file, other };
+    std::string name;  // as listed (or as given)
+    std::string path;  // where it is now, links followed
+    Kind kind = Kind::unreachable;
+    bool readable = false;
+    bool viaLink = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  // An open folder, shared by the scanner and its jobs; closed by the last one to let it go.
+  struct OpenFolder;
+
  private:
   // The folders one drop has walked, by device and inode, shared with its sub-scanners so
   // that links in a circle end.
   using Visited = std::set<std::pair<dev_t, ino_t>>;
 
   FolderScanner(BrowserWindow* win, rt::Ref<rt::FolderItem> folder, bool subScan,
-                std::shared_ptr<Visited> visited);
-  bool worthWalking() const;
-  bool firstVisit() const;
-  void walk();
-  bool isSelfOrAncestor(const rt::FolderItem& f) const;
+                std::shared_ptr<Visited> visited, std::shared_ptr<OpenFolder> parent,
+                std::string nameInParent);
+  void takeTurn();
+  void scanFolderItself();
+  void walk(const std::vector<Entry>& entries);
+  void queueFolder(const Entry& entry);
+  void fileAction(const Entry& entry);
+  bool isSelfOrAncestor(const std::string& path) const;
   void WayYield();
-  // Hands the previews found so far to the window, if any.
+  // Hands the previews found so far to the window when this scanner's turn has come.
   void handOver();
   static rt::Clock::Time now();
 
   std::shared_ptr<Visited> visited_;
+  // The folder this one was listed in, and its name there, for a folder found by a scan: it
+  // is opened through its parent, which may have been renamed since.
+  std::shared_ptr<OpenFolder> parent_;
+  std::string nameInParent_;
+  std::shared_ptr<OpenFolder> open_;
+  // The items of a drop, in place of a folder's listing.
+  std::vector<std::filesystem::path> items_;
+  bool dropped_ = false;
+  bool anyFile_ = false;
+  bool stopped_ = false;
+  std::shared_ptr<BrowserWindow::ScanTurn> turn_;
+  // What was listed and could not be read, by name.
+  std::vector<std::string> unreached_;
 };

@@ -19,7 +19,7 @@ void SetCustomIcon(const rt::Ref<rt::FolderItem>& f, const rt::Ref<rt::Picture>&
   // The path is made here: making it may yield, which only a cooperative thread can do.
   const rt::String path = FileManager::POSIXPath(f);
   if (writer)
-    writer->run([&pic, &path] { hoopkit::Iconize(pic, path); });
+    writer->run([pic, path] { hoopkit::Iconize(pic, path); });
   else
     hoopkit::Iconize(pic, path);
 }

@@ -13,14 +13,19 @@ packages=(
   xvfb xauth xdotool imagemagick x11-apps x11-utils openbox
   weston qt6-wayland
   dbus
+  gvfs gvfs-fuse gvfs-backends
   libcairo2-dev libpoppler-glib-dev libpoppler-cpp-dev libfontconfig-dev libfreetype-dev
+  qpdf
   adwaita-icon-theme fonts-inter-variable qt6-svg-dev
   libplist-dev shared-mime-info desktop-file-utils libgdk-pixbuf2.0-bin libglib2.0-bin
   clang libclang-rt-dev lld
+  fuse3 libfuse3-dev
 )
 # Newer releases split packages out of the ones above: Adwaita 46 moved its full-colour icons
 # (dialog-information among them) to a legacy theme that it inherits.
-for p in adwaita-icon-theme-legacy; do
+# The format and tidy checks run one version, Debian 12's, whose output they were settled with;
+# a newer release (scripts/newer_qt.sh) builds and tests without them.
+for p in adwaita-icon-theme-legacy clang-format-14 clang-tidy-14; do
   if [[ -n $(apt-cache policy "$p" 2>/dev/null) ]]; then packages+=("$p"); fi
 done
 

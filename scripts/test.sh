@@ -24,7 +24,40 @@ bash "$root/scripts/build.sh"
 
 # A private desktop: nothing a test writes reaches the user's home or caches.
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# Whatever the tests started ends with the run, before its folders go: a process still alive
+# that carries this run's mark is asked to end, then made to (the desktop daemons a test's private
+# bus started normally end with that bus), and a mount left inside the private folders is lifted.
+run_mark=BRODELLE_TEST_RUN=$scratch
+started_here() {
+  local entry
+  for entry in /proc/[0-9]*; do
+    grep -qzxF "$run_mark" "$entry/environ" 2>/dev/null && echo "${entry#/proc/}"
+  done
+  return 0
+}
+end_the_run() {
+  local status=$? pids tries
+  set +e
+  pids=$(started_here)
+  if [[ -n $pids ]]; then
+    echo "test.sh: ending what the tests left running:" \
+      "$(ps -o comm= -p "${pids//$'\n'/,}" | xargs)" >&2
+    kill -TERM $pids 2>/dev/null || true
+    for ((tries = 0; tries < 50; ++tries)); do
+      [[ -z $(started_here) ]] && break
+      sleep 0.1
+    done
+    pids=$(started_here)
+    [[ -z $pids ]] || kill -KILL $pids 2>/dev/null || true
+  fi
+  findmnt -rn -o TARGET | grep -F "$scratch" | while read -r mount; do
+    echo "test.sh: lifting the mount the tests left: $mount" >&2
+    umount -l "$mount" 2>/dev/null || fusermount3 -uz "$mount" 2>/dev/null || true
+  done
+  rm -rf "$scratch" || echo "test.sh: could not remove $scratch" >&2
+  exit "$status"
+}
+trap end_the_run EXIT
 export HOME=$scratch/home XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config \
        XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/run
 mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
@@ -41,5 +74,13 @@ export LSAN_OPTIONS=suppressions=$root/.ci/lsan.supp
 # exit, and it crashes now and then on a rasteriser thread that is being torn down meanwhile.
 export LP_NUM_THREADS=0
 
+# Nothing of the desktop the command was typed in: no display and no session bus of the user's.
+# A test that needs a bus starts a private one of its own (dbus-run-session, as the X11 and
+# end-to-end tests do), which ends with the test and takes the daemons it started along (the
+# desktop's virtual file system answers a GIO call on it); one bus shared by tests running side
+# by side would hand one test's program the files of another's, as a second start does. Those
+# daemons make no FUSE mount: it would sit in the private runtime folder, outliving them.
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
+export GVFS_DISABLE_FUSE=1
 cd "$BRODELLE_BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+env "$run_mark" ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"

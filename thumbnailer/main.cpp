@@ -2,8 +2,8 @@
 // Draws a design file's icon as a PNG picture SIZE pixels square, as a desktop thumbnail service
 // asks of a thumbnailer: the same picture Save Preview writes (the thread palette, the square,
 // the clear background). A file that is no design the application would show, or that cannot
-// be drawn within the application's budget, or whose picture would show nothing, gets no picture
-// and a non-zero exit, so the file manager shows its generic icon.
+// be drawn within the application's budget, or whose picture would show a user nothing, gets no
+// picture and a non-zero exit, so the file manager shows its generic icon.
 //
 // A thumbnail service starts this program for every file, so it is built for a quick start: it
 // links the engine's code itself (the very code the bundle's plug-in wraps) and loads neither Qt
@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "engine/DST_Header.h"
 #include "engine/EM_File.h"
 #include "engine/PreviewPicture.h"
+#include "engine/SoftwareTarget.h"
 #include "previews/DesignIcon.h"
 #include "previews/RenderBudget.h"
 #include "thumbnailer/PngEncoder.h"
@@ -48,11 +50,17 @@ bool pastDeadline() {
   return std::chrono::steady_clock::now() >= deadline;
 }
 
-// Whether any pixel of the picture is drawn on: on a clear background, stitches that all lie
-// outside the design's box leave a picture that shows nothing.
+// Whether a user sees something in the picture: at least one pixel in 256 (64 of a 128-pixel
+// icon) at least a quarter opaque. On a clear background, stitches that lie outside the design's
+// box, or that are far shorter than a pixel, leave a picture of a few faint pixels, which a file
+// manager would show as an empty icon in place of its generic one.
 bool showsSomething(const PreviewPicture& picture) {
+  constexpr std::uint8_t kSeenAlpha = 64;
+  const std::size_t pixels = picture.pixels.size() / 4;
+  const std::size_t needed = std::max<std::size_t>(1, pixels / 256);
+  std::size_t seen = 0;
   for (std::size_t i = 3; i < picture.pixels.size(); i += 4)
-    if (picture.pixels[i] != 0) return true;
+    if (picture.pixels[i] >= kSeenAlpha && ++seen >= needed) return true;
   return false;
 }
 
@@ -97,6 +105,8 @@ bool writeFile(const std::vector<std::uint8_t>& png, const std::string& output) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every size is drawn in memory: the primitives' table is the drawing in memory's, not the GL's.
+  glAA::GlAAFunctions::installed() = &glAA::softwareFunctions();
   const std::optional<ThumbnailRequest> request = ThumbnailRequest::parse(argc, argv);
   if (!request) {
     std::fprintf(stderr, "usage: brodelle-thumbnailer -s SIZE INPUT OUTPUT\n");

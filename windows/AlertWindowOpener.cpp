@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QMainWindow>
 
+#include "runtime/threads/Scheduler.h"
+#include "runtime/ui/MessageDialog.h"
 #include "runtime/ui/ModalScript.h"
 #include "windows/Window_Alert.h"
 
@@ -10,10 +12,13 @@ namespace {
 
 void showModal(Window_Alert& alert, QWidget* parent) {
   QMainWindow* window = alert.mainWindow();
+  // Shown over the window it belongs to, as that window's transient, even when it is modal for
+  // the whole application: a compositor places it there.
   if (parent) {
     window->setParent(parent->window(), window->windowFlags());
     window->setWindowModality(Qt::WindowModal);
   } else {
+    rt::StandOverOwner(*window);
     window->setWindowModality(Qt::ApplicationModal);
   }
   QEventLoop loop;
@@ -26,6 +31,7 @@ void showModal(Window_Alert& alert, QWidget* parent) {
 
 void AlertWindowOpener::open(const rt::String& main, const rt::String& sub, const rt::String& title,
                              bool showCancel, QWidget* parent) {
+  rt::requireMainContext("A modal alert");
   if (rt::ModalScript* script = rt::ModalScript::active()) {
     rt::ModalRecord record{title, main, sub, {"OK"}};
     if (showCancel) record.buttons.emplace_back("Cancel");

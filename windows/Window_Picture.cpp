@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QWidget>
+#include <algorithm>
 
 #include "previews/Globals.h"
 #include "previews/Localize.h"
@@ -14,6 +16,23 @@ namespace {
 constexpr rt::Color kBlue(0x0000FF);
 constexpr rt::Color kRed(0xFF0000);
 constexpr rt::Color kGreen(0x00FF00);
+
+constexpr const char* kPreviewError = "File Preview Error";
+constexpr const char* kPreviewErrorExplanation =
+    "There was an unexpected problem while trying to preview this file. You may wish to send a "
+    "copy to the developer.";
+
+// The caption's place at the design width: 159 pixels in from either edge.
+constexpr int kCaptionInset = 159;
+// What the caption keeps clear of the window's left edge and of the link's text.
+constexpr int kCaptionMargin = 8;
+
+int textWidth(const rt::Label& label) {
+  const QWidget* widget = label.widget();
+  const QString text = QString::fromStdString(label.Text().toStdString());
+  // A pixel either side for the glyphs' overhang.
+  return widget->fontMetrics().horizontalAdvance(text) + 2;
+}
 
 }  // namespace
 
@@ -68,8 +87,9 @@ void Window_Picture::CreateControls() {
 
 void Window_Picture::addCaption() {
   DuoLabel1_ = rt::New<DuoLabel>();
-  DuoLabel1_->setBounds(159, 383, 282, 14);
-  DuoLabel1_->setLocks(true, false, true, true);
+  DuoLabel1_->setBounds(kCaptionInset, 383, 600 - 2 * kCaptionInset, 14);
+  // It follows the bottom edge; across, placeCaption sets it at every width.
+  DuoLabel1_->setLocks(false, false, false, true);
   DuoLabel1_->setTextAlign(1);
   DuoLabel1_->setMultiline(false);
   DuoLabel1_->setTextFont("SmallSystem");
@@ -118,23 +138,55 @@ void Window_Picture::load(const rt::Ref<DST_Preview>& preview) {
   // A design rewritten while it is shown: its name and statistics follow it.
   pictureViewer1_->DesignChanged.attach([this] {
     setTitle(pictureViewer1_->myDST->Name());
-    DuoLabel1_->setText(pictureViewer1_->myDST->StatsShort());
+    setCaption(pictureViewer1_->myDST->StatsShort());
+  });
+  // A design that cannot be read any more: no header names it or gives its statistics.
+  pictureViewer1_->DesignUnreadable.attach([this] {
+    const rt::Ref<DST_Preview>& design = pictureViewer1_->myDST;
+    if (design && design->myFolderItem) setTitle(design->myFolderItem->Name());
+    setCaption("");
+    Globals::Alert(kPreviewError, kPreviewErrorExplanation, mainWindow());
   });
   if (pictureViewer1_->setPicture(preview)) {
     DuoLabel1_->setMultiline(false);
-    DuoLabel1_->setText(preview->StatsShort());
+    setCaption(preview->StatsShort());
     return;
   }
   fail();
 }
 
+void Window_Picture::setCaption(const rt::String& text) {
+  DuoLabel1_->setText(text);
+  placeCaption();
+}
+
+// The caption stays on one line, centred under the picture where its text fits there. A wider
+// text widens the label about the centre and, short of room, moves it left of the link's text;
+// a window too narrow even then is made no narrower than the text needs.
+void Window_Picture::placeCaption() {
+  if (!DuoLabel1_ || !KW_Link1_) return;
+  const int text = textWidth(*DuoLabel1_->MultiLabel1());
+  const int linkText = std::min(textWidth(*KW_Link1_), KW_Link1_->Width());
+  // The link keeps its distance to the right edge whatever the window's width.
+  const int linkFromRight = Width() - (KW_Link1_->Left() + KW_Link1_->Width());
+  const int roomRight = Width() - linkFromRight - linkText - kCaptionMargin;
+  const int needed = kCaptionMargin + text + (Width() - roomRight);
+  if (needed > MinWidth()) setMinWidth(needed);
+  const int width = std::max(Width() - 2 * kCaptionInset, text);
+  int left = (Width() - width) / 2;
+  left = std::max(std::min(left, roomRight - width), kCaptionMargin);
+  DuoLabel1_->setBounds(left, DuoLabel1_->Top(), width, DuoLabel1_->Height());
+}
+
+void Window_Picture::Event_Resized() {
+  placeCaption();
+  CocoaWindow::Event_Resized();
+}
+
 void Window_Picture::fail() {
   failed_ = true;
   Close();
-  Globals::Alert("File Preview Error",
-                 "There was an unexpected problem while trying to preview this file. You may "
-                 "wish to send a copy to the developer.",
-                 nullptr);
+  Globals::Alert(kPreviewError, kPreviewErrorExplanation, nullptr);
 }
 
 void Window_Picture::Event_Open() {

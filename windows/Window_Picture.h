@@ -40,6 +40,7 @@ class Window_Picture : public CocoaWindow {
   void Event_Open() override;
   // A window closed before it was ever shown has no open controls to tell.
   void Event_Close() override;
+  void Event_Resized() override;
 
  private:
   Window_Picture();
@@ -49,6 +50,8 @@ class Window_Picture : public CocoaWindow {
   void addCaption();
   void addTimers();
   void load(const rt::Ref<DST_Preview>& preview);
+  void setCaption(const rt::String& text);
+  void placeCaption();
   void fail();
 
   rt::Ref<pictureViewer> pictureViewer1_;

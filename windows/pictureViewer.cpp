@@ -24,6 +24,7 @@ namespace {
 
 constexpr rt::Color kPen(0xAAAAAA);
 constexpr const char* kFitTexts[] = {"Fit Width", "Scale to fit"};
+constexpr const char* kUnreadableMessage = "File Preview Error";
 
 geo::Size sizeOf(const rt::Control& c) {
   return {c.Width(), c.Height()};
@@ -36,14 +37,18 @@ geo::Size sizeOf(const rt::Control& c) {
 // dropped. The picture is handed over from the event loop, never from the thread itself.
 class pictureViewer::Render : public rt::Thread {
  public:
-  Render(pictureViewer& view, rt::Ref<DST_Preview> design, float scale)
-      : view_(&view), design_(std::move(design)), scale_(scale) {}
+  // ratio: the device pixels drawn to each of the view's pixels.
+  Render(pictureViewer& view, rt::Ref<DST_Preview> design, float scale, double ratio)
+      : view_(&view), design_(std::move(design)), scale_(scale), ratio_(ratio) {}
 
   void detach() noexcept { view_ = nullptr; }
   float scale() const noexcept { return scale_; }
+  double ratio() const noexcept { return ratio_; }
   const rt::Ref<rt::Picture>& picture() const noexcept { return picture_; }
   // The header of the design as it was read for the picture; nil when it did not read.
   const rt::Ref<hoopkit::DST_Header>& drawnFrom() const noexcept { return drawnFrom_; }
+  // Whether the design could not be read, or could not be shown, when drawn.
+  bool unreadable() const noexcept { return unreadable_; }
 
  protected:
   void Event_Run() override {
@@ -54,7 +59,12 @@ class pictureViewer::Render : public rt::Thread {
       ~Handover() { render.post(); }
     } handover{*this};
     try {
-      if (view_) picture_ = design_->getRealPic(scale_, &drawnFrom_);
+      if (view_) {
+        const auto scale = static_cast<float>(scale_ * ratio_);
+        picture_ = design_->getRealPic(scale, &drawnFrom_);
+        // No header came back although the size was within reach by the header kept.
+        unreadable_ = !picture_ && !drawnFrom_ && design_->RealPicSize(scale).has_value();
+      }
     } catch (const rt::JobWithdrawn&) {
       // The view let this drawing go.
     }
@@ -71,8 +81,10 @@ class pictureViewer::Render : public rt::Thread {
   pictureViewer* view_;
   rt::Ref<DST_Preview> design_;
   float scale_;
+  double ratio_;
   rt::Ref<rt::Picture> picture_;
   rt::Ref<hoopkit::DST_Header> drawnFrom_;
+  bool unreadable_ = false;
 };
 
 pictureViewer::pictureViewer(rt::Window& holder) : holder_(holder) {
@@ -241,7 +253,7 @@ void pictureViewer::changeScale(int index) {
     return;
   }
   std::optional<geo::Size> shown;
-  if (image) shown = geo::Size{image->Width(), image->Height()};
+  if (image) shown = geo::Size{shownWidth(), shownHeight()};
   const std::optional<double> next =
       geo::ScaleFor(index, shownScale_, sizeOf(*pictureCanvas_), shown);
   if (index < 6) {
@@ -268,7 +280,11 @@ void pictureViewer::changeScale(int index) {
 
 void pictureViewer::startRender() {
   cancelRender();
-  pending_ = rt::New<Render>(*this, myDST, scale_);
+  // Drawn in the screen's device pixels, so that it shows as sharp as the screen can; a design
+  // too large for that is drawn in the view's pixels.
+  double ratio = pictureCanvas_->widget()->devicePixelRatioF();
+  if (ratio <= 0 || !myDST->RealPicSize(static_cast<float>(scale_ * ratio))) ratio = 1.0;
+  pending_ = rt::New<Render>(*this, myDST, scale_, ratio);
   pending_->Run();
   SetCursor();
 }
@@ -285,17 +301,25 @@ void pictureViewer::pictureArrived(Render& render) {
   if (&render != pending_.get()) return;
   pending_ = nullptr;
   image = render.picture();
+  imageRatio = render.ratio();
   shownScale_ = render.scale();
-  // The file was rewritten since its header was read: the window follows the design drawn.
-  if (render.drawnFrom() && myDST && !myDST->SameDesignAs(*render.drawnFrom())) {
-    myDST = rt::New<DST_Preview>(myDST->myFolderItem, render.drawnFrom());
-    DesignChanged();
+  const bool wasUnreadable = std::exchange(unreadable_, render.unreadable());
+  // The file was rewritten since its header was read, or reads again: the window follows the
+  // design drawn.
+  if (render.drawnFrom() && myDST) {
+    const bool same = myDST->SameDesignAs(*render.drawnFrom());
+    if (!same) myDST = rt::New<DST_Preview>(myDST->myFolderItem, render.drawnFrom());
+    if (!same || wasUnreadable) DesignChanged();
   }
   const bool first = std::exchange(awaitingFirst_, false);
   if (first && image) options_->setEnabled(true);
   updateMeasurements();
   SetCursor();
-  if (first && !image) DrawingFailed();
+  if (first && !image) {
+    DrawingFailed();
+  } else if (unreadable_) {
+    DesignUnreadable();
+  }
 }
 
 void pictureViewer::reportMissingFile() {
@@ -307,7 +331,7 @@ void pictureViewer::reportMissingFile() {
 void pictureViewer::updateMeasurements() {
   if (image) {
     const geo::ScrollRanges r =
-        geo::Measure({image->Width(), image->Height()}, sizeOf(*pictureCanvas_));
+        geo::Measure({shownWidth(), shownHeight()}, sizeOf(*pictureCanvas_));
     horizontalScroll_->setMaximum(r.horizontalMaximum);
     verticalScroll_->setMaximum(r.verticalMaximum);
     horizontalScroll_->setPageStep(r.horizontalPage);
@@ -324,6 +348,13 @@ void pictureViewer::updateMeasurements() {
   repaint();
 }
 
+int pictureViewer::shownWidth() const {
+  return image ? static_cast<int>(std::lround(image->Width() / imageRatio)) : 0;
+}
+int pictureViewer::shownHeight() const {
+  return image ? static_cast<int>(std::lround(image->Height() / imageRatio)) : 0;
+}
+
 void pictureViewer::repaint() {
   pictureCanvas_->Invalidate(true);
 }
@@ -333,10 +364,11 @@ void pictureViewer::pictureCanvas_Paint(rt::Graphics& g) {
   g.setForeColor(kPen);
   g.ClearRect(0, 0, g.Width(), g.Height());
   if (image) {
-    const geo::Point at =
-        geo::Placement({image->Width(), image->Height()}, {g.Width(), g.Height()});
-    g.DrawPicture(image, at.x, at.y, g.Width(), g.Height(), horizontalScroll_->Value(),
-                  verticalScroll_->Value(), g.Width(), g.Height());
+    const geo::Point at = geo::Placement({shownWidth(), shownHeight()}, {g.Width(), g.Height()});
+    // The view's pixels from the picture's device pixels, one for one on the screen.
+    const double r = imageRatio;
+    g.DrawPicture(image, at.x, at.y, g.Width(), g.Height(), horizontalScroll_->Value() * r,
+                  verticalScroll_->Value() * r, g.Width() * r, g.Height() * r);
   } else if (!rendering()) {
     // While a picture is being drawn the canvas stays blank rather than saying it cannot be.
     paintNoPicture(g);
@@ -344,10 +376,16 @@ void pictureViewer::pictureCanvas_Paint(rt::Graphics& g) {
   g.DrawRect(0, 0, g.Width(), g.Height());
 }
 
+rt::String pictureViewer::noPictureText() const {
+  const rt::String text = nilStringInfo();
+  if (!rt::Trim(text).empty()) return text;
+  // Only a design that was read can be too large to draw.
+  return unreadable_ ? rt::String(kUnreadableMessage) : Localize::kLOC_nilPictureMessage();
+}
+
 void pictureViewer::paintNoPicture(rt::Graphics& g) {
   g.setTextSize(10);
-  rt::String text = nilStringInfo();
-  if (rt::Trim(text).empty()) text = Localize::kLOC_nilPictureMessage();
+  const rt::String text = noPictureText();
   const int width = static_cast<int>(g.StringWidth(text));
   g.DrawString(text, g.Width() / 2 - width / 2, g.Height() / 2 + g.TextAscent() / 2);
 }

@@ -53,12 +53,23 @@ class pictureViewer : public rt::ContainerControl {
   rt::Event<rt::String()> nilStringInfo;
   // Raised when the first picture, which setPicture answered True for, could not be drawn.
   rt::Event<void()> DrawingFailed;
-  // Raised when a picture came from a design other than myDST told of (its file was rewritten):
-  // myDST is then a preview of the design as drawn.
+  // Raised when a picture came from a design other than myDST told of (its file was rewritten),
+  // or from a design that could not be read before: myDST is then a preview of the design as
+  // drawn.
   rt::Event<void()> DesignChanged;
+  // Raised when a later drawing found that the design cannot be read, or shown, any more; the
+  // view then has no picture and says so.
+  rt::Event<void()> DesignUnreadable;
+  // Whether the last drawing found the design unreadable.
+  bool unreadable() const noexcept { return unreadable_; }
+  // What the canvas says while it has no picture.
+  rt::String noPictureText() const;
 
   rt::Ref<DST_Preview> myDST;
+  // The picture shown, drawn in imageRatio device pixels to each of the view's pixels (the
+  // screen's ratio, 2 at scale 2); its size in the view's pixels is shownSize.
   rt::Ref<rt::Picture> image;
+  double imageRatio = 1.0;
 
  protected:
   void Event_Open() override;
@@ -90,6 +101,9 @@ class pictureViewer : public rt::ContainerControl {
   bool pictureCanvas_MouseWheel(int deltaX, int deltaY);
   void popUpContextualMenu();
   bool canPan() const;
+  // The picture's size in the view's pixels.
+  int shownWidth() const;
+  int shownHeight() const;
 
   rt::Window& holder_;
   rt::Ref<rt::Canvas> pictureCanvas_;
@@ -103,6 +117,7 @@ class pictureViewer : public rt::ContainerControl {
   float shownScale_ = 1.0F;
   rt::Ref<Render> pending_;
   bool awaitingFirst_ = false;
+  bool unreadable_ = false;
   // The zoom row of the picture shown, -1 after a fit.
   int rowShown_ = 2;
 };

@@ -11,6 +11,7 @@
 #include "BrowserFixture.h"
 #include "DropFiles.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
+#include "runtime/ui/ModalScript.h"
 
 namespace {
 
@@ -26,14 +27,18 @@ TEST_F(BrowserAddingTest, ADropAddsEachNewDesignFileOnceAndIgnoresOtherFiles) {
   const std::string a = star("drop/a.dst"), b = star("drop/b.DST");
   const std::string notes = tree_.write("drop/notes.txt", "not a design");
   drop({a, notes, b});
+  EXPECT_EQ(grid_->ObjectCount(), 0) << "nothing dropped is looked at on the GUI thread";
+  runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 2);
   drop({b, a});
+  runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 2) << "a file is never added twice";
   EXPECT_FALSE(adding_.Added_Files()->HasKey(item(notes)->URLPath())) << "no trace of others";
 }
 
 TEST_F(BrowserAddingTest, FilesDifferingOnlyInCaseAreTwoFiles) {
   drop({star("case/rose.dst"), star("case/ROSE.dst")});
+  runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 2);
 }
 
@@ -43,7 +48,7 @@ TEST_F(BrowserAddingTest, ADroppedFolderIsScannedAndSharesTheRecordOfAddedFiles)
   star("tree/sub/deeper/three.dst");
   drop({loose});
   drop({tree_.path("tree")});
-  EXPECT_EQ(grid_->ObjectCount(), 1) << "folders are never searched on the main thread";
+  EXPECT_EQ(grid_->ObjectCount(), 0) << "folders are never searched on the main thread";
   runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 3);
   drop({tree_.path("tree")});
@@ -57,6 +62,7 @@ TEST_F(BrowserAddingTest, OpenedDocumentsAddFilesOnceAndScanFolders) {
   adding_.EventBus_AppOpenDocument(nullptr);
   adding_.EventBus_AppOpenDocument(item(file));
   adding_.EventBus_AppOpenDocument(item(file));
+  runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 1);
   adding_.EventBus_AppOpenDocument(item(tree_.path("open/folder")));
   runScanners();
@@ -120,6 +126,7 @@ TEST_F(BrowserAddingTest, AFileIsKnownByItselfNotByTheNameItWasAddedUnder) {
 
   fs::create_symlink(a, tree_.path("a-link.dst"));
   drop({tree_.path("a-link.dst")});
+  runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 2) << "the same file through a link";
 
   fs::copy_file(b, tree_.path("b.new"));
@@ -134,6 +141,26 @@ TEST_F(BrowserAddingTest, AFileIsKnownByItselfNotByTheNameItWasAddedUnder) {
     following += cell->previewed().as<DST_Preview>()->myFolderItem->ShellPath() == renamed;
   }
   EXPECT_EQ(following, 1) << "the tile of the renamed file follows it";
+}
+
+// What comes in and cannot be read is told, whatever the way: items dropped that are gone, and
+// a folder's designs that went while it was scanned; the reports of one moment in one alert.
+TEST_F(BrowserAddingTest, WhatCouldNotBeReadIsToldInOneAlert) {
+  const std::string a = star("told/a.dst");
+  const std::string gone = tree_.path("told/gone.dst");
+  const std::string folder = tree_.path("told/no such folder");
+  rt::ModalScript script;
+  drop({a, gone, folder});
+  runScanners();
+  EXPECT_EQ(grid_->ObjectCount(), 1);
+  EXPECT_TRUE(script.records().empty()) << "the alert opens from the event loop";
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(script.records().size(), 1u);
+  EXPECT_EQ(script.records()[0].message, "Some designs could not be added.");
+  const std::string told = script.records()[0].explanation.toStdString();
+  for (const std::string& path : {gone, folder})
+    EXPECT_NE(told.find(path + "\n"), told.npos) << told;
+  EXPECT_EQ(told.find(a), told.npos) << told;
 }
 
 // A hand-over to the grid runs the grid's handlers, which may yield; a thread killed while it

@@ -58,12 +58,14 @@ class BrowserCommandsTest : public BrowserFixture {
     fs::permissions(script, fs::perms::owner_all);
     useScript("TL_Trash.scpt", script);
   }
-  // The real trash script behind a shell line that runs first; its runs and their argument
-  // counts are logged in runs.log.
+  // The real trash script behind a shell line that runs first; its runs and the number of
+  // paths each was handed are logged in runs.log.
   void wrapTrash(const std::string& before) {
+    const std::string input = tree_.path("input");
     const std::string script = tree_.write(
-        "wrapped.sh", "#!/bin/sh\necho $# >>'" + tree_.path("runs.log") + "'\n" + before +
-                          "\nexec '" + BRODELLE_BUNDLE + "/Resources/TL_Trash.scpt' \"$@\"\n");
+        "wrapped.sh", "#!/bin/sh\ncat >'" + input + "'\ntr -cd '\\000' <'" + input +
+                          "' | wc -c >>'" + tree_.path("runs.log") + "'\n" + before + "\nexec '" +
+                          BRODELLE_BUNDLE + "/Resources/TL_Trash.scpt' <'" + input + "'\n");
     fs::permissions(script, fs::perms::owner_all);
     useScript("TL_Trash.scpt", script);
   }
@@ -84,6 +86,7 @@ class BrowserCommandsTest : public BrowserFixture {
   }
   void add(const std::vector<std::string>& paths) {
     for (const auto& p : paths) adding_.EventBus_AppOpenDocument(rt::New<rt::FolderItem>(p));
+    runScanners();
   }
   bool hasIcon(const std::string& path) const {
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
@@ -187,9 +190,18 @@ TEST_F(BrowserCommandsTest, TrashRemovesOnlyTheTilesOfFilesTheScriptMoved) {
 TEST_F(BrowserCommandsTest, TrashWaitsForItsScriptInTheBackground) {
   const std::string a = star("slow/a.dst"), b = star("slow/b.dst");
   add({a, b});
-  wrapTrash("sleep 1");
+  // The script goes on only when the test opens its gate, however long anything takes; a gate
+  // that says "stop", or a test that has ended, ends it without trashing (its window has gone,
+  // and nothing waits for it). A script that starts late may write into the test's tree as it
+  // goes, so the tree's removal is no sign: the test's own process is.
+  const std::string gate = tree_.path("gate");
+  wrapTrash("while [ ! -s '" + gate +
+            "' ]; do\n  kill -0 \"$PPID\" 2>/dev/null || exit 0\n  sleep 0.01\ndone\n[ \"$(cat '" +
+            gate + "')\" = go ] || exit 0");
+  const auto open = [&](const char* word) { std::ofstream(gate) << word << "\n"; };
   for (bool closeMeanwhile : {false, true}) {
     SCOPED_TRACE(closeMeanwhile ? "closed meanwhile" : "waited for");
+    fs::remove(gate);
     auto commands = std::make_unique<BrowserCommands>(
         *grid_, window_->mainWindow(),
         BrowserCommands::WindowHooks{[](int) {}, [](const rt::String&) {}, [] {},
@@ -197,20 +209,21 @@ TEST_F(BrowserCommandsTest, TrashWaitsForItsScriptInTheBackground) {
     grid_->canvas().setSelectedIndex(0);
     rt::ModalScript script;
     script.answer("Yes");
-    const auto started = std::chrono::steady_clock::now();
+    // Back while the script waits at its gate: a command that waited for it would never return.
     commands->Trash();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
     EXPECT_TRUE(commands->Busy());
     EXPECT_EQ(
         QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
         Qt::BusyCursor);
-    scheduler_.advance(std::chrono::milliseconds(50));  // the script is still asleep
+    scheduler_.advance(std::chrono::milliseconds(50));  // the script still waits at its gate
     EXPECT_EQ(grid_->ObjectCount(), closeMeanwhile ? 1 : 2);
     if (closeMeanwhile) {
       commands.reset();
       EXPECT_EQ(QApplication::overrideCursor(), nullptr);
       EXPECT_EQ(grid_->ObjectCount(), 1);
+      open("stop");  // the helper left to the reaper ends
     } else {
+      open("go");
       finishCommands(*commands);
       EXPECT_FALSE(fs::exists(a));
       EXPECT_EQ(grid_->ObjectCount(), 1);
@@ -242,6 +255,7 @@ TEST_F(BrowserCommandsTest, AVanishedFileIsReportedNotUsed) {
   fs::remove(a);
   rt::ModalScript script;
   commands_.Reveal();
+  finishCommands(commands_);
   commands_.SavePreviews();
   ASSERT_EQ(script.records().size(), 2u);
   EXPECT_EQ(script.records()[0].message, "The file could not be found.");
@@ -295,6 +309,8 @@ TEST_F(BrowserCommandsTest, InspectingTwiceBringsTheSameInspectorForward) {
   add({star("look/a.dst")});
   grid_->SelectAll();
   commands_.PreviewControl1_DoubleClick(grid_->SelectedItem());
+  EXPECT_EQ(Globals::Inspected()->Count(), 0) << "the file is looked at off the GUI thread first";
+  finishCommands(commands_);
   ASSERT_EQ(Globals::Inspected()->Count(), 1);
   const auto first = Globals::Inspected()->Values();
   commands_.Inspect();
@@ -312,6 +328,7 @@ TEST_F(BrowserCommandsTest, FilesWhoseNamesDifferOnlyInCaseAreInspectedApart) {
   const auto upper = rt::New<DST_Preview>(rt::New<rt::FolderItem>(star("case/Rose.dst")));
   commands_.Inspect(lower);
   commands_.Inspect(upper);
+  finishCommands(commands_);
   ASSERT_EQ(Globals::Inspected()->Count(), 2);
   const auto inspectors = Globals::Inspected()->Values();
   for (const auto& window : *inspectors) window.ObjectValue().as<rt::Window>()->Close();
@@ -362,6 +379,7 @@ TEST_F(BrowserCommandsTest, AContextualEntryRunsItsOwnCommand) {
       grid_->canvas().setSelectedIndex(0);
     }
     commands_.ContextualMenuAction(rt::String(row.entry));
+    finishCommands(commands_);
     EXPECT_EQ(Globals::Inspected()->Count(), row.inspectors) << row.entry;
     ASSERT_EQ(script.records().size(), row.question.empty() ? 0u : 1u) << row.entry;
     if (!row.question.empty()) {

@@ -102,11 +102,16 @@ class BrowserWindowTest : public EngineFixture {
     fs::remove_all(Desktop::trash());
   }
 
-  void drop(const std::vector<std::string>& paths) { dropFiles(*grid_, paths); }
+  void runScanners() { scheduler_.advance(std::chrono::seconds(30)); }
+  // What comes in is looked at by a scanner on the pool: each lets it finish.
+  void drop(const std::vector<std::string>& paths) {
+    dropFiles(*grid_, paths);
+    runScanners();
+  }
   void open(const std::string& path) {
     Event_Bus::Ebus()->publish("AppOpenDocument", rt::Variant(rt::New<rt::FolderItem>(path)));
+    runScanners();
   }
-  void runScanners() { scheduler_.advance(std::chrono::seconds(30)); }
   // Lets Reveal and Trash wait for their script to its end, and what they posted after it.
   void finishCommands() {
     // A script's end reaches the waiting thread through the event loop.

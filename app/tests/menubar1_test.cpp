@@ -93,14 +93,17 @@ TEST_F(MenuBar1Test, HelpMenuHasNoShortcuts) {
                                       {"Help_Contact", "Contact us…", none, true}});
 }
 
-TEST_F(MenuBar1Test, TheSelectionItemsStartEveryEnablingPassDisabled) {
+TEST_F(MenuBar1Test, TheSelectionAndEditingItemsStartEveryEnablingPassDisabled) {
   bar->Find("EditTrash")->setEnabled(true);
   bar->EnableMenuItems();  // no window in front: the bar's own pass alone
   for (const char* item : {"EditSelectAll", "editInspect", "EditReveal", "EditLaunch",
                            "EditSetPreview", "EditTrash"}) {
     EXPECT_FALSE(bar->Find(item)->Enabled()) << item;
   }
-  EXPECT_TRUE(bar->Find("EditUndo")->Enabled());
+  // With no text field to act on, the standard editing commands do nothing.
+  for (const char* item : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear"}) {
+    EXPECT_FALSE(bar->Find(item)->Enabled()) << item;
+  }
   EXPECT_TRUE(bar->Find("FileOpenFolder")->Enabled());
 }
 

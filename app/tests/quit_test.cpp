@@ -5,9 +5,13 @@
 // sanitizer report, its static state included.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +31,7 @@
 #include "previews/Globals.h"
 #include "runtime/core/Bundle.h"
 #include "runtime/threads/Scheduler.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/MenuItem.h"
 
@@ -139,6 +144,81 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Work::Scan, Work::SavePreviews, Work::SavePreviewOne)),
     caseName);
 
+// A read that never answers, as on a share gone away: a job on the render thread reads a pipe
+// whose write end stays open and unwritten, so it blocks in the kernel for good, and the scan's
+// header reads queue behind it. Every way out ends the process with success all the same,
+// without waiting for the read.
+enum class Leave { CtrlQ, FileQuit, CloseButton, Term, Int, Hup };
+
+std::atomic<bool> reading = false;
+
+int runAndLeaveWhileAReadHangs(const fs::path& folder, Leave leave) {
+  alarm(60);  // a hang guard only: each way out ends the process long before
+  rt::Bundle::setExecutableFile(fs::path(BRODELLE_BUNDLE) / "bin/brodelle");
+  int ends[2] = {-1, -1};
+  if (pipe(ends) != 0) std::abort();
+  rt::Ref<Body> reader;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!reader) {
+      reader = spawn([fd = ends[0]] {
+        EngineRenderer::current()->run([fd] {
+          reading = true;
+          char byte = 0;
+          while (read(fd, &byte, 1) != 0) {
+          }
+        });
+      });
+      return;
+    }
+    if (!reading) return;
+    watch.stop();
+    switch (leave) {
+      case Leave::CtrlQ:
+        return quitBy(Way::CtrlQ, *Window_Preview::Instance());
+      case Leave::FileQuit:
+        return quitBy(Way::FileQuit, *Window_Preview::Instance());
+      case Leave::CloseButton:
+        return quitBy(Way::CloseButton, *Window_Preview::Instance());
+      case Leave::Term:
+        return (void)raise(SIGTERM);
+      case Leave::Int:
+        return (void)raise(SIGINT);
+      case Leave::Hup:
+        return (void)raise(SIGHUP);
+    }
+  });
+  auto starter = rt::New<WatchStarter>(watch);
+  Event_Bus::Ebus()->subscribe("AppOpenDocument", rt::Variant(starter));
+  char name[] = "brodelle";
+  std::string path = folder.string();
+  char* argv[] = {name, path.data(), nullptr};
+  return Startup::Main(2, argv);
+}
+
+class QuitWhileAReadHangs : public ::testing::TestWithParam<Leave> {
+ protected:
+  static void SetUpTestSuite() { folder_ = designTree(1, 20); }
+  static void TearDownTestSuite() { fs::remove_all(folder_); }
+  static inline fs::path folder_;
+};
+
+TEST_P(QuitWhileAReadHangs, EveryWayOutEndsTheProcessWithSuccess) {
+  EXPECT_EXIT(std::exit(runAndLeaveWhileAReadHangs(folder_, GetParam())),
+              ::testing::ExitedWithCode(0), "");
+}
+
+std::string leaveName(const ::testing::TestParamInfo<Leave>& info) {
+  static const char* const names[] = {"CtrlQ",   "FileQuit", "CloseButton",
+                                      "Sigterm", "Sigint",   "Sighup"};
+  return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitWhileAReadHangs,
+                         ::testing::Values(Leave::CtrlQ, Leave::FileQuit, Leave::CloseButton,
+                                           Leave::Term, Leave::Int, Leave::Hup),
+                         leaveName);
+
 // A library may end the process from inside the event loop (Qt calls exit() when the display
 // goes away); the static destructors then run while the render thread may still be drawing.
 // Here the engine's state is first made on the render thread inside the loop, the loop ends the
@@ -152,7 +232,7 @@ constexpr int kSide = 64;
 
 void drawLast() {
   const rt::Ref<rt::Picture> drawn =
-      EngineRenderer::PreviewGL(*last->design, last->colors, kSide, kSide, 1, rt::Color());
+      EngineRenderer::PreviewGL(last->design, last->colors, kSide, kSide, 1, rt::Color());
   if (!drawn || drawn->Width() != kSide) std::abort();
 }
 

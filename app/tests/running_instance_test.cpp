@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "PrivateBus.h"
 #include "WatchStarter.h"
 #include "app/Startup.h"
 #include "app/Window_Preview.h"
@@ -33,15 +34,7 @@ namespace fs = std::filesystem;
 class RunningInstanceTest : public ::testing::Test {
  protected:
   RunningInstanceTest() {
-    FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-    char address[512] = {}, pid[32] = {};
-    if (daemon && std::fgets(address, sizeof address, daemon) &&
-        std::fgets(pid, sizeof pid, daemon)) {
-      address[std::strcspn(address, "\n")] = 0;
-      busPid_ = std::atoi(pid);
-      setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
-    }
-    if (daemon) pclose(daemon);
+    busPid_ = StartPrivateBus();
     fs::create_directories(root_ / "first");
     fs::create_directories(root_ / "second");
     const fs::path star = fs::path(BRODELLE_TEST_DATA) / "designs" / "Star.DST";

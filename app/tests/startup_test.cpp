@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/BrowserCommands.h"
@@ -138,18 +139,26 @@ TEST_F(StartupTest, QuitFromTheFileMenuEndsTheRunWithAnInspectorOpen) {
   useBundle(BRODELLE_BUNDLE);
   const fs::path designs = fs::path(BRODELLE_TEST_DATA) / "designs";
   bool inspectorShown = false;
+  bool inspected = false;
+  int ticksSinceInspect = 0;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     rt::Ref<Window_Preview> window = Window_Preview::Instance();
     if (window->PreviewControl1->ObjectCount() < 1) return;
-    watch.stop();
     window->PreviewControl1->SelectAll();
-    window->commands().Inspect(window->PreviewControl1->SelectedItem());
+    if (!std::exchange(inspected, true)) {
+      window->commands().Inspect(window->PreviewControl1->SelectedItem());
+      return;
+    }
+    // The Inspector opens once its file has been looked at off the GUI thread; the quit comes
+    // then, or after a generous while without it (a failure).
     const rt::Variant key = Globals::InspectedKey(
         window->PreviewControl1->SelectedItem().as<DST_Preview>()->Unique_Identifier());
     rt::Ref<Window_Picture> inspector =
         Globals::Inspected()->Lookup(key, rt::Variant()).ObjectValue().as<Window_Picture>();
     inspectorShown = inspector && inspector->Visible();
+    if (!inspectorShown && ++ticksSinceInspect < 3000) return;
+    watch.stop();
     MenuBar1::Instance()->Find("FileQuit")->choose();
   });
   auto starter = rt::New<WatchStarter>(watch);

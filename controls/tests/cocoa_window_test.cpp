@@ -4,7 +4,7 @@
 #include <QMainWindow>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <cstdio>
+#include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -218,8 +218,10 @@ TEST_F(CocoaWindowTest, PrintHandsTheContentToThePrintDialog) {
   QPrintDialog* dialog = real->mainWindow()->findChild<QPrintDialog*>();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
-  const std::string pdf = testing::TempDir() + "cocoa-window-print.pdf";
-  std::remove(pdf.c_str());
+  // A folder of this run's own: runs side by side (another tree's, a repeat) never share the file.
+  const QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string pdf = folder.filePath("print.pdf").toStdString();
   dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
   dialog->printer()->setOutputFileName(QString::fromStdString(pdf));
   dialog->done(QDialog::Accepted);
@@ -227,7 +229,6 @@ TEST_F(CocoaWindowTest, PrintHandsTheContentToThePrintDialog) {
   const std::string written((std::istreambuf_iterator<char>(file)), {});
   EXPECT_EQ(written.rfind("%PDF-", 0), 0u);
   EXPECT_NE(written.find("/Type /Page"), std::string::npos);
-  std::remove(pdf.c_str());
   real->Close();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/PluginServices.h"
 #include "engine/PreviewPicture.h"
 #include "engine/plugin/PluginClasses.h"
+#include "os/NoDestructor.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ EM_FileFields* designFields(PluginObjectRef self) {
 // The design an object reads from; an object that was never constructed is an empty design,
 // one for the plug-in's life: a render thread may still read it while the process ends.
 const EM_File& designOf(const EM_FileFields& fields) {
-  static const EM_File& empty = *new EM_File;
-  return fields.design.get() ? *fields.design.get() : empty;
+  static const os::NoDestructor<EM_File> empty;
+  return fields.design.get() ? *fields.design.get() : *empty;
 }
 
 std::vector<int32_t> integers(PluginArrayRef array) {

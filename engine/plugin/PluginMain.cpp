@@ -1,6 +1,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/GlAAOpenGL.h"
 #include "engine/PluginServices.h"
 #include "engine/plugin/PluginClasses.h"
 
@@ -66,6 +67,8 @@ int32_t PluginEntry() {
 
 extern "C" __attribute__((visibility("default"))) int32_t PluginMain(PluginResolver resolver) {
   try {
+    // The application draws through the primitives in its own GL contexts.
+    glAA::GlAAFunctions::installed() = &glAA::openglFunctions();
     PluginServices::setResolver(resolver);
     if (auto* version = PluginServices::function<void(int32_t)>("RegisterPluginVersion"))
       version(PLUGIN_INTERFACE_VERSION);

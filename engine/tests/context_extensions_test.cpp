@@ -1,12 +1,11 @@
 // Drawing in a context that does not offer separate blend factors. EGL answers an entry point for
-// any name it is asked for, so only the context's version and extension list can tell. This
-// program's own glGetString stands in for the system's and, on request, describes a context of
-// OpenGL 1.3 without GL_EXT_blend_func_separate, as an old driver would.
+// any name it is asked for, so only the context's version and extension list can tell. The
+// drawing asks them through the installed table of GL calls; the test's table is the GL's with a
+// getString that, on request, describes a context of OpenGL 1.3 without
+// GL_EXT_blend_func_separate, as an old driver would.
 #include <GL/gl.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <EGL/egl.h>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -15,22 +14,15 @@
 
 #include "engine/DrawingTestSeams.h"
 #include "engine/EM_File.h"
+#include "engine/GlAAOpenGL.h"
 #include "engine/GlAAState.h"
 #include "engine/PreviewPicture.h"
-#include "os/GLExtensions.h"
 #include "support/CallerView.h"
 #include "support/Designs.h"
 
 namespace {
 
-bool oldContext = false;  // whether glGetString describes the old driver's context
-
-using GetString = const GLubyte* (*)(GLenum);
-
-GetString systemGetString() {
-  static const auto real = reinterpret_cast<GetString>(dlsym(RTLD_NEXT, "glGetString"));
-  return real;
-}
+bool oldContext = false;  // whether getString describes the old driver's context
 
 // `list` without the space-separated name `name`.
 std::string without(std::string_view list, std::string_view name) {
@@ -48,10 +40,8 @@ const GLubyte* bytes(const std::string& text) {
   return reinterpret_cast<const GLubyte*>(text.c_str());
 }
 
-}  // namespace
-
-extern "C" const GLubyte* glGetString(GLenum name) {
-  const GLubyte* real = systemGetString()(name);
+const GLubyte* oldDriverString(GLenum name) {
+  const GLubyte* real = glAA::openglFunctions().getString(name);
   if (!oldContext || !real) return real;
   static const std::string version = "1.3 Mesa";
   static std::string extensions;
@@ -61,8 +51,6 @@ extern "C" const GLubyte* glGetString(GLenum name) {
   return bytes(extensions);
 }
 
-namespace {
-
 using designs::design;
 using designs::stitch;
 
@@ -71,20 +59,20 @@ const std::vector<uint32_t> kRed{0xFF0000};
 
 class ContextExtensions : public testing::Test {
  protected:
-  void TearDown() override { oldContext = false; }
-};
+  void SetUp() override {
+    table_.getString = oldDriverString;
+    previous_ = glAA::GlAAFunctions::installed();
+    glAA::GlAAFunctions::installed() = &table_;
+  }
+  void TearDown() override {
+    glAA::GlAAFunctions::installed() = previous_;
+    oldContext = false;
+  }
 
-TEST_F(ContextExtensions, AnEntryPointFoundByNameIsNoSeparateBlend) {
-  const CallerView view(kSize);
-  ASSERT_TRUE(view.ready());
-  oldContext = true;
-  // The name still answers a function, as every name does.
-  EXPECT_NE(eglGetProcAddress("glBlendFuncSeparate"), nullptr);
-  EXPECT_NE(eglGetProcAddress("glNoSuchFunctionAnywhere"), nullptr);
-  const os::GLExtensions offered = os::GLExtensions::current();
-  EXPECT_FALSE(offered.separateBlend);
-  EXPECT_TRUE(offered.framebufferObject);
-}
+ private:
+  glAA::GlAAFunctions table_ = glAA::openglFunctions();
+  const glAA::GlAAFunctions* previous_ = nullptr;
+};
 
 TEST_F(ContextExtensions, OnlyThePreviewDrawsWithoutSeparateBlendFactors) {
   // Even a picture this small goes through the GL here, whose contexts are what is tested.

@@ -8,6 +8,7 @@
 
 #include "engine/GlAA.h"
 #include "engine/GlAAFunctions.h"
+#include "engine/GlAAOpenGL.h"
 #include "engine/GlAAState.h"
 #include "engine/GlAATextures.h"
 
@@ -65,7 +66,7 @@ Recorded fromRing(int i) {
 }
 
 GlAAFunctions recordingTable() {
-  GlAAFunctions f = GlAAFunctions::opengl();
+  GlAAFunctions f = openglFunctions();
   f.getString = [](GLenum) -> const GLubyte* { return reinterpret_cast<const GLubyte*>(""); };
   f.enable = [](GLenum) {};
   f.disable = [](GLenum) {};
@@ -135,12 +136,13 @@ class GlAAPrimitives : public testing::Test {
  protected:
   void SetUp() override {
     rec = Recorder{};
+    previous_ = GlAAFunctions::installed();
     GlAAFunctions::installed() = &table_;
     glAAInit();
   }
   void TearDown() override {
     glAAExit();
-    GlAAFunctions::installed() = &GlAAFunctions::opengl();
+    GlAAFunctions::installed() = previous_;
   }
 
   static void segment(float x0, float y0, float x1, float y1) {
@@ -152,6 +154,7 @@ class GlAAPrimitives : public testing::Test {
   }
 
   GlAAFunctions table_ = recordingTable();
+  const GlAAFunctions* previous_ = nullptr;
 };
 
 // The quad strip a0..a7 as the batched path's triangles take it: (b, b+1, b+3), (b+2, b, b+3)

@@ -144,7 +144,10 @@ TEST_F(IconizeTest, RecordsTheTimeInWholeSecondsAsGLibChecksIt) {
   // The standard's time is whole seconds: GLib takes one with a fraction for a stale thumbnail.
   for (const long nanoseconds : {456789000L, 5000L, 0L}) {
     SCOPED_TRACE(nanoseconds);
-    const std::string path = folder_.write("t" + std::to_string(nanoseconds) + ".dst", {1});
+    // Appended, not concatenated: gcc 12 warns falsely of overlapping copies in `"t" + s + ".dst"`.
+    std::string name = "t";
+    name.append(std::to_string(nanoseconds)).append(".dst");
+    const std::string path = folder_.write(name, {1});
     const timespec times[2] = {{1700000000, 0}, {1700000123, nanoseconds}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     iconize(picture(32, 32), rt::PluginHost::newString(rt::String(path)));

@@ -1,12 +1,15 @@
-// A disk or mount that fails while a design is read. This program's own pread stands in for
-// the system's and fails on request, as a failing disk or a dropped network mount would.
-#include <dlfcn.h>
+// A disk or mount that fails while a design is read: the stream reads the file through a read
+// call of the test's that fails on request, as a failing disk or a dropped network mount would.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "engine/DST_Header.h"
 #include "engine/EM_File.h"
+#include "engine/FileStream.h"
 #include "support/DesignWriter.h"
 
 namespace {
@@ -14,16 +17,7 @@ namespace {
 int failWith = 0;       // the errno of the next failing reads; 0 reads normally
 int interruptions = 0;  // reads that are interrupted once before they go on
 
-using Pread = ssize_t (*)(int, void*, size_t, off_t);
-
-Pread systemPread() {
-  static const auto real = reinterpret_cast<Pread>(dlsym(RTLD_NEXT, "pread"));
-  return real;
-}
-
-}  // namespace
-
-extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+ssize_t failingPread(int fd, void* buffer, size_t count, off_t offset) {
   if (interruptions > 0) {
     --interruptions;
     errno = EINTR;
@@ -33,10 +27,8 @@ extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
     errno = failWith;
     return -1;
   }
-  return systemPread()(fd, buffer, count, offset);
+  return ::pread(fd, buffer, count, offset);
 }
-
-namespace {
 
 using namespace designwriter;
 
@@ -44,20 +36,26 @@ class ReadFailure : public testing::Test {
  protected:
   void TearDown() override { failWith = interruptions = 0; }
 
-  std::string starFile() const {
-    return folder.write("star.dst",
-                        join({dstHeader({.label = "STAR", .stitches = "3", .colours = "0"}),
-                              dstRecords({{10, 0, 0, 0}, {0, 10, 0, 0}, {0, 0, 3, 0}})}));
+  // The star design's file, opened as a stream that reads through failingPread.
+  std::unique_ptr<FileStream> starStream() const {
+    const std::string path = folder.write(
+        "star.dst", join({dstHeader({.label = "STAR", .stitches = "3", .colours = "0"}),
+                          dstRecords({{10, 0, 0, 0}, {0, 10, 0, 0}, {0, 0, 3, 0}})}));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) return nullptr;
+    return FileStream::overDescriptor(fd, uint64_t(st.st_size), failingPread);
   }
 
   TempFolder folder;
 };
 
 TEST_F(ReadFailure, AnInputOutputErrorIsErrorOneForTheDesignAndTheHeader) {
-  const std::string path = starFile();
   for (int error : {EIO, ENXIO, ESTALE}) {
+    const auto stream = starStream();
+    ASSERT_TRUE(stream);
     failWith = error;
-    const EM_File f(path, 0);
+    const EM_File f = EM_File::fromStream(stream.get(), 0);
     failWith = 0;
     EXPECT_EQ(f.data.Error, 1) << error;
     ASSERT_TRUE(f.Header) << error;
@@ -68,10 +66,13 @@ TEST_F(ReadFailure, AnInputOutputErrorIsErrorOneForTheDesignAndTheHeader) {
 }
 
 TEST_F(ReadFailure, InterruptedReadsGoOn) {
-  const std::string path = starFile();
+  const auto stream = starStream();
+  ASSERT_TRUE(stream);
   interruptions = 2;
-  const EM_File f(path, 0);
+  const EM_File f = EM_File::fromStream(stream.get(), 0);
+  EXPECT_EQ(interruptions, 0);
   EXPECT_EQ(f.data.Error, 0);
+  ASSERT_TRUE(f.Header);
   EXPECT_EQ(f.Header->Error, 0);
   EXPECT_EQ(f.Header->Name, "STAR");
   EXPECT_EQ(f.data.StitchCount, 3);

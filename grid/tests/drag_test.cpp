@@ -1,6 +1,7 @@
 #include "GridFixture.h"
 
 #include <QDrag>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <algorithm>
 #include <cmath>
@@ -23,13 +24,19 @@ class DesignItem : public FakeItem {
 struct Dragged {
   QByteArray uris;
   QImage picture;
+  QByteArray text;
+  Qt::DropActions offered;
+  Qt::DropAction meant = Qt::IgnoreAction;
 };
 
 class DragOut : public GridFixture {
  protected:
   DragOut() {
-    rt::DragItem::setRunner([this](QDrag* drag) {
-      drags.push_back({drag->mimeData()->data("text/uri-list"), drag->pixmap().toImage()});
+    rt::DragItem::setRunner([this](QDrag* drag, Qt::DropActions offered, Qt::DropAction meant) {
+      const QMimeData& data = *drag->mimeData();
+      drags.push_back({data.data("text/uri-list"), drag->pixmap().toImage(),
+                       data.data("text/plain"), offered, meant});
+      utf8Text.push_back(data.data("text/plain;charset=utf-8"));
       delete drag;
     });
     // As the main window does: a press on a tile starts no band.
@@ -37,7 +44,7 @@ class DragOut : public GridFixture {
         [](const rt::Ref<PreviewableObject>& item) { return !item.isNil(); });
   }
   ~DragOut() override {
-    rt::DragItem::setRunner([](QDrag* drag) { delete drag; });
+    rt::DragItem::setRunner([](QDrag* drag, Qt::DropActions, Qt::DropAction) { delete drag; });
   }
 
   rt::Ref<DesignItem> design(const std::string& name, bool rendered = true) {
@@ -55,6 +62,7 @@ class DragOut : public GridFixture {
   }
 
   std::vector<Dragged> drags;
+  std::vector<QByteArray> utf8Text;
 };
 
 TEST_F(DragOut, OneTileCarriesItsFileAndItsOwnPicture) {
@@ -63,6 +71,98 @@ TEST_F(DragOut, OneTileCarriesItsFileAndItsOwnPicture) {
   ASSERT_EQ(drags.size(), 1u);
   EXPECT_EQ(drags[0].uris, "file:///tmp/plain.dst\r\n");
   EXPECT_EQ(drags[0].picture.size(), QSize(176, 176));
+  EXPECT_EQ(drags[0].text, "/tmp/plain.dst");
+}
+
+// The drag offers both actions and tells the target the one meant, from the modifiers as the
+// drag starts: Ctrl pressed between the press and the start still makes a copy of the same drag.
+TEST_F(DragOut, TheActionMeantIsAMoveOrWithCtrlACopy) {
+  struct Case {
+    Qt::KeyboardModifiers atPress, keyBetween, atStart;
+    Qt::DropAction meant;
+  } const cases[] = {
+      {{}, {}, {}, Qt::MoveAction},
+      {Qt::ControlModifier, {}, Qt::ControlModifier, Qt::CopyAction},
+      {{}, Qt::ControlModifier, Qt::ControlModifier, Qt::CopyAction},
+      {Qt::ControlModifier, {}, {}, Qt::MoveAction},
+      {{}, {}, Qt::ShiftModifier, Qt::MoveAction},
+  };
+  design("a.dst");
+  paint();
+  const QPoint c = centreOf(0);
+  for (const Case& t : cases) {
+    drags.clear();
+    canvas().setSelectedIndex(-1);
+    press(c.x(), c.y(), t.atPress);
+    if (t.keyBetween) {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_Control, t.keyBetween);
+      canvas().keyPress(key);
+    }
+    move(c.x() + 2, c.y(), t.keyBetween);
+    move(c.x() + 6, c.y(), t.atStart);
+    move(c.x() + 12, c.y(), t.atStart);
+    release(c.x() + 12, c.y(), t.atStart);
+    ASSERT_EQ(drags.size(), 1u) << t.meant;
+    EXPECT_EQ(drags[0].uris, "file:///tmp/a.dst\r\n");
+    EXPECT_EQ(drags[0].offered, Qt::CopyAction | Qt::MoveAction);
+    EXPECT_EQ(drags[0].meant, t.meant) << int(t.atPress) << " " << int(t.atStart);
+  }
+}
+
+// Where drags carry no default (Wayland), the drag offers the action meant alone.
+TEST_F(DragOut, OnWaylandTheDragOffersTheActionMeantAlone) {
+  const struct {
+    Qt::DropAction meant;
+    const char* platform;
+    Qt::DropActions offered;
+  } cases[] = {
+      {Qt::MoveAction, "xcb", Qt::CopyAction | Qt::MoveAction},
+      {Qt::CopyAction, "xcb", Qt::CopyAction | Qt::MoveAction},
+      {Qt::MoveAction, "wayland", Qt::MoveAction},
+      {Qt::CopyAction, "wayland-egl", Qt::CopyAction},
+      {Qt::MoveAction, "offscreen", Qt::CopyAction | Qt::MoveAction},
+  };
+  for (const auto& t : cases)
+    EXPECT_EQ(rt::DragItem::offered(t.meant, QString::fromLatin1(t.platform)), t.offered)
+        << t.platform << " " << t.meant;
+}
+
+// As text the paths are shell words: quoted where a shell would split or expand them, a quote
+// within kept by the usual close-escape-reopen. Text that is no UTF-8 is offered as plain text
+// alone.
+TEST_F(DragOut, PathsGoAsShellWordsForATerminal) {
+  const struct {
+    std::string name;
+    QByteArray words;
+    bool utf8;
+  } cases[] = {
+      {"plain-name_1.dst", "/tmp/plain-name_1.dst", true},
+      {"with space.dst", "'/tmp/with space.dst'", true},
+      {"it's $HOME;rm.dst", "'/tmp/it'\\''s $HOME;rm.dst'", true},
+      {"two\nlines.dst", "'/tmp/two\nlines.dst'", true},
+      {"caf\xc3\xa9.dst", "'/tmp/caf\xc3\xa9.dst'", true},
+      {"raw\xe9.dst", "'/tmp/raw\xe9.dst'", false},
+  };
+  for (const auto& t : cases) {
+    canvas().clear();
+    drags.clear();
+    utf8Text.clear();
+    design(t.name);
+    dragFrom(0);
+    ASSERT_EQ(drags.size(), 1u) << t.name;
+    EXPECT_EQ(drags[0].text, t.words) << t.name;
+    EXPECT_EQ(utf8Text[0], t.utf8 ? t.words : QByteArray()) << t.name;
+  }
+  // Several files make one line of words.
+  canvas().clear();
+  drags.clear();
+  design("a b.dst");
+  design("c.dst");
+  paint();
+  press(centreOf(0).x(), centreOf(0).y(), Qt::ControlModifier);
+  dragFrom(1);
+  ASSERT_EQ(drags.size(), 1u);
+  EXPECT_EQ(drags[0].text, "'/tmp/a b.dst' /tmp/c.dst");
 }
 
 TEST_F(DragOut, ATileStillLoadingStartsNoDrag) {

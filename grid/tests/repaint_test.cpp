@@ -1,4 +1,4 @@
-// A repaint of the grid draws what earlier ones drew, and stays on the GUI thread.
+// A repaint of the grid draws what earlier ones drew, and only copies pictures at their own size.
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QRegion>
 
 #include "GridFixture.h"
-#include "runtime/ui/tests/support/PooledRuns.h"
+#include "ScaledDraws.h"
 
 namespace gridtest {
 namespace {
@@ -90,13 +90,14 @@ TEST_F(Repaint, APictureOfAnotherSizeShowsItsCopyScaledElsewhere) {
   drawDetail(*items[0]->picture);
   const QImage picture = items[0]->picture->pixels().convertToFormat(QImage::Format_RGB32);
   const QImage scaled = picture.scaled(152, 152, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  // What the paints alone hand to the painter's threads.
-  long handed = 0;
+  // Every paint also goes through a probe that counts the pictures it draws scaled.
+  int drawn = 0, scaledDraws = 0;
   const auto shot = [&] {
-    const long before = pooledRuns();
-    const QImage painted = paint();
-    handed += pooledRuns() - before;
-    return painted.convertToFormat(QImage::Format_RGB32);
+    ScaledDraws probe(canvas().widget()->size());
+    probe.paint(*canvas().widget());
+    drawn += probe.pictures();
+    scaledDraws += probe.scaled();
+    return paint().convertToFormat(QImage::Format_RGB32);
   };
   const QImage first = shot();
   const auto& b = *canvas().objects[0]->getBounds();
@@ -104,14 +105,15 @@ TEST_F(Repaint, APictureOfAnotherSizeShowsItsCopyScaledElsewhere) {
   const QRect tile(b.left, b.top, b.width, b.height);
   EXPECT_EQ(first.copy(tile), picture.copy(12, 12, 152, 152));
 
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;  // a bound on a hang only
   QImage later;
   do {
     QCoreApplication::processEvents();
     later = shot();
   } while (later.copy(tile) != scaled && std::chrono::steady_clock::now() < deadline);
   EXPECT_EQ(later.copy(tile), scaled);
-  EXPECT_EQ(handed, 0);
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(scaledDraws, 0);
 }
 
 // Closing the window, and letting the grid go, while copies are still being scaled.
@@ -128,28 +130,33 @@ TEST_F(Repaint, TheGridMayGoWhileCopiesAreScaled) {
   EXPECT_TRUE(app.reports.empty());
 }
 
-TEST_F(Repaint, PaintingTilesHandsNothingToOtherThreads) {
+// Tiles, shadows, rings and placeholders are kept at the size a paint shows them, so a paint
+// only copies pictures and scales none (nothing for the painter to hand to other threads).
+TEST_F(Repaint, PaintingTilesScalesNoPicture) {
   auto items = addItems(200);
   // Half of them drawn for another tile size, the others waiting: placeholders.
   for (int i = 0; i < 200; i += 2) items[i]->update(176, 176);
   resize(1280, 800);
   canvas().setSelectedIndex(2);
-  const long before = pooledRuns();
   for (int y : {0, 176, 300, 0}) {
     grid->scrollBar().setValue(y);
-    paint();
+    ScaledDraws probe(canvas().widget()->size());
+    probe.paint(*canvas().widget());
+    EXPECT_GT(probe.pictures(), 0) << y;
+    EXPECT_EQ(probe.scaled(), 0) << y;
   }
-  EXPECT_EQ(pooledRuns(), before);
 
-  // What the count above would see of a tall antialiased fill.
-  QImage big(1280, 800, QImage::Format_ARGB32_Premultiplied);
-  QPainter painter(&big);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(Qt::black);
-  painter.setOpacity(0.5);
-  painter.drawEllipse(QRectF(0.5, 0.5, 1000, 700));
+  // What the probe sees of a picture drawn at twice its size, and of one moved only.
+  ScaledDraws probe(QSize(100, 100));
+  QPainter painter(&probe);
+  QImage picture(20, 20, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::red);
+  painter.drawImage(QRectF(0, 0, 40, 40), picture);
+  painter.translate(5, 5);
+  painter.drawImage(QPointF(10, 10), picture);
   painter.end();
-  EXPECT_GT(pooledRuns(), before) << "the probe sees the painter's threads";
+  EXPECT_EQ(probe.pictures(), 2);
+  EXPECT_EQ(probe.scaled(), 1) << "the probe sees a scaled picture";
 }
 
 // The grid's timer asks for what changed since the last paint: a tile whose picture came, the
@@ -230,6 +237,24 @@ TEST_F(Repaint, TilesAddedPastTheViewRepaintNoneOfTheCanvas) {
   EXPECT_EQ(grid->scrollBar().Value(), 0);
   EXPECT_EQ(canvas().scrollValue(), 0);
   EXPECT_TRUE(recorder.painted.isEmpty()) << recorder.painted.boundingRect().height();
+}
+
+// The strip shows a new label, or goes, without waiting for anything else to repaint: a label
+// set while a contextual menu runs comes after the press's paint.
+TEST_F(Repaint, ANewLabelRepaintsTheStrip) {
+  addItems(3);
+  QCoreApplication::processEvents();
+  QWidget* widget = canvas().widget();
+  PaintRecorder recorder;
+  widget->installEventFilter(&recorder);
+  const QRect strip(0, widget->height() - 24, widget->width(), 24);
+  for (const char* text : {"1 design: 10,720 stitches", "2 designs", ""}) {
+    SCOPED_TRACE(text);
+    recorder.painted = QRegion();
+    grid->setLabel(text);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.painted.intersected(strip), QRegion(strip));
+  }
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "grid/PC_UpdateThread.h"
 #include "previews/EngineRenderer.h"
 #include "runtime/threads/JobThread.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 
 namespace gridtest {
 namespace {
@@ -187,9 +189,10 @@ class RenderingItem : public PreviewableObject {
       ~Ending() { ++ended; }
     } ending{ended};
     try {
-      EngineRenderer::current()->run([this] {
-        started = true;
-        while (!letGo && !rt::JobThread::shouldStop()) {
+      // The job owns what it looks at: a withdrawn job may outlive the item.
+      EngineRenderer::current()->run([flags = flags] {
+        flags->started = true;
+        while (!flags->letGo && !rt::JobThread::shouldStop()) {
         }
       });
     } catch (const rt::JobWithdrawn&) {
@@ -202,7 +205,10 @@ class RenderingItem : public PreviewableObject {
   void dropPicture() override { picture = nullptr; }
   bool showShadow() override { return true; }
 
-  std::atomic<bool> started = false, letGo = true;
+  struct Flags {
+    std::atomic<bool> started = false, letGo = true;
+  };
+  std::shared_ptr<Flags> flags = std::make_shared<Flags>();
   int calls = 0, ended = 0, withdrawn = 0;
   rt::Ref<rt::Picture> picture;
 };
@@ -260,8 +266,8 @@ TEST_P(Withdrawal, ARenderNoLongerWantedEndsAndItsTileIsDrawnWhenWantedAgain) {
     items.push_back(rt::New<RenderingItem>());
     grid->AddObject(items.back(), false);
   }
-  items[0]->letGo = false;
-  ASSERT_TRUE(stepUntil([&] { return items[0]->started.load(); }));
+  items[0]->flags->letGo = false;
+  ASSERT_TRUE(stepUntil([&] { return items[0]->flags->started.load(); }));
   apply(GetParam().happening);
   scheduler.advance(100ms);  // the successor starts, or the closed grid stays still
   // A render still wanted runs on until it is let go; the others end by themselves.
@@ -269,7 +275,7 @@ TEST_P(Withdrawal, ARenderNoLongerWantedEndsAndItsTileIsDrawnWhenWantedAgain) {
     scheduler.advance(1s);
     EXPECT_EQ(items[0]->ended, 0);
   }
-  items[0]->letGo = true;
+  items[0]->flags->letGo = true;
   ASSERT_TRUE(stepUntil([&] { return items[0]->ended >= 1 && !grid->Previewing(); }));
   EXPECT_EQ(items[0]->withdrawn, GetParam().wanted ? 0 : 1);
   EXPECT_TRUE(app.reports.empty());
@@ -288,6 +294,49 @@ INSTANTIATE_TEST_SUITE_P(
                       Change{"Resized", Happening::resized, false},
                       Change{"Closed", Happening::closed, false}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The slider dragged with a tile selected: every size change scrolls the selection into view,
+// which starts a pass of its own at that size. Here the render thread is held meanwhile, so the
+// passes pile up behind it: the large size's pass drops the pictures of the tiles far from view,
+// and passes at the final size replace one another while some still wait on a render. Once the
+// render thread goes on, every tile in view is drawn at the final size.
+TEST_F(Withdrawal, ASizeChangeWithATileSelectedLeavesNoTileWaiting) {
+  std::vector<rt::Ref<RenderingItem>> items;
+  for (int i = 0; i < 70; ++i) {
+    items.push_back(rt::New<RenderingItem>());
+    grid->AddObject(items.back(), false);
+  }
+  ASSERT_TRUE(stepUntil([&] { return !grid->Previewing() && items[0]->picture; }));
+  canvas().setSelectedIndex(1);
+  // The render job owns its flag: the test may end before the job has seen it let go.
+  auto held = std::make_shared<std::atomic<bool>>(true);
+  rt::Ref<Body> holder = spawn([held] {
+    EngineRenderer::current()->run([held] {
+      while (*held) std::this_thread::yield();
+    });
+  });
+  ASSERT_TRUE(stepUntil([&] { return holder->State() == rt::Thread::Sleeping; }));
+  for (const int size : {300, 400}) {
+    grid->setGridSize(size);
+    scheduler.advance(60ms);
+  }
+  scheduler.advance(200ms);  // the large size's pass drops the far pictures and waits
+  for (const int size : {300, 200, 64}) {
+    grid->setGridSize(size);
+    scheduler.advance(60ms);
+    QCoreApplication::sendPostedEvents();
+  }
+  grid->Update(false);  // the knob let go
+  scheduler.advance(60ms);
+  *held = false;
+  ASSERT_TRUE(stepUntil([&] { return !grid->Previewing(); })) << "a pass never ended";
+  const int w = canvas().pictureWidth();
+  for (int i : canvas().findVisibles()) {
+    ASSERT_TRUE(items[i]->picture) << "tile " << i << " left waiting";
+    EXPECT_EQ(items[i]->picture->Width(), w) << i;
+  }
+  EXPECT_TRUE(app.reports.empty());
+}
 
 }  // namespace
 }  // namespace gridtest

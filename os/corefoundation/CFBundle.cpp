@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "os/NoDestructor.h"
 #include "os/corefoundation/CFNumber.h"
 #include "os/corefoundation/CFRuntime.h"
 #include "os/corefoundation/CFString.h"
@@ -279,12 +280,11 @@ CFArrayRef CFBundleCreateBundlesFromDirectory(CFAllocatorRef, CFURLRef directory
 }
 
 CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef identifier) {
-  static std::mutex lock;
   // Get answers live for the run.
-  static auto* const found = new std::map<std::string, CFBundleRef>();
+  static os::NoDestructor<os::Guarded<std::map<std::string, CFBundleRef>>> answers;
   const char* framework = identifier ? frameworkFor(CFStringToUTF8(identifier)) : nullptr;
   if (!framework) return nullptr;
-  std::lock_guard guard(lock);
+  const auto found = answers->lock();
   CFBundleRef& bundle = (*found)[framework];
   if (!bundle) bundle = new __CFBundle("", false, framework, newDictionary());
   return bundle;

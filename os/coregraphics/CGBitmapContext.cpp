@@ -2,6 +2,7 @@
 #include <limits>
 #include <new>
 
+#include "os/PixelBudget.h"
 #include "os/coregraphics/CGContext.h"
 
 namespace os::cg {
@@ -88,6 +89,7 @@ CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t he
   Layout layout;
   if (!layoutFor(space, bitsPerComponent, bitmapInfo, layout)) return nullptr;
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+  if (width * height > static_cast<std::size_t>(kMaxPicturePixels)) return nullptr;
   const std::size_t minimumRow = width * layout.bitsPerPixel / 8;
   if (bytesPerRow == 0 && !data) bytesPerRow = (minimumRow + 3) / 4 * 4;
   if (bytesPerRow < minimumRow || bytesPerRow > std::numeric_limits<int>::max()) return nullptr;
@@ -112,7 +114,8 @@ CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t he
              bytesPerRow,
              bitmapInfo,
              space,
-             layout.grey};
+             layout.grey,
+             {}};
   if (space) space->retain();
 
   cairo_surface_t* s =
@@ -124,6 +127,10 @@ CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t he
   cairo_surface_destroy(s);
   c->setBitmap(std::move(bitmap));
   return c;
+}
+
+void CGBitmapContextSetDataOwner(CGContextRef c, std::shared_ptr<const void> owner) {
+  if (CGContext::Bitmap* b = bitmapOf(c)) b->dataOwner = std::move(owner);
 }
 
 CGImageRef CGBitmapContextCreateImage(CGContextRef c) {

@@ -101,6 +101,8 @@ class CGContext : public CGObject {
     std::uint32_t bitmapInfo = 0;
     CGColorSpaceRef space = nullptr;
     bool grey = false;
+    // Whoever lent the memory, kept for as long as the context draws into it.
+    std::shared_ptr<const void> dataOwner;
   };
   Bitmap* bitmap() noexcept { return bitmap_.get(); }
   void setBitmap(std::unique_ptr<Bitmap> bitmap) noexcept { bitmap_ = std::move(bitmap); }
@@ -223,6 +225,8 @@ CGContextRef CGContextCreateWithARGB32(void* pixels, std::size_t width, std::siz
 CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t height,
                                    std::size_t bitsPerComponent, std::size_t bytesPerRow,
                                    CGColorSpaceRef space, std::uint32_t bitmapInfo);
+// Ties the owner of the memory a bitmap context was given to the context's life.
+void CGBitmapContextSetDataOwner(CGContextRef c, std::shared_ptr<const void> owner);
 CGImageRef CGBitmapContextCreateImage(CGContextRef c);
 CGColorSpaceRef CGBitmapContextGetColorSpace(CGContextRef c);
 std::uint32_t CGBitmapContextGetAlphaInfo(CGContextRef c);

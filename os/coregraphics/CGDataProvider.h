@@ -29,7 +29,11 @@ using CGDataProviderRef = CGDataProvider*;
 
 // A provider of a copy of size bytes at data; null for a null address with a size.
 CGDataProviderRef CGDataProviderCreateWithBytes(const void* data, std::size_t size);
-// A provider of a file's bytes as they are now; null when the file cannot be read.
+// The most bytes a provider reads from a file.
+inline constexpr std::uint64_t kMaxProviderBytes = std::uint64_t{1} << 30;
+
+// A provider of a regular file's bytes as they are now; null when the file cannot be read, is
+// not a regular file or holds more than kMaxProviderBytes.
 CGDataProviderRef CGDataProviderCreateWithFilename(const std::filesystem::path& path);
 // A provider of a copy of the data's bytes; null for null data.
 CGDataProviderRef CGDataProviderCreateWithCFData(CFDataRef data);

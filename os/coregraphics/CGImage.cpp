@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "os/PixelBudget.h"
+
 namespace os::cg {
 
 OS_CG_TYPE_ID(CGImage)
@@ -44,6 +46,7 @@ bool fits(const CGImageFormat& f, std::size_t bytesPerPixel, const CGDataProvide
   // The largest side cairo draws from.
   constexpr std::size_t limit = 32767;
   if (f.width == 0 || f.height == 0 || f.width > limit || f.height > limit) return false;
+  if (f.width * f.height > static_cast<std::size_t>(kMaxPicturePixels)) return false;
   if (f.bytesPerRow < f.width * bytesPerPixel) return false;
   if (f.bytesPerRow > provider.bytes().size() / f.height) return false;
   return true;

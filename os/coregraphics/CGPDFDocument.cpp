@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <cpp/poppler-document.h>
 #include <cpp/poppler-page.h>
+#include <gio/gio.h>
 #include <poppler.h>
 
 #include <algorithm>
@@ -43,9 +44,16 @@ CGPDFDocument::~CGPDFDocument() {
   g_bytes_unref(bytes_);
 }
 
+// poppler reads the document from a stream over the bytes: given a password, reading from the
+// bytes directly crashes in some releases when the password is wrong.
 bool CGPDFDocument::open(const char* password) {
+  gsize size = 0;
+  g_bytes_get_data(bytes_, &size);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes_);
   GError* error = nullptr;
-  PopplerDocument* doc = poppler_document_new_from_bytes(bytes_, password, &error);
+  PopplerDocument* doc = poppler_document_new_from_stream(stream, static_cast<goffset>(size),
+                                                          password, nullptr, &error);
+  g_object_unref(stream);
   if (!doc) {
     encrypted_ = encrypted_ || g_error_matches(error, POPPLER_ERROR, POPPLER_ERROR_ENCRYPTED);
     g_clear_error(&error);
@@ -53,9 +61,22 @@ bool CGPDFDocument::open(const char* password) {
   }
   doc_ = doc;
   password_ = password ? password : "";
+  // A document with an owner password alone opens without one, yet is encrypted all the same;
+  // only poppler's C++ document says so.
+  encrypted_ = encrypted_ || (cppDocument() && pages_cpp_->is_encrypted());
   pages_.assign(static_cast<std::size_t>(std::max(0, poppler_document_get_n_pages(doc))), nullptr);
   readMetadata();
   return true;
+}
+
+poppler::document* CGPDFDocument::cppDocument() {
+  if (pages_cpp_) return pages_cpp_.get();
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes_, &size));
+  if (size > static_cast<gsize>(INT_MAX)) return nullptr;
+  pages_cpp_.reset(
+      poppler::document::load_from_raw_data(data, static_cast<int>(size), password_, password_));
+  return pages_cpp_.get();
 }
 
 void CGPDFDocument::readMetadata() {
@@ -83,14 +104,7 @@ CGPDFPage* CGPDFDocument::page(std::size_t number) {
 
 // poppler's C++ pages give the boxes as the page declares them, and its turn.
 CGPDFPage* CGPDFDocument::readPage(std::size_t number) {
-  if (!pages_cpp_) {
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes_, &size));
-    if (size > static_cast<gsize>(INT_MAX)) return nullptr;
-    pages_cpp_.reset(
-        poppler::document::load_from_raw_data(data, static_cast<int>(size), password_, password_));
-    if (!pages_cpp_) return nullptr;
-  }
+  if (!cppDocument()) return nullptr;
   std::unique_ptr<poppler::page> facts(pages_cpp_->create_page(static_cast<int>(number - 1)));
   if (!facts) return nullptr;
   CGPDFPage::Layout layout;

@@ -62,6 +62,9 @@ class CGPDFDocument : public CGObject {
  private:
   void readMetadata();
   CGPDFPage* readPage(std::size_t number);
+  // poppler's C++ document over the same bytes, opened with the password that opened doc_;
+  // null when it does not open.
+  poppler::document* cppDocument();
 
   GBytes* bytes_;
   std::string password_;

@@ -1,6 +1,7 @@
 #include "os/coregraphics/CGShading.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "os/coregraphics/CGContext.h"
 
@@ -57,10 +58,12 @@ CGShading::~CGShading() {
   function_->release();
 }
 
-cairo_pattern_t* CGShading::pattern() const {
-  cairo_pattern_t* p = radial_ ? cairo_pattern_create_radial(start_.x, start_.y, startRadius_,
-                                                             end_.x, end_.y, endRadius_)
-                               : cairo_pattern_create_linear(start_.x, start_.y, end_.x, end_.y);
+cairo_pattern_t* CGShading::pattern(double scale) const {
+  const double x0 = start_.x * scale, y0 = start_.y * scale, x1 = end_.x * scale,
+               y1 = end_.y * scale;
+  cairo_pattern_t* p = radial_ ? cairo_pattern_create_radial(x0, y0, startRadius_ * scale, x1, y1,
+                                                             endRadius_ * scale)
+                               : cairo_pattern_create_linear(x0, y0, x1, y1);
   const auto& domain = function_->domain();
   const double t0 = domain.size() >= 2 ? domain[0] : 0, t1 = domain.size() >= 2 ? domain[1] : 1;
   const std::size_t colours = space_->componentCount();
@@ -110,8 +113,18 @@ CGShadingRef CGShadingCreateRadial(CGColorSpaceRef space, CGPoint start, CGFloat
 void CGContextDrawShading(CGContextRef c, CGShadingRef shading) {
   if (!c || !shading) return;
   cairo_t* cr = c->cairo();
-  cairo_pattern_t* p = shading->pattern();
-  // A shading cairo refuses (a negative radius) draws nothing rather than stop the context.
+  // The shading is laid out at about the device's scale: cairo maps each device pixel into
+  // the pattern's space, and could not under a CTM that shrinks the user space a
+  // thousandfold or more (it would stop drawing for good).
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  const double scale = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.yx * ctm.xy));
+  cairo_matrix_t toPattern;
+  cairo_matrix_init_scale(&toPattern, scale, scale);
+  cairo_pattern_t* p = shading->pattern(scale);
+  cairo_pattern_set_matrix(p, &toPattern);
+  // A shading cairo refuses (a negative radius, a scale it cannot invert) draws nothing rather
+  // than stop the context.
   if (cairo_pattern_status(p) != CAIRO_STATUS_SUCCESS) return cairo_pattern_destroy(p);
   c->paint([&] {
     cairo_save(cr);

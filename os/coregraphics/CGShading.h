@@ -53,8 +53,9 @@ class CGShading : public CGObject {
             CGPoint end, CGFloat endRadius, bool radial, bool extendStart, bool extendEnd);
   ~CGShading() override;
 
-  // The blend as a cairo source in the shading's own space.
-  cairo_pattern_t* pattern() const;
+  // The blend as a cairo source in the shading's own space, its geometry multiplied by scale
+  // (the pattern's matrix then scales the user space by as much).
+  cairo_pattern_t* pattern(double scale = 1) const;
 
  private:
   CGColorSpaceRef space_;

@@ -36,6 +36,7 @@ void exportAll() {
   CG_EXPORT(CGBitmapContextGetData);
   CG_EXPORT(CGBitmapContextGetHeight);
   CG_EXPORT(CGBitmapContextGetWidth);
+  CG_EXPORT(CGBitmapContextSetDataOwner);
   CG_EXPORT(CGColorCreate);
   CG_EXPORT(CGColorCreateCopy);
   CG_EXPORT(CGColorCreateCopyWithAlpha);

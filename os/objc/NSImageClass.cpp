@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "os/NoDestructor.h"
 #include "os/PixelBudget.h"
 #include "os/corefoundation/CFString.h"
 #include "os/corefoundation/FrameworkRegistry.h"
@@ -153,18 +154,18 @@ CGImageRef render(ImageObject* image) {
 }
 
 id imageNamed(id, SEL, const char* name) {
-  static std::mutex lock;
-  static auto& shared = *new std::vector<std::pair<const NamedImage*, ImageObject*>>;
+  static os::NoDestructor<os::Guarded<std::vector<std::pair<const NamedImage*, ImageObject*>>>>
+      images;
   if (!name) return nullptr;
-  std::lock_guard guard(lock);
+  const auto shared = images->lock();
   for (const NamedImage& n : namedImages()) {
     if (std::string_view(n.value) != name) continue;
-    for (auto& [known, image] : shared)
+    for (auto& [known, image] : *shared)
       if (known == &n) return image;
     auto* image = new ImageObject(imageClass());
     image->named = &n;
     image->size = {kNamedImageSide, kNamedImageSide};
-    shared.emplace_back(&n, image);  // kept for the run, as the system keeps its named images
+    shared->emplace_back(&n, image);  // kept for the run, as the system keeps its named images
     return image;
   }
   return nullptr;
@@ -293,7 +294,8 @@ const ObjClass* imageClass() {
 
 // Each name is exported as a string object that lives for the run, as the framework's are.
 void exportImageNames() {
-  static auto& names = *new std::vector<CFStringRef>;
+  static os::NoDestructor<std::vector<CFStringRef>> kept;
+  std::vector<CFStringRef>& names = *kept;
   names.reserve(namedImages().size());
   for (const NamedImage& n : namedImages()) {
     names.push_back(CFStringCreateWithCString(nullptr, n.value, kCFStringEncodingUTF8));

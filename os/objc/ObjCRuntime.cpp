@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "os/NoDestructor.h"
+
 namespace os::objc {
 namespace {
 
@@ -18,21 +20,16 @@ CFTypeID objectTypeID() {
   return type;
 }
 
-std::mutex& lock() {
-  static std::mutex m;
-  return m;
-}
-
 // Selectors and classes live for the run, and so do their tables: objects that outlive the
 // static destructors (class objects, named images) still reach them at exit.
-std::unordered_map<std::string, std::unique_ptr<Selector>>& selectors() {
-  static auto* table = new std::unordered_map<std::string, std::unique_ptr<Selector>>;
-  return *table;
-}
+struct Tables {
+  std::unordered_map<std::string, std::unique_ptr<Selector>> selectors;
+  std::unordered_map<std::string, std::unique_ptr<ObjClass>> classes;
+};
 
-std::unordered_map<std::string, std::unique_ptr<ObjClass>>& classes() {
-  static auto* table = new std::unordered_map<std::string, std::unique_ptr<ObjClass>>;
-  return *table;
+os::Guarded<Tables>& tables() {
+  static os::NoDestructor<os::Guarded<Tables>> tables;
+  return *tables;
 }
 
 // Class objects are never freed: their count is never given back to zero.
@@ -145,8 +142,8 @@ ObjObject::ObjObject(const ObjClass* isa) : CFRuntimeBase(objectTypeID()), isa_(
 
 SEL sel_registerName(const char* name) {
   if (!name) return nullptr;
-  std::lock_guard guard(lock());
-  auto& slot = selectors()[name];
+  const auto t = tables().lock();
+  auto& slot = t->selectors[name];
   if (!slot) slot = std::make_unique<Selector>(Selector{name});
   return slot.get();
 }
@@ -163,12 +160,14 @@ const Method* ObjClass::lookup(SEL selector) const {
 }
 
 ObjClass* objc_registerClass(const char* name, const ObjClass* superclass) {
-  std::unique_lock guard(lock());
-  auto& slot = classes()[name];
-  if (slot) return slot.get();
-  slot = std::make_unique<ObjClass>(name, superclass);
-  ObjClass* cls = slot.get();
-  guard.unlock();
+  ObjClass* cls = nullptr;
+  {
+    const auto t = tables().lock();
+    auto& slot = t->classes[name];
+    if (slot) return slot.get();
+    slot = std::make_unique<ObjClass>(name, superclass);
+    cls = slot.get();
+  }
   // The metaclass inherits the superclass's class methods; the root's metaclass inherits the
   // root's instance methods, so class objects answer "retain", "class" and the rest.
   const ObjClass* superMeta = superclass ? superclass->metaclass() : cls;
@@ -182,9 +181,9 @@ ObjClass* objc_registerClass(const char* name, const ObjClass* superclass) {
 id NSClassFromString(const char* name) {
   if (!name) return nullptr;
   rootClassMutable();
-  std::lock_guard guard(lock());
-  auto it = classes().find(name);
-  return it == classes().end() ? nullptr : it->second->classObject();
+  const auto t = tables().lock();
+  auto it = t->classes.find(name);
+  return it == t->classes.end() ? nullptr : it->second->classObject();
 }
 
 const ObjClass* NSObjectClass() {

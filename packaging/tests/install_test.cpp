@@ -105,6 +105,27 @@ TEST_F(Installed, DesignFilesHaveTheDesignTypeByNameInAnyCaseAndByContent) {
     EXPECT_EQ(contentType(designs / name), "application/x-embroidery-dst") << name;
 }
 
+TEST_F(Installed, TextThatBeginsAsAHeaderDoesIsNoDesignFile) {
+  const fs::path texts = root_ / "texts";
+  fs::create_directories(texts);
+  // A design's header, its last extent's label taken out: every other label in its place.
+  std::string header = contents(STAR_DST).substr(0, 80);
+  ASSERT_EQ(header.substr(65, 3), "-Y:");
+  header[67] = ' ';
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"notes", "LA: trip notes\nST: two days by the sea\nCO: blue\n"},
+      {"labels", "LA:Trip notes        ST: two days\rCO: blue\r+X: far\r"},
+      {"all labels but one", header},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(texts / c.name) << c.text << std::string(200, 'x') << "\n";
+    EXPECT_NE(contentType(texts / c.name), "application/x-embroidery-dst") << c.name;
+  }
+}
+
 TEST_F(Installed, StitchFilesThatBeginAsDesignsAreNotDesignFiles) {
   const fs::path designs = root_ / "others";
   fs::create_directories(designs);
@@ -325,6 +346,61 @@ TEST(InstallManifest, ListsEveryFileTheInstallMakesAndRemovingThemLeavesNoneOfOu
       EXPECT_EQ(text.find("embroidery"), std::string::npos) << left << " left behind";
     }
   }
+  fs::remove_all(root);
+}
+
+// What the uninstall command removes: every file of the install, and Brodelle's entries from the
+// databases other packages share, which still type and open their own files.
+TEST(Uninstall, RemovesTheInstallAndLeavesNoDesignTypeBehind) {
+  const fs::path root =
+      fs::temp_directory_path() / ("brodelle-uninstall-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  const fs::path prefix = root / "prefix", mime = prefix / "share/mime",
+                 applications = prefix / "share/applications";
+  fs::create_directories(mime / "packages");
+  fs::create_directories(applications);
+  // Another package's type and program in the same databases.
+  std::ofstream(mime / "packages/other.xml")
+      << "<?xml version=\"1.0\"?>\n"
+         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+         "  <mime-type type=\"application/x-other-notes\"><glob pattern=\"*.oth\"/></mime-type>\n"
+         "</mime-info>\n";
+  std::ofstream(applications / "other.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Other\nExec=true %f\n"
+         "MimeType=application/x-other-notes;\n";
+  ASSERT_EQ(run({"/usr/bin/update-mime-database", mime.string()}), 0);
+  ASSERT_EQ(run({"/usr/bin/update-desktop-database", applications.string()}), 0);
+
+  const fs::path script = root / "install.cmake", manifest = root / "install_manifest.txt";
+  std::ofstream(script)
+      << "include(\"" BRODELLE_BUILD_DIR "/cmake_install.cmake\")\n"
+      << "string(REPLACE \";\" \"\\n\" listed \"${CMAKE_INSTALL_MANIFEST_FILES}\")\n"
+      << "file(WRITE \"" << manifest.string() << "\" \"${listed}\")\n";
+  ASSERT_EQ(
+      run({"/usr/bin/cmake", "-DCMAKE_INSTALL_PREFIX=" + prefix.string(), "-P", script.string()},
+          (root / "install.log").string()),
+      0)
+      << contents(root / "install.log");
+  ASSERT_NE(contents(mime / "globs2").find("embroidery"), std::string::npos);
+  ASSERT_NE(contents(applications / "mimeinfo.cache").find("brodelle"), std::string::npos);
+
+  ASSERT_EQ(run({"/usr/bin/cmake", "-DMANIFEST=" + manifest.string(), "-P", UNINSTALL_SCRIPT},
+                (root / "uninstall.log").string()),
+            0)
+      << contents(root / "uninstall.log");
+  for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+    std::string text = fs::relative(entry.path(), prefix).string();
+    if (entry.is_regular_file()) text += contents(entry.path());
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char ch) { return std::tolower(ch); });
+    EXPECT_EQ(text.find("brodelle"), std::string::npos) << entry.path() << " left behind";
+    EXPECT_EQ(text.find("embroidery"), std::string::npos) << entry.path() << " left behind";
+  }
+  EXPECT_NE(contents(mime / "globs2").find("application/x-other-notes:*.oth"), std::string::npos)
+      << "the other package's type stays";
+  EXPECT_NE(contents(applications / "mimeinfo.cache").find("application/x-other-notes=other"),
+            std::string::npos)
+      << "the other package's program stays";
   fs::remove_all(root);
 }
 

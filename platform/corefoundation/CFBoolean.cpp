@@ -7,7 +7,7 @@ namespace CoreFoundation {
 
 CFBoolean::operator bool() const {
   if (!Reference()) return false;
-  return LateBound<Boolean (*)(CFBooleanRef)>("CFBooleanGetValue")(
+  return LateBound<&::CFBooleanGetValue>("CFBooleanGetValue")(
              static_cast<CFBooleanRef>(Reference())) &
          1;
 }

@@ -25,15 +25,14 @@ CFBundleRef bundleRef(const CFBundle* bundle) {
 }
 
 CFBundleRef mainBundle() {
-  return LateBound<CFBundleRef (*)()>("CFBundleGetMainBundle")();
+  return LateBound<&::CFBundleGetMainBundle>("CFBundleGetMainBundle")();
 }
 
 }  // namespace
 
-CFBundle::CFBundle() : CFType(mainBundle(), true, ClassID()) {
-  // The main bundle is a Get answer: the count adopted above is made our own here.
-  Retain();
-}
+// The main bundle is a Get answer: the wrapper takes a count of its own, which only it gives
+// back (a caller's Release without a Retain raises, as for every wrapper).
+CFBundle::CFBundle() : CFType(mainBundle(), false, ClassID()) {}
 
 CFTypeID CFBundle::ClassID() {
   static const CFTypeID id = CFBundleGetTypeID();
@@ -54,8 +53,7 @@ void* CFBundle::FunctionPointerForName(const rt::String& name) const {
 
 CFStringRef CFBundle::StringPointerRetained(const rt::String& symbol) const {
   if (IsNULL()) return nullptr;
-  auto dataPointer =
-      LateBound<void* (*)(CFBundleRef, CFStringRef)>("CFBundleGetDataPointerForName");
+  auto dataPointer = LateBound<&::CFBundleGetDataPointerForName>("CFBundleGetDataPointerForName");
   TempString name(symbol);
   auto* address = static_cast<const CFStringRef*>(dataPointer(bundleRef(this), name.ref));
   if (!address) return nullptr;
@@ -70,21 +68,21 @@ rt::Ref<CFURL> CFBundle::MakeCFURL(CFTypeRef ref, bool owned) {
 rt::Ref<CFURL> CFBundle::ExecutableFile() const {
   if (IsNULL()) return nullptr;
   return MakeCFURL(
-      LateBound<CFURLRef (*)(CFBundleRef)>("CFBundleCopyExecutableURL")(bundleRef(this)), true);
+      LateBound<&::CFBundleCopyExecutableURL>("CFBundleCopyExecutableURL")(bundleRef(this)), true);
 }
 
 rt::Ref<CFURL> CFBundle::FrameworksDirectory() const {
   if (IsNULL()) return nullptr;
-  return MakeCFURL(
-      LateBound<CFURLRef (*)(CFBundleRef)>("CFBundleCopyPrivateFrameworksURL")(bundleRef(this)),
-      true);
+  return MakeCFURL(LateBound<&::CFBundleCopyPrivateFrameworksURL>(
+                       "CFBundleCopyPrivateFrameworksURL")(bundleRef(this)),
+                   true);
 }
 
 rt::Ref<CFURL> CFBundle::ResourcesDirectory() const {
   if (IsNULL()) return nullptr;
-  return MakeCFURL(
-      LateBound<CFURLRef (*)(CFBundleRef)>("CFBundleCopyResourcesDirectoryURL")(bundleRef(this)),
-      true);
+  return MakeCFURL(LateBound<&::CFBundleCopyResourcesDirectoryURL>(
+                       "CFBundleCopyResourcesDirectoryURL")(bundleRef(this)),
+                   true);
 }
 
 rt::Ref<CFURL> CFBundle::SupportFilesDirectory() const {
@@ -95,8 +93,7 @@ rt::Ref<CFURL> CFBundle::SupportFilesDirectory() const {
 rt::Ref<CFDictionary> CFBundle::InfoDictionary() const {
   if (IsNULL()) return nullptr;
   return rt::New<CFDictionary>(
-      LateBound<CFDictionaryRef (*)(CFBundleRef)>("CFBundleGetInfoDictionary")(bundleRef(this)),
-      false);
+      LateBound<&::CFBundleGetInfoDictionary>("CFBundleGetInfoDictionary")(bundleRef(this)), false);
 }
 
 rt::Ref<CFType> CFBundle::InfoDictionaryValue(const rt::String& key) const {
@@ -112,11 +109,11 @@ bool CFBundle::Load() const {
   if (os::FrameworkRegistry::function(kCarbonFramework, withError)) {
     CFErrorRef error = nullptr;
     const bool loaded =
-        LateBound<Boolean (*)(CFBundleRef, CFErrorRef*)>(withError)(bundleRef(this), &error) & 1;
+        LateBound<&::CFBundleLoadExecutableAndReturnError>(withError)(bundleRef(this), &error) & 1;
     if (error) CFError(error, true);  // given back unread
     return loaded;
   }
-  return LateBound<Boolean (*)(CFBundleRef)>("CFBundleLoadExecutable")(bundleRef(this)) & 1;
+  return LateBound<&::CFBundleLoadExecutable>("CFBundleLoadExecutable")(bundleRef(this)) & 1;
 }
 
 rt::Ref<CFURL> CFBundle::Resource(const rt::String&, const rt::String&, const rt::String&) const {
@@ -126,13 +123,13 @@ rt::Ref<CFURL> CFBundle::Resource(const rt::String&, const rt::String&, const rt
 rt::String CFBundle::Identifier() const {
   if (IsNULL()) return rt::String();
   return RetainedStringValue(
-      LateBound<CFStringRef (*)(CFBundleRef)>("CFBundleGetIdentifier")(bundleRef(this)));
+      LateBound<&::CFBundleGetIdentifier>("CFBundleGetIdentifier")(bundleRef(this)));
 }
 
 rt::Ref<CFURL> CFBundle::URL() const {
   if (IsNULL()) return nullptr;
   auto url = rt::New<CFURL>(
-      LateBound<CFURLRef (*)(CFBundleRef)>("CFBundleCopyBundleURL")(bundleRef(this)), true);
+      LateBound<&::CFBundleCopyBundleURL>("CFBundleCopyBundleURL")(bundleRef(this)), true);
   return url->IsNULL() ? nullptr : url;
 }
 
@@ -142,21 +139,21 @@ rt::Ref<CFBundle> CFBundle::Application() {
 }
 
 rt::Ref<CFBundle> CFBundle::NewCFBundleFromID(const rt::String& identifier) {
-  auto find = LateBound<CFBundleRef (*)(CFStringRef)>("CFBundleGetBundleWithIdentifier");
+  auto find = LateBound<&::CFBundleGetBundleWithIdentifier>("CFBundleGetBundleWithIdentifier");
   TempString name(identifier);
   return rt::New<CFBundle>(find(name.ref), false);
 }
 
 rt::Ref<CFBundle> CFBundle::NewCFBundleFromURL(const rt::Ref<CFURL>& url) {
   if (!url) return nullptr;
-  auto create = LateBound<CFBundleRef (*)(CFAllocatorRef, CFURLRef)>("CFBundleCreate");
+  auto create = LateBound<&::CFBundleCreate>("CFBundleCreate");
   return rt::New<CFBundle>(create(nullptr, static_cast<CFURLRef>(url->Reference())), true);
 }
 
 rt::Ref<CFArray> CFBundle::NewCFBundlesFromFolder(const rt::Ref<CFURL>& folder) {
   if (!folder) return nullptr;
-  auto create = LateBound<CFArrayRef (*)(CFAllocatorRef, CFURLRef, CFStringRef)>(
-      "CFBundleCreateBundlesFromDirectory");
+  auto create =
+      LateBound<&::CFBundleCreateBundlesFromDirectory>("CFBundleCreateBundlesFromDirectory");
   CFArrayRef bundles = create(nullptr, static_cast<CFURLRef>(folder->Reference()), nullptr);
   return bundles ? rt::New<CFArray>(bundles, true) : nullptr;
 }

@@ -8,19 +8,18 @@ namespace {
 CFDataRef create(const rt::Ref<rt::MemoryBlock>& block) {
   if (!block) return nullptr;
   if (block->Size() < 0) throw rt::TypeMismatchException();
-  return LateBound<CFDataRef (*)(CFAllocatorRef, const std::uint8_t*, CFIndex)>("CFDataCreate")(
-      nullptr, block->data(), static_cast<CFIndex>(block->Size()));
+  return LateBound<&::CFDataCreate>("CFDataCreate")(nullptr, block->data(),
+                                                    static_cast<CFIndex>(block->Size()));
 }
 
 CFMutableDataRef createMutableData() {
-  return LateBound<CFMutableDataRef (*)(CFAllocatorRef, CFIndex)>("CFDataCreateMutable")(nullptr,
-                                                                                         0);
+  return LateBound<&::CFDataCreateMutable>("CFDataCreateMutable")(nullptr, 0);
 }
 
 CFMutableDataRef copyOrCreate(const rt::Ref<CFData>& data) {
   if (!data) return createMutableData();
-  return LateBound<CFMutableDataRef (*)(CFAllocatorRef, CFIndex, CFDataRef)>(
-      "CFDataCreateMutableCopy")(nullptr, 0, static_cast<CFDataRef>(data->Reference()));
+  return LateBound<&::CFDataCreateMutableCopy>("CFDataCreateMutableCopy")(
+      nullptr, 0, static_cast<CFDataRef>(data->Reference()));
 }
 
 ::CFRange range(std::int32_t start, std::int32_t length) {
@@ -42,10 +41,10 @@ CFMutableDataRef CFData::mutableRef() const {
 
 rt::Ref<rt::MemoryBlock> CFData::Data() const {
   if (IsNULL()) return rt::New<rt::MemoryBlock>(0);
-  const CFIndex length = LateBound<CFIndex (*)(CFDataRef)>("CFDataGetLength")(mutableRef());
+  const CFIndex length = LateBound<&::CFDataGetLength>("CFDataGetLength")(mutableRef());
   auto block = rt::New<rt::MemoryBlock>(length);
-  LateBound<void (*)(CFDataRef, ::CFRange, std::uint8_t*)>("CFDataGetBytes")(
-      mutableRef(), ::CFRangeMake(0, length), block->data());
+  LateBound<&::CFDataGetBytes>("CFDataGetBytes")(mutableRef(), ::CFRangeMake(0, length),
+                                                 block->data());
   return block;
 }
 
@@ -55,7 +54,7 @@ CFMutableData::CFMutableData(const rt::Ref<CFData>& data) : CFData(copyOrCreate(
 
 void CFMutableData::Append(const void* bytes, std::int32_t length) {
   if (IsNULL() || !bytes) return;
-  LateBound<void (*)(CFMutableDataRef, const std::uint8_t*, CFIndex)>("CFDataAppendBytes")(
+  LateBound<&::CFDataAppendBytes>("CFDataAppendBytes")(
       mutableRef(), static_cast<const std::uint8_t*>(bytes), length);
 }
 
@@ -67,17 +66,15 @@ void CFMutableData::Append(const rt::String& text) {
 
 void CFMutableData::Delete(std::int32_t start, std::int32_t length) {
   if (IsNULL()) return;
-  LateBound<void (*)(CFMutableDataRef, ::CFRange)>("CFDataDeleteBytes")(mutableRef(),
-                                                                        range(start, length));
+  LateBound<&::CFDataDeleteBytes>("CFDataDeleteBytes")(mutableRef(), range(start, length));
 }
 
 void CFMutableData::Replace(std::int32_t start, std::int32_t length, const void* bytes,
                             std::int32_t newLength) {
   if (IsNULL()) return;
   if (!bytes) return Delete(start, length);
-  LateBound<void (*)(CFMutableDataRef, ::CFRange, const std::uint8_t*, CFIndex)>(
-      "CFDataReplaceBytes")(mutableRef(), range(start, length),
-                            static_cast<const std::uint8_t*>(bytes), newLength);
+  LateBound<&::CFDataReplaceBytes>("CFDataReplaceBytes")(
+      mutableRef(), range(start, length), static_cast<const std::uint8_t*>(bytes), newLength);
 }
 
 }  // namespace CoreFoundation

@@ -8,8 +8,6 @@
 namespace CoreFoundation {
 namespace {
 
-using GetValue = Boolean (*)(CFNumberRef, CFNumberType, void*);
-
 CFNumberRef create(const rt::Variant& value) {
   std::uint8_t block[8] = {};
   CFNumberType type;
@@ -41,15 +39,14 @@ CFNumberRef create(const rt::Variant& value) {
     default:
       throw rt::TypeMismatchException();
   }
-  return LateBound<CFNumberRef (*)(CFAllocatorRef, CFNumberType, const void*)>("CFNumberCreate")(
-      nullptr, type, block);
+  return LateBound<&::CFNumberCreate>("CFNumberCreate")(nullptr, type, block);
 }
 
 template <class T>
 T read(const CFNumber& number, CFNumberType type) {
   T value{};
-  LateBound<GetValue>("CFNumberGetValue")(static_cast<CFNumberRef>(number.Reference()), type,
-                                          &value);
+  LateBound<&::CFNumberGetValue>("CFNumberGetValue")(static_cast<CFNumberRef>(number.Reference()),
+                                                     type, &value);
   return value;  // written whether or not the conversion was exact
 }
 
@@ -76,15 +73,15 @@ std::int32_t CFNumber::IntegerValue() const {
 
 bool CFNumber::IsFloat() const {
   if (IsNULL()) return false;
-  return LateBound<Boolean (*)(CFNumberRef)>("CFNumberIsFloatType")(
+  return LateBound<&::CFNumberIsFloatType>("CFNumberIsFloatType")(
              static_cast<CFNumberRef>(Reference())) &
          1;
 }
 
 std::int32_t CFNumber::Type() const {
   if (IsNULL()) return 0;
-  return static_cast<std::int32_t>(LateBound<CFNumberType (*)(CFNumberRef)>("CFNumberGetType")(
-      static_cast<CFNumberRef>(Reference())));
+  return static_cast<std::int32_t>(
+      LateBound<&::CFNumberGetType>("CFNumberGetType")(static_cast<CFNumberRef>(Reference())));
 }
 
 rt::Variant CFNumber::Value() const {
@@ -92,8 +89,8 @@ rt::Variant CFNumber::Value() const {
   const std::int32_t type = Type();
   std::uint8_t block[8] = {};
   auto get = [&](CFNumberType asked) {
-    return LateBound<GetValue>("CFNumberGetValue")(static_cast<CFNumberRef>(Reference()), asked,
-                                                   block) &
+    return LateBound<&::CFNumberGetValue>("CFNumberGetValue")(static_cast<CFNumberRef>(Reference()),
+                                                              asked, block) &
            1;
   };
   switch (type) {

@@ -14,8 +14,7 @@ constexpr std::size_t kFirstPathSize = 1024;
 constexpr std::size_t kLargestPathSize = 65536;
 
 CFURLRef create(const rt::Ref<CFURL>& base, const rt::String& text) {
-  auto createWithString =
-      LateBound<CFURLRef (*)(CFAllocatorRef, CFStringRef, CFURLRef)>("CFURLCreateWithString");
+  auto createWithString = LateBound<&::CFURLCreateWithString>("CFURLCreateWithString");
   CFStringRef string = StringToCFString(text);
   CFURLRef url =
       createWithString(nullptr, string, base ? static_cast<CFURLRef>(base->Reference()) : nullptr);
@@ -23,10 +22,9 @@ CFURLRef create(const rt::Ref<CFURL>& base, const rt::String& text) {
   return url;
 }
 
-using CopyPart = CFStringRef (*)(CFURLRef);
-
+template <auto F>
 CFStringRef copyPart(const CFURL& url, const char* function) {
-  return LateBound<CopyPart>(function)(static_cast<CFURLRef>(url.Reference()));
+  return LateBound<F>(function)(static_cast<CFURLRef>(url.Reference()));
 }
 
 }  // namespace
@@ -44,7 +42,7 @@ CFTypeID CFURL::ClassID() {
 
 rt::Ref<CFURL> CFURL::AbsoluteURL() const {
   if (IsNULL()) return rt::New<CFURL>(nullptr, true);
-  return rt::New<CFURL>(LateBound<CFURLRef (*)(CFURLRef)>("CFURLCopyAbsoluteURL")(url()), true);
+  return rt::New<CFURL>(LateBound<&::CFURLCopyAbsoluteURL>("CFURLCopyAbsoluteURL")(url()), true);
 }
 
 rt::Ref<CFURL> CFURL::AppendComponent(const rt::String& component, bool isDirectory) const {
@@ -70,25 +68,24 @@ rt::String CFURL::StringValue(CopyStringValueDelegate copy) const {
 }
 
 CFStringRef CFURL::CopyHostName(const CFURL& url) {
-  return copyPart(url, "CFURLCopyHostName");
+  return copyPart<&::CFURLCopyHostName>(url, "CFURLCopyHostName");
 }
 CFStringRef CFURL::CopyNetLocation(const CFURL& url) {
-  return copyPart(url, "CFURLCopyNetLocation");
+  return copyPart<&::CFURLCopyNetLocation>(url, "CFURLCopyNetLocation");
 }
 CFStringRef CFURL::CopyPassword(const CFURL& url) {
-  return copyPart(url, "CFURLCopyPassword");
+  return copyPart<&::CFURLCopyPassword>(url, "CFURLCopyPassword");
 }
 CFStringRef CFURL::CopyScheme(const CFURL& url) {
-  return copyPart(url, "CFURLCopyScheme");
+  return copyPart<&::CFURLCopyScheme>(url, "CFURLCopyScheme");
 }
 CFStringRef CFURL::CopyUserName(const CFURL& url) {
-  return copyPart(url, "CFURLCopyUserName");
+  return copyPart<&::CFURLCopyUserName>(url, "CFURLCopyUserName");
 }
 
 CFStringRef CFURL::CopyQueryString(const CFURL& url) {
   // Both arguments, always: no characters to unescape, so the query comes back as it stands.
-  return LateBound<CFStringRef (*)(CFURLRef, CFStringRef)>("CFURLCopyQueryString")(url.url(),
-                                                                                   nullptr);
+  return LateBound<&::CFURLCopyQueryString>("CFURLCopyQueryString")(url.url(), nullptr);
 }
 
 rt::String CFURL::HostName() const {
@@ -112,20 +109,20 @@ rt::String CFURL::QueryString(const rt::String&) const {
 
 bool CFURL::IsDecomposable() const {
   if (IsNULL()) return false;
-  return LateBound<Boolean (*)(CFURLRef)>("CFURLCanBeDecomposed")(url()) & 1;
+  return LateBound<&::CFURLCanBeDecomposed>("CFURLCanBeDecomposed")(url()) & 1;
 }
 
 std::int32_t CFURL::Port() const {
   if (IsNULL()) return -1;
-  return static_cast<std::int32_t>(LateBound<CFIndex (*)(CFURLRef)>("CFURLGetPortNumber")(url()));
+  return static_cast<std::int32_t>(LateBound<&::CFURLGetPortNumber>("CFURLGetPortNumber")(url()));
 }
 
 rt::String CFURL::Path(bool resolveAgainstBase) const {
   if (IsNULL()) return rt::String();
-  using Representation = Boolean (*)(CFURLRef, Boolean, std::uint8_t*, CFIndex);
   std::vector<std::uint8_t> buffer(kFirstPathSize);
   for (;;) {
-    auto representation = LateBound<Representation>("CFURLGetFileSystemRepresentation");
+    auto representation =
+        LateBound<&::CFURLGetFileSystemRepresentation>("CFURLGetFileSystemRepresentation");
     if (representation(url(), resolveAgainstBase, buffer.data(),
                        static_cast<CFIndex>(buffer.size())) &
         1)
@@ -141,7 +138,7 @@ rt::String CFURL::Path(bool resolveAgainstBase) const {
 
 rt::Ref<CFURL> CFURL::BaseURL() const {
   if (IsNULL()) return nullptr;
-  auto base = rt::New<CFURL>(LateBound<CFURLRef (*)(CFURLRef)>("CFURLGetBaseURL")(url()), false);
+  auto base = rt::New<CFURL>(LateBound<&::CFURLGetBaseURL>("CFURLGetBaseURL")(url()), false);
   return base->IsNULL() ? nullptr : base;
 }
 
@@ -152,7 +149,7 @@ rt::Ref<rt::FolderItem> CFURL::Item() const {
 
 rt::String CFURL::RelativeURL() const {
   if (IsNULL()) return rt::String();
-  CFString text(LateBound<CFStringRef (*)(CFURLRef)>("CFURLGetString")(url()), false);
+  CFString text(LateBound<&::CFURLGetString>("CFURLGetString")(url()), false);
   return text;
 }
 
@@ -162,8 +159,7 @@ rt::String CFURL::StringValue() const {
 
 rt::Ref<CFURL> CFURL::CreateFromFilesystemPath(const rt::String& path, std::int32_t style,
                                                bool isDirectory) {
-  auto create = LateBound<CFURLRef (*)(CFAllocatorRef, CFStringRef, CFURLPathStyle, Boolean)>(
-      "CFURLCreateWithFileSystemPath");
+  auto create = LateBound<&::CFURLCreateWithFileSystemPath>("CFURLCreateWithFileSystemPath");
   CFStringRef text = StringToCFString(path);
   CFURLRef url = create(nullptr, text, style, isDirectory);
   CFRelease(text);

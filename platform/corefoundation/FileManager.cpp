@@ -43,8 +43,7 @@ rt::Ref<FSRef> GetFSRefFromFolderItem(const rt::Ref<rt::FolderItem>& item) {
 }
 
 bool IsValid(const rt::Ref<FSRef>& reference) {
-  auto catalogInfo = CoreFoundation::LateBound<OSErr (*)(
-      const ::FSRef*, std::uint32_t, void*, void*, void*, ::FSRef*)>("FSGetCatalogInfo");
+  auto catalogInfo = CoreFoundation::LateBound<&::FSGetCatalogInfo>("FSGetCatalogInfo");
   rt::Ref<rt::MemoryBlock> block = *reference;
   if (!block) throw rt::NilObjectException();
   return catalogInfo(record(*block), 0, nullptr, nullptr, nullptr, nullptr) == noErr;

@@ -12,8 +12,7 @@ rt::Ref<rt::FolderItem> FindAppForItem(const rt::Ref<rt::FolderItem>& item, std:
   if (!reference->IsValid() || !FileManager::IsValid(reference)) return nullptr;
   auto answer = rt::New<FileManager::FSRef>();
   auto getApplication =
-      CoreFoundation::LateBound<OSStatus (*)(const ::FSRef*, LSRolesMask, ::FSRef*, CFURLRef*)>(
-          "LSGetApplicationForItem");
+      CoreFoundation::LateBound<&::LSGetApplicationForItem>("LSGetApplicationForItem");
   rt::Ref<rt::MemoryBlock> in = *reference, out = *answer;
   const OSStatus status = getApplication(reinterpret_cast<const ::FSRef*>(in->data()), roles,
                                          reinterpret_cast<::FSRef*>(out->data()), nullptr);

@@ -14,8 +14,7 @@ namespace {
 rt::String readUTF8(CFStringRef string, CFIndex size) {
   if (size <= 0) return rt::String();
   std::vector<char> buffer(size + 1);
-  auto getCString =
-      LateBound<Boolean (*)(CFStringRef, char*, CFIndex, CFStringEncoding)>("CFStringGetCString");
+  auto getCString = LateBound<&::CFStringGetCString>("CFStringGetCString");
   if (!getCString(string, buffer.data(), static_cast<CFIndex>(buffer.size()),
                   kCFStringEncodingUTF8))
     return rt::String();
@@ -63,9 +62,9 @@ CFStringRef StringToCFString(const rt::String& text) {
 
 rt::String StringFromCFString(CFStringRef string) {
   if (!string) return rt::String();
-  auto getLength = LateBound<CFIndex (*)(CFStringRef)>("CFStringGetLength");
+  auto getLength = LateBound<&::CFStringGetLength>("CFStringGetLength");
   auto maximumSize =
-      LateBound<CFIndex (*)(CFIndex, CFStringEncoding)>("CFStringGetMaximumSizeForEncoding");
+      LateBound<&::CFStringGetMaximumSizeForEncoding>("CFStringGetMaximumSizeForEncoding");
   const CFIndex length = getLength(string);
   if (length == 0) return rt::String();
   return readUTF8(string, maximumSize(length, kCFStringEncodingUTF8));
@@ -80,8 +79,8 @@ rt::String NotRetainedStringValue(CFTypeRef ref) {
                                      " has unexpected type " + typeName(type) + ".")
                                         .toStdString());
   auto maximumSize =
-      LateBound<CFIndex (*)(CFIndex, CFStringEncoding)>("CFStringGetMaximumSizeForEncoding");
-  auto getLength = LateBound<CFIndex (*)(CFStringRef)>("CFStringGetLength");
+      LateBound<&::CFStringGetMaximumSizeForEncoding>("CFStringGetMaximumSizeForEncoding");
+  auto getLength = LateBound<&::CFStringGetLength>("CFStringGetLength");
   auto string = static_cast<CFStringRef>(ref);
   return readUTF8(string, maximumSize(getLength(string), kCFStringEncodingUTF8));
 }

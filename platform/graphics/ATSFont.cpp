@@ -20,46 +20,48 @@ rt::Ref<ATSFont> ATSFont::Found(std::uint32_t ref) {
 }
 
 rt::Ref<ATSFont> ATSFont::FindFromName(const rt::String& name) {
-  return Found(Function<FindFunction>("ATSFontFindFromName")(name.bytes(), 0));
+  return Found(Function<&os::cg::ATSFontFindFromName>("ATSFontFindFromName")(name.bytes(), 0));
 }
 
 rt::Ref<ATSFont> ATSFont::FindFromPostScriptName(const rt::String& name) {
-  return Found(Function<FindFunction>("ATSFontFindFromPostScriptName")(name.bytes(), 0));
+  return Found(Function<&os::cg::ATSFontFindFromPostScriptName>("ATSFontFindFromPostScriptName")(
+      name.bytes(), 0));
 }
 
 void ATSFont::SelfTest() {
   FindFromName("Lucida Grande");
 }
 
+template <auto F>
 rt::String ATSFont::NameFrom(const char* function) const {
   if (ATSFontRef == 0) return {};
   std::string name;
-  auto get = Function<std::int32_t (*)(os::cg::ATSFontRef, std::uint32_t, std::string*)>(function);
+  auto get = Function<F>(function);
   if (get(ATSFontRef, 0, &name) != 0) return {};
   return rt::String(name);
 }
 
 rt::String ATSFont::Name() const {
-  return NameFrom("ATSFontGetName");
+  return NameFrom<&os::cg::ATSFontGetName>("ATSFontGetName");
 }
 
 rt::String ATSFont::PostScriptName() const {
-  return NameFrom("ATSFontGetPostScriptName");
+  return NameFrom<&os::cg::ATSFontGetPostScriptName>("ATSFontGetPostScriptName");
 }
 
+template <auto F>
 ATSFontMetrics ATSFont::MetricsFrom(const char* function) const {
   ATSFontMetrics metrics{};
-  Function<std::int32_t (*)(os::cg::ATSFontRef, std::uint32_t, ATSFontMetrics*)>(function)(
-      ATSFontRef, 0, &metrics);
+  Function<F>(function)(ATSFontRef, 0, &metrics);
   return metrics;
 }
 
 ATSFontMetrics ATSFont::HorizontalMetrics() const {
-  return MetricsFrom("ATSFontGetHorizontalMetrics");
+  return MetricsFrom<&os::cg::ATSFontGetHorizontalMetrics>("ATSFontGetHorizontalMetrics");
 }
 
 ATSFontMetrics ATSFont::VerticalMetrics() const {
-  return MetricsFrom("ATSFontGetVerticalMetrics");
+  return MetricsFrom<&os::cg::ATSFontGetVerticalMetrics>("ATSFontGetVerticalMetrics");
 }
 
 namespace {
@@ -87,14 +89,13 @@ std::int16_t MacVRefNum(const rt::Ref<rt::FolderItem>&) {
 rt::Ref<rt::FolderItem> ATSFont::File() {
   if (!IsFunctionAvailable("ATSFontGetFileReference")) {
     FSSpec location{};
-    auto get =
-        Function<std::int32_t (*)(os::cg::ATSFontRef, FSSpec*)>("ATSFontGetFileSpecification");
+    auto get = Function<&os::cg::ATSFontGetFileSpecification>("ATSFontGetFileSpecification");
     if (get(ATSFontRef, &location) != 0) return nullptr;
     return GetFolderItemFromFSSpec(location);
   }
   auto ref = rt::New<FileManager::FSRef>();
   rt::Ref<rt::MemoryBlock> block = *ref;
-  auto get = Function<std::int32_t (*)(os::cg::ATSFontRef, ::FSRef*)>("ATSFontGetFileReference");
+  auto get = Function<&os::cg::ATSFontGetFileReference>("ATSFontGetFileReference");
   if (get(ATSFontRef, reinterpret_cast<::FSRef*>(block->data())) != 0) return nullptr;
   return GetFolderItemFromFSRef(ref);
 }
@@ -114,8 +115,7 @@ rt::Ref<rt::FolderItem> ATSFont::GetFolderItemFromFSSpec(FSSpec location) {
   }
   FSSpec parentSpec{};
   const std::uint8_t noName[1] = {0};
-  auto make =
-      Function<OSErr (*)(std::int16_t, std::int32_t, const std::uint8_t*, FSSpec*)>("FSMakeFSSpec");
+  auto make = Function<&os::cg::FSMakeFSSpec>("FSMakeFSSpec");
   if (make(location.vRefNum, location.parID, noName, &parentSpec) != 0) return nullptr;
   auto parent = GetFolderItemFromFSSpec(parentSpec);
   if (!parent) return nullptr;

@@ -40,7 +40,9 @@ class ATSFont : public rt::Object {
  private:
   explicit ATSFont(std::uint32_t ref) : ATSFontRef(ref) {}
   static rt::Ref<ATSFont> Found(std::uint32_t ref);
+  template <auto F>
   rt::String NameFrom(const char* function) const;
+  template <auto F>
   ATSFontMetrics MetricsFrom(const char* function) const;
 
   std::uint32_t ATSFontRef = 0;

@@ -1,7 +1,9 @@
 #include "platform/graphics/CGBitmapContext.h"
 
 #include <limits>
+#include <memory>
 
+#include "os/PixelBudget.h"
 #include "platform/graphics/CGImage.h"
 
 namespace CoreGraphics {
@@ -21,10 +23,11 @@ std::int64_t rowBytes(std::int32_t width, std::int32_t height, std::int32_t bits
   return row / 8;
 }
 
-// The memory a context of that size draws into; nil when the size is refused.
+// The memory a context of that size draws into; nil when the size is refused, the program's
+// pixel budget included.
 rt::Ref<rt::MemoryBlock> pixelsFor(std::int32_t width, std::int32_t height, std::int32_t bits) {
   const std::int64_t row = rowBytes(width, height, bits);
-  if (row < 0) return nullptr;
+  if (row < 0 || std::int64_t{width} * height > os::kMaxPicturePixels) return nullptr;
   return rt::New<rt::MemoryBlock>(row * height);
 }
 
@@ -32,14 +35,18 @@ CFTypeRef create(const rt::Ref<rt::MemoryBlock>& data, std::int32_t width, std::
                  const rt::Ref<CGColorSpace>& space, std::int32_t bits, std::int32_t info) {
   if (!data) return nullptr;
   auto colorSpace = space ? space : CGColorSpace::CreateWithName("kCGColorSpaceGenericRGB");
-  auto make =
-      Function<CGContextRef (*)(void*, std::size_t, std::size_t, std::size_t, std::size_t,
-                                os::cg::CGColorSpaceRef, std::uint32_t)>("CGBitmapContextCreate");
+  auto make = Function<&os::cg::CGBitmapContextCreate>("CGBitmapContextCreate");
   if (!colorSpace) throw rt::NilObjectException();
-  return make(data->data(), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
-              static_cast<std::size_t>(bits),
-              static_cast<std::size_t>(rowBytes(width, height, bits)),
-              Ref<os::cg::CGColorSpace>(colorSpace.get()), static_cast<std::uint32_t>(info));
+  CGContextRef context =
+      make(data->data(), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+           static_cast<std::size_t>(bits), static_cast<std::size_t>(rowBytes(width, height, bits)),
+           Ref<os::cg::CGColorSpace>(colorSpace.get()), static_cast<std::uint32_t>(info));
+  // The system context may outlive this wrapper (another wrapper of its reference): it keeps
+  // the pixels it draws into.
+  if (context)
+    Function<&os::cg::CGBitmapContextSetDataOwner>("CGBitmapContextSetDataOwner")(
+        context, std::make_shared<const rt::Ref<rt::MemoryBlock>>(data));
+  return context;
 }
 
 }  // namespace
@@ -57,48 +64,49 @@ CGBitmapContext::CGBitmapContext(rt::Ref<rt::MemoryBlock> data, std::int32_t wid
 
 rt::Ref<CGColorSpace> CGBitmapContext::ColorSpace() const {
   if (!holdsReference()) return nullptr;
-  auto get = Function<os::cg::CGColorSpaceRef (*)(CGContextRef)>("CGBitmapContextGetColorSpace");
+  auto get = Function<&os::cg::CGBitmapContextGetColorSpace>("CGBitmapContextGetColorSpace");
   return rt::New<CGColorSpace>(get(context()), false);
 }
 
 rt::Ref<CGImage> CGBitmapContext::CopyImage() const {
   if (!holdsReference()) return nullptr;
-  auto copy = Function<os::cg::CGImageRef (*)(CGContextRef)>("CGBitmapContextCreateImage");
+  auto copy = Function<&os::cg::CGBitmapContextCreateImage>("CGBitmapContextCreateImage");
   return rt::New<CGImage>(copy(context()), true);
 }
 
+template <auto F>
 std::int32_t CGBitmapContext::Size(const char* function) const {
   if (!holdsReference()) return 0;
-  const std::size_t value = Function<std::size_t (*)(CGContextRef)>(function)(context());
+  const std::size_t value = Function<F>(function)(context());
   return static_cast<std::int32_t>(std::min<std::size_t>(value, kMax32));
 }
 
 std::int32_t CGBitmapContext::AlphaInfo() const {
   if (!holdsReference()) return 0;
   return static_cast<std::int32_t>(
-      Function<std::uint32_t (*)(CGContextRef)>("CGBitmapContextGetAlphaInfo")(context()));
+      Function<&os::cg::CGBitmapContextGetAlphaInfo>("CGBitmapContextGetAlphaInfo")(context()));
 }
 
 std::int32_t CGBitmapContext::BitmapInfo() const {
   if (!holdsReference()) return 0;
   return static_cast<std::int32_t>(
-      Function<std::uint32_t (*)(CGContextRef)>("CGBitmapContextGetBitmapInfo")(context()));
+      Function<&os::cg::CGBitmapContextGetBitmapInfo>("CGBitmapContextGetBitmapInfo")(context()));
 }
 
 std::int32_t CGBitmapContext::BitsPerComponent() const {
-  return Size("CGBitmapContextGetBitsPerComponent");
+  return Size<&os::cg::CGBitmapContextGetBitsPerComponent>("CGBitmapContextGetBitsPerComponent");
 }
 std::int32_t CGBitmapContext::BitsPerPixel() const {
-  return Size("CGBitmapContextGetBitsPerPixel");
+  return Size<&os::cg::CGBitmapContextGetBitsPerPixel>("CGBitmapContextGetBitsPerPixel");
 }
 std::int32_t CGBitmapContext::BytesPerRow() const {
-  return Size("CGBitmapContextGetBytesPerRow");
+  return Size<&os::cg::CGBitmapContextGetBytesPerRow>("CGBitmapContextGetBytesPerRow");
 }
 std::int32_t CGBitmapContext::Height() const {
-  return Size("CGBitmapContextGetHeight");
+  return Size<&os::cg::CGBitmapContextGetHeight>("CGBitmapContextGetHeight");
 }
 std::int32_t CGBitmapContext::Width() const {
-  return Size("CGBitmapContextGetWidth");
+  return Size<&os::cg::CGBitmapContextGetWidth>("CGBitmapContextGetWidth");
 }
 
 }  // namespace CoreGraphics

@@ -32,6 +32,7 @@ class CGBitmapContext : public CGContext {
  private:
   CGBitmapContext(rt::Ref<rt::MemoryBlock> data, std::int32_t width, std::int32_t height,
                   const rt::Ref<CGColorSpace>& space, std::int32_t bits, std::int32_t bitmapInfo);
+  template <auto F>
   std::int32_t Size(const char* function) const;
 
   rt::Ref<rt::MemoryBlock> mData;

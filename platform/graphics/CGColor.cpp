@@ -15,13 +15,13 @@ namespace {
 
 CFTypeRef copyOf(const rt::Ref<CGColor>& color) {
   if (CoreFoundation::IsNil(color.get())) return nullptr;
-  return Function<CGColorRef (*)(CGColorRef)>("CGColorCreateCopy")(
+  return Function<&os::cg::CGColorCreateCopy>("CGColorCreateCopy")(
       Ref<os::cg::CGColor>(color.get()));
 }
 
 CFTypeRef copyWithAlpha(const rt::Ref<CGColor>& color, double alpha) {
   if (CoreFoundation::IsNil(color.get())) return nullptr;
-  auto copy = Function<CGColorRef (*)(CGColorRef, CGFloat)>("CGColorCreateCopyWithAlpha");
+  auto copy = Function<&os::cg::CGColorCreateCopyWithAlpha>("CGColorCreateCopyWithAlpha");
   return copy(Ref<os::cg::CGColor>(color.get()), static_cast<CGFloat>(alpha));
 }
 
@@ -35,8 +35,7 @@ CFTypeRef created(const rt::Ref<CGColorSpace>& space,
   std::vector<CGFloat> values(std::max<std::size_t>(needed, components->Ubound() + 1), 0);
   for (std::int64_t i = 0; i <= components->Ubound(); ++i)
     values[i] = static_cast<CGFloat>((*components)[i]);
-  return Function<CGColorRef (*)(CGColorSpaceRef, const CGFloat*)>("CGColorCreate")(s,
-                                                                                    values.data());
+  return Function<&os::cg::CGColorCreate>("CGColorCreate")(s, values.data());
 }
 
 }  // namespace
@@ -56,12 +55,12 @@ CFTypeID CGColor::ClassID() {
 
 rt::Ref<CGColorSpace> CGColor::ColorSpace() const {
   if (!holdsReference()) return nullptr;
-  auto get = Function<CGColorSpaceRef (*)(CGColorRef)>("CGColorGetColorSpace");
+  auto get = Function<&os::cg::CGColorGetColorSpace>("CGColorGetColorSpace");
   return rt::New<CGColorSpace>(get(Ref<os::cg::CGColor>(this)), false);
 }
 
 rt::Ref<rt::Array<double>> CGColor::Components() const {
-  auto get = Function<const CGFloat* (*)(CGColorRef)>("CGColorGetComponents");
+  auto get = Function<&os::cg::CGColorGetComponents>("CGColorGetComponents");
   const CGFloat* values = get(Ref<os::cg::CGColor>(this));
   auto result = rt::New<rt::Array<double>>();
   if (!values) return result;
@@ -72,23 +71,23 @@ rt::Ref<rt::Array<double>> CGColor::Components() const {
 
 bool CGColor::Equals(const rt::Ref<CGColor>& other) const {
   if (!other) return false;
-  auto equal = Function<bool (*)(CGColorRef, CGColorRef)>("CGColorEqualToColor");
+  auto equal = Function<&os::cg::CGColorEqualToColor>("CGColorEqualToColor");
   return equal(Ref<os::cg::CGColor>(this), Ref<os::cg::CGColor>(other.get()));
 }
 
 double CGColor::Alpha() const {
   if (!holdsReference()) return 0;
-  return Function<CGFloat (*)(CGColorRef)>("CGColorGetAlpha")(Ref<os::cg::CGColor>(this));
+  return Function<&os::cg::CGColorGetAlpha>("CGColorGetAlpha")(Ref<os::cg::CGColor>(this));
 }
 
 std::int32_t CGColor::ComponentCount() const {
   if (!holdsReference()) return 0;
-  auto count = Function<std::size_t (*)(CGColorRef)>("CGColorGetNumberOfComponents");
+  auto count = Function<&os::cg::CGColorGetNumberOfComponents>("CGColorGetNumberOfComponents");
   return static_cast<std::int32_t>(count(Ref<os::cg::CGColor>(this)));
 }
 
 rt::Ref<CGPattern> CGColor::Pattern() const {
-  auto get = Function<os::cg::CGPatternRef (*)(CGColorRef)>("CGColorGetPattern");
+  auto get = Function<&os::cg::CGColorGetPattern>("CGColorGetPattern");
   return rt::New<CGPattern>(get(Ref<os::cg::CGColor>(this)), false);
 }
 

@@ -12,7 +12,7 @@ CFTypeID CGColorSpace::ClassID() {
 }
 
 rt::Ref<CGColorSpace> CGColorSpace::CreateWithName(const rt::String& name) {
-  auto create = Function<CGColorSpaceRef (*)(std::string_view)>("CGColorSpaceCreateWithName");
+  auto create = Function<&os::cg::CGColorSpaceCreateWithName>("CGColorSpaceCreateWithName");
   CGColorSpaceRef space = create(name.toStdString());
   if (!space) return nullptr;
   return rt::New<CGColorSpace>(space, true);
@@ -20,7 +20,8 @@ rt::Ref<CGColorSpace> CGColorSpace::CreateWithName(const rt::String& name) {
 
 std::int32_t CGColorSpace::ComponentCount() const {
   if (!holdsReference()) return 0;
-  auto count = Function<std::size_t (*)(CGColorSpaceRef)>("CGColorSpaceGetNumberOfComponents");
+  auto count =
+      Function<&os::cg::CGColorSpaceGetNumberOfComponents>("CGColorSpaceGetNumberOfComponents");
   return static_cast<std::int32_t>(count(Ref<os::cg::CGColorSpace>(this)));
 }
 

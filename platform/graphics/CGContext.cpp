@@ -33,17 +33,18 @@ CFTypeID CGContext::ClassID() {
 }
 
 void CGContext::AddArc(double x, double y, double r, double start, double end, std::int32_t cw) {
-  guarded("CGContextAddArc", single(x), single(y), single(r), single(start), single(end), cw);
+  guarded<&os::cg::CGContextAddArc>("CGContextAddArc", single(x), single(y), single(r),
+                                    single(start), single(end), cw);
 }
 
 void CGContext::AddCurveToPoint(double c1x, double c1y, double c2x, double c2y, double x,
                                 double y) {
-  guarded("CGContextAddCurveToPoint", single(c1x), single(c1y), single(c2x), single(c2y), single(x),
-          single(y));
+  guarded<&os::cg::CGContextAddCurveToPoint>("CGContextAddCurveToPoint", single(c1x), single(c1y),
+                                             single(c2x), single(c2y), single(x), single(y));
 }
 
 void CGContext::AddEllipseInRect(CGRect rect) {
-  guarded("CGContextAddEllipseInRect", rect);
+  guarded<&os::cg::CGContextAddEllipseInRect>("CGContextAddEllipseInRect", rect);
 }
 
 void CGContext::AddLines(const rt::Ref<rt::Array<CGPoint>>& points) {
@@ -51,152 +52,159 @@ void CGContext::AddLines(const rt::Ref<rt::Array<CGPoint>>& points) {
   if (!points) throw rt::NilObjectException();
   if (points->Ubound() < 0) return;
   auto block = CArray(points);
-  unguarded("CGContextAddLines", reinterpret_cast<const CGPoint*>(block->data()),
-            static_cast<std::size_t>(points->Ubound() + 1));
+  unguarded<&os::cg::CGContextAddLines>("CGContextAddLines",
+                                        reinterpret_cast<const CGPoint*>(block->data()),
+                                        static_cast<std::size_t>(points->Ubound() + 1));
 }
 
 void CGContext::AddLineToPoint(double x, double y) {
-  guarded("CGContextAddLineToPoint", single(x), single(y));
+  guarded<&os::cg::CGContextAddLineToPoint>("CGContextAddLineToPoint", single(x), single(y));
 }
 
 void CGContext::AddRect(CGRect rect) {
-  guarded("CGContextAddRect", rect);
+  guarded<&os::cg::CGContextAddRect>("CGContextAddRect", rect);
 }
 void CGContext::BeginPath() {
-  guarded("CGContextBeginPath");
+  guarded<&os::cg::CGContextBeginPath>("CGContextBeginPath");
 }
 void CGContext::ClosePath() {
-  guarded("CGContextClosePath");
+  guarded<&os::cg::CGContextClosePath>("CGContextClosePath");
 }
 
 void CGContext::MoveToPoint(double x, double y) {
-  guarded("CGContextMoveToPoint", single(x), single(y));
+  guarded<&os::cg::CGContextMoveToPoint>("CGContextMoveToPoint", single(x), single(y));
 }
 
 void CGContext::Clear(CGRect rect) {
-  guarded("CGContextClearRect", rect);
+  guarded<&os::cg::CGContextClearRect>("CGContextClearRect", rect);
 }
 
 void CGContext::DrawImage(const rt::Ref<CGImage>& image, CGRect rect) {
   if (!image) return;
-  auto draw = Function<void (*)(CGContextRef, CGRect, os::cg::CGImageRef)>("CGContextDrawImage");
+  auto draw = Function<&os::cg::CGContextDrawImage>("CGContextDrawImage");
   draw(context(), rect, Ref<os::cg::CGImage>(image.get()));
 }
 
 void CGContext::DrawPath(std::int32_t mode) {
-  guarded("CGContextDrawPath", mode);
+  guarded<&os::cg::CGContextDrawPath>("CGContextDrawPath", mode);
 }
 void CGContext::FillPath() {
-  guarded("CGContextFillPath");
+  guarded<&os::cg::CGContextFillPath>("CGContextFillPath");
 }
 void CGContext::FillRect(CGRect rect) {
-  guarded("CGContextFillRect", rect);
+  guarded<&os::cg::CGContextFillRect>("CGContextFillRect", rect);
 }
 
 void CGContext::FillRects(const rt::Ref<rt::Array<CGRect>>& rects) {
   if (!holdsReference()) return;
   auto block = CArray(rects);
-  unguarded("CGContextFillRects", reinterpret_cast<const CGRect*>(block->data()),
-            static_cast<std::size_t>(rects->Ubound() + 1));
+  unguarded<&os::cg::CGContextFillRects>("CGContextFillRects",
+                                         reinterpret_cast<const CGRect*>(block->data()),
+                                         static_cast<std::size_t>(rects->Ubound() + 1));
 }
 
 void CGContext::StrokePath() {
-  guarded("CGContextStrokePath");
+  guarded<&os::cg::CGContextStrokePath>("CGContextStrokePath");
 }
 void CGContext::StrokeRect(CGRect rect) {
-  guarded("CGContextStrokeRect", rect);
+  guarded<&os::cg::CGContextStrokeRect>("CGContextStrokeRect", rect);
 }
 
 void CGContext::StrokeRect(CGRect rect, double width) {
-  if (width > 0) guarded("CGContextStrokeRectWithWidth", rect, single(width));
+  if (width > 0)
+    guarded<&os::cg::CGContextStrokeRectWithWidth>("CGContextStrokeRectWithWidth", rect,
+                                                   single(width));
 }
 
 void CGContext::ClipToRect(CGRect rect) {
-  guarded("CGContextClipToRect", rect);
+  guarded<&os::cg::CGContextClipToRect>("CGContextClipToRect", rect);
 }
 void CGContext::SaveGState() {
-  guarded("CGContextSaveGState");
+  guarded<&os::cg::CGContextSaveGState>("CGContextSaveGState");
 }
 void CGContext::RestoreGState() {
-  guarded("CGContextRestoreGState");
+  guarded<&os::cg::CGContextRestoreGState>("CGContextRestoreGState");
 }
 
 void CGContext::ScaleCTM(double sx, double sy) {
-  guarded("CGContextScaleCTM", single(sx), single(sy));
+  guarded<&os::cg::CGContextScaleCTM>("CGContextScaleCTM", single(sx), single(sy));
 }
 
 void CGContext::TranslateCTM(double tx, double ty) {
-  guarded("CGContextTranslateCTM", single(tx), single(ty));
+  guarded<&os::cg::CGContextTranslateCTM>("CGContextTranslateCTM", single(tx), single(ty));
 }
 
 void CGContext::RotateCTM(double angle) {
-  guarded("CGContextRotateCTM", single(angle));
+  guarded<&os::cg::CGContextRotateCTM>("CGContextRotateCTM", single(angle));
 }
 
 CGAffineTransform CGContext::CTM() const {
   if (!holdsReference()) return CGAffineTransformIdentity();
-  return Function<CGAffineTransform (*)(CGContextRef)>("CGContextGetCTM")(context());
+  return Function<&os::cg::CGContextGetCTM>("CGContextGetCTM")(context());
 }
 
 bool CGContext::IsPathEmpty() const {
   if (!holdsReference()) return false;
-  return Function<bool (*)(CGContextRef)>("CGContextIsPathEmpty")(context());
+  return Function<&os::cg::CGContextIsPathEmpty>("CGContextIsPathEmpty")(context());
 }
 
 CGRect CGContext::PathBoundingBox() const {
   if (!holdsReference()) return CGRectNull();
-  return Function<CGRect (*)(CGContextRef)>("CGContextGetPathBoundingBox")(context());
+  return Function<&os::cg::CGContextGetPathBoundingBox>("CGContextGetPathBoundingBox")(context());
 }
 
 CGPoint CGContext::PathCurrentPoint() const {
   if (!holdsReference()) return CGPointMake(0, 0);
-  return Function<CGPoint (*)(CGContextRef)>("CGContextGetPathCurrentPoint")(context());
+  return Function<&os::cg::CGContextGetPathCurrentPoint>("CGContextGetPathCurrentPoint")(context());
 }
 
 void CGContext::SetAlpha(float alpha) {
-  guarded("CGContextSetAlpha", alpha);
+  guarded<&os::cg::CGContextSetAlpha>("CGContextSetAlpha", alpha);
 }
 
 void CGContext::SetFillColor(const rt::Ref<CGColor>& color) {
   if (holdsReference() && !CoreFoundation::IsNil(color.get()))
-    unguarded("CGContextSetFillColorWithColor", Ref<os::cg::CGColor>(color.get()));
+    unguarded<&os::cg::CGContextSetFillColorWithColor>("CGContextSetFillColorWithColor",
+                                                       Ref<os::cg::CGColor>(color.get()));
 }
 
 void CGContext::SetFillColor(rt::Color color, double alpha) {
   const std::uint32_t c = color.Value();
-  unguarded("CGContextSetRGBFillColor", channel(c, 16), channel(c, 8), channel(c, 0),
-            single(alpha));
+  unguarded<&os::cg::CGContextSetRGBFillColor>("CGContextSetRGBFillColor", channel(c, 16),
+                                               channel(c, 8), channel(c, 0), single(alpha));
 }
 
 void CGContext::SetStrokeColor(const rt::Ref<CGColor>& color) {
   if (holdsReference() && !CoreFoundation::IsNil(color.get()))
-    unguarded("CGContextSetStrokeColorWithColor", Ref<os::cg::CGColor>(color.get()));
+    unguarded<&os::cg::CGContextSetStrokeColorWithColor>("CGContextSetStrokeColorWithColor",
+                                                         Ref<os::cg::CGColor>(color.get()));
 }
 
 void CGContext::SetStrokeColor(rt::Color color, double alpha) {
   const std::uint32_t c = color.Value();
-  unguarded("CGContextSetRGBStrokeColor", channel(c, 16), channel(c, 8), channel(c, 0),
-            single(alpha));
+  unguarded<&os::cg::CGContextSetRGBStrokeColor>("CGContextSetRGBStrokeColor", channel(c, 16),
+                                                 channel(c, 8), channel(c, 0), single(alpha));
 }
 
 void CGContext::SetLineWidth(double width) {
-  unguarded("CGContextSetLineWidth", single(width));
+  unguarded<&os::cg::CGContextSetLineWidth>("CGContextSetLineWidth", single(width));
 }
 void CGContext::SetFontSize(double size) {
-  unguarded("CGContextSetFontSize", single(size));
+  unguarded<&os::cg::CGContextSetFontSize>("CGContextSetFontSize", single(size));
 }
 
 void CGContext::ShowText(const rt::String& text) {
   const std::string& bytes = text.bytes();
-  unguarded("CGContextShowText", bytes.c_str(), bytes.size());
+  unguarded<&os::cg::CGContextShowText>("CGContextShowText", bytes.c_str(), bytes.size());
 }
 
 std::int32_t CGContext::InterpolationQuality() const {
-  return Function<std::int32_t (*)(CGContextRef)>("CGContextGetInterpolationQuality")(context());
+  return Function<&os::cg::CGContextGetInterpolationQuality>("CGContextGetInterpolationQuality")(
+      context());
 }
 
 void CGContext::SetInterpolationQuality(std::int32_t quality) {
-  unguarded("CGContextSetInterpolationQuality", quality);
+  unguarded<&os::cg::CGContextSetInterpolationQuality>("CGContextSetInterpolationQuality", quality);
 }
 
 namespace {
@@ -217,16 +225,18 @@ std::size_t countOf(const rt::Ref<rt::Array<T>>& items) {
 }  // namespace
 
 void CGContext::AddArcToPoint(double x1, double y1, double x2, double y2, double radius) {
-  guarded("CGContextAddArcToPoint", single(x1), single(y1), single(x2), single(y2), single(radius));
+  guarded<&os::cg::CGContextAddArcToPoint>("CGContextAddArcToPoint", single(x1), single(y1),
+                                           single(x2), single(y2), single(radius));
 }
 
 void CGContext::AddPath(const rt::Ref<CGPath>& path) {
   if (holdsReference() && !CoreFoundation::IsNil(path.get()))
-    unguarded("CGContextAddPath", Ref<os::cg::CGPath>(path.get()));
+    unguarded<&os::cg::CGContextAddPath>("CGContextAddPath", Ref<os::cg::CGPath>(path.get()));
 }
 
 void CGContext::AddQuadCurveToPoint(double cx, double cy, double x, double y) {
-  guarded("CGContextAddQuadCurveToPoint", single(cx), single(cy), single(x), single(y));
+  guarded<&os::cg::CGContextAddQuadCurveToPoint>("CGContextAddQuadCurveToPoint", single(cx),
+                                                 single(cy), single(x), single(y));
 }
 
 void CGContext::AddRects(const rt::Ref<rt::Array<CGRect>>& rects) {
@@ -234,50 +244,55 @@ void CGContext::AddRects(const rt::Ref<rt::Array<CGRect>>& rects) {
   if (!rects) throw rt::NilObjectException();
   if (rects->Ubound() < 0) return;
   auto block = CArray(rects);
-  unguarded("CGContextAddRects", reinterpret_cast<const CGRect*>(block->data()), countOf(rects));
+  unguarded<&os::cg::CGContextAddRects>(
+      "CGContextAddRects", reinterpret_cast<const CGRect*>(block->data()), countOf(rects));
 }
 
 void CGContext::ReplacePathWithStrokedPath() {
-  guarded("CGContextReplacePathWithStrokedPath");
+  guarded<&os::cg::CGContextReplacePathWithStrokedPath>("CGContextReplacePathWithStrokedPath");
 }
 
 void CGContext::DrawPDFPage(const rt::Ref<CGPDFPage>& page) {
   if (holdsReference() && !CoreFoundation::IsNil(page.get()))
-    unguarded("CGContextDrawPDFPage", Ref<os::cg::CGPDFPage>(page.get()));
+    unguarded<&os::cg::CGContextDrawPDFPage>("CGContextDrawPDFPage",
+                                             Ref<os::cg::CGPDFPage>(page.get()));
 }
 
 void CGContext::DrawShading(const rt::Ref<CGShading>& shading) {
   if (holdsReference() && !CoreFoundation::IsNil(shading.get()))
-    unguarded("CGContextDrawShading", Ref<os::cg::CGShading>(shading.get()));
+    unguarded<&os::cg::CGContextDrawShading>("CGContextDrawShading",
+                                             Ref<os::cg::CGShading>(shading.get()));
 }
 
 void CGContext::EOFillPath() {
-  guarded("CGContextEOFillPath");
+  guarded<&os::cg::CGContextEOFillPath>("CGContextEOFillPath");
 }
 void CGContext::FillEllipseInRect(CGRect rect) {
-  guarded("CGContextFillEllipseInRect", rect);
+  guarded<&os::cg::CGContextFillEllipseInRect>("CGContextFillEllipseInRect", rect);
 }
 void CGContext::Flush() {
-  guarded("CGContextFlush");
+  guarded<&os::cg::CGContextFlush>("CGContextFlush");
 }
 void CGContext::StrokeEllipseInRect(CGRect rect) {
-  guarded("CGContextStrokeEllipseInRect", rect);
+  guarded<&os::cg::CGContextStrokeEllipseInRect>("CGContextStrokeEllipseInRect", rect);
 }
 
 void CGContext::StrokeLineSegments(const rt::Ref<rt::Array<CGPoint>>& points) {
   if (!holdsReference()) return;
   auto block = CArray(points);
-  unguarded("CGContextStrokeLineSegments", reinterpret_cast<const CGPoint*>(block->data()),
-            countOf(points));
+  unguarded<&os::cg::CGContextStrokeLineSegments>("CGContextStrokeLineSegments",
+                                                  reinterpret_cast<const CGPoint*>(block->data()),
+                                                  countOf(points));
 }
 
 void CGContext::Clip() {
-  guarded("CGContextClip");
+  guarded<&os::cg::CGContextClip>("CGContextClip");
 }
 
 void CGContext::ClipToMask(CGRect rect, const rt::Ref<CGImage>& mask) {
   if (holdsReference() && !CoreFoundation::IsNil(mask.get()))
-    unguarded("CGContextClipToMask", rect, Ref<os::cg::CGImage>(mask.get()));
+    unguarded<&os::cg::CGContextClipToMask>("CGContextClipToMask", rect,
+                                            Ref<os::cg::CGImage>(mask.get()));
 }
 
 void CGContext::ClipToRects(const rt::Ref<rt::Array<CGRect>>& rects) {
@@ -285,64 +300,67 @@ void CGContext::ClipToRects(const rt::Ref<rt::Array<CGRect>>& rects) {
   if (!rects) throw rt::NilObjectException();
   if (rects->Ubound() < 0) return;
   auto block = CArray(rects);
-  unguarded("CGContextClipToRects", reinterpret_cast<const CGRect*>(block->data()), countOf(rects));
+  unguarded<&os::cg::CGContextClipToRects>(
+      "CGContextClipToRects", reinterpret_cast<const CGRect*>(block->data()), countOf(rects));
 }
 
 void CGContext::EOClip() {
-  guarded("CGContextEOClip");
+  guarded<&os::cg::CGContextEOClip>("CGContextEOClip");
 }
 void CGContext::BeginTransparencyLayer() {
-  guarded("CGContextBeginTransparencyLayer", static_cast<const void*>(nullptr));
+  guarded<&os::cg::CGContextBeginTransparencyLayer>("CGContextBeginTransparencyLayer",
+                                                    static_cast<const void*>(nullptr));
 }
 void CGContext::EndTransparencyLayer() {
-  guarded("CGContextEndTransparencyLayer");
+  guarded<&os::cg::CGContextEndTransparencyLayer>("CGContextEndTransparencyLayer");
 }
 void CGContext::ConcatCTM(CGAffineTransform transform) {
-  guarded("CGContextConcatCTM", transform);
+  guarded<&os::cg::CGContextConcatCTM>("CGContextConcatCTM", transform);
 }
 
 CGRect CGContext::ClipBoundingBox() const {
   if (!holdsReference()) return CGRectNull();
-  return Function<CGRect (*)(CGContextRef)>("CGContextGetClipBoundingBox")(context());
+  return Function<&os::cg::CGContextGetClipBoundingBox>("CGContextGetClipBoundingBox")(context());
 }
 
 NSRect CGContext::ConvertToDeviceSpace(NSRect rect) const {
   if (!holdsReference()) return {};
-  return toNS(Function<CGRect (*)(CGContextRef, CGRect)>("CGContextConvertRectToDeviceSpace")(
-      context(), toCG(rect)));
+  return toNS(Function<&os::cg::CGContextConvertRectToDeviceSpace>(
+      "CGContextConvertRectToDeviceSpace")(context(), toCG(rect)));
 }
 
 NSRect CGContext::ConvertToUserSpace(NSRect rect) const {
   if (!holdsReference()) return {};
-  return toNS(Function<CGRect (*)(CGContextRef, CGRect)>("CGContextConvertRectToUserSpace")(
+  return toNS(Function<&os::cg::CGContextConvertRectToUserSpace>("CGContextConvertRectToUserSpace")(
       context(), toCG(rect)));
 }
 
 bool CGContext::PathContainsPoint(CGPoint point, std::int32_t mode) const {
   if (!holdsReference()) return false;
-  return Function<bool (*)(CGContextRef, CGPoint, std::int32_t)>("CGContextPathContainsPoint")(
-      context(), point, mode);
+  return Function<&os::cg::CGContextPathContainsPoint>("CGContextPathContainsPoint")(context(),
+                                                                                     point, mode);
 }
 
 void CGContext::SetBlendMode(std::int32_t mode) {
-  unguarded("CGContextSetBlendMode", mode);
+  unguarded<&os::cg::CGContextSetBlendMode>("CGContextSetBlendMode", mode);
 }
 
 void CGContext::SetFillPattern(const rt::Ref<CGPattern>& pattern,
                                const rt::Ref<rt::Array<double>>& components) {
-  SetPattern("CGContextSetFillPattern", pattern, components);
+  SetPattern<&os::cg::CGContextSetFillPattern>("CGContextSetFillPattern", pattern, components);
 }
 
 void CGContext::SetStrokePattern(const rt::Ref<CGPattern>& pattern,
                                  const rt::Ref<rt::Array<double>>& components) {
-  SetPattern("CGContextSetStrokePattern", pattern, components);
+  SetPattern<&os::cg::CGContextSetStrokePattern>("CGContextSetStrokePattern", pattern, components);
 }
 
+template <auto F>
 void CGContext::SetPattern(const char* function, const rt::Ref<CGPattern>& pattern,
                            const rt::Ref<rt::Array<double>>& components) {
   auto values = CFloatArray(components);
   if (!values) return;
-  auto set = Function<void (*)(CGContextRef, os::cg::CGPatternRef, const CGFloat*)>(function);
+  auto set = Function<F>(function);
   if (!pattern) throw rt::NilObjectException();
   os::cg::CGPatternRef tile = Ref<os::cg::CGPattern>(pattern.get());
   // The system reads as many components as the pattern's colour takes, alpha last: fewer are
@@ -352,15 +370,16 @@ void CGContext::SetPattern(const char* function, const rt::Ref<CGPattern>& patte
 }
 
 void CGContext::SetFlatness(double flatness) {
-  guarded("CGContextSetFlatness", single(flatness));
+  guarded<&os::cg::CGContextSetFlatness>("CGContextSetFlatness", single(flatness));
 }
 
 void CGContext::SetFont(const rt::Ref<CGFont>& font) {
-  if (font) unguarded("CGContextSetFont", Ref<os::cg::CGFont>(font.get()));
+  if (font)
+    unguarded<&os::cg::CGContextSetFont>("CGContextSetFont", Ref<os::cg::CGFont>(font.get()));
 }
 
 void CGContext::SetLineCap(std::int32_t cap) {
-  unguarded("CGContextSetLineCap", cap);
+  unguarded<&os::cg::CGContextSetLineCap>("CGContextSetLineCap", cap);
 }
 
 void CGContext::SetLineDash(double phase, const rt::Ref<rt::Array<double>>& lengths,
@@ -370,40 +389,41 @@ void CGContext::SetLineDash(double phase, const rt::Ref<rt::Array<double>>& leng
   // Core Graphics would read count singles: never more than the array holds.
   const std::size_t used =
       values ? std::min<std::size_t>(count, countOf(lengths)) : static_cast<std::size_t>(count);
-  unguarded("CGContextSetLineDash", single(phase), dashes, used);
+  unguarded<&os::cg::CGContextSetLineDash>("CGContextSetLineDash", single(phase), dashes, used);
 }
 
 void CGContext::SetLineJoin(std::int32_t join) {
-  unguarded("CGContextSetLineJoin", join);
+  unguarded<&os::cg::CGContextSetLineJoin>("CGContextSetLineJoin", join);
 }
 void CGContext::SetMiterLimit(double limit) {
-  unguarded("CGContextSetMiterLimit", single(limit));
+  unguarded<&os::cg::CGContextSetMiterLimit>("CGContextSetMiterLimit", single(limit));
 }
 void CGContext::SetPatternPhase(CGSize phase) {
-  unguarded("CGContextSetPatternPhase", phase);
+  unguarded<&os::cg::CGContextSetPatternPhase>("CGContextSetPatternPhase", phase);
 }
 void CGContext::SetRenderingIntent(std::int32_t intent) {
-  unguarded("CGContextSetRenderingIntent", intent);
+  unguarded<&os::cg::CGContextSetRenderingIntent>("CGContextSetRenderingIntent", intent);
 }
 void CGContext::SetSAllowsAntialiasing(bool allow) {
-  unguarded("CGContextSetAllowsAntialiasing", allow);
+  unguarded<&os::cg::CGContextSetAllowsAntialiasing>("CGContextSetAllowsAntialiasing", allow);
 }
 
 void CGContext::SetShadow(CGSize offset, double blur) {
-  guarded("CGContextSetShadow", offset, single(blur));
+  guarded<&os::cg::CGContextSetShadow>("CGContextSetShadow", offset, single(blur));
 }
 
 void CGContext::SetShadow(CGSize offset, double blur, const rt::Ref<CGColor>& color) {
   os::cg::CGColorRef shadow =
       CoreFoundation::IsNil(color.get()) ? nullptr : Ref<os::cg::CGColor>(color.get());
-  guarded("CGContextSetShadowWithColor", offset, single(blur), shadow);
+  guarded<&os::cg::CGContextSetShadowWithColor>("CGContextSetShadowWithColor", offset, single(blur),
+                                                shadow);
 }
 
 void CGContext::SetShouldAntialias(bool antialias) {
-  unguarded("CGContextSetShouldAntialias", antialias);
+  unguarded<&os::cg::CGContextSetShouldAntialias>("CGContextSetShouldAntialias", antialias);
 }
 void CGContext::SetShouldSmoothFonts(bool smooth) {
-  unguarded("CGContextSetShouldSmoothFonts", smooth);
+  unguarded<&os::cg::CGContextSetShouldSmoothFonts>("CGContextSetShouldSmoothFonts", smooth);
 }
 
 }  // namespace CoreGraphics

@@ -114,18 +114,19 @@ class CGContext : public CoreFoundation::CFType {
   os::cg::CGContextRef context() const { return Ref<os::cg::CGContext>(this); }
 
  private:
+  template <auto F>
   void SetPattern(const char* function, const rt::Ref<CGPattern>& pattern,
                   const rt::Ref<rt::Array<double>>& components);
 
  protected:
-  // Calls the named function with the context first, when the guard lets it.
-  template <class... A>
+  // Calls the function F, looked up by its name, with the context first, when the guard lets it.
+  template <auto F, class... A>
   void guarded(const char* name, A... args) {
-    if (holdsReference()) unguarded(name, args...);
+    if (holdsReference()) unguarded<F>(name, args...);
   }
-  template <class... A>
+  template <auto F, class... A>
   void unguarded(const char* name, A... args) {
-    Function<void (*)(os::cg::CGContextRef, A...)>(name)(context(), args...);
+    Function<F>(name)(context(), args...);
   }
 };
 

@@ -18,8 +18,7 @@ CFTypeRef contextOf(const rt::Ref<rt::Graphics>& graphics) {
   if (!graphics) throw rt::NilObjectException();
   rt::Picture* picture = graphics->TargetPicture();
   if (!picture) return nullptr;
-  auto create = Function<os::cg::CGContextRef (*)(void*, std::size_t, std::size_t, std::size_t)>(
-      "CGContextCreateWithARGB32");
+  auto create = Function<&os::cg::CGContextCreateWithARGB32>("CGContextCreateWithARGB32");
   const QImage& pixels = picture->pixels();
   os::cg::CGContextRef context =
       create(picture->holdPixels(), pixels.width(), pixels.height(), pixels.bytesPerLine());

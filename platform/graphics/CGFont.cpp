@@ -15,34 +15,35 @@ rt::Ref<CGFont> CGFont::Create(const rt::Ref<ATSForFonts::ATSFont>& font) {
   if (!font) return nullptr;
   // The system reads a 32-bit font number at the address, never a pointer.
   const std::uint32_t ref = *font;
-  auto create = Function<CGFontRef (*)(const void*)>("CGFontCreateWithPlatformFont");
+  auto create = Function<&os::cg::CGFontCreateWithPlatformFont>("CGFontCreateWithPlatformFont");
   auto wrapper = rt::New<CGFont>(create(&ref), true);
   return wrapper->IsNULL() ? nullptr : wrapper;
 }
 
 bool CGFont::CanCreatePostScriptSubset(std::int32_t format) const {
-  return Function<bool (*)(CGFontRef, std::int32_t)>("CGFontCanCreatePostScriptSubset")(font(),
-                                                                                        format);
+  return Function<&os::cg::CGFontCanCreatePostScriptSubset>("CGFontCanCreatePostScriptSubset")(
+      font(), format);
 }
 
 rt::String CGFont::PostScriptName() const {
-  return rt::String(Function<std::string (*)(CGFontRef)>("CGFontCopyPostScriptName")(font()));
+  return rt::String(
+      Function<&os::cg::CGFontCopyPostScriptName>("CGFontCopyPostScriptName")(font()));
 }
 
 rt::Ref<CGFont> CGFont::Clone(const rt::Ref<CoreFoundation::CFDictionary>& variations) const {
   if (!variations) throw rt::NilObjectException("CGFont.Clone: variations cannot be nil.");
-  auto copy = Function<CGFontRef (*)(CGFontRef, CFDictionaryRef)>("CGFontCreateCopyWithVariations");
+  auto copy = Function<&os::cg::CGFontCreateCopyWithVariations>("CGFontCreateCopyWithVariations");
   return rt::New<CGFont>(copy(font(), static_cast<CFDictionaryRef>(variations->Reference())), true);
 }
 
 rt::Ref<CoreFoundation::CFArray> CGFont::VariationAxes() const {
-  CFArrayRef axes = Function<CFArrayRef (*)(CGFontRef)>("CGFontCopyVariationAxes")(font());
+  CFArrayRef axes = Function<&os::cg::CGFontCopyVariationAxes>("CGFontCopyVariationAxes")(font());
   if (!axes) return nullptr;
   return rt::New<CoreFoundation::CFArray>(axes, true);
 }
 
 rt::Ref<CoreFoundation::CFDictionary> CGFont::Variations() const {
-  CFDictionaryRef values = Function<CFDictionaryRef (*)(CGFontRef)>("CGFontCopyVariations")(font());
+  CFDictionaryRef values = Function<&os::cg::CGFontCopyVariations>("CGFontCopyVariations")(font());
   if (!values) return nullptr;
   return rt::New<CoreFoundation::CFDictionary>(values, true);
 }

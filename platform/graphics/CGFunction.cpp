@@ -30,9 +30,7 @@ CGFunction::CGFunction(const Blocks& blocks, const CGFunctionCallbacks& callback
       rangeArray(blocks.range) {}
 
 CFTypeRef CGFunction::Create(const Blocks& blocks, const CGFunctionCallbacks& callbacks) {
-  auto create =
-      Function<CGFunctionRef (*)(void*, std::size_t, const CGFloat*, std::size_t, const CGFloat*,
-                                 const CGFunctionCallbacks*)>("CGFunctionCreate");
+  auto create = Function<&os::cg::CGFunctionCreate>("CGFunctionCreate");
   void* info = blocks.info ? blocks.info->data() : nullptr;
   if (!blocks.domain || !blocks.range) throw rt::NilObjectException();
   CGFunctionRef function =
@@ -42,7 +40,7 @@ CFTypeRef CGFunction::Create(const Blocks& blocks, const CGFunctionCallbacks& ca
              reinterpret_cast<const CGFloat*>(blocks.range->data()), &callbacks);
   // The system object may outlive this wrapper (a shading holds it): it keeps the block too.
   if (function && blocks.info)
-    Function<void (*)(CGFunctionRef, std::shared_ptr<const void>)>("CGFunctionSetInfoOwner")(
+    Function<&os::cg::CGFunctionSetInfoOwner>("CGFunctionSetInfoOwner")(
         function, std::make_shared<const rt::Ref<rt::MemoryBlock>>(blocks.info));
   return function;
 }

@@ -14,7 +14,7 @@ namespace {
 
 CFTypeRef copyOf(const rt::Ref<CGImage>& image) {
   if (CoreFoundation::IsNil(image.get())) return nullptr;
-  return Function<CGImageRef (*)(CGImageRef)>("CGImageCreateCopy")(
+  return Function<&os::cg::CGImageCreateCopy>("CGImageCreateCopy")(
       Ref<os::cg::CGImage>(image.get()));
 }
 
@@ -35,8 +35,7 @@ CFTypeRef maskedCopyOf(const rt::Ref<CGImage>& image, const rt::Ref<CGColor>& lo
     ranges->setSingleValue(8 * i, static_cast<float>((*lows)[i]));
     ranges->setSingleValue(8 * i + 4, static_cast<float>((*highs)[i]));
   }
-  auto create = Function<CGImageRef (*)(CGImageRef, const os::cg::CGFloat*)>(
-      "CGImageCreateWithMaskingColors");
+  auto create = Function<&os::cg::CGImageCreateWithMaskingColors>("CGImageCreateWithMaskingColors");
   return create(Ref<os::cg::CGImage>(image.get()),
                 reinterpret_cast<const os::cg::CGFloat*>(ranges->data()));
 }
@@ -44,27 +43,26 @@ CFTypeRef maskedCopyOf(const rt::Ref<CGImage>& image, const rt::Ref<CGColor>& lo
 CFTypeRef copyInSpace(const rt::Ref<CGImage>& image, const rt::Ref<CGColorSpace>& space) {
   if (CoreFoundation::IsNil(image.get())) return nullptr;
   if (!space) return copyOf(image);
-  return Function<CGImageRef (*)(CGImageRef, os::cg::CGColorSpaceRef)>(
-      "CGImageCreateCopyWithColorSpace")(Ref<os::cg::CGImage>(image.get()),
-                                         Ref<os::cg::CGColorSpace>(space.get()));
+  return Function<&os::cg::CGImageCreateCopyWithColorSpace>("CGImageCreateCopyWithColorSpace")(
+      Ref<os::cg::CGImage>(image.get()), Ref<os::cg::CGColorSpace>(space.get()));
 }
 
 CFTypeRef maskedBy(const rt::Ref<CGImage>& image, const rt::Ref<CGImage>& mask) {
   if (!image) return nullptr;
   if (!mask) return copyOf(image);
-  return Function<CGImageRef (*)(CGImageRef, CGImageRef)>("CGImageCreateWithMask")(
+  return Function<&os::cg::CGImageCreateWithMask>("CGImageCreateWithMask")(
       Ref<os::cg::CGImage>(image.get()), Ref<os::cg::CGImage>(mask.get()));
 }
 
 CFTypeRef providerOf(const rt::Ref<CoreFoundation::CFData>& data) {
   if (!data) return nullptr;
-  return Function<os::cg::CGDataProviderRef (*)(CFDataRef)>("CGDataProviderCreateWithCFData")(
+  return Function<&os::cg::CGDataProviderCreateWithCFData>("CGDataProviderCreateWithCFData")(
       static_cast<CFDataRef>(data->Reference()));
 }
 
 CFTypeRef providerOf(const rt::Ref<CoreFoundation::CFURL>& url) {
   if (!url) return nullptr;
-  return Function<os::cg::CGDataProviderRef (*)(CFURLRef)>("CGDataProviderCreateWithURL")(
+  return Function<&os::cg::CGDataProviderCreateWithURL>("CGDataProviderCreateWithURL")(
       static_cast<CFURLRef>(url->Reference()));
 }
 
@@ -73,14 +71,10 @@ CFTypeRef providerOf(const rt::Ref<CoreFoundation::CFURL>& url) {
 CFTypeRef copyOSHandle(const rt::Picture& picture) {
   const QImage pixels = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (pixels.isNull()) return nullptr;
-  auto provider = Function<os::cg::CGDataProviderRef (*)(const void*, std::size_t)>(
-      "CGDataProviderCreateWithBytes")(pixels.constBits(),
-                                       static_cast<std::size_t>(pixels.sizeInBytes()));
-  auto space = Function<os::cg::CGColorSpaceRef (*)()>("CGColorSpaceCreateDeviceRGB")();
-  auto create =
-      Function<CGImageRef (*)(std::size_t, std::size_t, std::size_t, std::size_t, std::size_t,
-                              os::cg::CGColorSpaceRef, std::uint32_t, os::cg::CGDataProviderRef,
-                              const os::cg::CGFloat*, bool, std::int32_t)>("CGImageCreate");
+  auto provider = Function<&os::cg::CGDataProviderCreateWithBytes>("CGDataProviderCreateWithBytes")(
+      pixels.constBits(), static_cast<std::size_t>(pixels.sizeInBytes()));
+  auto space = Function<&os::cg::CGColorSpaceCreateDeviceRGB>("CGColorSpaceCreateDeviceRGB")();
+  auto create = Function<&os::cg::CGImageCreate>("CGImageCreate");
   CGImageRef image =
       create(static_cast<std::size_t>(pixels.width()), static_cast<std::size_t>(pixels.height()), 8,
              32, static_cast<std::size_t>(pixels.bytesPerLine()), space,
@@ -122,13 +116,13 @@ CFTypeID CGImage::ClassID() {
 
 rt::Ref<CGColorSpace> CGImage::ColorSpace() const {
   if (!holdsReference()) return nullptr;
-  auto get = Function<os::cg::CGColorSpaceRef (*)(CGImageRef)>("CGImageGetColorSpace");
+  auto get = Function<&os::cg::CGImageGetColorSpace>("CGImageGetColorSpace");
   return rt::New<CGColorSpace>(get(Ref<os::cg::CGImage>(this)), false);
 }
 
 rt::Ref<CGDataProvider> CGImage::DataProvider() const {
   if (!holdsReference()) return nullptr;
-  auto get = Function<os::cg::CGDataProviderRef (*)(CGImageRef)>("CGImageGetDataProvider");
+  auto get = Function<&os::cg::CGImageGetDataProvider>("CGImageGetDataProvider");
   return rt::New<CGDataProvider>(get(Ref<os::cg::CGImage>(this)), false);
 }
 
@@ -139,10 +133,7 @@ rt::Ref<CGImage> CGImage::CreateMask() {
   bitmap->DrawImage(sameImage(),
                     CGRectMake(0, 0, static_cast<float>(width), static_cast<float>(height)));
   auto copy = bitmap->CopyImage();
-  auto create =
-      Function<CGImageRef (*)(std::size_t, std::size_t, std::size_t, std::size_t, std::size_t,
-                              os::cg::CGDataProviderRef, const os::cg::CGFloat*, bool)>(
-          "CGImageMaskCreate");
+  auto create = Function<&os::cg::CGImageMaskCreate>("CGImageMaskCreate");
   if (!copy) throw rt::NilObjectException();
   auto provider = copy->DataProvider();
   if (!provider) throw rt::NilObjectException();
@@ -172,41 +163,40 @@ rt::Ref<CGImage> CGImage::sameImage() const {
 }
 
 rt::Ref<CGImage> CGImage::Transform(std::uint32_t code) {
-  auto transform = Function<std::int32_t (*)(CGImageRef, std::uint32_t, CGImageRef*)>(
-      "HICreateTransformedCGImage");
+  auto transform = Function<&os::cg::HICreateTransformedCGImage>("HICreateTransformedCGImage");
   CGImageRef out = nullptr;
   if (transform(Ref<os::cg::CGImage>(this), code, &out) != 0) return nullptr;
   return rt::New<CGImage>(out, true);
 }
 
+template <auto F>
 std::int32_t CGImage::Size(const char* function) const {
   if (!holdsReference()) return 0;
-  const std::size_t value =
-      Function<std::size_t (*)(CGImageRef)>(function)(Ref<os::cg::CGImage>(this));
+  const std::size_t value = Function<F>(function)(Ref<os::cg::CGImage>(this));
   // A size beyond 32 bits cannot be answered truthfully: it is held to the largest one.
   return static_cast<std::int32_t>(
       std::min<std::size_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t CGImage::BitsPerComponent() const {
-  return Size("CGImageGetBitsPerComponent");
+  return Size<&os::cg::CGImageGetBitsPerComponent>("CGImageGetBitsPerComponent");
 }
 std::int32_t CGImage::BitsPerPixel() const {
-  return Size("CGImageGetBitsPerPixel");
+  return Size<&os::cg::CGImageGetBitsPerPixel>("CGImageGetBitsPerPixel");
 }
 std::int32_t CGImage::BytesPerRow() const {
-  return Size("CGImageGetBytesPerRow");
+  return Size<&os::cg::CGImageGetBytesPerRow>("CGImageGetBytesPerRow");
 }
 std::int32_t CGImage::Height() const {
-  return Size("CGImageGetHeight");
+  return Size<&os::cg::CGImageGetHeight>("CGImageGetHeight");
 }
 std::int32_t CGImage::Width() const {
-  return Size("CGImageGetWidth");
+  return Size<&os::cg::CGImageGetWidth>("CGImageGetWidth");
 }
 
 bool CGImage::IsMask() const {
   if (!holdsReference()) return false;
-  return Function<bool (*)(CGImageRef)>("CGImageIsMask")(Ref<os::cg::CGImage>(this));
+  return Function<&os::cg::CGImageIsMask>("CGImageIsMask")(Ref<os::cg::CGImage>(this));
 }
 
 }  // namespace CoreGraphics

@@ -63,6 +63,7 @@ class CGImage : public CoreFoundation::CFType {
   // which its owner may hold in any way.
   rt::Ref<CGImage> sameImage() const;
   rt::Ref<CGImage> Transform(std::uint32_t code);
+  template <auto F>
   std::int32_t Size(const char* function) const;
 };
 

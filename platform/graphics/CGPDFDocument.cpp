@@ -55,41 +55,38 @@ CFTypeID CGPDFDocument::ClassID() {
 
 rt::Ref<CGPDFDocument> CGPDFDocument::Create(const rt::Ref<CoreFoundation::CFURL>& url) {
   if (CoreFoundation::IsNil(url.get())) return nullptr;
-  return adopted(Function<CGPDFDocumentRef (*)(CFURLRef)>("CGPDFDocumentCreateWithURL")(
+  return adopted(Function<&os::cg::CGPDFDocumentCreateWithURL>("CGPDFDocumentCreateWithURL")(
       static_cast<CFURLRef>(url->Reference())));
 }
 
 rt::Ref<CGPDFDocument> CGPDFDocument::Create(const rt::Ref<CGDataProvider>& provider) {
   if (CoreFoundation::IsNil(provider.get())) return nullptr;
-  return adopted(Function<CGPDFDocumentRef (*)(os::cg::CGDataProviderRef)>(
+  return adopted(Function<&os::cg::CGPDFDocumentCreateWithProvider>(
       "CGPDFDocumentCreateWithProvider")(Ref<os::cg::CGDataProvider>(provider.get())));
 }
 
 rt::Ref<CGPDFDictionary> CGPDFDocument::Catalog() const {
   if (!holdsReference()) return nullptr;
-  return holding<CGPDFDictionary>(Function<os::cg::CGPDFDictionaryRef (*)(CGPDFDocumentRef)>(
-                                      "CGPDFDocumentGetCatalog")(document()),
-                                  this);
+  return holding<CGPDFDictionary>(
+      Function<&os::cg::CGPDFDocumentGetCatalog>("CGPDFDocumentGetCatalog")(document()), this);
 }
 
 rt::Ref<CGPDFDictionary> CGPDFDocument::Info() const {
   if (!holdsReference()) return nullptr;
-  return holding<CGPDFDictionary>(Function<os::cg::CGPDFDictionaryRef (*)(CGPDFDocumentRef)>(
-                                      "CGPDFDocumentGetInfo")(document()),
-                                  this);
+  return holding<CGPDFDictionary>(
+      Function<&os::cg::CGPDFDocumentGetInfo>("CGPDFDocumentGetInfo")(document()), this);
 }
 
 rt::Ref<CGPDFArray> CGPDFDocument::ID() const {
   if (!holdsReference()) return nullptr;
   return holding<CGPDFArray>(
-      Function<os::cg::CGPDFArrayRef (*)(CGPDFDocumentRef)>("CGPDFDocumentGetID")(document()),
-      this);
+      Function<&os::cg::CGPDFDocumentGetID>("CGPDFDocumentGetID")(document()), this);
 }
 
 rt::Ref<CGPDFPage> CGPDFDocument::Page(std::int32_t number) const {
   if (!holdsReference() || number < 0) return nullptr;
-  CGPDFPageRef page = Function<CGPDFPageRef (*)(CGPDFDocumentRef, std::size_t)>(
-      "CGPDFDocumentGetPage")(document(), static_cast<std::size_t>(number));
+  CGPDFPageRef page = Function<&os::cg::CGPDFDocumentGetPage>("CGPDFDocumentGetPage")(
+      document(), static_cast<std::size_t>(number));
   if (!page) return nullptr;
   return rt::New<CGPDFPage>(page, false);
 }
@@ -97,33 +94,33 @@ rt::Ref<CGPDFPage> CGPDFDocument::Page(std::int32_t number) const {
 void CGPDFDocument::Unlock(const rt::String& password) {
   if (!holdsReference()) return;
   const std::string text = password.bytes();
-  Function<bool (*)(CGPDFDocumentRef, const char*)>("CGPDFDocumentUnlockWithPassword")(
+  Function<&os::cg::CGPDFDocumentUnlockWithPassword>("CGPDFDocumentUnlockWithPassword")(
       document(), text.c_str());
 }
 
+template <auto F>
 bool CGPDFDocument::Ask(const char* function) const {
   if (!holdsReference()) return false;
-  return Function<bool (*)(CGPDFDocumentRef)>(function)(document());
+  return Function<F>(function)(document());
 }
 
 bool CGPDFDocument::AllowsCopying() const {
-  return Ask("CGPDFDocumentAllowsCopying");
+  return Ask<&os::cg::CGPDFDocumentAllowsCopying>("CGPDFDocumentAllowsCopying");
 }
 bool CGPDFDocument::AllowsPrinting() const {
-  return Ask("CGPDFDocumentAllowsPrinting");
+  return Ask<&os::cg::CGPDFDocumentAllowsPrinting>("CGPDFDocumentAllowsPrinting");
 }
 bool CGPDFDocument::IsEncrypted() const {
-  return Ask("CGPDFDocumentIsEncrypted");
+  return Ask<&os::cg::CGPDFDocumentIsEncrypted>("CGPDFDocumentIsEncrypted");
 }
 bool CGPDFDocument::IsUnlocked() const {
-  return Ask("CGPDFDocumentIsUnlocked");
+  return Ask<&os::cg::CGPDFDocumentIsUnlocked>("CGPDFDocumentIsUnlocked");
 }
 
 void CGPDFDocument::Version(std::int32_t& major, std::int32_t& minor) const {
   major = minor = 0;
   if (!holdsReference()) return;
-  Function<void (*)(CGPDFDocumentRef, std::int32_t*, std::int32_t*)>("CGPDFDocumentGetVersion")(
-      document(), &major, &minor);
+  Function<&os::cg::CGPDFDocumentGetVersion>("CGPDFDocumentGetVersion")(document(), &major, &minor);
 }
 
 std::int32_t CGPDFDocument::MajorVersion() const {
@@ -140,8 +137,8 @@ std::int32_t CGPDFDocument::MinorVersion() const {
 
 std::int32_t CGPDFDocument::PageCount() const {
   if (!holdsReference()) return 0;
-  return clamped(
-      Function<std::size_t (*)(CGPDFDocumentRef)>("CGPDFDocumentGetNumberOfPages")(document()));
+  return clamped(Function<&os::cg::CGPDFDocumentGetNumberOfPages>("CGPDFDocumentGetNumberOfPages")(
+      document()));
 }
 
 CFTypeID CGPDFPage::ClassID() {
@@ -151,20 +148,19 @@ CFTypeID CGPDFPage::ClassID() {
 
 CGRect CGPDFPage::BoxRect(std::int32_t box) const {
   if (!holdsReference()) return CGRectNull();
-  return Function<CGRect (*)(CGPDFPageRef, std::int32_t)>("CGPDFPageGetBoxRect")(page(), box);
+  return Function<&os::cg::CGPDFPageGetBoxRect>("CGPDFPageGetBoxRect")(page(), box);
 }
 
 rt::Ref<CGPDFDictionary> CGPDFPage::Dictionary() const {
   if (!holdsReference()) return nullptr;
   return holding<CGPDFDictionary>(
-      Function<os::cg::CGPDFDictionaryRef (*)(CGPDFPageRef)>("CGPDFPageGetDictionary")(page()),
-      this);
+      Function<&os::cg::CGPDFPageGetDictionary>("CGPDFPageGetDictionary")(page()), this);
 }
 
 rt::Ref<CGPDFDocument> CGPDFPage::Document() const {
   if (!holdsReference()) return nullptr;
   return rt::New<CGPDFDocument>(
-      Function<CGPDFDocumentRef (*)(CGPDFPageRef)>("CGPDFPageGetDocument")(page()), false);
+      Function<&os::cg::CGPDFPageGetDocument>("CGPDFPageGetDocument")(page()), false);
 }
 
 CGAffineTransform CGPDFPage::DrawingTransform(std::int32_t box, CGRect rect, std::int32_t rotation,
@@ -172,18 +168,18 @@ CGAffineTransform CGPDFPage::DrawingTransform(std::int32_t box, CGRect rect, std
   if (!holdsReference()) return CGAffineTransformIdentity();
   // Quarter turns to degrees, without overflowing 32 bits.
   const std::int32_t degrees = static_cast<std::int32_t>((std::int64_t{rotation} % 4) * 90);
-  return Function<CGAffineTransform (*)(CGPDFPageRef, std::int32_t, CGRect, std::int32_t, bool)>(
-      "CGPDFPageGetDrawingTransform")(page(), box, rect, degrees, preserveAspectRatio);
+  return Function<&os::cg::CGPDFPageGetDrawingTransform>("CGPDFPageGetDrawingTransform")(
+      page(), box, rect, degrees, preserveAspectRatio);
 }
 
 std::int32_t CGPDFPage::Number() const {
   if (!holdsReference()) return 0;
-  return clamped(Function<std::size_t (*)(CGPDFPageRef)>("CGPDFPageGetPageNumber")(page()));
+  return clamped(Function<&os::cg::CGPDFPageGetPageNumber>("CGPDFPageGetPageNumber")(page()));
 }
 
 std::int32_t CGPDFPage::RotationAngleInDegrees() const {
   if (!holdsReference()) return 0;
-  return Function<std::int32_t (*)(CGPDFPageRef)>("CGPDFPageGetRotationAngle")(page());
+  return Function<&os::cg::CGPDFPageGetRotationAngle>("CGPDFPageGetRotationAngle")(page());
 }
 
 }  // namespace CoreGraphics

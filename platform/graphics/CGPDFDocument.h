@@ -41,6 +41,7 @@ class CGPDFDocument : public CoreFoundation::CFType {
 
  private:
   os::cg::CGPDFDocumentRef document() const { return Ref<os::cg::CGPDFDocument>(this); }
+  template <auto F>
   bool Ask(const char* function) const;
   void Version(std::int32_t& major, std::int32_t& minor) const;
 };

@@ -8,7 +8,7 @@ namespace {
 
 CFTypeRef copyOf(const rt::Ref<CGPath>& path) {
   if (!path) return nullptr;
-  return Function<CGPathRef (*)(CGPathRef)>("CGPathCreateCopy")(Ref<os::cg::CGPath>(path.get()));
+  return Function<&os::cg::CGPathCreateCopy>("CGPathCreateCopy")(Ref<os::cg::CGPath>(path.get()));
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ CFTypeID CGPath::ClassID() {
 
 CGRect CGPath::BoundingBox() const {
   if (!holdsReference()) return CGRectNull();
-  return Function<CGRect (*)(CGPathRef)>("CGPathGetBoundingBox")(path());
+  return Function<&os::cg::CGPathGetBoundingBox>("CGPathGetBoundingBox")(path());
 }
 
 bool CGPath::ContainsPoint(CGPoint point, bool evenOdd) const {
@@ -35,29 +35,29 @@ bool CGPath::ContainsPoint(CGPoint point, CGAffineTransform transform, bool even
 
 bool CGPath::Contains(const CGAffineTransform* transform, CGPoint point, bool evenOdd) const {
   if (!holdsReference()) return false;
-  return Function<bool (*)(CGPathRef, const CGAffineTransform*, CGPoint, bool)>(
-      "CGPathContainsPoint")(path(), transform, point, evenOdd);
+  return Function<&os::cg::CGPathContainsPoint>("CGPathContainsPoint")(path(), transform, point,
+                                                                       evenOdd);
 }
 
 CGPoint CGPath::CurrentPoint() const {
   if (!holdsReference()) return CGPointMake(0, 0);
-  return Function<CGPoint (*)(CGPathRef)>("CGPathGetCurrentPoint")(path());
+  return Function<&os::cg::CGPathGetCurrentPoint>("CGPathGetCurrentPoint")(path());
 }
 
 bool CGPath::Equals(const rt::Ref<CGPath>& other) const {
   if (!holdsReference()) return CoreFoundation::IsNil(other.get());
   if (CoreFoundation::IsNil(other.get())) return false;
-  return Function<bool (*)(CGPathRef, CGPathRef)>("CGPathEqualToPath")(path(), other->path());
+  return Function<&os::cg::CGPathEqualToPath>("CGPathEqualToPath")(path(), other->path());
 }
 
 bool CGPath::IsRect(CGRect& rect) const {
   if (!holdsReference()) return false;
-  return Function<bool (*)(CGPathRef, CGRect*)>("CGPathIsRect")(path(), &rect);
+  return Function<&os::cg::CGPathIsRect>("CGPathIsRect")(path(), &rect);
 }
 
 bool CGPath::IsEmpty() const {
   if (!holdsReference()) return false;
-  return Function<bool (*)(CGPathRef)>("CGPathIsEmpty")(path());
+  return Function<&os::cg::CGPathIsEmpty>("CGPathIsEmpty")(path());
 }
 
 }  // namespace CoreGraphics

@@ -5,9 +5,7 @@ namespace {
 
 CFTypeRef create(void* info, CGRect bounds, CGAffineTransform matrix, double xStep, double yStep,
                  std::int32_t tiling, bool coloured, const CGPatternCallbacks& callbacks) {
-  return Function<os::cg::CGPatternRef (*)(void*, CGRect, CGAffineTransform, os::cg::CGFloat,
-                                           os::cg::CGFloat, std::int32_t, bool,
-                                           const CGPatternCallbacks*)>("CGPatternCreate")(
+  return Function<&os::cg::CGPatternCreate>("CGPatternCreate")(
       info, bounds, matrix, static_cast<os::cg::CGFloat>(xStep),
       static_cast<os::cg::CGFloat>(yStep), tiling, coloured, &callbacks);
 }

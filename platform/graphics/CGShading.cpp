@@ -16,17 +16,16 @@ bool usable(const rt::Ref<CGColorSpace>& space, const rt::Ref<CGFunction>& funct
 CFTypeRef axial(const rt::Ref<CGColorSpace>& space, CGPoint start, CGPoint end,
                 const rt::Ref<CGFunction>& function, bool extendStart, bool extendEnd) {
   if (!usable(space, function)) return nullptr;
-  return Function<CGShadingRef (*)(CGColorSpaceRef, CGPoint, CGPoint, CGFunctionRef, bool, bool)>(
-      "CGShadingCreateAxial")(Ref<os::cg::CGColorSpace>(space.get()), start, end,
-                              Ref<os::cg::CGFunction>(function.get()), extendStart, extendEnd);
+  return Function<&os::cg::CGShadingCreateAxial>("CGShadingCreateAxial")(
+      Ref<os::cg::CGColorSpace>(space.get()), start, end, Ref<os::cg::CGFunction>(function.get()),
+      extendStart, extendEnd);
 }
 
 CFTypeRef radial(const rt::Ref<CGColorSpace>& space, CGPoint start, double startRadius, CGPoint end,
                  double endRadius, const rt::Ref<CGFunction>& function, bool extendStart,
                  bool extendEnd) {
   if (!usable(space, function)) return nullptr;
-  return Function<CGShadingRef (*)(CGColorSpaceRef, CGPoint, CGFloat, CGPoint, CGFloat,
-                                   CGFunctionRef, bool, bool)>("CGShadingCreateRadial")(
+  return Function<&os::cg::CGShadingCreateRadial>("CGShadingCreateRadial")(
       Ref<os::cg::CGColorSpace>(space.get()), start, static_cast<CGFloat>(startRadius), end,
       static_cast<CGFloat>(endRadius), Ref<os::cg::CGFunction>(function.get()), extendStart,
       extendEnd);

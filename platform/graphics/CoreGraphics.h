@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "os/coregraphics/CGGeometry.h"
 #include "os/coregraphics/CoreGraphicsFramework.h"
@@ -31,11 +32,16 @@ rt::Ref<rt::MemoryBlock> CArray(const rt::Ref<rt::Array<CGRect>>& rects);
 // NilObjectException.
 rt::Ref<rt::MemoryBlock> CFloatArray(const rt::Ref<rt::Array<double>>& values);
 
-// A Core Graphics function looked up by name in the Carbon framework at every call.
-template <class F>
-F Function(const std::string& name) {
+// A Core Graphics function looked up by name in the Carbon framework at every call, with the
+// type of its declaration F (Function<&os::cg::CGContextFillPath>("CGContextFillPath")): a
+// changed declaration changes every call site's type with it.
+template <auto F>
+auto Function(const std::string& name) {
+  using Type = decltype(F);
+  static_assert(std::is_pointer_v<Type> && std::is_function_v<std::remove_pointer_t<Type>>,
+                "Function takes the address of a function's declaration");
   os::cg::registerCoreGraphicsFramework();
-  return CoreFoundation::LateBound<F>(name);
+  return CoreFoundation::LateBound<Type>(name);
 }
 
 // The system object a wrapper holds, as its own type; nil for a nil wrapper object.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DstDesignWriter.h"
 #include "os/display/CGDisplay.h"
 #include "previews/DST_Preview.h"
 #include "previews/Globals.h"
@@ -329,6 +330,43 @@ TEST_F(PreviewTest, TheSavedIconIsThePictureTheThumbnailerDrawsAtEverySizeInUse)
       }
     EXPECT_LE(worst, 1);
     EXPECT_GT(inked, 100);
+  }
+}
+
+TEST_F(PreviewTest, ADenseDesignGetsItsIconAtEverySizeInUse) {
+  // 100,000 stitches 40 mm across: its icon was once drawn at 128 pixels and refused at 256,
+  // the size GNOME Files asks for.
+  const std::string path = tree_.path("dense.dst");
+  const std::vector<uint8_t> bytes = dst_writer::disc(100'000, 40);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  std::filesystem::create_directories(tree_.path("cache/thumbnails/large"));
+  preview(path)->SetCustomIcon();
+  for (const char* size : {"normal", "large"})
+    EXPECT_TRUE(std::filesystem::exists(thumbnail(path, size))) << size;
+}
+
+TEST_F(PreviewTest, SavingTheIconForgetsTheDesignsFailedThumbnails) {
+  // A file manager that met the design before it could draw it recorded a failure under the
+  // thumbnail's name, in a folder of its own, and shows the generic icon while it is there.
+  const std::string path = star("star.dst"), other = star("other.dst");
+  const auto failure = [this](const std::string& file, const char* reader) {
+    const std::string normal = thumbnail(file);
+    return tree_.path("cache/thumbnails/fail/") + reader + "/" +
+           std::filesystem::path(normal).filename().string();
+  };
+  for (const char* reader : {"gnome-thumbnail-factory", "another-reader"})
+    for (const std::string& file : {path, other}) {
+      std::filesystem::create_directories(
+          std::filesystem::path(failure(file, reader)).parent_path());
+      std::ofstream(failure(file, reader)) << "failed";
+    }
+  preview(path)->SetCustomIcon();
+  ASSERT_TRUE(std::filesystem::exists(thumbnail(path)));
+  for (const char* reader : {"gnome-thumbnail-factory", "another-reader"}) {
+    EXPECT_FALSE(std::filesystem::exists(failure(path, reader))) << reader;
+    EXPECT_TRUE(std::filesystem::exists(failure(other, reader))) << reader << ": another file's";
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "previews/FT_Embroidery.h"
 #include "previews/FolderScanner.h"
@@ -190,6 +191,85 @@ TEST_F(ScannerTest, ALongWalkHandsOverWhatItFoundEveryTenthOfASecond) {
   for (const Names& batch : window_.batches) found.insert(found.end(), batch.begin(), batch.end());
   EXPECT_EQ(found, all) << "in item order, each design once";
   EXPECT_EQ(Globals::ScannerThreadCount, 0);
+}
+
+// Two folders opened at once, each a long walk: the first hands over as it goes, the second
+// keeps what it finds until the first is done, so neither's designs come between the other's.
+TEST_F(ScannerTest, FoldersScannedAtOnceHandOverWholeInTheOrderTheyCameIn) {
+  Names first, second;
+  for (int i = 10; i < 40; ++i) {
+    first.push_back("flower " + std::to_string(i) + ".dst");
+    second.push_back("leaf " + std::to_string(i) + ".dst");
+    design("flowers/" + first.back());
+    design("leaves/" + second.back());
+  }
+  design("flowers/sub/z.dst");
+  queue(tree_.path("flowers"));
+  queue(tree_.path("leaves"));
+  scheduler_.advance(120ms);
+  ASSERT_EQ(window_.batches.size(), 1u) << "the first folder's first tiles come at once";
+  EXPECT_EQ(window_.batches[0].front(), first.front());
+  scheduler_.advance(30s);
+  Names found;
+  for (const Names& batch : window_.batches) found.insert(found.end(), batch.begin(), batch.end());
+  Names expected = first;
+  expected.insert(expected.end(), second.begin(), second.end());
+  expected.push_back("z.dst");
+  EXPECT_EQ(found, expected) << "each folder whole, in the order the scans were made";
+  EXPECT_EQ(Globals::ScannerThreadCount, 0);
+}
+
+// What happens to a folder while it is walked: renamed, it is followed to its new name (the
+// designs read after, and its sub-folders); emptied, the walk goes on and the window is told what
+// could not be read.
+TEST_F(ScannerTest, AFolderChangedDuringTheScanIsFollowedAndWhatWentIsTold) {
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    Names handedOver;
+    std::vector<std::vector<std::string>> told;
+    const char* where;
+  } cases[] = {
+      {"renamed",
+       [&] { fs::rename(tree_.path("renamed/top"), tree_.path("renamed/moved")); },
+       {"a.dst", "b.dst", "c.dst", "d.dst", "s.dst"},
+       {},
+       "renamed/moved"},
+      {"emptied",
+       [&] {
+         fs::remove(tree_.path("emptied/top/c.dst"));
+         fs::remove(tree_.path("emptied/top/d.dst"));
+         fs::remove_all(tree_.path("emptied/top/sub"));
+       },
+       {"a.dst", "b.dst"},
+       {{tree_.path("emptied/top"), "c.dst", "d.dst"}, {tree_.path("emptied/top/sub")}},
+       "emptied/top"},
+  };
+  for (const auto& c : cases) {
+    const std::string top = std::string(c.change) + "/top/";
+    for (const char* name : {"a.dst", "b.dst", "c.dst", "d.dst"}) design(top + name);
+    design(top + "sub/s.dst");
+    window_.batches.clear();
+    window_.files.clear();
+    window_.unreached.clear();
+    queue(tree_.path(top));
+    scheduler_.advance(8ms);
+    ASSERT_EQ(Globals::ScannerThreadCount, 1) << c.change << ": still walking";
+    c.apply();
+    scheduler_.advance(30s);
+    Names found;
+    for (const Names& batch : window_.batches)
+      found.insert(found.end(), batch.begin(), batch.end());
+    EXPECT_EQ(found, c.handedOver) << c.change;
+    ASSERT_FALSE(window_.files.empty());
+    EXPECT_TRUE(window_.files.back().starts_with(tree_.path(c.where)))
+        << c.change << ": the last design comes from where the folder is now, not "
+        << window_.files.back();
+    std::vector<std::vector<std::string>> told = window_.unreached;
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, c.told) << c.change;
+    EXPECT_EQ(Globals::ScannerThreadCount, 0);
+  }
 }
 
 TEST_F(ScannerTest, TheStopFlagEndsTheWalkAndTheCounterStillReturns) {

@@ -1,14 +1,27 @@
 // TL_Reveal.scpt: shows the file named by its one argument, a colon-separated absolute path,
 // selected in the user's file manager. Asks the desktop's file manager over D-Bus and, when
-// none answers, opens the containing folder with the default handler for folders.
+// none answers, opens the containing folder with the default handler for folders. The activation
+// token it was started with (XDG_ACTIVATION_TOKEN, else DESKTOP_STARTUP_ID) goes to the file
+// manager, so that its window comes forward: as the startup identifier of the D-Bus call, and
+// in the environment of a folder handler started here, which inherits it.
 #include <gio/gio.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "resources/scripts/ScriptArgument.h"
 
 namespace {
+
+// The token this script was started with; empty when none.
+const char* startupToken() {
+  for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    const char* token = std::getenv(name);
+    if (token && *token && g_utf8_validate(token, -1, nullptr)) return token;
+  }
+  return "";
+}
 
 bool showItem(const char* uri) {
   GError* error = nullptr;
@@ -17,8 +30,8 @@ bool showItem(const char* uri) {
     const char* uris[] = {uri, nullptr};
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-        "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+        "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, startupToken()),
+        nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
     g_object_unref(bus);
     if (reply) {
       g_variant_unref(reply);

@@ -1,6 +1,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -23,6 +25,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+void blockUntilReadable(int descriptor) {
+  pollfd watched{descriptor, POLLIN, 0};
+  while (::poll(&watched, 1, -1) < 0 && errno == EINTR) {
+  }
+}
 
 // Names that a command line or a URI could get wrong.
 const std::vector<std::string> kAwkwardNames = {
@@ -76,17 +84,18 @@ std::string unescapedTrashPath(const fs::path& info) {
   return "";
 }
 
-// One run takes the whole selection; a file that cannot go (absent, or no colon path) fails the
-// run without keeping the others from the trash, and is not among those the run tells it moved.
+// One run takes the whole selection, handed over on the script's input; a file that cannot go
+// (absent, or no absolute path) fails the run without keeping the others from the trash, and is
+// told as kept.
 TEST_F(ScriptTest, OneRunMovesEveryFileIntoTheTrashWithItsInfo) {
   const fs::path trash = root_ / "home/.local/share/Trash";
-  std::vector<rt::Variant> params;
+  std::vector<std::string> paths;
   std::vector<fs::path> files;
   for (const std::string& name : kAwkwardNames) {
     files.push_back(makeFile(root_ / "files", name));
-    params.push_back(colonPath(files.back()));
+    paths.push_back(files.back().native());
   }
-  EXPECT_TRUE(rt::ScriptRunner::Run(script("TL_Trash.scpt"), params));
+  EXPECT_EQ(x_Trash(paths), std::vector<bool>(files.size(), true));
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& name = kAwkwardNames[i];
     EXPECT_FALSE(fs::exists(files[i])) << name;
@@ -100,19 +109,58 @@ TEST_F(ScriptTest, OneRunMovesEveryFileIntoTheTrashWithItsInfo) {
   const fs::path before = makeFile(root_ / "files", "before.dst");
   const fs::path after = makeFile(root_ / "files", "after.dst");
   // The run tells which files it moved, and only those.
-  EXPECT_EQ(x_Trash({colonPath(before), colonPath(root_ / "absent"), rt::Variant("/etc/passwd"),
-                     colonPath(after)}),
-            (std::vector<bool>{true, false, false, true}));
+  EXPECT_EQ(
+      x_Trash({before.native(), (root_ / "absent").native(), "Root:etc:passwd", after.native()}),
+      (std::vector<bool>{true, false, false, true}));
   EXPECT_FALSE(fs::exists(before));
   EXPECT_FALSE(fs::exists(after));
   EXPECT_TRUE(fs::exists("/etc/passwd"));
 }
 
+// A selection whose paths together pass the system's limit on a program's arguments still goes
+// in one run, and the answer names each file: moved, or kept.
+TEST_F(ScriptTest, ASelectionBeyondTheArgumentLimitIsTrashedWhole) {
+  const long limit = ::sysconf(_SC_ARG_MAX);
+  ASSERT_GT(limit, 0);
+  // Long paths: folders of long names, one inside the other.
+  fs::path folder = root_ / "files";
+  while (folder.native().size() < 3600) folder /= std::string(200, 'f');
+  fs::create_directories(folder);
+  const std::size_t pathLength = (folder / "design 00000.dst").native().size() + 1;
+  const std::size_t count = static_cast<std::size_t>(limit) / pathLength + 50;
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < count; ++i) {
+    paths.push_back(makeFile(folder, "design " + std::to_string(10000 + i) + ".dst").native());
+  }
+  const std::size_t absent = count / 2;
+  fs::remove(paths[absent]);
+  std::size_t bytes = 0;
+  for (const std::string& path : paths) bytes += path.size() + 1;
+  ASSERT_GT(bytes, static_cast<std::size_t>(limit)) << "more than the arguments can carry";
+
+  std::string told;
+  std::string input;
+  for (const std::string& path : paths) input += path + '\0';
+  EXPECT_FALSE(
+      rt::ScriptRunner::Run(script("TL_Trash.scpt"), {}, &blockUntilReadable, &told, &input))
+      << "one file was kept";
+  std::istringstream lines(told);
+  std::size_t moved = 0, kept = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "kept " + std::to_string(absent + 1)) ++kept;
+    if (line.starts_with("moved ")) ++moved;
+  }
+  EXPECT_EQ(moved, count - 1);
+  EXPECT_EQ(kept, 1u);
+  for (std::size_t i = 0; i < count; ++i) EXPECT_FALSE(fs::exists(paths[i])) << i;
+  EXPECT_TRUE(fs::exists(root_ / "home/.local/share/Trash/files/design 10000.dst"));
+}
+
 TEST_F(ScriptTest, MissingOrFailingScriptsAreReportedNotRaised) {
   EXPECT_FALSE(rt::ScriptRunner::Run(script("TL_Nothing.scpt"), {}));
-  // A file that is not there cannot be trashed; a text that is no colon path is refused.
-  EXPECT_FALSE(rt::ScriptRunner::Run(script("TL_Trash.scpt"), {colonPath(root_ / "absent")}));
-  EXPECT_FALSE(rt::ScriptRunner::Run(script("TL_Trash.scpt"), {rt::Variant("/etc/passwd")}));
+  // A file that is not there cannot be trashed; a text that is no absolute path is refused.
+  EXPECT_EQ(x_Trash({(root_ / "absent").native()}), std::vector<bool>{false});
+  EXPECT_EQ(x_Trash({"Root:etc:passwd", ""}), (std::vector<bool>{false, false}));
   EXPECT_TRUE(fs::exists("/etc/passwd"));
   EXPECT_NO_THROW(x_Reveal({rt::Variant("no colon path")}));
 }
@@ -152,8 +200,7 @@ TEST_F(ScriptTest, TrashOnAReadOnlyFileSystemFailsAndKeepsTheFile) {
   ASSERT_EQ(::mount("brodelle-test", volume.c_str(), "tmpfs", 0, "size=1m"), 0);
   const fs::path file = makeFile(volume, "kept file.dst");
   ASSERT_EQ(::mount(nullptr, volume.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
-  EXPECT_FALSE(rt::ScriptRunner::Run(script("TL_Trash.scpt"), {colonPath(file)}));
-  EXPECT_EQ(x_Trash({colonPath(file)}), std::vector<bool>{false});
+  EXPECT_EQ(x_Trash({file.native()}), std::vector<bool>{false});
   EXPECT_TRUE(fs::exists(file));
   EXPECT_FALSE(fs::exists(root_ / "home/.local/share/Trash/files/kept file.dst"));
   ::umount(volume.c_str());
@@ -188,6 +235,33 @@ TEST_F(ScriptTest, RevealAsksTheFileManagerToShowTheFile) {
     g_free(path);
     EXPECT_TRUE(fs::exists(files[i]));
   }
+}
+
+// The token Brodelle hands the script goes to the file manager as the call's startup identifier,
+// so that its window comes forward: the Wayland token first, else the X11 startup identifier.
+TEST_F(ScriptTest, RevealHandsItsActivationTokenToTheFileManager) {
+  if (!std::getenv("BRODELLE_PRIVATE_BUS")) {
+    runInChild({"dbus-run-session", "--"}, "BRODELLE_PRIVATE_BUS");
+    return;
+  }
+  FakeFileManager manager;
+  ASSERT_TRUE(manager.owned());
+  const fs::path file = makeFile(root_ / "files", "shown.dst");
+  const struct {
+    std::vector<std::string> environment;
+    std::string startupId;
+  } cases[] = {
+      {{"XDG_ACTIVATION_TOKEN=wayland-token", "DESKTOP_STARTUP_ID=x-id_TIME7"}, "wayland-token"},
+      {{"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID=x-id_TIME7"}, "x-id_TIME7"},
+      {{"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}, ""},
+  };
+  std::vector<std::string> expected;
+  for (const auto& t : cases) {
+    x_Reveal({colonPath(file)}, t.environment);
+    expected.push_back(t.startupId);
+  }
+  EXPECT_EQ(manager.startupIds(), expected);
+  EXPECT_EQ(manager.calls().size(), std::size(cases));
 }
 
 }  // namespace

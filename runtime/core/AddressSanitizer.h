@@ -10,3 +10,12 @@
 #define RT_ADDRESS_SANITIZER 1
 #endif
 #endif
+
+// RT_THREAD_SANITIZER likewise, for ThreadSanitizer, which must be told of every fiber.
+#if defined(__SANITIZE_THREAD__)
+#define RT_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define RT_THREAD_SANITIZER 1
+#endif
+#endif

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "os/NoDestructor.h"
 #include "runtime/core/FileType.h"
 
 namespace rt {
@@ -11,7 +12,7 @@ namespace {
 // Never destroyed: types held by static references are freed after static destructors
 // have run, and must still find the list to leave it.
 std::vector<const FileType*>& registered() {
-  static auto* types = new std::vector<const FileType*>();
+  static os::NoDestructor<std::vector<const FileType*>> types;
   return *types;
 }
 

@@ -1,7 +1,9 @@
 #include "runtime/core/FolderItem.h"
 
 #include <fcntl.h>
+#if defined(BRODELLE_HAVE_OPENAT2)
 #include <linux/openat2.h>
+#endif
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -190,7 +192,9 @@ enum class Way {
 
 // False once the system has refused the look-up below as a call (too old a kernel, a sandbox
 // that filters it); the walk by name then does the work.
+#if defined(BRODELLE_HAVE_OPENAT2) && defined(SYS_openat2)
 std::atomic<bool> singleLookUpWorks{true};
+#endif
 
 // One look-up of the whole path that refuses to follow any link: it stops at the first link
 // with ELOOP, at the first missing name with ENOENT or ENOTDIR, and at a name longer than the
@@ -198,6 +202,11 @@ std::atomic<bool> singleLookUpWorks{true};
 // other failure (no search permission, which a security module may judge apart from lstat(),
 // no descriptor left) is left to the walk by name.
 Way wayAtOnce(const std::string& path) {
+#if !defined(BRODELLE_HAVE_OPENAT2) || !defined(SYS_openat2)
+  // Built where the system has no such call: the walk by name does the work.
+  (void)path;
+  return Way::Unknown;
+#else
   if (!singleLookUpWorks.load(std::memory_order_relaxed)) return Way::Unknown;
   open_how how{};
   how.flags = O_PATH | O_CLOEXEC;
@@ -221,6 +230,7 @@ Way wayAtOnce(const std::string& path) {
       }
       return Way::Unknown;
   }
+#endif
 }
 
 // The same with one lstat() per name up to the first missing one. Each leading part is looked
@@ -254,8 +264,10 @@ std::optional<std::string> withoutLinks(std::string& path, bool& linked) {
   return std::move(path);
 }
 
-// The absolute path with every link on the way followed; names from the first one that does
-// not exist are kept as written. Without links on the way, one look-up of the whole path (one
+// The absolute path with every link on the way followed (what std::filesystem::weakly_canonical
+// gives, without its allocations: paths sit under every file the program touches, so a path
+// already normal is only searched, never rebuilt); names from the first one that does not exist
+// are kept as written. Without links on the way, one look-up of the whole path (one
 // lstat() per name up to the first missing one where the system cannot do that); else one
 // stat() for a path that exists, else one per name up to the first missing one, and one
 // realpath() for what exists. The system reads repeated slashes as one, so each leading part

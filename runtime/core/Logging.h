@@ -8,7 +8,8 @@
 
 // "brodelle.runtime": exceptions that nothing handled, helper scripts that failed.
 Q_DECLARE_LOGGING_CATEGORY(lcRuntime)
-// "brodelle.app": start-up failures, programs that could not be launched.
+// "brodelle.app": start-up failures, programs that could not be launched. (The application's
+// "brodelle.keys", off by default, tells each key press the GUI thread takes up: app/KeyLog.)
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
 // "brodelle.grid": one debug line for each paint that shows the grid's view in a new state;
 // off by default.

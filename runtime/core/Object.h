@@ -10,10 +10,12 @@
 
 namespace rt {
 
-// The base of every runtime object: an intrusive reference count. An object is used by one
-// thread at a time: the GUI thread (the runtime's threads are fibers on it), or a worker it
-// handed the object to and does not touch until the work is over, so the count needs no
-// atomics. Objects are made and freed on either, so the list of live objects has a lock.
+// The base of every runtime object: an intrusive reference count. Objects pass between the GUI
+// thread (the runtime's threads are fibers on it) and the worker threads, and a counted
+// reference may be copied or dropped on either side, so the count is atomic: a new reference
+// needs no ordering (its holder already reaches the object), and dropping one is acquire-release,
+// so that every use made through it happens before the delete that the last one brings about.
+// Objects are made and freed on any thread, so the list of live objects has a lock.
 class Object {
  public:
   Object() noexcept { link(); }
@@ -21,11 +23,11 @@ class Object {
   Object& operator=(const Object&) noexcept { return *this; }
   virtual ~Object() { unlink(); }
 
-  void retain() const noexcept { ++count_; }
+  void retain() const noexcept { count_.fetch_add(1, std::memory_order_relaxed); }
   void release() const noexcept {
-    if (--count_ == 0) delete this;
+    if (count_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
   }
-  long refCount() const noexcept { return count_; }
+  long refCount() const noexcept { return count_.load(std::memory_order_relaxed); }
 
   // A number that tells this object from every other made in this run.
   unsigned long long objectID() const noexcept { return id_; }
@@ -58,7 +60,7 @@ class Object {
     --liveObjects_;
   }
 
-  mutable long count_ = 0;
+  mutable std::atomic<long> count_ = 0;
   unsigned long long id_ = 0;
   Object* older_ = nullptr;
   Object* newer_ = nullptr;

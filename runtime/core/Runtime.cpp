@@ -51,9 +51,14 @@ std::uint64_t MemoryUsed() noexcept {
 #if defined(RT_ADDRESS_SANITIZER)
   // The sanitizer's allocator serves the heap; malloc's own statistics stay at zero.
   return __sanitizer_get_current_allocated_bytes();
-#else
+#elif defined(BRODELLE_HAVE_MALLINFO2)
   const struct mallinfo2 info = mallinfo2();
   return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+#else
+  // Before glibc 2.33 the statistics are ints, which wrap past 2 GB.
+  const struct mallinfo info = mallinfo();
+  return static_cast<std::uint64_t>(static_cast<unsigned>(info.uordblks)) +
+         static_cast<std::uint64_t>(static_cast<unsigned>(info.hblkhd));
 #endif
 }
 

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/epoll.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <syslog.h>
@@ -12,10 +13,12 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -77,6 +80,27 @@ class OutputPipe {
   int read_ = -1;
   int write_ = -1;
 };
+
+// A file in memory holding the bytes a script reads on its standard input, at its start; -1 when
+// none could be made.
+int inputFile(const std::string& input) {
+  const int file = ::memfd_create("script-input", MFD_CLOEXEC);
+  if (file < 0) return -1;
+  for (std::size_t written = 0; written < input.size();) {
+    const ssize_t n = ::write(file, input.data() + written, input.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(file);
+      return -1;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::lseek(file, 0, SEEK_SET) != 0) {
+    ::close(file);
+    return -1;
+  }
+  return file;
+}
 
 // A descriptor that becomes readable once `child` has ended, which leaves it to be reaped; -1
 // when none can be had. It is the kernel's process descriptor where there is one (Linux 5.3
@@ -177,6 +201,22 @@ int eitherOf(int ended, int output) {
   return either;
 }
 
+// This process's environment with the changes: "NAME=value" sets, "NAME" clears.
+std::vector<std::string> changedEnvironment(const std::vector<std::string>& changes) {
+  const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view name = nameOf(*entry);
+    const bool changed = std::any_of(changes.begin(), changes.end(),
+                                     [&](const std::string& c) { return nameOf(c) == name; });
+    if (!changed) result.emplace_back(*entry);
+  }
+  for (const std::string& change : changes) {
+    if (change.find('=') != std::string::npos) result.push_back(change);
+  }
+  return result;
+}
+
 }  // namespace
 
 bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>& params) {
@@ -184,7 +224,8 @@ bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>
 }
 
 bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>& params,
-                       const std::function<void(int descriptor)>& wait, std::string* output) {
+                       const std::function<void(int descriptor)>& wait, std::string* output,
+                       const std::string* input, const std::vector<std::string>& environment) {
   const std::string path = script->path().native();
   std::vector<std::string> arguments{path};
   for (const Variant& param : params) arguments.push_back(param.StringValue().bytes());
@@ -192,15 +233,26 @@ bool ScriptRunner::Run(const Ref<FolderItem>& script, const std::vector<Variant>
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
+  const int in = input ? inputFile(*input) : -1;
+  if (input && in < 0) {
+    report(path, std::string("cannot be given its input: ") + std::strerror(errno));
+    return false;
+  }
   OutputPipe pipe(output != nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   pipe.giveTo(actions);
+  if (in >= 0) posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+  std::vector<std::string> variables = changedEnvironment(environment);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_t child = 0;
-  const int spawnError =
-      ::posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawnError = ::posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(),
+                                       environment.empty() ? environ : envp.data());
   posix_spawn_file_actions_destroy(&actions);
   pipe.closeWriteEnd();
+  if (in >= 0) ::close(in);
   if (spawnError) {
     report(path, std::string("cannot be started: ") + std::strerror(spawnError));
     return false;

@@ -23,9 +23,15 @@ class ScriptRunner {
   // then while the others run. When wait() throws (its thread is killed), the script is left
   // to end on its own, and the event loop reaps it then. With output, what the script writes on
   // its standard output is kept there, byte for byte; the descriptor then also turns readable
-  // when output arrives, and wait() is called again.
+  // when output arrives, and wait() is called again. With input, the script reads those bytes
+  // on its standard input (from memory, so no argument limit applies and nothing here waits
+  // for the script to read them); without, it shares ours.
+  // environment changes what the script inherits: "NAME=value" sets a variable, "NAME" alone
+  // clears it.
   static bool Run(const Ref<FolderItem>& script, const std::vector<Variant>& params,
-                  const std::function<void(int descriptor)>& wait, std::string* output = nullptr);
+                  const std::function<void(int descriptor)>& wait, std::string* output = nullptr,
+                  const std::string* input = nullptr,
+                  const std::vector<std::string>& environment = {});
 
  private:
   static void report(const std::string& script, const std::string& problem);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <type_traits>
 
+// Text sits under every file name the program shows, so conversion is kept tight: one loop per
+// pair of encodings, with tables, writing into a stack buffer, and the result allocated once.
 namespace rt {
 
 namespace {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "os/NoDestructor.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/Color.h"
 #include "runtime/core/Exceptions.h"
@@ -23,21 +24,20 @@ namespace {
 // Every host that exists, oldest first; the newest is current. A host being loaded into is
 // current while its plug-in registers. Plug-ins look services up from the render thread too,
 // which may still run while the process ends: the list and the services are never destroyed.
-std::vector<PluginHost*>& liveHosts() {
-  static std::vector<PluginHost*>& hosts = *new std::vector<PluginHost*>;
-  return hosts;
+struct Hosts {
+  std::vector<PluginHost*> live;
+  PluginHost* loading = nullptr;
+};
+os::Guarded<Hosts>& hosts() {
+  static os::NoDestructor<os::Guarded<Hosts>> hosts;
+  return *hosts;
 }
-PluginHost* loadingHost = nullptr;
-std::mutex hostsLock;
 
 // Puts back the host that was being loaded into before, on every way out of a load.
 class LoadingMark {
  public:
   explicit LoadingMark(PluginHost* before) : before_(before) {}
-  ~LoadingMark() {
-    const std::lock_guard lock(hostsLock);
-    loadingHost = before_;
-  }
+  ~LoadingMark() { hosts().lock()->loading = before_; }
   LoadingMark(const LoadingMark&) = delete;
   LoadingMark& operator=(const LoadingMark&) = delete;
 
@@ -46,9 +46,9 @@ class LoadingMark {
 };
 
 PluginHost* currentHost() noexcept {
-  const std::lock_guard lock(hostsLock);
-  if (loadingHost) return loadingHost;
-  return liveHosts().empty() ? nullptr : liveHosts().back();
+  const auto h = hosts().lock();
+  if (h->loading) return h->loading;
+  return h->live.empty() ? nullptr : h->live.back();
 }
 
 template <class T>
@@ -292,9 +292,9 @@ void* address(F* function) {
   return reinterpret_cast<void*>(function);
 }
 
-// Never destroyed: see liveHosts.
+// Never destroyed: see hosts.
 const std::map<std::string, void*>& services() {
-  static const auto& table = *new std::map<std::string, void*>{
+  static const os::NoDestructor<std::map<std::string, void*>> table(std::map<std::string, void*>{
       {"RegisterPluginVersion", address(&registerPluginVersion)},
       {"RuntimeVersion", address(&runtimeVersion)},
       {"PluginRegisterMethod", address(&pluginRegisterMethod)},
@@ -321,8 +321,8 @@ const std::map<std::string, void*>& services() {
       {"RuntimeArrayCreateSingleDimBoundedArray",
        address(&runtimeArrayCreateSingleDimBoundedArray)},
       {"JobShouldStop", address(&jobShouldStop)},
-  };
-  return table;
+  });
+  return *table;
 }
 
 void* resolve(const char* name) noexcept {
@@ -349,13 +349,11 @@ std::vector<PluginProperty> readProperties(const PluginPropertyDefinition* table
 }  // namespace
 
 PluginHost::PluginHost() {
-  const std::lock_guard lock(hostsLock);
-  liveHosts().push_back(this);
+  hosts().lock()->live.push_back(this);
 }
 
 PluginHost::~PluginHost() {
-  const std::lock_guard lock(hostsLock);
-  std::erase(liveHosts(), this);
+  std::erase(hosts().lock()->live, this);
 }
 
 PluginHost& PluginHost::current() {
@@ -374,10 +372,7 @@ std::int32_t PluginHost::load(const std::string& path) {
   auto entry = reinterpret_cast<PluginEntryPoint>(dlsym(module, PLUGIN_ENTRY_POINT_NAME));
   if (!entry) throw FunctionNotFoundException(PLUGIN_ENTRY_POINT_NAME " in " + path);
   PluginHost* before = nullptr;
-  {
-    const std::lock_guard lock(hostsLock);
-    before = std::exchange(loadingHost, this);
-  }
+  { before = std::exchange(hosts().lock()->loading, this); }
   // An entry point that throws must not leave this host current for every later lookup.
   const LoadingMark mark(before);
   return entry(resolver());

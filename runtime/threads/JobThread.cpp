@@ -17,14 +17,44 @@ constexpr int kLongestWaitMs = 60 * 60 * 1000;
 
 }  // namespace
 
+struct JobThread::Core {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<std::shared_ptr<Job>> queue;
+  std::shared_ptr<Job> running;
+  // Jobs that have come back, let go on the GUI thread by the queued call.
+  std::vector<std::shared_ptr<Job>> ended;
+  bool stopping = false;
+  bool gone = false;  // the thread has left serve()
+  // The object the wake-ups are queued to; null once the JobThread is going.
+  QObject* waker = nullptr;
+  JobThread* owner = nullptr;
+};
+
+namespace {
+
+// The shared parts of the threads left running at their JobThread's end: never destroyed, so
+// such a thread finds all it uses until the process ends, and the leak checker sees it held.
+std::vector<std::shared_ptr<void>>& leftRunning() {
+  static auto* kept = new std::vector<std::shared_ptr<void>>;
+  return *kept;
+}
+
+std::mutex& leftRunningLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
+}  // namespace
+
 thread_local const JobThread::Job* JobThread::serving_ = nullptr;
 
-// On every way out of a wait, the unwinding of a cooperative thread included, the job no
-// longer refers to the caller's stack.
+// On every way out of a wait, the unwinding of a cooperative thread included, the caller stops
+// waiting on the job, without waiting for it.
 class JobThread::Withdrawal {
  public:
   Withdrawal(JobThread& owner, Job& job) : owner_(owner), job_(job) {}
-  ~Withdrawal() { owner_.withdraw(job_); }
+  ~Withdrawal() { owner_.abandon(job_); }
   Withdrawal(const Withdrawal&) = delete;
   Withdrawal& operator=(const Withdrawal&) = delete;
 
@@ -33,18 +63,41 @@ class JobThread::Withdrawal {
   Job& job_;
 };
 
-JobThread::JobThread() : waker_(std::make_unique<QObject>()), thread_([this] { serve(); }) {}
+JobThread::JobThread() : core_(std::make_shared<Core>()), waker_(std::make_unique<QObject>()) {
+  core_->waker = waker_.get();
+  core_->owner = this;
+  thread_ = std::thread([core = core_] { serve(core); });
+}
 
 JobThread::~JobThread() {
+  std::vector<std::shared_ptr<Job>> dropped;
+  bool gone = false;
   {
-    const std::lock_guard lock(lock_);
-    stopping_ = true;
-    for (Job* job : queue_) job->state = State::dropped;
-    queue_.clear();
-    if (running_) running_->stop = true;
+    std::unique_lock lock(core_->lock);
+    core_->stopping = true;
+    core_->waker = nullptr;
+    core_->owner = nullptr;
+    for (auto& job : core_->queue) job->state = State::dropped;
+    dropped.assign(core_->queue.begin(), core_->queue.end());
+    core_->queue.clear();
+    if (core_->running) core_->running->stop = true;
+    core_->changed.notify_all();
+    gone = core_->changed.wait_for(lock, kEndWait, [this] { return core_->gone; });
   }
-  changed_.notify_all();
-  thread_.join();
+  if (gone) {
+    thread_.join();
+    return;
+  }
+  // Blocked where no stop request reaches (a read of a file system that does not answer): the
+  // thread keeps its shared part for good and ends with the process.
+  thread_.detach();
+  const std::lock_guard lock(leftRunningLock());
+  leftRunning().push_back(core_);
+}
+
+bool JobThread::anyLeftRunning() {
+  const std::lock_guard lock(leftRunningLock());
+  return !leftRunning().empty();
 }
 
 bool JobThread::shouldStop() noexcept {
@@ -54,29 +107,30 @@ bool JobThread::shouldStop() noexcept {
   return job->budget && std::chrono::steady_clock::now() - job->started >= *job->budget;
 }
 
-void JobThread::await(Job& job) {
+void JobThread::await(const std::shared_ptr<Job>& job) {
   Scheduler* scheduler = Scheduler::currentOrNull();
-  job.waiter = scheduler ? scheduler->currentThread() : nullptr;
+  job->waiter = scheduler ? scheduler->currentThread() : nullptr;
   submit(job);
-  const Withdrawal withdrawal(*this, job);
-  waitUntilOver(job);
-  if (job.withdrawn) throw JobWithdrawn{};
-  if (job.state == State::dropped) throw RuntimeException("The job thread has stopped.");
+  const Withdrawal withdrawal(*this, *job);
+  waitUntilOver(*job);
+  if (job->withdrawn) throw JobWithdrawn{};
+  if (job->state == State::dropped) throw RuntimeException("The job thread has stopped.");
 }
 
-void JobThread::submit(Job& job) {
+void JobThread::submit(const std::shared_ptr<Job>& job) {
   {
-    const std::lock_guard lock(lock_);
-    if (stopping_) throw RuntimeException("The job thread has stopped.");
-    queue_.push_back(&job);
+    const std::lock_guard lock(core_->lock);
+    if (core_->stopping) throw RuntimeException("The job thread has stopped.");
+    core_->queue.push_back(job);
   }
-  changed_.notify_all();
+  core_->changed.notify_all();
 }
 
 void JobThread::waitUntilOver(Job& job) {
   if (!job.waiter) {
-    std::unique_lock lock(lock_);
-    changed_.wait(lock, [&job] { return job.state == State::done || job.state == State::dropped; });
+    std::unique_lock lock(core_->lock);
+    core_->changed.wait(lock,
+                        [&job] { return job.state == State::done || job.state == State::dropped; });
     return;
   }
   waiting_.push_back(&job);
@@ -87,11 +141,11 @@ void JobThread::waitUntilOver(Job& job) {
   job.scheduler->addRoundLook(&job, [this, &job] {
     if (over(job)) job.waiter->Sleep(0);
   });
-  while (!over(job)) job.waiter->Sleep(kLongestWaitMs);
+  while (!job.withdrawn && !over(job)) job.waiter->Sleep(kLongestWaitMs);
 }
 
 bool JobThread::over(const Job& job) {
-  const std::lock_guard lock(lock_);
+  const std::lock_guard lock(core_->lock);
   return job.state == State::done || job.state == State::dropped;
 }
 
@@ -99,70 +153,72 @@ void JobThread::withdraw(const Thread& waiter) {
   for (Job* job : waiting_) {
     if (job->waiter != &waiter || job->withdrawn) continue;
     job->withdrawn = true;
-    bool dropped = false;
     {
-      const std::lock_guard lock(lock_);
+      const std::lock_guard lock(core_->lock);
       if (job->state == State::queued) {
-        std::erase(queue_, job);
+        std::erase_if(core_->queue, [job](const auto& queued) { return queued.get() == job; });
         job->state = State::dropped;
-        dropped = true;
       } else if (job->state == State::running) {
         job->stop = true;
       }
     }
-    // A running job wakes its waiter when it ends, soon.
-    if (dropped) job->waiter->Sleep(0);
+    // The waiter leaves at once, leaving a running job to end by itself.
+    job->waiter->Sleep(0);
   }
 }
 
-void JobThread::withdraw(Job& job) noexcept {
+void JobThread::abandon(Job& job) noexcept {
   std::erase(waiting_, &job);
   if (job.scheduler) job.scheduler->removeRoundLook(&job);
-  std::unique_lock lock(lock_);
+  const std::lock_guard lock(core_->lock);
   if (job.state == State::queued) {
-    std::erase(queue_, &job);
+    std::erase_if(core_->queue, [&job](const auto& queued) { return queued.get() == &job; });
     job.state = State::dropped;
   } else if (job.state == State::running) {
     job.stop = true;  // nobody waits for its answer any more
   }
-  changed_.wait(lock, [&job] { return job.state != State::running; });
 }
 
 void JobThread::wakeWaiters() {
   std::vector<Thread*> woken;
+  std::vector<std::shared_ptr<Job>> ended;
   {
-    const std::lock_guard lock(lock_);
+    const std::lock_guard lock(core_->lock);
+    ended.swap(core_->ended);
     for (const Job* job : waiting_) {
       if (job->state == State::done || job->state == State::dropped) woken.push_back(job->waiter);
     }
   }
+  ended.clear();  // here, on the GUI thread: what an abandoned job owned goes with it
   for (Thread* thread : woken) thread->Sleep(0);
 }
 
-void JobThread::serve() {
-  std::unique_lock lock(lock_);
+void JobThread::serve(const std::shared_ptr<Core>& core) {
+  std::unique_lock lock(core->lock);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (stopping_) return;
-    Job* job = queue_.front();
-    queue_.pop_front();
+    core->changed.wait(lock, [&core] { return core->stopping || !core->queue.empty(); });
+    if (core->stopping) break;
+    std::shared_ptr<Job> job = std::move(core->queue.front());
+    core->queue.pop_front();
     job->state = State::running;
     job->started = std::chrono::steady_clock::now();
-    running_ = job;
-    const bool waited = job->waiter != nullptr;
+    core->running = job;
     lock.unlock();
-    serving_ = job;
-    job->work();  // a packaged task: it keeps what the job throws for the caller
+    serving_ = job.get();
+    job->work();  // keeps what the job throws for the caller
     serving_ = nullptr;
     lock.lock();
     job->state = State::done;
-    running_ = nullptr;
-    changed_.notify_all();
-    // The job may be gone from here on: its caller no longer waits.
-    if (waited)
+    core->running = nullptr;
+    // Let go on the GUI thread, by its waiter or the queued call, never here.
+    core->ended.push_back(std::move(job));
+    core->changed.notify_all();
+    if (core->waker)
       QMetaObject::invokeMethod(
-          waker_.get(), [this] { wakeWaiters(); }, Qt::QueuedConnection);
+          core->waker, [owner = core->owner] { owner->wakeWaiters(); }, Qt::QueuedConnection);
   }
+  core->gone = true;
+  core->changed.notify_all();
 }
 
 }  // namespace rt

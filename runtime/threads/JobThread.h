@@ -4,13 +4,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <functional>
-#include <future>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -31,54 +31,69 @@ struct JobWithdrawn {};
 // job ends (a call queued to the GUI thread when it ends starts one when the event loop is idle);
 // the main context blocks. The job's result, or its exception, comes back to the caller.
 //
+// A job owns what it works on: run() keeps a copy of the callable, so a job captures by value
+// (counted references, paths), never the caller's locals. A cooperative caller that stops
+// waiting (its job withdrawn, its stack unwinding) leaves at once, whatever the job is doing,
+// even blocked in the kernel: the job is abandoned, keeps its inputs until it returns, and its
+// result is dropped then. Nothing a job owns is ever let go on the job's thread: the job is
+// destroyed on the thread that made the JobThread, once both it is over and nobody waits on it.
+//
 // A long job asks shouldStop() between batches of its work and ends early when it answers true:
-// when its time is up, when its caller has gone, when it was withdrawn or the thread is ending.
+// when its time is up, when it was withdrawn or abandoned, or when the thread is ending.
 //
-// Runtime objects are not made for two threads at once: a job must only use what its caller
-// prepared for it and holds, untouched, until the job is over, and must not retain or release
-// anything the GUI thread shares. Every caller waits until its job has finished or has been
-// taken off the queue, even while its stack unwinds, so a job may refer to the caller's locals.
+// Runtime objects are not made for two threads at once: a job only uses what it owns and
+// what its caller leaves untouched meanwhile, and retains or releases nothing the GUI thread
+// shares.
 //
-// Make it on the GUI thread, and destroy it there once no caller can be waiting (after the
-// scheduler's threads are gone): queued jobs are dropped, the running one is asked to stop and
-// the thread is joined.
+// Make it on the GUI thread and destroy it there: queued jobs are dropped, the running one is
+// asked to stop, and the thread is joined when it ends within a short bound. A thread still
+// busy then (a read blocked in the kernel) is left to end with the process, keeping everything
+// it can reach.
 class JobThread {
  public:
   using Duration = std::chrono::steady_clock::duration;
+
+  // How long destruction waits for the thread to end before leaving it to the process's end.
+  static constexpr std::chrono::milliseconds kEndWait{200};
 
   JobThread();
   ~JobThread();
   JobThread(const JobThread&) = delete;
   JobThread& operator=(const JobThread&) = delete;
 
-  // Runs job() on the thread and answers its result; rethrows what it threw. With a time
-  // budget, shouldStop() answers true to the job once it has run that long. Raises
-  // RuntimeException when the thread stopped before the job ran, and JobWithdrawn when the job
-  // was withdrawn.
+  // Runs a copy of job (moved in when an rvalue) on the thread and answers its result; rethrows
+  // what it threw. With a time budget, shouldStop() answers true to the job once it has run
+  // that long. Raises RuntimeException when the thread stopped before the job ran, and
+  // JobWithdrawn when the job was withdrawn.
   template <class F>
-  std::invoke_result_t<F&> run(F&& job, std::optional<Duration> budget = std::nullopt) {
-    std::packaged_task<std::invoke_result_t<F&>()> task(std::ref(job));
-    auto result = task.get_future();
-    Job entry;
-    entry.work = [&task] { task(); };
-    entry.budget = budget;
-    await(entry);
-    return result.get();
+  auto run(F&& job, std::optional<Duration> budget = std::nullopt) {
+    using Fn = std::decay_t<F>;
+    using Result = std::invoke_result_t<Fn&>;
+    static_assert(!std::is_reference_v<Result>, "a job answers a value, not a reference");
+    auto task = std::make_shared<Task<Fn, Result>>(std::forward<F>(job));
+    task->budget = budget;
+    await(task);
+    return task->take();
   }
 
   // Withdraws the job the cooperative thread `waiter` waits for, if any: a queued one is taken
-  // off the queue, a running one is asked to stop; either way the waiter's run() raises
-  // JobWithdrawn. GUI thread only.
+  // off the queue, a running one is asked to stop and abandoned; either way the waiter wakes
+  // and its run() raises JobWithdrawn, without waiting for the job. GUI thread only.
   void withdraw(const Thread& waiter);
 
   // Whether the job running on the calling thread should end now; false outside a job.
   static bool shouldStop() noexcept;
 
+  // Whether a job thread was left running at its end: what its job can reach (the engine's
+  // plug-in among it) must then stay until the process ends.
+  static bool anyLeftRunning();
+
  private:
   enum class State { queued, running, done, dropped };
   struct Job {
-    std::function<void()> work;
-    State state = State::queued;
+    virtual ~Job() = default;
+    virtual void work() noexcept = 0;
+    State state = State::queued;  // under the lock
     std::optional<Duration> budget;
     std::chrono::steady_clock::time_point started;
     std::atomic<bool> stop = false;
@@ -87,25 +102,50 @@ class JobThread {
     Scheduler* scheduler = nullptr;  // the waiter's, while it looks at the job every round
     bool withdrawn = false;
   };
+  template <class Fn, class Result>
+  struct Task final : Job {
+    explicit Task(Fn&& f) : fn(std::move(f)) {}
+    explicit Task(const Fn& f) : fn(f) {}
+    void work() noexcept override {
+      try {
+        if constexpr (std::is_void_v<Result>)
+          fn();
+        else
+          result.emplace(fn());
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    Result take() {
+      if (failure) std::rethrow_exception(failure);
+      if constexpr (std::is_void_v<Result>)
+        return;
+      else
+        return std::move(*result);
+    }
+    Fn fn;
+    std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> result{};
+    std::exception_ptr failure;
+  };
+  // What the operating-system thread shares with this object; the thread keeps it alive, so a
+  // thread left running at the end still has it.
+  struct Core;
   class Withdrawal;
 
-  void await(Job& job);
-  void submit(Job& job);
+  void await(const std::shared_ptr<Job>& job);
+  void submit(const std::shared_ptr<Job>& job);
   void waitUntilOver(Job& job);
   bool over(const Job& job);
-  // Takes a queued job off the queue, or asks a running one to stop and waits for it to end.
-  void withdraw(Job& job) noexcept;
+  // Stops waiting on the job: a queued one is taken off the queue, a running one is asked to
+  // stop and left to end by itself.
+  void abandon(Job& job) noexcept;
   void wakeWaiters();
-  void serve();
+  static void serve(const std::shared_ptr<Core>& core);
 
   // The job this operating-system thread runs now, if it is a job thread's.
   static thread_local const Job* serving_;
 
-  std::mutex lock_;
-  std::condition_variable changed_;
-  std::deque<Job*> queue_;
-  Job* running_ = nullptr;
-  bool stopping_ = false;
+  std::shared_ptr<Core> core_;
   // The jobs cooperative threads wait for; GUI thread only.
   std::vector<Job*> waiting_;
   // Lives on the GUI thread: the calls that wake the waiters are queued to it, and go with it.

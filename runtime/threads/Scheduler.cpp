@@ -4,11 +4,16 @@
 #include <algorithm>
 #include <boost/context/protected_fixedsize_stack.hpp>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #if defined(RT_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
+#endif
+#if defined(RT_THREAD_SANITIZER)
+#include <sanitizer/tsan_interface.h>
 #endif
 
 #include "runtime/core/Exceptions.h"
@@ -42,53 +47,122 @@ Clock::Time sliceOf(int priority) {
   return Scheduler::SliceUnit * std::max(priority, 1);
 }
 
-#if defined(RT_ADDRESS_SANITIZER)
-// Fiber stacks for a sanitizer build: a fresh stack may sit where an earlier one left stale
-// poisoning. The leak checker scans each stack as a root while it lives: a parked thread's
-// locals are still held when the process ends from inside the event loop.
-class AnnotatedStack {
+// A thread's stack, made the same way in every build: a fixed mapping with a guard page below it.
+// Only the sanitizers' bookkeeping differs. The address sanitizer's marks are cleared over the
+// whole stack both when it is made and when it is handed back: its runtime does not see the
+// unmapping, so a later mapping at the same address (a display server's shared-memory buffer,
+// say) would otherwise meet the redzones of frames that never returned. The leak checker scans
+// each stack as a root while it lives: a parked thread's locals are still held when the process
+// ends from inside the event loop.
+class FiberStack {
  public:
   boost::context::stack_context allocate() {
     boost::context::stack_context stack = inner_.allocate();
+#if defined(RT_ADDRESS_SANITIZER)
     void* bottom = static_cast<char*>(stack.sp) - stack.size;
     ASAN_UNPOISON_MEMORY_REGION(bottom, stack.size);
     __lsan_register_root_region(bottom, stack.size);
+#endif
     return stack;
   }
   void deallocate(boost::context::stack_context& stack) noexcept {
-    __lsan_unregister_root_region(static_cast<char*>(stack.sp) - stack.size, stack.size);
+#if defined(RT_ADDRESS_SANITIZER)
+    void* bottom = static_cast<char*>(stack.sp) - stack.size;
+    __lsan_unregister_root_region(bottom, stack.size);
+    ASAN_UNPOISON_MEMORY_REGION(bottom, stack.size);
+#endif
     inner_.deallocate(stack);
   }
 
  private:
   boost::context::protected_fixedsize_stack inner_{Scheduler::StackSize};
 };
+
+// Each switch between stacks is announced to the sanitizer that keeps track of them: before it,
+// the stack (ASan) or the fiber (TSan) entered; after it, ASan's end of the switch. TSan hears of
+// the way back to the main context on the main context itself, once the jump has returned: a
+// fiber that ends leaves through frames that must not be counted against the main context.
+#if defined(RT_ADDRESS_SANITIZER)
 #define RT_START_SWITCH(fake, bottom, size) __sanitizer_start_switch_fiber(fake, bottom, size)
 #define RT_FINISH_SWITCH(fake, bottom, size) __sanitizer_finish_switch_fiber(fake, bottom, size)
+#else
+#define RT_START_SWITCH(fake, bottom, size) (void)(fake)
+#define RT_FINISH_SWITCH(fake, bottom, size) (void)(fake)
+#endif
+
+#if defined(RT_THREAD_SANITIZER)
+void* newTsanFiber() {
+  return __tsan_create_fiber(0);
+}
+void enterTsanFiber(void* fiber) {
+  __tsan_switch_to_fiber(fiber, 0);
+}
+void destroyTsanFiber(void*& fiber) {
+  if (fiber) __tsan_destroy_fiber(std::exchange(fiber, nullptr));
+}
+// On the main context, after a jump back from a fiber's stack.
+void backOnTsanFiber(void* main) {
+  if (__tsan_get_current_fiber() != main) __tsan_switch_to_fiber(main, 0);
+}
+void* currentTsanFiber() {
+  return __tsan_get_current_fiber();
+}
+#else
+void* newTsanFiber() {
+  return nullptr;
+}
+void enterTsanFiber(void*) {}
+void destroyTsanFiber(void*&) {}
+void backOnTsanFiber(void*) {}
+void* currentTsanFiber() {
+  return nullptr;
+}
+#endif
 
 // Runs `step`, which enters the stack [bottom, bottom + size) and comes back by the fiber library
 // alone (making a fiber, destroying one that never ran): a switch there, and one back to this
-// stack, announced as a switch to itself so that the sanitizer has its bounds again.
+// stack, announced as a switch to itself so that the address sanitizer has its bounds again.
 template <typename Step>
-void visitStack(const void* bottom, std::size_t size, Step&& step) {
+void visitStack([[maybe_unused]] const void* bottom, [[maybe_unused]] std::size_t size,
+                void* tsanFiber, Step&& step) {
+  void* const tsanMain = currentTsanFiber();
+#if defined(RT_ADDRESS_SANITIZER)
   void* fake = nullptr;
   __sanitizer_start_switch_fiber(&fake, bottom, size);
+#endif
+  enterTsanFiber(tsanFiber);
   step();
+  backOnTsanFiber(tsanMain);
+#if defined(RT_ADDRESS_SANITIZER)
   const void* ownBottom = nullptr;
   std::size_t ownSize = 0;
   __sanitizer_finish_switch_fiber(fake, &ownBottom, &ownSize);
   __sanitizer_start_switch_fiber(&fake, ownBottom, ownSize);
   __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
-}
-#else
-#define RT_START_SWITCH(fake, bottom, size) (void)(fake)
-#define RT_FINISH_SWITCH(fake, bottom, size) (void)(fake)
-
-template <typename Step>
-void visitStack(const void*, std::size_t, Step&& step) {
-  step();
-}
 #endif
+}
+
+// The Qt dispatch depth of the context now running on this OS thread: the main context's own,
+// or that of the cooperative thread the scheduler has switched to.
+thread_local int mainDispatchDepth = 0;
+thread_local int* runningDispatchDepth = nullptr;
+
+int& dispatchDepth() {
+  return runningDispatchDepth ? *runningDispatchDepth : mainDispatchDepth;
+}
+
+// While a thread's stack is entered, its own dispatch depth counts.
+class EnteredContext {
+ public:
+  explicit EnteredContext(int& depth) noexcept
+      : saved_(std::exchange(runningDispatchDepth, &depth)) {}
+  ~EnteredContext() { runningDispatchDepth = saved_; }
+  EnteredContext(const EnteredContext&) = delete;
+  EnteredContext& operator=(const EnteredContext&) = delete;
+
+ private:
+  int* saved_;
+};
 
 }  // namespace
 
@@ -157,6 +231,7 @@ Scheduler* Scheduler::currentOrNull() noexcept {
 void Scheduler::yieldToNextThread() {
   if (unwinding_) return;
   if (current_) {
+    refuseBeneathDispatch();
     ready_.push_back(current_);
     switchToMain();
   } else {
@@ -168,6 +243,8 @@ void Scheduler::yieldPoint() {
   if (unwinding_) return;
   const Clock::Time now = clock_.now();
   if (current_) {
+    // Beneath a Qt dispatch a loop's yield point only lets its slice run long.
+    if (current_->dispatchDepth_ > 0) return;
     if (now - sliceStart_ >= sliceOf(current_->priority_)) yieldToNextThread();
   } else if (now - mainSliceStart_ >= sliceOf(Thread::DefaultPriority)) {
     runRound();
@@ -207,7 +284,7 @@ void Scheduler::advance(Clock::Time by) {
   runUntilIdle();
 }
 
-// Every switch between stacks is announced to the address sanitizer, the library's own ones
+// Every switch between stacks is announced to the sanitizer of the build, the library's own ones
 // included: making a fiber enters its stack once, to set up its entry. The frames the library
 // keeps on a fiber's stack (its entry, the call of the body) are made inside such a switch, so
 // they take no memory from a fake stack (the one of the context that made the fiber could be gone
@@ -226,21 +303,17 @@ void Scheduler::start(Thread& thread) {
     RT_START_SWITCH(nullptr, mainStackBottom_, mainStackSize_);
     return std::move(main_);
   };
-#if defined(RT_ADDRESS_SANITIZER)
-  AnnotatedStack stack;
+  FiberStack stack;
   const boost::context::stack_context context = stack.allocate();
   thread.stackBottom_ = static_cast<char*>(context.sp) - context.size;
   thread.stackSize_ = context.size;
   thread.entered_ = false;
-  visitStack(thread.stackBottom_, thread.stackSize_, [&] {
+  thread.tsanFiber_ = newTsanFiber();
+  visitStack(thread.stackBottom_, thread.stackSize_, thread.tsanFiber_, [&] {
     thread.fiber_ = boost::context::fiber(
         std::allocator_arg, boost::context::preallocated(context.sp, context.size, context),
         std::move(stack), std::move(body));
   });
-#else
-  thread.fiber_ = boost::context::fiber(
-      std::allocator_arg, boost::context::protected_fixedsize_stack(StackSize), std::move(body));
-#endif
   thread.scheduler_ = this;
   thread.state_ = Thread::Running;
   live_.emplace_back(&thread);
@@ -252,6 +325,7 @@ void Scheduler::sleep(Thread& thread, Clock::Time duration) {
   if (unwinding_) return;
   if (&thread == current_) {
     if (duration <= Clock::Time{0}) return yieldToNextThread();
+    refuseBeneathDispatch();
     park(thread, clock_.now() + duration);
     switchToMain();
     return;
@@ -337,12 +411,21 @@ void Scheduler::wakeDueSleepers() {
 void Scheduler::resume(Thread& thread) {
   current_ = &thread;
   sliceStart_ = clock_.now();
-  [[maybe_unused]] void* fake = nullptr;
-  RT_START_SWITCH(&fake, thread.stackBottom_, thread.stackSize_);
-  thread.fiber_ = std::move(thread.fiber_).resume();
-  RT_FINISH_SWITCH(fake, nullptr, nullptr);
+  {
+    const EnteredContext entered(thread.dispatchDepth_);
+    mainTsanFiber_ = currentTsanFiber();
+    [[maybe_unused]] void* fake = nullptr;
+    RT_START_SWITCH(&fake, thread.stackBottom_, thread.stackSize_);
+    enterTsanFiber(thread.tsanFiber_);
+    thread.fiber_ = std::move(thread.fiber_).resume();
+    backOnTsanFiber(mainTsanFiber_);
+    RT_FINISH_SWITCH(fake, nullptr, nullptr);
+  }
   current_ = nullptr;
-  if (!thread.fiber_) finish(thread);
+  if (!thread.fiber_) {
+    destroyTsanFiber(thread.tsanFiber_);
+    finish(thread);
+  }
 }
 
 void Scheduler::runBody(Thread& thread) {
@@ -366,31 +449,33 @@ void Scheduler::finish(Thread& thread) {
   if (failure) reportUnhandled(failure);
 }
 
-void Scheduler::enterFiber([[maybe_unused]] Thread& thread) {
-#if defined(RT_ADDRESS_SANITIZER)
+void Scheduler::enterFiber(Thread& thread) {
   RT_FINISH_SWITCH(nullptr, &mainStackBottom_, &mainStackSize_);
   thread.entered_ = true;
-#endif
 }
 
 void Scheduler::destroyFiber(Thread& thread) {
-#if defined(RT_ADDRESS_SANITIZER)
-  // A fiber that never ran unwinds inside the fiber library alone.
+  const EnteredContext entered(thread.dispatchDepth_);
   if (!thread.entered_) {
-    visitStack(thread.stackBottom_, thread.stackSize_,
+    // A fiber that never ran unwinds inside the fiber library alone.
+    visitStack(thread.stackBottom_, thread.stackSize_, thread.tsanFiber_,
                [&thread] { thread.fiber_ = boost::context::fiber(); });
-    return;
+  } else {
+    mainTsanFiber_ = currentTsanFiber();
+    [[maybe_unused]] void* fake = nullptr;
+    RT_START_SWITCH(&fake, thread.stackBottom_, thread.stackSize_);
+    enterTsanFiber(thread.tsanFiber_);
+    thread.fiber_ = boost::context::fiber();
+    backOnTsanFiber(mainTsanFiber_);
+    RT_FINISH_SWITCH(fake, nullptr, nullptr);
   }
-#endif
-  [[maybe_unused]] void* fake = nullptr;
-  RT_START_SWITCH(&fake, thread.stackBottom_, thread.stackSize_);
-  thread.fiber_ = boost::context::fiber();
-  RT_FINISH_SWITCH(fake, nullptr, nullptr);
+  destroyTsanFiber(thread.tsanFiber_);
 }
 
 void Scheduler::switchToMain() {
   [[maybe_unused]] void* fake = nullptr;
   RT_START_SWITCH(&fake, mainStackBottom_, mainStackSize_);
+  enterTsanFiber(mainTsanFiber_);
   try {
     main_ = std::move(main_).resume();
   } catch (const boost::context::detail::forced_unwind&) {
@@ -398,6 +483,29 @@ void Scheduler::switchToMain() {
     throw;
   }
   RT_FINISH_SWITCH(fake, &mainStackBottom_, &mainStackSize_);
+}
+
+void Scheduler::refuseBeneathDispatch() const {
+  if (current_ && current_->dispatchDepth_ > 0) {
+    throw RuntimeException(
+        "A thread cannot yield inside an event handler or a callback: the handler must return "
+        "first.");
+  }
+}
+
+QtDispatchScope::QtDispatchScope() noexcept : depth_(&dispatchDepth()) {
+  ++*depth_;
+}
+
+QtDispatchScope::~QtDispatchScope() {
+  --*depth_;
+}
+
+void requireMainContext(const char* what) {
+  Scheduler* scheduler = Scheduler::currentOrNull();
+  if (scheduler && scheduler->currentThread()) {
+    throw RuntimeException(std::string(what) + " runs on the main context only, not on a thread.");
+  }
 }
 
 void Scheduler::park(Thread& thread, Clock::Time wakeAt) {

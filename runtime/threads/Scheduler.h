@@ -106,6 +106,7 @@ class Scheduler {
   void enterFiber(Thread& thread);
   void destroyFiber(Thread& thread);
   void park(Thread& thread, Clock::Time wakeAt);
+  void refuseBeneathDispatch() const;
   bool hasDueWork() const;
   std::optional<Clock::Time> nextDeadline() const;
   void reschedule();
@@ -128,11 +129,34 @@ class Scheduler {
   Clock::Time mainSliceStart_{0};
   int depth_ = 0;  // passes and rounds under way on the main context
   bool unwinding_ = false;
+  void* mainTsanFiber_ = nullptr;  // the main context, to the thread sanitizer
 #if defined(RT_ADDRESS_SANITIZER)
   const void* mainStackBottom_ = nullptr;
   std::size_t mainStackSize_ = 0;
 #endif
 };
+
+// Marks a Qt dispatch under way on the running context (an event delivered, a signal's or a
+// callback's handler run) for its lifetime. A cooperative thread never switches away beneath
+// one: unwinding it from there, were it killed, would pass through Qt's frames, which do not
+// allow exceptions. Its explicit yields (YieldToNextThread, Sleep) raise RuntimeException there,
+// and its yield points do not switch. The main context is not held back: its yields run the
+// threads on their own stacks.
+class QtDispatchScope {
+ public:
+  QtDispatchScope() noexcept;
+  ~QtDispatchScope();
+  QtDispatchScope(const QtDispatchScope&) = delete;
+  QtDispatchScope& operator=(const QtDispatchScope&) = delete;
+
+ private:
+  int* depth_;  // the counter of the context it began on, which is still running at its end
+};
+
+// Raises RuntimeException on a cooperative thread: `what` (a modal loop, say) is for the main
+// context only. On a thread it would hold every other thread back for its length and keep Qt's
+// frames on the thread's stack.
+void requireMainContext(const char* what);
 
 // A yield point of a loop: switches only when the running context's time slice is spent.
 inline void yieldPoint() {

@@ -1,6 +1,8 @@
 #include "runtime/threads/Thread.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "runtime/core/Exceptions.h"
 #include "runtime/threads/Scheduler.h"
@@ -25,6 +27,16 @@ void rethrowIfUnwinding() {
     throw;
   } catch (const boost::context::detail::forced_unwind&) {
     throw;
+  } catch (...) {
+  }
+}
+
+void failIfUnwinding() {
+  try {
+    throw;
+  } catch (const boost::context::detail::forced_unwind&) {
+    std::fputs("A killed thread's unwinding reached a Qt dispatch.\n", stderr);
+    std::abort();
   } catch (...) {
   }
 }

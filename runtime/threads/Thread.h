@@ -3,6 +3,7 @@
 #include <boost/context/fiber.hpp>
 #include <cstddef>
 #include <exception>
+#include <utility>
 
 #include "runtime/core/AddressSanitizer.h"
 #include "runtime/core/Object.h"
@@ -20,10 +21,11 @@ class Scheduler;
 // the scheduler holds a reference to a running thread, and the object is freed when its body
 // has returned and the last reference is gone.
 //
-// Two rules for bodies: never run a nested event loop (modal dialogs, QEventLoop), and never
-// yield inside a catch block (the C++ runtime keeps one stack of caught exceptions per OS
-// thread, which fibers share). A catch-all that a yield can reach begins with
-// rethrowIfUnwinding(): a killed thread, or one whose scheduler goes, is unwound from where it
+// Rules for bodies: never run a nested event loop (the runtime's modal dialogs refuse), never
+// yield from inside a Qt event handler or callback the body set off (the scheduler refuses, see
+// QtDispatchScope), and never yield inside a catch block (the C++ runtime keeps one stack of
+// caught exceptions per OS thread, which fibers share). A catch-all that a yield can reach begins
+// with rethrowIfUnwinding(): a killed thread, or one whose scheduler goes, is unwound from where it
 // is parked by an exception that no handler may stop.
 class Thread : public Object {
  public:
@@ -61,6 +63,12 @@ class Thread : public Object {
   // running. Raises RuntimeException when called on a cooperative thread.
   void Kill();
 
+  // The thread's stack, [bottom, bottom + size), while it has one (from Run until its body has
+  // returned or it has been killed); the last one's bounds after.
+  std::pair<const void*, std::size_t> StackBounds() const noexcept {
+    return {stackBottom_, stackSize_};
+  }
+
  protected:
   // The body; it runs on the thread's own stack.
   virtual void Event_Run() {}
@@ -75,17 +83,21 @@ class Thread : public Object {
   Clock::Time wakeAt_{0};
   unsigned long long sleepSeq_ = 0;
   std::exception_ptr failure_;
-#if defined(RT_ADDRESS_SANITIZER)
-  // The address sanitizer must be told of every switch between stacks.
+  // The stack, which the sanitizers are told of at every switch.
   const void* stackBottom_ = nullptr;
   std::size_t stackSize_ = 0;
-  bool entered_ = false;
-#endif
+  bool entered_ = false;       // the body has begun on the stack
+  void* tsanFiber_ = nullptr;  // the thread sanitizer's name for it, in that build
+  int dispatchDepth_ = 0;      // Qt dispatches under way on this thread's stack
 };
 
 // In a catch-all handler: rethrows the exception being handled when it is the unwinding of a
 // killed cooperative thread (Kill, or its scheduler going), and returns for any other. Only
 // inside a handler.
 void rethrowIfUnwinding();
+
+// In a catch-all handler that the unwinding of a thread can never reach (beneath a Qt dispatch):
+// ends the process when it has, and returns for any other exception. Only inside a handler.
+void failIfUnwinding();
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileOpenEvent>
 #include <QGuiApplication>
+#include <QInputEvent>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "runtime/core/Unhandled.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
+#include "runtime/ui/Activation.h"
 #include "runtime/ui/SessionEnd.h"
 
 namespace rt {
@@ -33,18 +35,30 @@ Ref<FolderItem> absoluteItem(const std::string& given) {
 }
 
 // Qt must never see a C++ exception: one that leaves an event handler is reported here and the
-// event counts as not handled. The unwind exception of a parked thread passes through, since
-// a thread may be parked inside an event it sent.
+// event counts as not handled. No thread is ever parked beneath a dispatch (the scheduler refuses
+// its yields there), so the unwinding of a killed thread never has to pass through Qt.
 class GuardedApplication final : public QApplication {
  public:
   using QApplication::QApplication;
 
   bool notify(QObject* receiver, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        // The user's last input: what a program started now may come forward for.
+        Activation::noteInput(static_cast<QInputEvent*>(event)->timestamp());
+        break;
+      default:
+        break;
+    }
     std::exception_ptr failure;
     try {
+      const QtDispatchScope dispatch;
       return QApplication::notify(receiver, event);
     } catch (...) {
-      rethrowIfUnwinding();
+      failIfUnwinding();
       failure = std::current_exception();
     }
     Application::reportUnhandled(failure);
@@ -163,9 +177,10 @@ void Application::setMenuBar(const Ref<rt::MenuBar>& bar) {
 void Application::guarded(const std::function<void()>& work) {
   std::exception_ptr failure;
   try {
+    const QtDispatchScope dispatch;
     work();
   } catch (...) {
-    rethrowIfUnwinding();
+    failIfUnwinding();
     failure = std::current_exception();
   }
   if (failure) reportUnhandled(failure);

@@ -58,7 +58,7 @@ class Application : public Object {
   void openDocumentEvent(const Ref<FolderItem>& item);
 
   // Runs work from a Qt signal or callback, reporting an exception it raises as unhandled
-  // instead of letting it reach Qt.
+  // instead of letting it reach Qt. It counts as a Qt dispatch: a thread cannot yield inside.
   static void guarded(const std::function<void()>& work);
 
   // The program's executable file (from /proc/self/exe); nil when it cannot be read.

@@ -2,16 +2,22 @@
 
 #include <QCursor>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPixmap>
 #include <QUrl>
 #include <QWidget>
+#include <string_view>
+
+#include "runtime/ui/Keyboard.h"
 
 namespace rt {
 namespace {
 
 DragItem::Runner& runner() {
-  static DragItem::Runner run = [](QDrag* drag) { drag->exec(Qt::CopyAction | Qt::MoveAction); };
+  static DragItem::Runner run = [](QDrag* drag, Qt::DropActions offered, Qt::DropAction meant) {
+    drag->exec(offered, meant);
+  };
   return run;
 }
 
@@ -64,13 +70,42 @@ QByteArray DragItem::uriList(const std::vector<Ref<rt::FolderItem>>& files) {
   return list;
 }
 
+QByteArray DragItem::shellWords(const std::vector<Ref<rt::FolderItem>>& files) {
+  static constexpr std::string_view kPlain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./@%+=:,-";
+  QByteArray words;
+  for (const auto& file : files) {
+    const std::string& path = file->path().native();
+    if (!words.isEmpty()) words += ' ';
+    if (!path.empty() && path.find_first_not_of(kPlain) == std::string::npos) {
+      words += QByteArray::fromStdString(path);
+      continue;
+    }
+    // Within single quotes a shell takes every byte as it stands but the quote itself.
+    words += '\'';
+    for (char c : path) {
+      if (c == '\'')
+        words += "'\\''";
+      else
+        words += c;
+    }
+    words += '\'';
+  }
+  return words;
+}
+
 QMimeData* DragItem::mimeData() const {
   std::vector<Ref<rt::FolderItem>> files;
   for (const Item& item : items_) {
     if (item.file) files.push_back(item.file);
   }
   auto* data = new QMimeData;
-  if (!files.empty()) data->setData("text/uri-list", uriList(files));
+  if (files.empty()) return data;
+  data->setData("text/uri-list", uriList(files));
+  // Plain text is in the system's bytes; the UTF-8 form only when the names are UTF-8.
+  const QByteArray words = shellWords(files);
+  data->setData("text/plain", words);
+  if (words.isValidUtf8()) data->setData("text/plain;charset=utf-8", words);
   return data;
 }
 
@@ -80,14 +115,24 @@ void DragItem::Drag() {
   auto* drag = new QDrag(window_);
   drag->setMimeData(mimeData());
   if (picture_) {
-    drag->setPixmap(QPixmap::fromImage(picture_->toImage()));
+    // The picture is in the screen's device pixels; it shows at the size of the item.
+    QPixmap pixmap = QPixmap::fromImage(picture_->toImage());
+    if (window_) pixmap.setDevicePixelRatio(window_->devicePixelRatioF());
+    drag->setPixmap(pixmap);
     if (window_ && !items_.empty()) {
       // The picture starts where the item lies, under the pointer as it was grabbed.
       const QPoint grab = window_->mapFromGlobal(QCursor::pos()) - items_.front().rect.topLeft();
       drag->setHotSpot(grab);
     }
   }
-  runner()(drag);
+  // Decided once, as the drag starts: the modifiers the pointer's last event carried.
+  const Qt::DropAction meant = Keyboard::CommandKey() ? Qt::CopyAction : Qt::MoveAction;
+  runner()(drag, offered(meant, QGuiApplication::platformName()), meant);
+}
+
+Qt::DropActions DragItem::offered(Qt::DropAction meant, const QString& platform) {
+  if (platform.startsWith(QLatin1String("wayland"))) return meant;
+  return Qt::CopyAction | Qt::MoveAction;
 }
 
 void DragItem::setRunner(Runner run) {

@@ -18,7 +18,8 @@ namespace rt {
 // The items of a drag: files dropped on a control, or files and a picture dragged out of one.
 // Each item has a rectangle (in the window's content coordinates) and may carry a file; the
 // files travel as file URLs (text/uri-list), each byte of a name percent-encoded, so names in
-// any encoding arrive unchanged.
+// any encoding arrive unchanged, and as text (their paths quoted for a shell), for targets that
+// take only text, such as a terminal.
 class DragItem : public Object {
  public:
   // A new drag from window, its first item at the rectangle, shown with picture (may be nil).
@@ -36,18 +37,27 @@ class DragItem : public Object {
   // Moves to the next item of a drop; False after the last.
   bool NextItem();
 
-  // What the drag hands over: the URLs of the items that carry a file.
+  // What the drag hands over: the URLs of the items that carry a file, and their paths as text.
   QMimeData* mimeData() const;
-  // Runs the drag until the user drops or cancels; answers when it has ended.
+  // Runs the drag until the user drops or cancels; answers when it has ended. The drag tells the
+  // target which action the user means: a move, or a copy when Ctrl is held as the drag starts.
   void Drag();
+  // The actions a drag offers on the platform (Qt's platform name), the one meant among them:
+  // both, with the one meant as the default, where the platform tells the target the default
+  // (X11); the one meant alone on Wayland, whose drags carry no default, so that a target
+  // picks it rather than its own first choice.
+  static Qt::DropActions offered(Qt::DropAction meant, const QString& platform);
 
-  // Runs a drag in place of Qt (tests replace it: a real drag needs a pointer). The runner owns
-  // the drag; Qt's exec takes it over, since a drop target may ask for the files after exec
-  // has returned.
-  using Runner = std::function<void(QDrag*)>;
+  // Runs a drag in place of Qt (tests replace it: a real drag needs a pointer), with the
+  // actions offered and the one meant. The runner owns the drag; Qt's exec takes it over,
+  // since a drop target may ask for the files after exec has returned.
+  using Runner = std::function<void(QDrag*, Qt::DropActions, Qt::DropAction)>;
   static void setRunner(Runner runner);
 
   static QByteArray uriList(const std::vector<Ref<rt::FolderItem>>& files);
+  // The paths as a line of shell words, each quoted where it needs it, separated by spaces:
+  // a terminal takes them as arguments, and a name with a line break does not run a command.
+  static QByteArray shellWords(const std::vector<Ref<rt::FolderItem>>& files);
 
  private:
   struct Item {

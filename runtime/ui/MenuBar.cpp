@@ -52,6 +52,7 @@ Ref<MenuItem> MenuBar::Child(const String& name) const {
 
 void MenuBar::EnableMenuItems() {
   autoEnableAll();
+  EditCommands::disableIn(*this);
   if (MenuHandlers* window = MenuHandlers::frontmost()) window->enableMenuItems();
   EditCommands::enableIn(*this);
 }

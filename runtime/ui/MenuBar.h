@@ -11,9 +11,9 @@ class QWidget;
 namespace rt {
 
 // A menu bar: its items are the menus. Before every use of the menus (a menu opening, a key
-// that may be a shortcut) it runs the enabling pass: every item takes its AutoEnable, then
-// the frontmost window's enabling decides the rest, and the standard editing commands that the
-// focused text field can do are enabled.
+// that may be a shortcut) it runs the enabling pass: every item takes its AutoEnable, except the
+// standard editing commands, which start disabled; then the frontmost window's enabling decides
+// the rest, and the standard editing commands that act on the focused text field are enabled.
 class MenuBar : public MenuItem {
  public:
   MenuBar();

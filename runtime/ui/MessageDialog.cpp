@@ -1,11 +1,15 @@
 #include "runtime/ui/MessageDialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 #include <vector>
 
+#include "runtime/threads/Scheduler.h"
 #include "runtime/ui/ControlText.h"
 #include "runtime/ui/ModalScript.h"
 
@@ -32,6 +36,32 @@ QMessageBox::Icon qtIcon(int icon) {
 
 }  // namespace
 
+QWidget* DialogOwner(QWidget* parent) {
+  if (parent) return parent->window();
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isVisible()) return active;
+  // The window the application made last of those shown.
+  const QList<QWidget*> shown = QApplication::topLevelWidgets();
+  const QWindowList windows = QGuiApplication::topLevelWindows();
+  for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+    for (QWidget* widget : shown) {
+      if (widget->windowHandle() == *window && widget->isVisible() &&
+          widget->windowType() == Qt::Window)
+        return widget;
+    }
+  }
+  return nullptr;
+}
+
+void StandOverOwner(QWidget& dialog) {
+  if (dialog.parentWidget()) return;
+  QWidget* owner = DialogOwner(nullptr);
+  if (!owner || owner == &dialog) return;
+  dialog.winId();
+  owner->winId();
+  dialog.windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 MessageDialog::MessageDialog()
     : ActionButton(New<MessageDialogButton>("OK", true)),
       CancelButton(New<MessageDialogButton>("Cancel", false)),
@@ -42,6 +72,7 @@ Ref<MessageDialogButton> MessageDialog::ShowModal() {
 }
 
 Ref<MessageDialogButton> MessageDialog::ShowModalWithin(QWidget* parent) {
+  requireMainContext("A modal dialog");
   std::vector<Ref<MessageDialogButton>> buttons = shownButtons();
   int chosen;
   if (ModalScript* script = ModalScript::active()) {
@@ -67,6 +98,8 @@ int MessageDialog::showForReal(QWidget* parent,
                                const std::vector<Ref<MessageDialogButton>>& buttons) {
   QMessageBox box(qtIcon(Icon), windowTitleText(Title), text(Message), QMessageBox::NoButton,
                   parent);
+  // Without a parent it stays modal for the whole application, but is still shown over a window.
+  StandOverOwner(box);
   // The texts carry file and design names: whatever they hold is shown as it stands.
   box.setTextFormat(Qt::PlainText);
   box.setInformativeText(text(Explanation));
@@ -74,7 +107,12 @@ int MessageDialog::showForReal(QWidget* parent,
     label->setTextFormat(Qt::PlainText);
     label->setOpenExternalLinks(false);
   }
-  if (parent) box.setWindowModality(Qt::WindowModal);
+  if (parent) {
+    box.setWindowModality(Qt::WindowModal);
+    // Qt makes a message box modal within its window a sheet, which Wayland's decorations leave
+    // without a title bar: it stays a dialog, with its title, over its window.
+    box.setWindowFlags((box.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+  }
   std::vector<QAbstractButton*> shown;
   for (const auto& button : buttons) {
     QMessageBox::ButtonRole role = button == CancelButton   ? QMessageBox::RejectRole

@@ -7,6 +7,13 @@ class QWidget;
 
 namespace rt {
 
+// The window a dialog belongs to, over which it is shown as that window's transient: parent's
+// window; without one, the active window, else a shown main window; nullptr when none is shown.
+QWidget* DialogOwner(QWidget* parent);
+// Makes the top-level dialog the transient of the window it belongs to when it has no parent of
+// its own, without that window owning it: a window closing meanwhile takes no dialog with it.
+void StandOverOwner(QWidget& dialog);
+
 // One button of a MessageDialog.
 class MessageDialogButton : public Object {
  public:
@@ -35,7 +42,8 @@ class MessageDialog : public Object {
   const Ref<MessageDialogButton> AlternateActionButton;
 
   // Shows the dialog modal for the whole application, or as a sheet of parent, and answers
-  // the button that ended it; nil when it was closed without a button.
+  // the button that ended it; nil when it was closed without a button. Either way it stands
+  // over the window it belongs to (DialogOwner).
   Ref<MessageDialogButton> ShowModal();
   Ref<MessageDialogButton> ShowModalWithin(QWidget* parent);
 

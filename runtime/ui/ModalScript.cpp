@@ -1,11 +1,11 @@
 #include "runtime/ui/ModalScript.h"
 
-#include <cassert>
+#include "os/Check.h"
 
 namespace rt {
 
 ModalScript::ModalScript() {
-  assert(!active_);
+  BRODELLE_CHECK(!active_, "one modal script at a time");
   active_ = this;
 }
 

@@ -60,11 +60,13 @@ SessionEndWatch::SessionEndWatch(std::function<void()> ended) : ended_(std::move
   action.sa_handler = &onTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  installed_ = sigaction(SIGTERM, &action, &previous_) == 0;
+  for (std::size_t i = 0; i < kSignals.size(); ++i)
+    installed_[i] = sigaction(kSignals[i], &action, &previous_[i]) == 0;
 }
 
 SessionEndWatch::~SessionEndWatch() {
-  if (installed_) sigaction(SIGTERM, &previous_, nullptr);
+  for (std::size_t i = 0; i < kSignals.size(); ++i)
+    if (installed_[i]) sigaction(kSignals[i], &previous_[i], nullptr);
 }
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -8,10 +9,11 @@ class QSocketNotifier;
 
 namespace rt {
 
-// The session's request that the program end (SIGTERM, as a desktop sends at logout), turned
-// into a call from the event loop, where quitting is safe: the signal's handler only writes a
-// byte to a pipe, which the loop watches. While the watch lives the signal no longer kills the
-// process; once it is gone, the signal does what it did before.
+// The session's request that the program end (SIGTERM, as a desktop sends at logout; SIGINT,
+// Ctrl+C in the terminal that started it; SIGHUP, that terminal closing), turned into a call
+// from the event loop, where quitting is safe: the signal's handler only writes a byte to a
+// pipe, which the loop watches. While the watch lives these signals no longer kill the process;
+// once it is gone, each does what it did before.
 class SessionEndWatch {
  public:
   explicit SessionEndWatch(std::function<void()> ended);
@@ -21,9 +23,11 @@ class SessionEndWatch {
 
  private:
   std::function<void()> ended_;
+  static constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
+
   std::unique_ptr<QSocketNotifier> notifier_;
-  struct sigaction previous_ {};
-  bool installed_ = false;
+  std::array<struct sigaction, kSignals.size()> previous_{};
+  std::array<bool, kSignals.size()> installed_{};
 };
 
 }  // namespace rt

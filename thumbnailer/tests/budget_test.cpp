@@ -74,4 +74,37 @@ TEST_F(ThumbnailerBudget, ADesignTooDenseToDrawOrShowingNothingGetsNoThumbnail) 
   EXPECT_GT(fs::file_size(output), 100u) << "a real design still gets its thumbnail";
 }
 
+// A design 100 mm across (its box made by jumps, which draw nothing) with one stitch drawn.
+std::vector<uint8_t> oneStitchIn100mm(dst_writer::Point to) {
+  dst_writer::DesignWriter design;
+  design.moveTo({500, 500}, dst_writer::kJump);
+  design.moveTo({-500, -500}, dst_writer::kJump);
+  design.moveTo({0, 0}, dst_writer::kJump);
+  // The first stitch after a jump is not drawn.
+  design.moveTo({0, 1}, dst_writer::kStitch);
+  design.moveTo({to.x, 1 + to.y}, dst_writer::kStitch);
+  return design.file("One");
+}
+
+TEST_F(ThumbnailerBudget, APictureCountsOnlyWhenAUserCanSeeIt) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> design;
+    bool thumbnail;
+  };
+  const Case cases[] = {
+      // An eighth of a pixel long at 128 pixels: a few pixels of alpha below 40.
+      {"a stitch far below a pixel", oneStitchIn100mm({1, 0}), false},
+      {"a stitch of two pixels", oneStitchIn100mm({16, 0}), false},
+      // Thinner than a pixel, yet a line across the icon.
+      {"a hairline across", oneStitchIn100mm({-450, 300}), true},
+  };
+  for (const Case& c : cases) {
+    const std::string output = folder_ + "/seen.png";
+    fs::remove(output);
+    EXPECT_EQ(thumbnail(write("design.dst", c.design), output) == 0, c.thumbnail) << c.what;
+    EXPECT_EQ(fs::exists(output), c.thumbnail) << c.what;
+  }
+}
+
 }  // namespace

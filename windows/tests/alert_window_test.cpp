@@ -12,6 +12,10 @@
 #include "previews/BundleResources.h"
 #include "previews/Globals.h"
 #include "runtime/core/Bundle.h"
+#include "runtime/core/Exceptions.h"
+#include "runtime/threads/ManualClock.h"
+#include "runtime/threads/Scheduler.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 #include "runtime/ui/ModalScript.h"
 #include "runtime/ui/tests/support/Behind.h"
 #include "runtime/ui/tests/support/TestQtApplication.h"
@@ -147,6 +151,28 @@ TEST_F(AlertWindowTest, GlobalsAlertGoesThroughTheInstalledWindow) {
   EXPECT_EQ(r.explanation, "Explanation");
   ASSERT_EQ(r.buttons.size(), 1u) << "Cancel hidden";
   EXPECT_EQ(r.buttons[0], "OK");
+  AlertOpener::install(nullptr);
+}
+
+// The alert's modal loop runs on the main context only: a thread's alert raises, unshown.
+TEST_F(AlertWindowTest, AnAlertFromAThreadIsRefused) {
+  AlertWindowOpener::installShared();
+  rt::ManualClock clock;
+  rt::Scheduler scheduler(clock);
+  rt::ModalScript script;
+  bool refused = false;
+  rt::Ref<Body> thread = spawn([&] {
+    try {
+      Globals::Alert("From a thread", "", nullptr);
+    } catch (const rt::RuntimeException&) {
+      refused = true;
+    }
+  });
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(script.records().empty());
+  Globals::Alert("From the main context", "", nullptr);
+  EXPECT_EQ(script.records().size(), 1u);
   AlertOpener::install(nullptr);
 }
 

@@ -5,8 +5,14 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QWidget>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "WindowsFixture.h"
 #include "previews/Globals.h"
@@ -14,6 +20,7 @@
 #include "runtime/core/Random.h"
 #include "runtime/ui/ContentArea.h"
 #include "runtime/ui/ModalScript.h"
+#include "runtime/ui/tests/support/AtScales.h"
 #include "windows/AlertWindowOpener.h"
 #include "windows/StaggeredPlacement.h"
 #include "windows/Window_Picture.h"
@@ -127,6 +134,8 @@ TEST_F(InspectorTest, ADesignBeyondTheCeilingOpensAtTheLargestZoomThatFits) {
       EXPECT_EQ(view.image->Width(), row.width);
     } else {
       EXPECT_TRUE(view.image.isNil());
+      EXPECT_EQ(view.noPictureText().toStdString(),
+                "Sorry.  Your computer cannot draw previews this large.");
     }
     EXPECT_EQ(inspector->DuoLabel1()->Text(), p->StatsShort());
     inspector->Close();
@@ -156,6 +165,103 @@ TEST_F(InspectorTest, ADesignRewrittenWhileInspectedIsFollowedAtTheNextZoom) {
   EXPECT_EQ(inspector->DuoLabel1()->Text().toStdString(), now->StatsShort().toStdString());
   EXPECT_EQ(inspectorOf(p), static_cast<rt::Object*>(inspector.get())) << "still its file's";
   inspector->Close();
+}
+
+// A design emptied while its Inspector is open cannot be read at the next zoom: the window says
+// so as it does for a design that cannot be read, and its title and caption no longer tell of
+// the design that was. Written back, the design shows again under its own name and caption.
+TEST_F(InspectorTest, ADesignEmptiedWhileInspectedIsReportedAsUnreadableAtTheNextZoom) {
+  rt::ModalScript script;
+  const std::string path = square("emptied.dst", "Tulip", "225");
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto p = rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
+  auto inspector = Window_Picture::Create(p);
+  inspector->setTitle(p->Name());
+  inspector->Show();
+  pictureViewer& view = *inspector->pictureViewer1();
+  ASSERT_TRUE(settle(view));
+  ASSERT_TRUE(view.image);
+  const rt::String caption = inspector->DuoLabel1()->Text();
+
+  std::filesystem::resize_file(path, 0);
+  view.ContextualMenuAction(3);  // 200 %
+  ASSERT_TRUE(settle(view));
+  EXPECT_TRUE(view.image.isNil());
+  EXPECT_TRUE(view.unreadable());
+  EXPECT_EQ(view.noPictureText().toStdString(), "File Preview Error");
+  ASSERT_EQ(script.records().size(), 1u);
+  EXPECT_EQ(script.records()[0].message, "File Preview Error");
+  EXPECT_EQ(inspector->Title().toStdString(), "emptied.dst");
+  EXPECT_EQ(inspector->DuoLabel1()->Text().toStdString(), "");
+  EXPECT_TRUE(inspector->Visible()) << "the window stays, to be zoomed again or closed";
+
+  std::ofstream(path, std::ios::binary) << bytes;
+  view.ContextualMenuAction(2);  // 100 %
+  ASSERT_TRUE(settle(view));
+  ASSERT_TRUE(view.image);
+  EXPECT_FALSE(view.unreadable());
+  EXPECT_EQ(inspector->Title().toStdString(), "Tulip");
+  EXPECT_EQ(inspector->DuoLabel1()->Text().toStdString(), caption.toStdString());
+  EXPECT_EQ(script.records().size(), 1u);
+  inspector->Close();
+}
+
+// The caption shows its whole text on one line at every width the window takes, the widest a
+// design gives included, and never runs under the link; a caption that fits keeps its place
+// centred under the picture.
+TEST_F(InspectorTest, TheCaptionShowsAllItsTextAtEveryWidth) {
+  // Five-digit stitches, two-digit colours, sizes of four digits (9,999.8 mm each way).
+  const std::string widest = star("widest.dst", {{kLabel, 16, "Widest"},
+                                                 {kStitches, 7, "99999"},
+                                                 {kColours, 3, "98"},
+                                                 {kPlusX, 5, "49999"},
+                                                 {kMinusX, 5, "49999"},
+                                                 {kPlusY, 5, "49999"},
+                                                 {kMinusY, 5, "49999"}});
+  const auto advance = [](const rt::Label& label) {
+    return label.widget()->fontMetrics().horizontalAdvance(
+        QString::fromStdString(label.Text().toStdString()));
+  };
+  for (const std::string& path : {widest, square("small.dst", "Small", "225")}) {
+    SCOPED_TRACE(path);
+    rt::ModalScript script;
+    auto p = rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
+    auto inspector = Window_Picture::Create(p);
+    inspector->Show();
+    ASSERT_TRUE(settle(*inspector->pictureViewer1()));
+    const rt::Ref<DuoLabel>& caption = inspector->DuoLabel1();
+    ASSERT_EQ(caption->Text(), p->StatsShort());
+    const int text = advance(*caption->MultiLabel1());
+    if (path == widest) {
+      EXPECT_EQ(caption->Text().toStdString(), "99,999 stitches, 99 colors, 9999.8 x 9999.8 mm");
+      EXPECT_GT(text, 600 - 2 * 159) << "the caption's place at the design width is too narrow";
+    }
+    for (const int width : {inspector->MinWidth(), 600, 900}) {
+      SCOPED_TRACE(width);
+      inspector->setSize(width, 400);
+      QCoreApplication::processEvents();
+      ASSERT_EQ(inspector->Width(), width);
+      const rt::Ref<KW_Link>& link = inspector->KW_Link1();
+      const int linkText = link->Left() + link->Width() - advance(*link);
+      for (const rt::Ref<MultiLabel>& label : {caption->MultiLabel1(), caption->MultiLabel2()}) {
+        EXPECT_FALSE(label->Multiline());
+        EXPECT_GE(label->Width(), text);
+      }
+      EXPECT_GE(caption->Left(), 0);
+      EXPECT_LT(caption->Left() + caption->Width(), linkText);
+      EXPECT_EQ(caption->Top(), 383);
+      if (text <= width - 2 * 159) {
+        EXPECT_EQ(caption->Left(), 159);
+        EXPECT_EQ(caption->Width(), width - 2 * 159);
+      }
+    }
+    inspector->Close();
+    QCoreApplication::processEvents();
+  }
 }
 
 TEST_F(InspectorTest, TwoPreviewsOfOneFileShareOneKey) {
@@ -293,6 +399,29 @@ TEST_F(InspectorTest, TheHiddenCheckBoxTogglesTransparency) {
     EXPECT_NEAR(inspector->AlphaValue(), alpha, 0.01);
   }
   inspector->Close();
+}
+
+// On a screen at a scale the picture is drawn in the screen's device pixels and keeps its real
+// size in the view's: a 200 mm design at 100 % is 800 of the view's pixels at every scale.
+TEST_F(InspectorTest, OnAScaledScreenThePictureIsSharpAndItsRealSizeReal) {
+  const char* scale = test_support::scaleUnderTest();
+  if (!scale) GTEST_SKIP() << "runs in a child at a scale (InspectorAtAScale)";
+  const double ratio = std::atof(scale);
+  const std::string path = square("scaled.dst", "Fill", "1000");
+  auto inspector = Window_Picture::Create(rt::New<DST_Preview>(rt::New<rt::FolderItem>(path)));
+  const pictureViewer& view = *inspector->pictureViewer1();
+  ASSERT_TRUE(settle(view));
+  ASSERT_TRUE(view.image);
+  EXPECT_DOUBLE_EQ(view.imageRatio, ratio);
+  EXPECT_EQ(view.image->Width(), std::lround(800 * ratio));
+  EXPECT_EQ(std::lround(view.image->Width() / view.imageRatio), 800);
+  inspector->Close();
+}
+
+TEST(InspectorAtAScale, ThePictureFollowsTheScreensScale) {
+  if (test_support::scaleUnderTest()) return;
+  test_support::runAtScales("InspectorTest.OnAScaledScreenThePictureIsSharpAndItsRealSizeReal",
+                            {"1", "1.5", "2"});
 }
 
 }  // namespace

@@ -111,4 +111,21 @@ TEST(CFBundle, TheApplicationBundleIsKept) {
   EXPECT_FALSE(CF::CFBundle::Application()->IsNULL());
 }
 
+// A wrapper of the main bundle owns its count like any other: a Release it never retained is
+// refused, so neither it nor the application's own wrapper gives back a count it does not hold.
+TEST(CFBundle, AMainBundleWrapperGivesBackOnlyItsOwnCount) {
+  const auto application = CF::CFBundle::Application();
+  const std::int32_t counts = application->RefCount();
+  {
+    auto bundle = rt::New<CF::CFBundle>();
+    EXPECT_EQ(bundle->Reference(), application->Reference());
+    EXPECT_EQ(application->RefCount(), counts + 1);
+    EXPECT_THROW(bundle->Release(), rt::RuntimeException);
+    bundle->Retain();
+    bundle->Release();
+  }
+  EXPECT_EQ(application->RefCount(), counts);
+  EXPECT_FALSE(CF::CFBundle::Application()->IsNULL());
+}
+
 }  // namespace

@@ -141,3 +141,34 @@ TEST(CFType, LateBoundFunctionsAreLookedUpAtEveryCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// An error answers its code, domain and description as the system made them, non-ASCII text
+// and extreme codes included; one holding nil answers zero and empty strings.
+TEST(CFError, AnswersTheCodeDomainAndDescriptionItWasMadeWith) {
+  struct Case {
+    const char* domain;
+    CFIndex code;
+    std::int32_t expectedCode;
+    const char* description;
+  };
+  for (const Case& c :
+       {Case{"NSPOSIXErrorDomain", 2, 2, "No such file or directory"},
+        Case{"NSOSStatusErrorDomain", -43, -43, "Fichier introuvable \xC3\xA9t\xC3\xA9"},
+        Case{"", 0, 0, ""}}) {
+    SCOPED_TRACE(c.domain);
+    CFStringRef domain = CFStringFromUTF8(c.domain);
+    auto error = rt::New<CF::CFError>(CFErrorCreate(nullptr, domain, c.code, c.description), true);
+    CFRelease(domain);
+    EXPECT_EQ(error->Code(), c.expectedCode);
+    EXPECT_EQ(error->Domain(), rt::String(c.domain));
+    EXPECT_EQ(error->Description(), rt::String(c.description));
+  }
+  auto nil = rt::New<CF::CFError>(nullptr, false);
+  EXPECT_EQ(nil->Code(), 0);
+  EXPECT_EQ(nil->Domain(), rt::String());
+  EXPECT_EQ(nil->Description(), rt::String());
+}
+
+}  // namespace

@@ -96,6 +96,41 @@ TEST(BitmapContext, GreyMemoryHoldsWhatWasDrawnAtOnce) {
   EXPECT_NEAR(data->Byte(8 + 4), 128, 1);
 }
 
+constexpr auto kNativeARGB = static_cast<std::int32_t>(os::cg::kCGBitmapNativeARGB);
+
+// Another wrapper of a bitmap context's reference draws into pixels that are still there after
+// the bitmap context's own wrapper has gone.
+TEST(BitmapContext, AContextOfItsReferenceKeepsThePixelsAlive) {
+  rt::Ref<CGContext> other;
+  {
+    auto bitmap = rt::New<CGBitmapContext>(8, 4, CGColorSpace::GenericGray(), 0, 8, 0);
+    ASSERT_FALSE(bitmap->IsNULL());
+    other = rt::New<CGContext>(bitmap->Reference(), false);
+  }
+  other->SetFillColor(rt::Color(0xFFFFFF), 1);
+  other->FillRect(CGRectMake(0, 0, 8, 4));
+  auto* data = static_cast<const std::uint8_t*>(
+      os::cg::CGBitmapContextGetData(Ref<os::cg::CGContext>(other.get())));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data[31], 255);
+}
+
+// A bitmap over the program's pixel budget is refused before any memory is taken, so nothing
+// made from it (an image, a picture) can exceed the budget either.
+TEST(BitmapContext, ASizeOverThePixelBudgetIsRefusedAtOnce) {
+  LookupLog log;
+  for (const Size s : {Size{16384, 16384, 8}, Size{32767, 32767, 8}, Size{8193, 8193, 32}}) {
+    SCOPED_TRACE(::testing::Message() << s.width << " x " << s.height);
+    auto space = s.bits == 8 ? CGColorSpace::GenericGray() : rt::Ref<CGColorSpace>();
+    auto bitmap = rt::New<CGBitmapContext>(s.width, s.height, space, 0, s.bits,
+                                           s.bits == 8 ? 0 : kNativeARGB);
+    EXPECT_TRUE(bitmap->IsNULL());
+    EXPECT_FALSE(bitmap->Data());
+    EXPECT_FALSE(bitmap->CopyImage());
+  }
+  for (const auto& name : log.names) EXPECT_NE(name, "CGBitmapContextCreate");
+}
+
 TEST(Image, ConstructorsFromNilAndCopies) {
   auto nilImage = rt::New<CGImage>(nullptr, false);
   EXPECT_FALSE(nilImage->CreateMask());

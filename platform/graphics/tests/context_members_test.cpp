@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "platform/graphics/CGBitmapContext.h"
 #include "platform/graphics/CGContextGraphicsPort.h"
 #include "platform/graphics/CGFont.h"
+#include "platform/graphics/CGFunction.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/CGPath.h"
 #include "platform/graphics/CGPattern.h"
@@ -107,6 +109,12 @@ TEST(ContextMembers, ALineDashDrawsItsPatternAndNeverReadsPastItsLengths) {
 void quarterTile(void* coloured, os::cg::CGContext* c) {
   if (coloured) os::cg::CGContextSetRGBFillColor(c, 0, 1, 0, 1);
   os::cg::CGContextFillRect(c, {{0, 0}, {5, 5}});
+}
+
+// A shading's colour: grey rising with its input.
+void greyRamp(void*, const os::cg::CGFloat* in, os::cg::CGFloat* out) {
+  out[0] = in[0];
+  out[1] = 1;
 }
 
 TEST(ContextMembers, ADegenerateCallDrawsNothingAndLeavesTheContextDrawing) {
@@ -254,6 +262,84 @@ TEST(ContextMembers, ADegenerateCallDrawsNothingAndLeavesTheContextDrawing) {
          c.FillRect(CGRectMake(0, 0, 40, 40));
          c.RestoreGState();
        }},
+      {"arcs: centres, radii and angles not numbers, infinite or huge",
+       [&](CGContext& c) {
+         const double nan = std::nan("");
+         for (const double v : {nan, inf, -inf, 1e300, -1e300, 1e30, 3e38}) {
+           c.BeginPath();
+           c.MoveToPoint(20, 20);
+           c.AddArc(v, 20, 10, 0, 1, 0);
+           c.AddArc(20, 20, v, 0, 1, 1);
+           c.AddArc(20, 20, 10, v, 1, 0);
+           c.AddArc(20, 20, 10, 0, v, 1);
+           c.AddArc(20, 20, 10, -v, v, 0);
+           c.AddArcToPoint(v, 20, 30, 30, 5);
+           c.AddArcToPoint(20, 20, 30, v, 5);
+           c.AddArcToPoint(10, 20, 30, 30, v);
+           c.AddArcToPoint(10, 20, 10 + 1e-9, 20 + 1e-9, v);
+           c.FillPath();
+           c.StrokePath();
+         }
+       }},
+      {"lines, curves and rectangles to points not numbers, infinite or huge",
+       [&](CGContext& c) {
+         for (const double v : {std::nan(""), inf, -inf, 1e300, 3e38, -3e38, 1e30}) {
+           c.MoveToPoint(v, 20);
+           c.AddLineToPoint(20, v);
+           c.AddCurveToPoint(v, v, 10, 10, 30, v);
+           c.AddQuadCurveToPoint(v, 10, 20, 20);
+           c.AddRect(CGRectMake(0, 0, static_cast<float>(std::clamp(v, -3e38, 3e38)), 10));
+           c.ClosePath();
+           c.AddLineToPoint(30, 30);
+           c.PathBoundingBox();
+           c.PathContainsPoint(CGPointMake(10, 10), 0);
+           c.SaveGState();
+           c.ReplacePathWithStrokedPath();
+           c.FillPath();
+           c.RestoreGState();
+           c.MoveToPoint(v, v);
+           c.AddLineToPoint(5, 5);
+           c.SaveGState();
+           c.Clip();
+           c.RestoreGState();
+           c.MoveToPoint(v, 0);
+           c.AddCurveToPoint(0, v, v, 0, 0, v);
+           c.StrokePath();
+         }
+       }},
+      {"arcs under a huge scale",
+       [&](CGContext& c) {
+         c.SaveGState();
+         c.ScaleCTM(1e20, 1e20);
+         c.AddArc(0, 0, 1e10, 0, 6, 0);
+         c.AddArcToPoint(0, 0, 1, 1, 1e10);
+         c.StrokePath();
+         c.RestoreGState();
+       }},
+      {"a shading under a small scale",
+       [&](CGContext& c) {
+         auto f = rt::New<CGFunction>(nullptr, doubles({0, 1}), doubles({0, 1, 0, 1}),
+                                      CGFunctionCallbacks{0, &greyRamp, nullptr});
+         auto shading = rt::New<CGShading>(CGColorSpace::GenericGray(), CGPointMake(0, 0),
+                                           CGPointMake(40, 0), f, true, true);
+         for (const double scale : {2e-5, 1e-9, 1e-30}) {
+           c.SaveGState();
+           c.ScaleCTM(scale, scale);
+           c.DrawShading(shading);
+           c.RestoreGState();
+         }
+       }},
+      {"a fill and an image under seven vanishing scales",
+       [&](CGContext& c) {
+         c.SaveGState();
+         for (int i = 0; i < 7; ++i) c.ScaleCTM(1e-20, 1e-20);
+         for (const float side : {40.0f, 3e38f, 1e-30f}) {
+           c.FillRect(CGRectMake(0, 0, side, side));
+           c.FillEllipseInRect(CGRectMake(0, 0, side, side));
+           c.DrawImage(image, CGRectMake(0, 0, side, side));
+         }
+         c.RestoreGState();
+       }},
       {"end of a layer never begun", [](CGContext& c) { c.EndTransparencyLayer(); }},
       {"restore of the state a layer began",
        [](CGContext& c) {
@@ -350,6 +436,127 @@ TEST(ContextMembers, PatternsFillAndStrokeWithTheirTileInTheCallersColour) {
     }
     for (const auto& [x, y] : {std::pair{7, 37}, {7, 32}, {27, 37}})
       EXPECT_EQ(c.at(x, y), k.refused ? qRgb(255, 0, 0) : 0u) << x << "," << y;
+  }
+}
+
+// Arcs, corners, curves, the even-odd rule, blend modes and a pattern's phase each cover what
+// they describe. Points are in user space (y upwards), each the middle of one pixel.
+TEST(ContextMembers, PathAndPaintMembersCoverWhatTheyDescribe) {
+  auto blue = rt::New<CGPattern>(nullptr, CGRectMake(0, 0, 10, 10), CGAffineTransformIdentity(), 10,
+                                 10, 1, false, CGPatternCallbacks{0, &quarterTile, nullptr});
+  const QRgb none = 0;
+  struct Point {
+    int x, y;
+    QRgb colour = qRgb(255, 0, 0);  // the fill's red unless said
+  };
+  struct Case {
+    const char* name;
+    std::function<void(CGContext&)> draw;
+    std::vector<Point> expected;
+  };
+  const Case cases[] = {
+      {"a half circle counter-clockwise lies above its centre",
+       [](CGContext& c) {
+         c.MoveToPoint(35, 20);
+         c.AddArc(20, 20, 15, 0, M_PI, 0);
+         c.FillPath();
+       },
+       {{20, 30}, {8, 22}, {20, 10, none}, {20, 36, none}}},
+      {"a half circle clockwise lies below it",
+       [](CGContext& c) {
+         c.MoveToPoint(35, 20);
+         c.AddArc(20, 20, 15, 0, M_PI, 1);
+         c.FillPath();
+       },
+       {{20, 10}, {8, 18}, {20, 30, none}}},
+      {"three turns are a whole circle",
+       [](CGContext& c) {
+         c.AddArc(20, 20, 15, 0, 6 * M_PI, 0);
+         c.FillPath();
+       },
+       {{20, 30}, {20, 10}, {2, 2, none}}},
+      {"a corner rounded towards a point",
+       [](CGContext& c) {
+         c.MoveToPoint(0, 0);
+         c.AddArcToPoint(30, 0, 30, 30, 10);
+         c.AddLineToPoint(30, 30);
+         c.AddLineToPoint(0, 30);
+         c.FillPath();
+       },
+       {{25, 5}, {5, 5}, {28, 1, none}, {35, 5, none}}},
+      {"a cubic curve's arch peaks at three quarters of its control points' height",
+       [](CGContext& c) {
+         c.MoveToPoint(0, 0);
+         c.AddCurveToPoint(0, 40, 40, 40, 40, 0);
+         c.FillPath();
+       },
+       {{20, 28}, {20, 31, none}}},
+      {"a quadratic curve's at half",
+       [](CGContext& c) {
+         c.MoveToPoint(0, 0);
+         c.AddQuadCurveToPoint(20, 40, 40, 0);
+         c.FillPath();
+       },
+       {{20, 18}, {20, 21, none}}},
+      {"the even-odd fill leaves a hole where the winding fill does not",
+       [](CGContext& c) {
+         c.AddRect(CGRectMake(5, 5, 30, 30));
+         c.AddRect(CGRectMake(15, 15, 10, 10));
+         c.EOFillPath();
+         c.AddRect(CGRectMake(0, 36, 4, 4));
+         c.AddRect(CGRectMake(1, 37, 2, 2));
+         c.FillPath();
+       },
+       {{8, 8}, {20, 20, none}, {2, 37}, {2, 2, none}}},
+      {"the even-odd clip lets through the ring alone",
+       [](CGContext& c) {
+         c.AddRect(CGRectMake(5, 5, 30, 30));
+         c.AddRect(CGRectMake(15, 15, 10, 10));
+         c.EOClip();
+         c.FillRect(CGRectMake(0, 0, 40, 40));
+       },
+       {{8, 8}, {20, 20, none}, {2, 2, none}}},
+      {"blend modes: multiply, clear and copy",
+       [](CGContext& c) {
+         c.SetFillColor(rt::Color(0x00FF00), 1);
+         c.FillRect(CGRectMake(0, 0, 40, 40));
+         c.SetFillColor(rt::Color(0xFF0000), 1);
+         c.SetBlendMode(1);  // multiply: red over green is black
+         c.FillRect(CGRectMake(0, 0, 10, 40));
+         c.SetBlendMode(16);  // clear
+         c.FillRect(CGRectMake(10, 0, 10, 40));
+         c.SetFillColor(rt::Color(0xFF0000), 0.5);
+         c.SetBlendMode(17);  // copy: half-transparent red replaces the green
+         c.FillRect(CGRectMake(20, 0, 10, 40));
+       },
+       {{5, 20, qRgb(0, 0, 0)},
+        {15, 20, none},
+        {25, 20, qRgba(128, 0, 0, 128)},
+        {35, 20, qRgb(0, 255, 0)}}},
+      {"a pattern's phase moves its tiles",
+       [&](CGContext& c) {
+         c.SetPatternPhase(CGSizeMake(5, 5));
+         c.SetFillPattern(blue, doubles({0, 0, 1, 1}));
+         c.FillRect(CGRectMake(0, 0, 40, 40));
+       },
+       {{7, 7, qRgb(0, 0, 255)}, {17, 27, qRgb(0, 0, 255)}, {2, 2, none}, {12, 7, none}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas c;
+    c.port->SetFillColor(rt::Color(0xFF0000), 1);
+    k.draw(*c.port);
+    c.port->Flush();
+    for (const Point& p : k.expected) {
+      const QRgb expected = p.colour;
+      const QRgb got = c.at(p.x, 39 - p.y);
+      EXPECT_EQ(qAlpha(got), qAlpha(expected)) << p.x << "," << p.y;
+      if (qAlpha(expected) == 255) {
+        EXPECT_EQ(got, expected) << p.x << "," << p.y;
+      } else {
+        EXPECT_NEAR(qRed(got), qRed(expected), 2) << p.x << "," << p.y;
+      }
+    }
   }
 }
 

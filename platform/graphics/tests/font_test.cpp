@@ -44,10 +44,11 @@ TEST(Font, ReferencesAreStableTableIndexes) {
   EXPECT_TRUE(cg->CanCreatePostScriptSubset(42));
 }
 
+// Both directions give the face's own metrics in ems; the largest advance is across for the
+// horizontal ones and down for the vertical.
 TEST(Font, MetricsAgreeWithFreeType) {
   auto font = ATSFont::FindFromName(kFont);
   ASSERT_TRUE(font);
-  const ATSForFonts::ATSFontMetrics m = font->HorizontalMetrics();
   FT_Library library;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   FT_Face face;
@@ -55,10 +56,17 @@ TEST(Font, MetricsAgreeWithFreeType) {
   ASSERT_EQ(os::cg::ATSFontGetFilePath(*font, &file), 0);
   ASSERT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0);
   const double em = face->units_per_EM;
-  EXPECT_NEAR(m.ascent, face->ascender / em, 1e-3);
-  EXPECT_NEAR(m.descent, face->descender / em, 1e-3);
-  EXPECT_NEAR(m.underlineThickness, face->underline_thickness / em, 1e-3);
-  EXPECT_GT(m.maxAdvanceWidth, 0);
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    const ATSForFonts::ATSFontMetrics m =
+        vertical ? font->VerticalMetrics() : font->HorizontalMetrics();
+    EXPECT_NEAR(m.ascent, face->ascender / em, 1e-3);
+    EXPECT_NEAR(m.descent, face->descender / em, 1e-3);
+    EXPECT_NEAR(m.underlineThickness, face->underline_thickness / em, 1e-3);
+    EXPECT_NEAR(m.maxAdvanceWidth,
+                (vertical ? face->max_advance_height : face->max_advance_width) / em, 1e-3);
+    EXPECT_GT(m.maxAdvanceWidth, 0);
+  }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -86,6 +87,62 @@ TEST_F(PDFFile, ATruncatedDocumentDoesNotOpen) {
   EXPECT_FALSE(CGPDFDocument::Create(rt::Ref<CGDataProvider>()));
   EXPECT_FALSE(CGPDFDocument::Create(rt::New<CGDataProvider>(nullptr, false)));
   EXPECT_FALSE(CGPDFDocument::Create(rt::Ref<CoreFoundation::CFURL>()));
+}
+
+// The fixture's document encrypted by qpdf (AES-256), with the user password given (empty for
+// none) and "owner" as the owner's.
+class EncryptedPDF : public PDFFile {
+ protected:
+  rt::Ref<CGPDFDocument> encrypted(const std::string& userPassword) {
+    const std::filesystem::path out = path.string() + ".encrypted.pdf";
+    const std::string command = "qpdf --encrypt '" + userPassword + "' owner 256 -- '" +
+                                path.string() + "' '" + out.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    auto url = CoreFoundation::CFURL::CreateFromPOSIXPath(rt::String(out.string()), false);
+    auto document = CGPDFDocument::Create(url);
+    std::filesystem::remove(out);
+    return document;
+  }
+};
+
+// A wrong or empty password leaves the document locked, without pages; the user's or the
+// owner's unlocks it, and its pages then draw.
+TEST_F(EncryptedPDF, OnlyTheUsersOrTheOwnersPasswordUnlocksIt) {
+  struct Case {
+    const char* password;
+    bool unlocks;
+  };
+  for (const Case c :
+       {Case{"", false}, Case{"wrong", false}, Case{"user", true}, Case{"owner", true}}) {
+    SCOPED_TRACE(c.password);
+    auto document = encrypted("user");
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->IsEncrypted());
+    EXPECT_FALSE(document->IsUnlocked());
+    EXPECT_EQ(document->PageCount(), 0);
+    EXPECT_FALSE(document->Page(1));
+    document->Unlock(c.password);
+    EXPECT_EQ(document->IsUnlocked(), c.unlocks);
+    EXPECT_TRUE(document->IsEncrypted());
+    EXPECT_EQ(document->PageCount(), c.unlocks ? 2 : 0);
+    if (!c.unlocks) continue;
+    auto bitmap = rt::New<CGBitmapContext>(200, 100, CGColorSpace::GenericGray(), 0, 8, 0);
+    bitmap->DrawPDFPage(document->Page(2));
+    EXPECT_NEAR(bitmap->Data()->Byte(50 * 200 + 100), 76, 20);  // red, as grey
+  }
+}
+
+// A document with an owner password and no user password opens unlocked, and is encrypted.
+TEST_F(EncryptedPDF, AnOwnerPasswordAloneStillMakesItEncrypted) {
+  auto document = encrypted("");
+  ASSERT_TRUE(document);
+  EXPECT_TRUE(document->IsEncrypted());
+  EXPECT_TRUE(document->IsUnlocked());
+  EXPECT_EQ(document->PageCount(), 2);
+  ASSERT_TRUE(document->Page(2));
+  EXPECT_EQ(document->Page(2)->BoxRect(os::cg::kCGPDFMediaBox).size.width, 200);
+  document->Unlock("wrong");  // already open: nothing changes
+  EXPECT_TRUE(document->IsUnlocked());
 }
 
 // A page kept after its document wrapper has gone answers a document of nil, not a dangling one.

@@ -115,6 +115,33 @@ TEST(Shading, DrawnThroughTheContextWhileTheShadingLives) {
   EXPECT_EQ(bitmap->Data()->Byte(0), 255);
 }
 
+void ramp(void*, const os::cg::CGFloat* in, os::cg::CGFloat* out) {
+  out[0] = in[0];
+  out[1] = 1;
+}
+
+// A blend from black to white across 100 pixels, axial or radial, drawn under a CTM that
+// scales by each factor with its geometry divided by as much: the same greys come out.
+TEST(Shading, LaysOutAlikeUnderAnyScale) {
+  auto function = rt::New<CGFunction>(nullptr, values({0, 1}), values({0, 1, 0, 1}),
+                                      CGFunctionCallbacks{0, &ramp, nullptr});
+  for (const bool radial : {false, true}) {
+    for (const double scale : {1.0, 2e-5, 1e-9, 1e4}) {
+      SCOPED_TRACE(::testing::Message() << (radial ? "radial " : "axial ") << scale);
+      const auto at = [&](double v) { return static_cast<float>(v / scale); };
+      auto shading = radial ? rt::New<CGShading>(CGColorSpace::GenericGray(), CGPointMake(0, 0), 0,
+                                                 CGPointMake(0, 0), at(100), function, true, true)
+                            : rt::New<CGShading>(CGColorSpace::GenericGray(), CGPointMake(0, 0),
+                                                 CGPointMake(at(100), 0), function, true, true);
+      auto bitmap = rt::New<CGBitmapContext>(100, 1, CGColorSpace::GenericGray(), 0, 8, 0);
+      bitmap->ScaleCTM(scale, scale);
+      bitmap->DrawShading(shading);
+      for (const int x : {10, 50, 90})
+        EXPECT_NEAR(bitmap->Data()->Byte(x), (x + 0.5) * 255 / 100, 3) << x;
+    }
+  }
+}
+
 void drawTile(void*, os::cg::CGContext*) {}
 
 TEST(Pattern, StepsAreNarrowedAndCallbacksPassedByAddress) {

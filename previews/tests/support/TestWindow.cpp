@@ -20,3 +20,9 @@ void TestWindow::Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& preview
   }
   batches.push_back(names);
 }
+
+void TestWindow::Unreached(const std::string& path, const std::vector<std::string>& names) {
+  std::vector<std::string> told{path};
+  told.insert(told.end(), names.begin(), names.end());
+  unreached.push_back(told);
+}

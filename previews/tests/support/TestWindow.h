@@ -12,11 +12,14 @@ class TestWindow final : public BrowserWindow {
   bool alreadyAdded(const rt::Ref<rt::FolderItem>& f) override;
   rt::Ref<rt::Dictionary> Added_Files() override;
   void Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& previews) override;
+  void Unreached(const std::string& path, const std::vector<std::string>& names) override;
 
   // The file names of each batch, in order.
   std::vector<std::vector<std::string>> batches;
   // Every file handed over, as paths.
   std::vector<std::string> files;
+  // What each scan told it could not read: the folder's path, then the names.
+  std::vector<std::vector<std::string>> unreached;
 
  private:
   rt::Ref<rt::Dictionary> added_;

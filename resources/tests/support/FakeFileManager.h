@@ -35,6 +35,11 @@ class FakeFileManager {
     std::lock_guard lock(mutex_);
     return calls_;
   }
+  // The startup identifier of each call, in order.
+  std::vector<std::string> startupIds() {
+    std::lock_guard lock(mutex_);
+    return startupIds_;
+  }
   // Every item it was asked to show, over all calls.
   std::vector<std::string> shown() {
     std::vector<std::string> all;
@@ -61,7 +66,10 @@ class FakeFileManager {
     g_variant_iter_free(iter);
     {
       std::lock_guard lock(manager->mutex_);
-      if (std::string(method) == "ShowItems") manager->calls_.push_back(uris);
+      if (std::string(method) == "ShowItems") {
+        manager->calls_.push_back(uris);
+        manager->startupIds_.emplace_back(startup);
+      }
     }
     g_dbus_method_invocation_return_value(invocation, nullptr);
   }
@@ -103,5 +111,6 @@ class FakeFileManager {
   bool started_ = false;
   bool owned_ = false;
   std::vector<std::vector<std::string>> calls_;
+  std::vector<std::string> startupIds_;
   std::thread thread_;
 };

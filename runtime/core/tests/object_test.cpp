@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "runtime/core/Object.h"
@@ -26,6 +28,40 @@ TEST(Ref, FreesWithLastReference) {
     EXPECT_FALSE(freed);
   }
   EXPECT_TRUE(freed);
+}
+
+struct Shared : rt::Object {
+  explicit Shared(std::atomic<int>* frees) : frees(frees) {}
+  ~Shared() override { frees->fetch_add(1); }
+  std::atomic<int>* frees;
+};
+
+// Several OS threads copy and drop references to one object at once, the one that made it
+// having dropped its own: the count stays exact, so the object is freed once, by whichever
+// thread drops the last reference, and never while a reference is left.
+TEST(Ref, ThreadsCopyingAndDroppingAtOnceFreeTheObjectOnce) {
+  static constexpr int kThreads = 4, kRounds = 200, kHeld = 500;
+  std::atomic<int> frees = 0;
+  std::atomic<int> waiting = kThreads;
+  std::vector<std::thread> threads;
+  {
+    rt::Ref<Shared> shared = rt::New<Shared>(&frees);
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([mine = shared, &waiting] {
+        waiting.fetch_sub(1);
+        while (waiting.load() > 0) std::this_thread::yield();  // all begin together
+        std::vector<rt::Ref<Shared>> held;
+        held.reserve(kHeld);
+        for (int round = 0; round < kRounds; ++round) {
+          for (int k = 0; k < kHeld; ++k) held.push_back(mine);
+          EXPECT_GT(mine->refCount(), kHeld);
+          held.clear();
+        }
+      });
+    }
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(frees.load(), 1);
 }
 
 TEST(Ref, NilMemberCallRaises) {

@@ -1,14 +1,19 @@
 // Jobs run on a worker thread while their caller waits: results and exceptions come back, the
 // caller wakes when its job ends, a job no longer wanted or past its time is asked to stop, and
-// shutting down with jobs pending neither hangs nor leaves a job using a freed caller's stack.
+// a caller that stops waiting leaves at once, whatever its job is doing, the job keeping what it
+// owns until it returns.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <latch>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,28 +117,111 @@ TEST_F(JobThreadTest, WhatAJobThrowsReachesItsCaller) {
   EXPECT_EQ(worker.run([] { return 7; }), 7) << "the worker goes on after a failed job";
 }
 
-TEST_F(JobThreadTest, ShuttingDownWithJobsPendingNeitherHangsNorOutlivesTheCallers) {
-  std::latch release(1);
-  std::atomic<int> started = 0, running = 0, delivered = 0;
-  // Each job writes into its caller's own locals, which go when the caller's stack unwinds.
-  auto caller = [&] {
-    std::vector<int> written;
-    worker.run([&] {
-      ++started;
-      ++running;
-      release.wait();
-      for (int i = 0; i < 1000; ++i) written.push_back(i);
-      --running;
-    });
-    ++delivered;
+// A job blocked where no stop request reaches: a read of a pipe nobody writes to yet. It owns
+// its input, and answers a result; both tell when and on which thread they go.
+class Blocked {
+ public:
+  struct Owned {
+    explicit Owned(Blocked& of) : of(of) {}
+    ~Owned() {
+      of.releasedOn = std::this_thread::get_id();
+      ++of.released;
+    }
+    Blocked& of;
   };
-  rt::Ref<Body> first = spawn(caller), second = spawn(caller);
-  ASSERT_TRUE(stepUntil(*scheduler, [&] { return started > 0; }));
-  release.count_down();
-  scheduler.reset();  // unwinds both callers: one job is running, the other queued or running
-  EXPECT_EQ(running, 0) << "a caller's stack went while its job still used it";
-  EXPECT_EQ(delivered, 0);
-  EXPECT_EQ(worker.run([] { return 1; }), 1);
+
+  Blocked() {
+    if (pipe(ends_) != 0) throw std::runtime_error("no pipe");
+  }
+  ~Blocked() {
+    close(ends_[0]);
+    close(ends_[1]);
+  }
+  Blocked(const Blocked&) = delete;
+  Blocked& operator=(const Blocked&) = delete;
+
+  // The job: it holds its input and reads until a byte comes.
+  std::function<std::shared_ptr<Owned>()> job() {
+    return [this, input = std::make_shared<Owned>(*this)] {
+      reading = true;
+      char byte = 0;
+      while (read(ends_[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      returned = true;
+      return std::make_shared<Owned>(*this);  // the result
+    };
+  }
+  void unblock() const { ASSERT_EQ(write(ends_[1], "x", 1), 1); }
+
+  std::atomic<bool> reading = false, returned = false;
+  std::atomic<int> released = 0;  // the input, then the result
+  std::thread::id releasedOn;
+
+ private:
+  int ends_[2] = {-1, -1};
+};
+
+// A withdrawn job, or one whose waiter unwinds, is abandoned: the waiter leaves at once while
+// the job is still blocked, the job keeps what it owns until it returns, and its result is then
+// dropped, all let go on the GUI thread.
+enum class Leaving { withdrawn, unwound };
+class Abandoning : public JobThreadTest, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(Abandoning, TheWaiterLeavesAtOnceAndTheJobKeepsItsInputsUntilItReturns) {
+  Blocked blocked;
+  bool answered = false, withdrawn = false;
+  rt::Ref<Body> waiter = spawn([&] {
+    try {
+      worker.run(blocked.job());
+      answered = true;
+    } catch (const rt::JobWithdrawn&) {
+      withdrawn = true;
+    }
+  });
+  ASSERT_TRUE(settleUntil(
+      *scheduler, [&] { return blocked.reading && waiter->State() == rt::Thread::Sleeping; }));
+  if (GetParam() == Leaving::withdrawn) {
+    worker.withdraw(*waiter);
+    ASSERT_TRUE(settleUntil(*scheduler, [&] { return waiter->State() == rt::Thread::NotRunning; }));
+    EXPECT_TRUE(withdrawn);
+  } else {
+    scheduler.reset();  // as the program quits: every cooperative thread unwinds
+  }
+  EXPECT_FALSE(answered);
+  EXPECT_FALSE(blocked.returned) << "the waiter waited for the job";
+  EXPECT_EQ(blocked.released, 0) << "the job lost its input while it ran";
+
+  blocked.unblock();
+  if (!scheduler) scheduler = std::make_unique<rt::Scheduler>(clock);
+  ASSERT_TRUE(settleUntil(*scheduler, [&] { return blocked.released == 2; }))
+      << "the input and the result are let go once the job is back";
+  EXPECT_TRUE(blocked.returned);
+  EXPECT_EQ(blocked.releasedOn, std::this_thread::get_id()) << "let go on the job's own thread";
+  EXPECT_EQ(worker.run([] { return 1; }), 1) << "the worker goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Abandoning, ::testing::Values(Leaving::withdrawn, Leaving::unwound),
+                         [](const auto& info) {
+                           return std::string(info.param == Leaving::withdrawn ? "Withdrawn"
+                                                                               : "Unwound");
+                         });
+
+// Ending a job thread whose job is blocked in the kernel does not wait for it beyond a short
+// bound: the thread is left to the process's end with its job and all it owns.
+TEST_F(JobThreadTest, EndingWhileAJobIsBlockedLeavesTheThreadWithWhatItOwns) {
+  Blocked blocked;
+  auto ending = std::make_unique<rt::JobThread>();
+  rt::Ref<Body> waiter = spawn([&] { ending->run(blocked.job()); });
+  ASSERT_TRUE(settleUntil(
+      *scheduler, [&] { return blocked.reading && waiter->State() == rt::Thread::Sleeping; }));
+  scheduler.reset();
+  EXPECT_FALSE(rt::JobThread::anyLeftRunning());
+  ending.reset();  // returns: it would hang for good if it joined the blocked thread
+  EXPECT_TRUE(rt::JobThread::anyLeftRunning());
+  EXPECT_EQ(blocked.released, 0);
+  blocked.unblock();
+  while (!blocked.returned) std::this_thread::yield();
+  EXPECT_EQ(blocked.released, 0) << "what a thread left running holds stays for good";
 }
 
 TEST_F(JobThreadTest, AWaitingThreadIsWokenWhenItsJobEndsWithoutTimePassing) {

@@ -11,6 +11,10 @@
 #include "runtime/threads/Thread.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
 
+#if defined(RT_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -352,6 +356,123 @@ TEST_F(ThreadTest, OnlyTheMainContextKills) {
   EXPECT_TRUE(refused);
   EXPECT_EQ(victim->State(), rt::Thread::Running);
   victim->Kill();
+}
+
+// Beneath a Qt dispatch a thread never switches away: its explicit yields raise and leave it
+// running, its yield points let the slice run long; once the dispatch is over, each switches
+// again. Nothing else runs meanwhile.
+TEST_F(ThreadTest, AThreadNeverSwitchesAwayBeneathAQtDispatch) {
+  const struct {
+    const char* yield;
+    bool raises;
+    std::function<void()> call;
+  } cases[] = {
+      {"YieldToNextThread", true, [] { yieldNow(); }},
+      {"Sleep", true, [] { rt::Scheduler::current().currentThread()->Sleep(10); }},
+      {"a yield point with its slice spent", false,
+       [this] {
+         clock.advance(1s);
+         rt::yieldPoint();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yield);
+    std::string log;
+    bool raised = false;
+    rt::Ref<Body> other = spawn([&] {
+      for (int i = 0; i < 3; ++i) {
+        log += 'o';
+        yieldNow();
+      }
+    });
+    rt::Ref<Body> caller = spawn([&] {
+      {
+        const rt::QtDispatchScope dispatch;
+        log += '[';
+        try {
+          c.call();
+        } catch (const rt::RuntimeException&) {
+          raised = true;
+        }
+        log += ']';
+      }
+      c.call();  // outside, it switches
+      log += 'c';
+    });
+    scheduler.advance(1s);
+    EXPECT_EQ(raised, c.raises);
+    EXPECT_EQ(log.substr(0, 4), "o[]o") << log;  // the other's turn came after the dispatch
+    EXPECT_NE(log.find('c'), std::string::npos) << log;
+    EXPECT_EQ(caller->State(), rt::Thread::NotRunning);
+  }
+}
+
+// The main context beneath a dispatch still yields: the threads run on their own stacks.
+TEST_F(ThreadTest, TheMainContextYieldsBeneathAQtDispatch) {
+  int turns = 0;
+  rt::Ref<Body> thread = spawn([&] { ++turns; });
+  const rt::QtDispatchScope dispatch;
+  yieldNow();
+  EXPECT_EQ(turns, 1);
+}
+
+// Modal loops are for the main context.
+TEST_F(ThreadTest, RequireMainContextRefusesOnAThread) {
+  bool refused = false;
+  rt::Ref<Body> thread = spawn([&] {
+    try {
+      rt::requireMainContext("A modal dialog");
+    } catch (const rt::RuntimeException&) {
+      refused = true;
+    }
+  });
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(refused);
+  EXPECT_NO_THROW(rt::requireMainContext("A modal dialog"));
+}
+
+// However a thread ends, its stack is handed back with none of the sanitizer's marks on it: the
+// sanitizer does not see the stack unmapped, and whatever is mapped there next would trip them.
+// The body marks the deep end of its own stack, as the redzones of frames that never return do.
+TEST(Scheduler, StacksAreHandedBackWithNoPoisonedByte) {
+#if !defined(RT_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "only the address sanitizer marks memory";
+#else
+  constexpr std::size_t kMarked = 64u << 10;
+  const struct {
+    const char* end;
+    bool parks;
+    std::function<void(std::unique_ptr<rt::Scheduler>&, Body&)> finish;
+  } cases[] = {
+      {"its body returns", false, [](auto& scheduler, Body&) { scheduler->runUntilIdle(); }},
+      {"it is killed while asleep", true,
+       [](auto& scheduler, Body& thread) {
+         scheduler->runPass();
+         thread.Kill();
+       }},
+      {"its scheduler goes while it sleeps", true,
+       [](auto& scheduler, Body&) {
+         scheduler->runPass();
+         scheduler.reset();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    rt::ManualClock clock;
+    auto scheduler = std::make_unique<rt::Scheduler>(clock);
+    std::pair<const void*, std::size_t> stack{};
+    rt::Ref<Body> thread = spawn([&] {
+      stack = rt::Scheduler::current().currentThread()->StackBounds();
+      ASAN_POISON_MEMORY_REGION(static_cast<const char*>(stack.first) + kMarked, kMarked);
+      if (c.parks) rt::Scheduler::current().currentThread()->Sleep(1000);
+    });
+    c.finish(scheduler, *thread);
+    EXPECT_EQ(thread->State(), rt::Thread::NotRunning);
+    ASSERT_NE(stack.first, nullptr);
+    ASSERT_GE(stack.second, rt::Scheduler::StackSize);
+    EXPECT_EQ(__asan_region_is_poisoned(const_cast<void*>(stack.first), stack.second), nullptr);
+  }
+#endif
 }
 
 TEST(Scheduler, RunNeedsAScheduler) {

@@ -90,6 +90,50 @@ TEST_F(ApplicationTest, UnhandledExceptionsReachTheHandlerOnTheMainContext) {
   EXPECT_EQ(failing->State(), rt::Thread::NotRunning);
 }
 
+// An object whose event handler yields, as a handler that a thread's call sets off might.
+struct Yielding : QObject {
+  bool event(QEvent*) override {
+    rt::Scheduler::current().yieldToNextThread();
+    return true;
+  }
+};
+
+// A thread cannot yield beneath an event it sent: the yield raises there, the dispatch reports
+// it as unhandled and the thread carries on where it was, no other thread having run in between.
+// Parked later, it is killed without its unwinding ever reaching Qt's frames.
+TEST_F(ApplicationTest, AThreadCannotYieldBeneathAnEventItSent) {
+  rt::ManualClock clock;
+  rt::Scheduler scheduler(clock);
+  std::string log;
+  bool handled = true;
+  rt::Ref<Body> other = rt::New<Body>([&] {
+    for (;;) {
+      log += 'o';
+      app.YieldToNextThread();
+    }
+  });
+  other->Run();
+  rt::Ref<Body> sender = rt::New<Body>([&] {
+    Yielding yielding;
+    QEvent event(QEvent::User);
+    log += '[';
+    handled = QCoreApplication::sendEvent(&yielding, &event);
+    log += ']';
+    rt::Scheduler::current().currentThread()->Sleep(1000);
+  });
+  sender->Run();
+  scheduler.runPass();
+  scheduler.runPass();
+  EXPECT_EQ(log, "o[]o");
+  EXPECT_FALSE(handled);
+  ASSERT_EQ(app.reports.size(), 1u);
+  EXPECT_EQ(app.reports[0].className, "RuntimeException");
+  EXPECT_EQ(sender->State(), rt::Thread::Sleeping);
+  sender->Kill();
+  other->Kill();
+  EXPECT_EQ(sender->State(), rt::Thread::NotRunning);
+}
+
 TEST_F(ApplicationTest, EventLoopRunsThreadsUntilQuit) {
   std::vector<int> log;
   rt::Ref<Body> thread = rt::New<Body>([&] {
@@ -135,16 +179,28 @@ TEST(ApplicationEnd, ALibrarysExitInTheLoopLeavesThreadsTheirObjects) {
       testing::ExitedWithCode(7), testing::Not(testing::HasSubstr("Sanitizer")));
 }
 
-// At logout the session asks the program to end with SIGTERM; it quits as by its Quit command,
-// every window closing first, and the loop ends with success. Asked before the loop runs, it
-// quits as soon as the loop does.
-TEST_F(ApplicationTest, TheSessionsEndRequestQuitsAsTheQuitCommandDoes) {
+// At logout the session asks the program to end with SIGTERM, Ctrl+C in its terminal sends
+// SIGINT, and the terminal closing SIGHUP; each quits as the Quit command does, every window
+// closing first, and the loop ends with success. Asked before the loop runs, it quits as soon
+// as the loop does.
+struct EndSignal {
+  const char* name;
+  int number;
+};
+class SessionEnd : public ApplicationTest, public ::testing::WithParamInterface<EndSignal> {};
+
+TEST_P(SessionEnd, ARequestToEndQuitsAsTheQuitCommandDoes) {
   QWidget window;
   window.show();
-  ASSERT_EQ(std::raise(SIGTERM), 0);
+  ASSERT_EQ(std::raise(GetParam().number), 0);
   EXPECT_EQ(app.exec(), 0);
   EXPECT_FALSE(window.isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SessionEnd,
+                         ::testing::Values(EndSignal{"TERM", SIGTERM}, EndSignal{"INT", SIGINT},
+                                           EndSignal{"HUP", SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApplicationTest, CurrentThreadAndExecutableFile) {
   EXPECT_TRUE(app.CurrentThread().isNil());

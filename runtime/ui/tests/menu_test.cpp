@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -112,6 +113,58 @@ TEST_F(MenuTest, AShortcutSeesTheStateTheEnablingPassGives) {
   window.setFocus();
   QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
   EXPECT_EQ(calls, std::vector<std::string>{"inspect"});
+}
+
+// The standard editing commands, automatic as an application makes them, are enabled only when
+// they act on the focused text field; a window's enabling may still take one for its own.
+TEST_F(MenuTest, EditingCommandsAreEnabledWhereTheyAct) {
+  bar->Append(item("EditMenu", "Edit", "", true));
+  const char* const names[] = {"EditUndo",  "EditCut",   "EditCopy",
+                               "EditPaste", "EditClear", "EditSelectAll"};
+  for (const char* command : names)
+    bar->Child("EditMenu")->Append(item(command, command, "", true));
+  auto* field = new QPlainTextEdit(&window);
+  window.setCentralWidget(field);
+  field->show();
+
+  struct Case {
+    const char* what;
+    bool focused, readOnly, typed, selected;
+    const char* enabled;  // the commands enabled, by initial: Undo cuT Copy Paste cLear All
+  } cases[] = {
+      {"no field focused", false, false, true, true, ""},
+      {"an empty field", true, false, false, false, "P"},
+      {"typed, nothing selected", true, false, true, false, "UPA"},
+      {"typed and selected", true, false, true, true, "UTCPLA"},
+      {"read-only, selected", true, true, true, true, "CA"},
+      {"read-only, nothing selected", true, true, true, false, "A"},
+  };
+  const char initials[] = "UTCPLA";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    field->clear();
+    field->document()->clearUndoRedoStacks();
+    field->setReadOnly(false);
+    if (c.typed) field->insertPlainText("stitches");
+    if (c.selected) field->selectAll();
+    field->setReadOnly(c.readOnly);
+    if (c.focused)
+      field->setFocus();
+    else
+      field->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget() == field, c.focused);
+    bar->EnableMenuItems();
+    for (int k = 0; k < 6; ++k) {
+      const bool expected = std::string(c.enabled).find(initials[k]) != std::string::npos;
+      EXPECT_EQ(bar->Find(names[k])->Enabled(), expected) << names[k];
+    }
+  }
+
+  field->clearFocus();
+  handlers.setEnableMenuItems([&] { bar->Find("EditCopy")->setEnabled(true); });
+  bar->EnableMenuItems();
+  EXPECT_TRUE(bar->Find("EditCopy")->Enabled());
+  EXPECT_FALSE(bar->Find("EditPaste")->Enabled());
 }
 
 TEST(MenuShortcutTest, CommandIsControlAndDeleteIsTheDeleteKey) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "runtime/threads/ManualClock.h"
+#include "runtime/threads/Scheduler.h"
+#include "runtime/threads/tests/support/FunctionThread.h"
 #include "runtime/ui/MessageDialog.h"
 #include "runtime/ui/ModalScript.h"
 #include "runtime/ui/MsgBox.h"
@@ -34,6 +37,27 @@ TEST(ModalScript, AnswersTheScriptedButtonAndRecordsTheTexts) {
   ASSERT_EQ(record.buttons.size(), 2u);
   EXPECT_EQ(record.buttons[0].bytes(), "Yes");
   EXPECT_EQ(record.buttons[1].bytes(), "Cancel");
+}
+
+// A modal loop runs on the main context only: a thread's call raises before any dialog shows.
+TEST(ModalScript, ADialogShownFromAThreadIsRefused) {
+  rt::ManualClock clock;
+  rt::Scheduler scheduler(clock);
+  rt::ModalScript script;
+  auto dialog = question();
+  bool refused = false;
+  rt::Ref<Body> thread = spawn([&] {
+    try {
+      dialog->ShowModal();
+    } catch (const rt::RuntimeException&) {
+      refused = true;
+    }
+  });
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(script.records().empty());
+  EXPECT_EQ(dialog->ShowModal(), dialog->ActionButton);
+  EXPECT_EQ(script.records().size(), 1u);
 }
 
 TEST(ModalScript, HiddenButtonsCannotBeClicked) {

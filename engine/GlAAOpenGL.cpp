@@ -1,4 +1,4 @@
-#include "engine/GlAAFunctions.h"
+#include "engine/GlAAOpenGL.h"
 
 #include <EGL/egl.h>
 #include <GL/glu.h>
@@ -13,7 +13,7 @@ void* currentContext() {
 
 }  // namespace
 
-const GlAAFunctions& GlAAFunctions::opengl() {
+const GlAAFunctions& openglFunctions() {
   static const GlAAFunctions table{glGetString,
                                    glEnable,
                                    glDisable,

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# A share that stops answering: the built program opens a folder of designs on a FUSE file system
+# of the test's own (hanging_fs) whose reads, listings or every operation wait, as a share gone
+# away does. While the program waits on the share, its window goes on taking keys (each press
+# is told by the program's own key log), and Quit ends it. Each way the share hangs is a run of
+# its own, under a virtual X server with a window manager and a private session bus.
+#
+# While the keys are pressed the share answers nothing at all, so a key waits as long as
+# anything on the GUI thread waits on the share. For the Quit the share answers each waiting
+# operation after a bound of its own (as a soft mount gives up), so a program that waited for
+# the share at its end would still end, late. The test asserts only generous bounds and prints
+# what it measured: each key's latency, the longest, and the Quit's time.
+# It skips, saying so, only where FUSE cannot be mounted (no usable /dev/fuse).
+# usage: share_hangs.sh <program> <hanging_fs> <a design> <artifacts>
+set -euo pipefail
+
+# shellcheck source=e2e/steps.sh
+source "$(dirname "$0")/steps.sh"
+under_x "$4" xvfb-run dbus-run-session xdotool openbox xprop fusermount3 mountpoint -- "$0" "$@"
+
+program=$1 hanging_fs=$2 star=$3 artifacts=$4
+# As in the other end-to-end runs: leaks are the unit tests' to find.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+scratch=$(mktemp -d)
+mnt=$scratch/share control=$scratch/hang
+app_pid="" fs_pid="" wm=""
+# How long the share keeps an operation waiting before it answers, and the generous bounds.
+share_gives_up=5
+key_guard=30
+quit_guard=60
+
+unmount() {
+  rm -f "$control"
+  if mountpoint -q "$mnt" 2>/dev/null; then fusermount3 -u "$mnt" 2>/dev/null || fusermount3 -uz "$mnt" || true; fi
+  if [[ -n $fs_pid ]]; then
+    wait "$fs_pid" 2>/dev/null || true
+    fs_pid=""
+  fi
+}
+finish() {
+  local status=$?
+  rm -f "$control"
+  if [[ -n $app_pid ]]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
+  unmount
+  if [[ -n $wm ]]; then kill "$wm" 2>/dev/null || true; fi
+  if [[ $status -ne 0 && $status -ne 77 ]]; then
+    cp "$scratch"/*.log "$artifacts/" 2>/dev/null || true
+    echo "FAILED; the program's and the share's output are in $artifacts" >&2
+  fi
+  rm -rf "$scratch"
+}
+trap finish EXIT
+
+private_desktop
+unset QT_QPA_PLATFORM
+
+mkdir -p "$scratch/shown/designs/sub" "$mnt"
+for i in $(seq -w 1 24); do cp "$star" "$scratch/shown/designs/flower $i.dst"; done
+for i in 1 2 3; do cp "$star" "$scratch/shown/designs/sub/leaf $i.dst"; done
+
+# FUSE needs its device, open for reading and writing; without it there is no share to make.
+if [[ ! -c /dev/fuse || ! -r /dev/fuse || ! -w /dev/fuse ]] || ! : <>/dev/fuse 2>/dev/null; then
+  echo "SKIP: /dev/fuse is missing or cannot be opened here: FUSE cannot mount"
+  exit 77
+fi
+[[ -x $hanging_fs ]] || fail "no share program at $hanging_fs"
+
+# The share, in the foreground of a process of its own.
+"$hanging_fs" "$scratch/shown" "$control" "$mnt" -f -o "max_idle_threads=64" 2>"$scratch/share.log" &
+fs_pid=$!
+mounted() {
+  if ! kill -0 "$fs_pid" 2>/dev/null; then
+    fs_pid=""
+    # A kernel or sandbox that refuses the mount leaves /dev/fuse unusable too.
+    if grep -qiE 'device not found|not permitted|permission denied' "$scratch/share.log"; then
+      echo "SKIP: /dev/fuse cannot be used here: $(tail -n 3 "$scratch/share.log")"
+      exit 77
+    fi
+    fail "the share did not mount: $(tail -n 3 "$scratch/share.log")"
+  fi
+  mountpoint -q "$mnt"
+}
+wait_for 30 mounted || fail "the share did not mount: $(tail -n 3 "$scratch/share.log")"
+[[ -f "$mnt/designs/flower 01.dst" ]] || fail "the share does not show its folder"
+
+openbox >"$scratch/openbox.log" 2>&1 &
+wm=$!
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 30 wm_running || fail "the window manager did not start"
+
+now_ms() { date +%s%3N; }
+max_latency=0
+
+# One run: the share hangs in the way named ("read", "list" or "all") before the program opens
+# the folder on it; keys while it hangs, then Quit.
+run() {
+  local mode=$1
+  local share_lines
+  share_lines=$(wc -l <"$scratch/share.log")
+  echo "$mode" >"$control"
+
+  QT_LOGGING_RULES="brodelle.keys.debug=true" QT_MESSAGE_PATTERN='%{category}: %{message}' \
+    "$program" "$mnt/designs" >"$scratch/app-$mode.log" 2>&1 &
+  app_pid=$!
+  local log=$scratch/app-$mode.log
+
+  local window=""
+  find_window() {
+    kill -0 "$app_pid" 2>/dev/null || fail "$mode: the program ended: $(tail -n 20 "$log")"
+    window=$(xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | head -n 1)
+    [[ -n $window ]]
+  }
+  wait_for 120 find_window || fail "$mode: no Brodelle window came up"
+  waiting_on_share() { tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -q '^waiting: '; }
+  wait_for 60 waiting_on_share || fail "$mode: the program never reached the share"
+  echo "$mode: the program waits on the share: $(tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -m 1 '^waiting: ')"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+
+  # Each press, one after the other, told by the program's key log with the time it took it up.
+  local latencies=() told
+  for press in $(seq 1 10); do
+    told=$(grep -c '^brodelle.keys: key ' "$log" || true)
+    local sent
+    sent=$(now_ms)
+    xdotool key Right
+    key_told() {
+      alive
+      (($(grep -c '^brodelle.keys: key ' "$log" || true) > told))
+    }
+    wait_for "$key_guard" key_told || fail "$mode: key press $press was not taken up within ${key_guard} s"
+    local at
+    at=$(grep '^brodelle.keys: key ' "$log" | sed -n "$((told + 1))p" | awk '{ print $NF }')
+    latencies+=($((at - sent)))
+  done
+  local longest=0
+  for l in "${latencies[@]}"; do ((l > longest)) && longest=$l; done
+  ((longest > max_latency)) && max_latency=$longest
+  echo "$mode: key latencies (ms) ${latencies[*]}; longest $longest ms"
+  # The share still hangs: the program is still waiting on it.
+  [[ -f $control ]] || fail "$mode: the share stopped hanging"
+
+  echo "$mode $share_gives_up" >"$control"
+  local sent
+  sent=$(now_ms)
+  xdotool key ctrl+q
+  ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+  wait_for "$quit_guard" ended || fail "$mode: Quit did not end the program within ${quit_guard} s"
+  local took=$(($(now_ms) - sent))
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  ((status == 0)) || fail "$mode: the program quit with status $status: $(tail -n 20 "$log")"
+  ! grep -q 'runtime error:' "$log" || fail "$mode: undefined behaviour: $(grep -m 3 'runtime error:' "$log")"
+  echo "$mode: Quit ended the program in $took ms with status 0"
+  rm -f "$control"
+}
+
+for mode in read list all; do run "$mode"; done
+echo "longest key latency while the share hung: $max_latency ms"

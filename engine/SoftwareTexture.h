@@ -1,0 +1,115 @@
+#pragma once
+
+// The drawing in memory's textures and how a triangle samples them.
+#include <GL/gl.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/SoftwareTarget.h"
+#include "engine/SoftwareVectors.h"
+
+namespace glAA {
+
+// A texture of 8-bit alpha values with its mipmap levels, all of power-of-two sides.
+struct SoftwareTarget::Texture {
+  static constexpr int kLevels = 16;
+  GLuint name = 0;
+  GLint minFilter = GL_NEAREST_MIPMAP_LINEAR;
+  GLint magFilter = GL_LINEAR;
+  GLint maxLevel = 1000;
+  bool repeatS = true, repeatT = true;
+  int levels = 0;  // defined levels, from 0
+  std::array<int, kLevels> width{}, height{};
+  std::array<std::vector<std::uint8_t>, kLevels> texels;
+  // Each level's blocks of two by two texels as values from 0 to 1 (the colour byte u as u / 255,
+  // as the GL takes it), made when a drawing first samples the level: block (p, q) holds the
+  // texels of columns p - 1 and p and rows q - 1 and q, each wrapped or clamped as the texture
+  // says, so that the four texels a position blends are read at once.
+  mutable std::array<std::vector<float>, kLevels> blocks;
+
+  // The blocks of a level, made where they are not yet.
+  const float* blocksOf(int level) const;
+  // Forgets the blocks, after a change to the texels or the wrap.
+  void changed() {
+    for (std::vector<float>& b : blocks) b.clear();
+  }
+};
+
+}  // namespace glAA
+
+namespace glAA::software {
+
+using Texture = SoftwareTarget::Texture;
+
+// One level of a texture as a triangle samples it: its blocks (Texture::blocksOf), rows of
+// width + 1 of them.
+struct LevelView {
+  const float* blocks = nullptr;
+  int width = 1, height = 1, shift = 0;
+  bool repeatS = true, repeatT = true;
+
+  // The block whose first texel is texel i of a row (or column) of `size` texels, wrapped or
+  // clamped, and whose second is texel i + 1, wrapped or clamped alike.
+  [[gnu::always_inline]] static I4 block(I4 i, bool repeat, int size) {
+    if (repeat) return (i & (size - 1)) + 1;
+    const I4 low = select(i < splat(-1), splat(-1), i);
+    return select(low > splat(size - 1), splat(size - 1), low) + 1;
+  }
+  // The four lanes' blocks: their first texels, the texels after them, those below the first and
+  // those below the second.
+  [[gnu::always_inline]] void blocksAt(I4 index, F4& t00, F4& t10, F4& t01, F4& t11) const {
+    F4 b[kLanes];
+    for (int k = 0; k < kLanes; ++k) std::memcpy(&b[k], blocks + 4 * index[k], sizeof b[k]);
+    t00 = F4{b[0][0], b[1][0], b[2][0], b[3][0]};
+    t10 = F4{b[0][1], b[1][1], b[2][1], b[3][1]};
+    t01 = F4{b[0][2], b[1][2], b[2][2], b[3][2]};
+    t11 = F4{b[0][3], b[1][3], b[2][3], b[3][3]};
+  }
+
+  // The texture's values at the lanes' positions, the nearest texel or the four around each
+  // blended, as the GL samples one level. A position too far out to place is taken as 0.
+  template <bool kLinear>
+  [[gnu::always_inline]] F4 sample(F4 s, F4 t) const {
+    F4 x = s * static_cast<float>(width), y = t * static_cast<float>(height);
+    if constexpr (kLinear) x -= 0.5f, y -= 0.5f;
+    const I4 magnitude = splat(0x7FFFFFFF);
+    x = select((F4)((I4)x & magnitude) < splat(1e7f), x, splat(0.0f));
+    y = select((F4)((I4)y & magnitude) < splat(1e7f), y, splat(0.0f));
+    const I4 i = floorToInts(x), j = floorToInts(y);
+    const I4 row = block(j, repeatT, height);
+    const I4 index = (row << shift) + row + block(i, repeatS, width);
+    if constexpr (!kLinear) {
+      const I4 at = index * 4;
+      return F4{blocks[at[0]], blocks[at[1]], blocks[at[2]], blocks[at[3]]};
+    } else {
+      const F4 fx = x - __builtin_convertvector(i, F4), fy = y - __builtin_convertvector(j, F4);
+      F4 t00, t10, t01, t11;
+      blocksAt(index, t00, t10, t01, t11);
+      const F4 top = t00 + (t10 - t00) * fx;
+      const F4 bottom = t01 + (t11 - t01) * fx;
+      return top + (bottom - top) * fy;
+    }
+  }
+};
+
+inline LevelView levelView(const Texture& t, int level) {
+  return {t.blocksOf(level), t.width[level],
+          t.height[level],   std::countr_zero(static_cast<unsigned>(t.width[level])),
+          t.repeatS,         t.repeatT};
+}
+
+// The levels a triangle samples and how: one level, or two blended by `weight`.
+struct LevelChoice {
+  int first = 0, second = 0;
+  float weight = 0;
+  bool linear = true;
+};
+
+// The levels a triangle samples at level of detail `lod`, as the texture's filters say.
+LevelChoice chooseLevels(const Texture& t, float lod);
+
+}  // namespace glAA::software
