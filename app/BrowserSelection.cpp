@@ -7,6 +7,7 @@
 #include "previews/FileJob.h"
 #include "previews/Localize.h"
 #include "runtime/core/Exceptions.h"
+#include "runtime/core/Logging.h"
 #include "runtime/ui/Application.h"
 
 namespace {
@@ -65,6 +66,7 @@ void BrowserSelection::editorFound(const rt::Ref<DST_Preview>& p, const App::Edi
   // Shown only while that design is still the one selected.
   if (grid_.SelectionCount() != 1 || grid_.SelectedItem().get() != p.get()) return;
   p_LaunchMenu = App::DST_EditorString(editor);
+  qCDebug(lcApp, "launch caption: %s", p_LaunchMenu.toStdString().c_str());
   if (!deactivated_) SetButtons(1);
 }
 

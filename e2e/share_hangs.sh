@@ -3,13 +3,20 @@
 # of the test's own (hanging_fs) whose reads, listings or every operation wait, as a share gone
 # away does. While the program waits on the share, its window goes on taking keys (each press
 # is told by the program's own key log), and Quit ends it. Each way the share hangs is a run of
-# its own, under a virtual X server with a window manager and a private session bus.
+# its own, under a virtual X server with a window manager and a private session bus. Then, with
+# the folder shown and a tile selected while the share still answered, each command that asks
+# for a design's file is a run of its own: every operation waits, the command's key is pressed,
+# the command reaches the share (off the GUI thread) and the window goes on taking keys: moving
+# the selection (the newly selected design's application is looked up for the launch caption),
+# Launch, Save Preview and Inspect.
 #
 # While the keys are pressed the share answers nothing at all, so a key waits as long as
 # anything on the GUI thread waits on the share. For the Quit the share answers each waiting
 # operation after a bound of its own (as a soft mount gives up), so a program that waited for
 # the share at its end would still end, late. The test asserts only generous bounds and prints
-# what it measured: each key's latency, the longest, and the Quit's time.
+# what it measured: each key's latency, the longest, and the Quit's time (to the process's end:
+# the kernel keeps an ended process whose thread waits on a request the share took until the
+# share answers it).
 # It skips, saying so, only where FUSE cannot be mounted (no usable /dev/fuse).
 # usage: share_hangs.sh <program> <hanging_fs> <a design> <artifacts>
 set -euo pipefail
@@ -89,6 +96,21 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'windo
 wait_for 30 wm_running || fail "the window manager did not start"
 
 now_ms() { date +%s%3N; }
+# Whether the program has ended: one whose last thread waits in the kernel on a request the share
+# already took is ended (a zombie) although the kernel cannot let it go until the share answers.
+program_ended() {
+  local state
+  state=$(ps -o stat= -p "$app_pid" 2>/dev/null) || return 0
+  [[ $state == Z* ]]
+}
+# Waits, looking every 10 ms, for at most $1 seconds for the program to end.
+ended_by() {
+  local deadline=$(($(now_ms) + $1 * 1000))
+  until program_ended; do
+    (($(now_ms) < deadline)) || return 1
+    sleep 0.01
+  done
+}
 max_latency=0
 
 # One run: the share hangs in the way named ("read", "list" or "all") before the program opens
@@ -143,8 +165,7 @@ run() {
   local sent
   sent=$(now_ms)
   xdotool key ctrl+q
-  ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-  wait_for "$quit_guard" ended || fail "$mode: Quit did not end the program within ${quit_guard} s"
+  ended_by "$quit_guard" || fail "$mode: Quit did not end the program within ${quit_guard} s"
   local took=$(($(now_ms) - sent))
   local status=0
   wait "$app_pid" || status=$?
@@ -155,5 +176,88 @@ run() {
   rm -f "$control"
 }
 
+# Each press told by the program's key log, one after the other, with the time it took it up;
+# the longest goes into max_latency. usage: press_keys <what> <log> <key> <count>
+press_keys() {
+  local what=$1 log=$2 key=$3 count=$4
+  local latencies=() told sent at
+  for press in $(seq 1 "$count"); do
+    told=$(grep -c '^brodelle.keys: key ' "$log" || true)
+    sent=$(now_ms)
+    xdotool key "$key"
+    key_told() {
+      alive
+      (($(grep -c '^brodelle.keys: key ' "$log" || true) > told))
+    }
+    wait_for "$key_guard" key_told || fail "$what: key press $press was not taken up within ${key_guard} s"
+    at=$(grep '^brodelle.keys: key ' "$log" | sed -n "$((told + 1))p" | awk '{ print $NF }')
+    latencies+=($((at - sent)))
+  done
+  local longest=0
+  for l in "${latencies[@]}"; do ((l > longest)) && longest=$l; done
+  ((longest > max_latency)) && max_latency=$longest
+  echo "$what: key latencies (ms) ${latencies[*]}; longest $longest ms"
+}
+
+# One run for a command on a design that is shown: the share answers while the program shows
+# the folder and a tile is selected, then every operation waits, and the command's key is
+# pressed. The command must reach the share (its file is asked for, off the GUI thread) while
+# the window goes on taking keys; then Quit ends the program. "caption" is the selection moving
+# on, which looks up the application that opens the newly selected design.
+run_command() {
+  local what=$1 key=$2
+  rm -f "$control"
+  QT_LOGGING_RULES="brodelle.keys.debug=true;brodelle.grid.debug=true;brodelle.app.debug=true" \
+    QT_MESSAGE_PATTERN='%{category}: %{message}' \
+    "$program" "$mnt/designs" >"$scratch/app-$what.log" 2>&1 &
+  app_pid=$!
+  local log=$scratch/app-$what.log
+  local window=""
+  find_window() {
+    kill -0 "$app_pid" 2>/dev/null || fail "$what: the program ended: $(tail -n 20 "$log")"
+    window=$(xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | head -n 1)
+    [[ -n $window ]]
+  }
+  wait_for 120 find_window || fail "$what: no Brodelle window came up"
+  drawn() {
+    alive
+    grep -qE '^brodelle.grid: paint .* tiles [1-9][0-9]* waiting 0 ' "$log"
+  }
+  wait_for 120 drawn || fail "$what: the designs were never drawn"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  # The first tile selected while the share answers, and its application found.
+  press_keys "$what (share answering)" "$log" Right 1
+  found() { alive; grep -q '^brodelle.app: launch caption: ' "$log"; }
+  wait_for 60 found || fail "$what: the selected design's application was never looked up"
+
+  local share_lines
+  share_lines=$(wc -l <"$scratch/share.log")
+  echo all >"$control"
+  xdotool key "$key"
+  reached() { alive; tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -q '^waiting: '; }
+  wait_for 60 reached || fail "$what: the command never reached the share"
+  echo "$what: the command waits on the share: $(tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -m 1 '^waiting: ')"
+  press_keys "$what" "$log" Right 10
+  [[ -f $control ]] || fail "$what: the share stopped hanging"
+
+  echo "all $share_gives_up" >"$control"
+  local sent
+  sent=$(now_ms)
+  xdotool key ctrl+q
+  ended_by "$quit_guard" || fail "$what: Quit did not end the program within ${quit_guard} s"
+  local took=$(($(now_ms) - sent))
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  ((status == 0)) || fail "$what: the program quit with status $status: $(tail -n 20 "$log")"
+  ! grep -q 'runtime error:' "$log" || fail "$what: undefined behaviour: $(grep -m 3 'runtime error:' "$log")"
+  echo "$what: Quit ended the program in $took ms with status 0"
+  rm -f "$control"
+}
+
 for mode in read list all; do run "$mode"; done
+run_command caption Right
+run_command launch ctrl+l
+run_command save-preview ctrl+s
+run_command inspect ctrl+i
 echo "longest key latency while the share hung: $max_latency ms"
