@@ -57,36 +57,40 @@ rt::Ref<rt::FolderItem> App::ResourceFolderOf(const rt::Ref<rt::FolderItem>& exe
 void App::Open() {
   rt::Ref<rt::FolderItem> executable = ExecutableFile();
   if (!executable) throw rt::NilObjectException();
-  alertReading_ = true;
-  alertReader_ = runInBackground([this, path = executable->path()] {
-    // Every waiter is woken on every way out, the thread's unwinding included.
-    struct Done {
-      App& app;
-      ~Done() {
-        app.alertReader_ = nullptr;
-        app.alertReading_ = false;
-        for (rt::Thread* waiter : std::exchange(app.alertWaiters_, {})) waiter->Sleep(0);
-      }
-    } done{*this};
-    alertDST_ = runFileJob(
-        [path] { return ReadAlertDST(ResourceFolderOf(rt::New<rt::FolderItem>(path))); });
-  });
+  fallback_->reading = true;
+  const rt::Ref<rt::Thread> reader =
+      runInBackground([fallback = fallback_, path = executable->path()] {
+        // Every waiter is woken on every way out, the thread's unwinding included.
+        struct Done {
+          Fallback& fallback;
+          ~Done() {
+            fallback.reader = nullptr;
+            fallback.reading = false;
+            for (rt::Thread* waiter : std::exchange(fallback.waiters, {})) waiter->Sleep(0);
+          }
+        } done{*fallback};
+        fallback->design = runFileJob(
+            [path] { return ReadAlertDST(ResourceFolderOf(rt::New<rt::FolderItem>(path))); });
+      });
+  // Its body runs at the scheduler's next pass, after this.
+  fallback_->reader = reader.get();
 }
 
 rt::Ref<hoopkit::EM_File> App::AlertDST() const {
   rt::Scheduler* scheduler = rt::Scheduler::currentOrNull();
   rt::Thread* self = scheduler ? scheduler->currentThread() : nullptr;
-  while (self && alertReading_ && self != alertReader_.get()) {
+  const std::shared_ptr<Fallback> fallback = fallback_;
+  while (self && fallback->reading && self != fallback->reader) {
     // Woken by the read's end, or unwound from the sleep.
     struct Waiting {
-      const App& app;
+      Fallback& fallback;
       rt::Thread* self;
-      ~Waiting() { std::erase(app.alertWaiters_, self); }
-    } waiting{*this, self};
-    alertWaiters_.push_back(self);
+      ~Waiting() { std::erase(fallback.waiters, self); }
+    } waiting{*fallback, self};
+    fallback->waiters.push_back(self);
     self->Sleep(std::numeric_limits<int>::max());
   }
-  return alertDST_;
+  return fallback->design;
 }
 
 void App::Activate() {

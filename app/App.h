@@ -7,6 +7,7 @@
 #include "windows/Window_About.h"
 #include "windows/Window_Crash.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ class App : public rt::Application, public ApplicationServices {
   // as a NilObjectException that nothing handled.
   void Open() override;
   // Whether the fallback design is still being read.
-  bool ReadingAlertDST() const noexcept { return alertReading_; }
+  bool ReadingAlertDST() const noexcept { return fallback_->reading; }
   // Both About commands show the one About window, made anew after it was closed.
   bool _AppleAbout_Action() { return showAbout(); }
   bool _Help_About_Action() { return showAbout(); }
@@ -75,11 +76,15 @@ class App : public rt::Application, public ApplicationServices {
  private:
   bool showAbout();
 
-  rt::Ref<hoopkit::EM_File> alertDST_;
-  bool alertReading_ = false;
-  rt::Ref<rt::Thread> alertReader_;
-  // The threads that wait for the fallback design.
-  mutable std::vector<rt::Thread*> alertWaiters_;
+  // The fallback design and its reading, shared with the thread that reads it and the threads
+  // that wait for it, which may unwind after the application object has gone.
+  struct Fallback {
+    rt::Ref<hoopkit::EM_File> design;
+    bool reading = false;
+    const rt::Thread* reader = nullptr;
+    std::vector<rt::Thread*> waiters;
+  };
+  std::shared_ptr<Fallback> fallback_ = std::make_shared<Fallback>();
   rt::Ref<Window_About> closedAbout_;
   std::vector<rt::Ref<Window_Crash>> crashWindows_;
 };
