@@ -8,7 +8,7 @@
 # for a design's file is a run of its own: every operation waits, the command's key is pressed,
 # the command reaches the share (off the GUI thread) and the window goes on taking keys: moving
 # the selection (the newly selected design's application is looked up for the launch caption),
-# Launch, Save Preview and Inspect.
+# Launch, Save Preview, Inspect, and a zoom in an Inspector opened before.
 #
 # While the keys are pressed the share answers nothing at all, so a key waits as long as
 # anything on the GUI thread waits on the share. For the Quit the share answers each waiting
@@ -177,7 +177,8 @@ run() {
 }
 
 # Each press told by the program's key log, one after the other, with the time it took it up;
-# the longest goes into max_latency. usage: press_keys <what> <log> <key> <count>
+# while the share hangs (no "(share answering)" in what), the longest goes into max_latency.
+# usage: press_keys <what> <log> <key> <count>
 press_keys() {
   local what=$1 log=$2 key=$3 count=$4
   local latencies=() told sent at
@@ -195,7 +196,7 @@ press_keys() {
   done
   local longest=0
   for l in "${latencies[@]}"; do ((l > longest)) && longest=$l; done
-  ((longest > max_latency)) && max_latency=$longest
+  if [[ $what != *"(share answering)"* ]] && ((longest > max_latency)); then max_latency=$longest; fi
   echo "$what: key latencies (ms) ${latencies[*]}; longest $longest ms"
 }
 
@@ -255,9 +256,78 @@ run_command() {
   rm -f "$control"
 }
 
+# The Inspector's zoom: an Inspector opened on the selected design while the share answered,
+# its picture shown; then every operation waits and a zoom is chosen from the picture's
+# contextual menu. The zoom asks for the file (off the GUI thread) and the windows go on taking
+# keys.
+run_zoom() {
+  rm -f "$control"
+  QT_LOGGING_RULES="brodelle.keys.debug=true;brodelle.grid.debug=true;brodelle.app.debug=true" \
+    QT_MESSAGE_PATTERN='%{category}: %{message}' \
+    "$program" "$mnt/designs" >"$scratch/app-zoom.log" 2>&1 &
+  app_pid=$!
+  local log=$scratch/app-zoom.log window="" inspector=""
+  find_window() {
+    alive
+    window=$(xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | head -n 1)
+    [[ -n $window ]]
+  }
+  wait_for 120 find_window || fail "zoom: no Brodelle window came up"
+  drawn() {
+    alive
+    grep -qE '^brodelle.grid: paint .* tiles [1-9][0-9]* waiting 0 ' "$log"
+  }
+  wait_for 120 drawn || fail "zoom: the designs were never drawn"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  press_keys "zoom (share answering)" "$log" Right 1
+  found() { alive; grep -q '^brodelle.app: launch caption: ' "$log"; }
+  wait_for 60 found || fail "zoom: the selected design's application was never looked up"
+  xdotool key ctrl+i
+  shown() { alive; grep -q '^brodelle.app: inspector picture: ' "$log"; }
+  wait_for 120 shown || fail "zoom: the Inspector never showed its picture"
+  windows_now() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort; }
+  find_inspector() {
+    alive
+    inspector=$(windows_now | grep -vx "$window" | head -n 1)
+    [[ -n $inspector ]]
+  }
+  wait_for 30 find_inspector || fail "zoom: no Inspector window came up"
+  xdotool windowactivate --sync "$inspector" 2>/dev/null || xdotool windowfocus --sync "$inspector"
+
+  local share_lines before
+  share_lines=$(wc -l <"$scratch/share.log")
+  echo all >"$control"
+  before=$(windows_now)
+  xdotool mousemove --window "$inspector" 100 100 click 3
+  menu_open() { alive; [[ $(windows_now) != "$before" ]]; }
+  wait_for 30 menu_open || fail "zoom: the picture's contextual menu never opened"
+  xdotool key Down Return
+  reached() { alive; tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -q '^waiting: '; }
+  wait_for 60 reached || fail "zoom: the zoom never reached the share"
+  echo "zoom: the zoom waits on the share: $(tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -m 1 '^waiting: ')"
+  press_keys "zoom" "$log" Right 10
+  [[ -f $control ]] || fail "zoom: the share stopped hanging"
+
+  echo "all $share_gives_up" >"$control"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  local sent
+  sent=$(now_ms)
+  xdotool key ctrl+q
+  ended_by "$quit_guard" || fail "zoom: Quit did not end the program within ${quit_guard} s"
+  local took=$(($(now_ms) - sent))
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  ((status == 0)) || fail "zoom: the program quit with status $status: $(tail -n 20 "$log")"
+  ! grep -q 'runtime error:' "$log" || fail "zoom: undefined behaviour: $(grep -m 3 'runtime error:' "$log")"
+  echo "zoom: Quit ended the program in $took ms with status 0"
+  rm -f "$control"
+}
+
 for mode in read list all; do run "$mode"; done
 run_command caption Right
 run_command launch ctrl+l
 run_command save-preview ctrl+s
 run_command inspect ctrl+i
+run_zoom
 echo "longest key latency while the share hung: $max_latency ms"

@@ -16,6 +16,7 @@
 #include "previews/FileJob.h"
 #include "previews/Globals.h"
 #include "previews/Localize.h"
+#include "runtime/core/Logging.h"
 #include "runtime/core/StringFunctions.h"
 #include "runtime/threads/JobThread.h"
 #include "runtime/threads/Thread.h"
@@ -354,6 +355,7 @@ void pictureViewer::pictureArrived(Render& render) {
   }
   const bool first = std::exchange(awaitingFirst_, false);
   if (first && image) options_->setEnabled(true);
+  if (image) qCDebug(lcApp, "inspector picture: %d x %d", image->Width(), image->Height());
   updateMeasurements();
   SetCursor();
   if (first && !image) {
