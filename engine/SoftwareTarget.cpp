@@ -346,6 +346,36 @@ struct SoftwareTarget::Pixels {
   int count = 0;
 };
 
+namespace {
+
+// Boxes at least this many centres wide find a row's run by division instead of by stepping
+// along it.
+constexpr int kDivideFrom = 12;
+
+// The first and last centres of the row inside a convex polygon whose edge functions are `at` at
+// the box's first centre: each edge bounds the run on the side where its function steps up (its
+// first centre at or above 0) or down (its last). Answers false when none is inside.
+bool runOf(const std::int64_t (&at)[4], const Edges& e, int x0, int x1, int& first, int& last) {
+  std::int64_t lo = 0, hi = x1 - x0;
+  for (int i = 0; i < 4; ++i) {
+    const std::int64_t a = at[i], step = e.stepX[i];
+    if (step > 0) {
+      if (a < 0) lo = std::max(lo, (-a + step - 1) / step);
+    } else if (step < 0) {
+      if (a < 0) return false;
+      hi = std::min(hi, a / -step);
+    } else if (a < 0) {
+      return false;
+    }
+  }
+  if (lo > hi) return false;
+  first = x0 + static_cast<int>(lo);
+  last = x0 + static_cast<int>(hi);
+  return true;
+}
+
+}  // namespace
+
 template <bool kBoth>
 void SoftwareTarget::fill(const Vertex* v, const float* fx, const float* fy, const int* first,
                           const int* second, const Box& box, const Edges& one, const Edges& two,
@@ -353,9 +383,11 @@ void SoftwareTarget::fill(const Vertex* v, const float* fx, const float* fy, con
   Shading shading;
   bool ready = false;
   Pixels found;
+  const bool divide = !kBoth && box.x1 - box.x0 >= kDivideFrom;
   std::int64_t rowOne[4] = {one.start[0], one.start[1], one.start[2], one.start[3]};
   std::int64_t rowTwo[3] = {two.start[0], two.start[1], two.start[2]};
   for (int py = box.y0; py <= box.y1; ++py) {
+    const std::int64_t at[4] = {rowOne[0], rowOne[1], rowOne[2], rowOne[3]};
     std::int64_t a0 = rowOne[0], a1 = rowOne[1], a2 = rowOne[2], a3 = rowOne[3];
     std::int64_t b0 = rowTwo[0], b1 = rowTwo[1], b2 = rowTwo[2];
     for (int i = 0; i < 4; ++i) rowOne[i] += one.stepY[i];
@@ -374,10 +406,17 @@ void SoftwareTarget::fill(const Vertex* v, const float* fx, const float* fy, con
       ++px;
     };
     while (px <= box.x1) {
-      while (px <= box.x1 && !inside()) step();
-      const int start = px;
-      while (px <= box.x1 && inside()) step();
-      if (px == start) break;
+      int start = 0;
+      if (divide) {
+        int last = 0;
+        if (!runOf(at, one, box.x0, box.x1, start, last)) break;
+        px = last + 1;
+      } else {
+        while (px <= box.x1 && !inside()) step();
+        start = px;
+        while (px <= box.x1 && inside()) step();
+        if (px == start) break;
+      }
       // The planes are made at the first centre inside, since many small polygons have none.
       if (!ready) {
         if (!setUp(v, fx, fy, first, second, texture, shading)) return;
