@@ -236,24 +236,29 @@ class Cover {
     const int32_t first = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(top - 0.5)));
     const int32_t last =
         std::min<int32_t>(height_ - 1, static_cast<int32_t>(std::floor(bottom - 0.5)));
+    if (first > last) return true;
+    // The band along the segment: its rectangle's corners, the same for every row.
+    const double nx = -g.dy * radius, ny = g.dx * radius;
+    const double xs[4] = {g.ax + nx, g.ax - nx, g.bx - nx, g.bx + nx};
+    const double ys[4] = {g.ay + ny, g.ay - ny, g.by - ny, g.by + ny};
+    const double r2 = radius * radius;
     for (int32_t row = first; row <= last; ++row) {
       const double y = row + 0.5;
       // The row meets the capsule in one run: the union of where it meets either cap's disc
       // and the band along the segment.
       double left = 1e300, right = -1e300;
       for (const auto& [cx, cy] : {std::pair{g.ax, g.ay}, std::pair{g.bx, g.by}}) {
-        const double h = radius * radius - (y - cy) * (y - cy);
+        const double h = r2 - (y - cy) * (y - cy);
         if (h < 0) continue;
-        left = std::min(left, cx - std::sqrt(h));
-        right = std::max(right, cx + std::sqrt(h));
+        const double root = std::sqrt(h);
+        left = std::min(left, cx - root);
+        right = std::max(right, cx + root);
       }
       if (g.len > 0) {
-        // The band along the segment: where the row crosses its rectangle's edges.
-        const double nx = -g.dy * radius, ny = g.dx * radius;
-        const double xs[4] = {g.ax + nx, g.ax - nx, g.bx - nx, g.bx + nx};
-        const double ys[4] = {g.ay + ny, g.ay - ny, g.by - ny, g.by + ny};
+        // Where the row crosses the rectangle's edges.
         for (int e = 0; e < 4; ++e) {
-          const double x0 = xs[e], y0 = ys[e], x1 = xs[(e + 1) % 4], y1 = ys[(e + 1) % 4];
+          const int f = (e + 1) % 4;
+          const double x0 = xs[e], y0 = ys[e], x1 = xs[f], y1 = ys[f];
           if (y < std::min(y0, y1) || y > std::max(y0, y1)) continue;
           const double x = y0 == y1 ? x0 : x0 + (x1 - x0) * (y - y0) / (y1 - y0);
           left = std::min({left, x, y0 == y1 ? x1 : x});
@@ -311,7 +316,7 @@ class Cover {
   std::vector<float> through_;
   std::vector<std::uint64_t> unseen_, rimUnseen_;
   // Tiles of kTile pixels square, and how many of each tile's pixels are not yet unseen.
-  static constexpr int32_t kTile = 8;
+  static constexpr int32_t kTile = 4;
   int32_t tilesWide_;
   std::vector<std::uint16_t> tileLeft_;
 };
