@@ -148,34 +148,50 @@ struct LeftOut {
 };
 
 // One stitch in its shaded colour, then two black segments fading from its ends to its middle,
-// but for the halves `leaveOut` names; the line cut short by `cutStart` and `cutEnd` pixels.
+// but for the halves `leaveOut` names; the line cut short by `cutStart` and `cutEnd` pixels. What
+// is cut off is hidden, shadow and all: a cut that reaches past the middle cuts the other half of
+// the shadow there too, which then fades from its end to the alpha it has at the cut.
 inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha,
                        std::uint8_t leaveOut = 0, float cutStart = 0, float cutEnd = 0) {
   glAAColor3f(static_cast<float>(shade * st.base.r), static_cast<float>(shade * st.base.g),
               static_cast<float>(shade * st.base.b));
   const auto px = static_cast<float>(st.px), py = static_cast<float>(st.py);
   const auto qx = static_cast<float>(st.qx), qy = static_cast<float>(st.qy);
+  const auto mx = static_cast<float>((st.px + st.qx) / 2);
+  const auto my = static_cast<float>((st.py + st.qy) / 2);
+  // Where each half of the shadow fades to, and the alpha it has there.
+  float endX = mx, endY = my, endAlpha = 0, startX = mx, startY = my, startAlpha = 0;
   if (cutStart > 0 || cutEnd > 0) {
     const double length = std::hypot(st.qx - st.px, st.qy - st.py);
     const double ux = (st.qx - st.px) / length, uy = (st.qy - st.py) / length;
     glAAVertex2f(static_cast<float>(st.px + ux * cutStart),
                  static_cast<float>(st.py + uy * cutStart));
     glAAVertex2f(static_cast<float>(st.qx - ux * cutEnd), static_cast<float>(st.qy - uy * cutEnd));
+    // A half of the shadow keeps at least two pixels, as the line does.
+    const double half = length / 2;
+    if (cutStart > half + 1 && length - cutStart >= 2) {
+      endX = static_cast<float>(st.px + ux * cutStart);
+      endY = static_cast<float>(st.py + uy * cutStart);
+      endAlpha = static_cast<float>(shadowAlpha * (cutStart - half) / half);
+    }
+    if (cutEnd > half + 1 && length - cutEnd >= 2) {
+      startX = static_cast<float>(st.qx - ux * cutEnd);
+      startY = static_cast<float>(st.qy - uy * cutEnd);
+      startAlpha = static_cast<float>(shadowAlpha * (cutEnd - half) / half);
+    }
   } else {
     glAAVertex2f(px, py);
     glAAVertex2f(qx, qy);
   }
-  const auto mx = static_cast<float>((st.px + st.qx) / 2);
-  const auto my = static_cast<float>((st.py + st.qy) / 2);
   if (!(leaveOut & kLeaveOutEndShadow)) {
     glAAColor4f(0, 0, 0, shadowAlpha);
     glAAVertex2f(qx, qy);
-    glAAColor4f(0, 0, 0, 0);
-    glAAVertex2f(mx, my);
+    glAAColor4f(0, 0, 0, endAlpha);
+    glAAVertex2f(endX, endY);
   }
   if (!(leaveOut & kLeaveOutStartShadow)) {
-    glAAColor4f(0, 0, 0, 0);
-    glAAVertex2f(mx, my);
+    glAAColor4f(0, 0, 0, startAlpha);
+    glAAVertex2f(startX, startY);
     glAAColor4f(0, 0, 0, shadowAlpha);
     glAAVertex2f(px, py);
   }
