@@ -64,10 +64,15 @@ struct LevelView {
   [[gnu::always_inline]] void blocksAt(I4 index, F4& t00, F4& t10, F4& t01, F4& t11) const {
     F4 b[kLanes];
     for (int k = 0; k < kLanes; ++k) std::memcpy(&b[k], blocks + 4 * index[k], sizeof b[k]);
-    t00 = F4{b[0][0], b[1][0], b[2][0], b[3][0]};
-    t10 = F4{b[0][1], b[1][1], b[2][1], b[3][1]};
-    t01 = F4{b[0][2], b[1][2], b[2][2], b[3][2]};
-    t11 = F4{b[0][3], b[1][3], b[2][3], b[3][3]};
+    // The four blocks turned into the four texels' lanes, as two rounds of interleaving.
+    const F4 low01 = __builtin_shufflevector(b[0], b[1], 0, 4, 1, 5);
+    const F4 low23 = __builtin_shufflevector(b[2], b[3], 0, 4, 1, 5);
+    const F4 high01 = __builtin_shufflevector(b[0], b[1], 2, 6, 3, 7);
+    const F4 high23 = __builtin_shufflevector(b[2], b[3], 2, 6, 3, 7);
+    t00 = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+    t10 = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+    t01 = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+    t11 = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
   }
 
   // The texture's values at the lanes' positions, the nearest texel or the four around each
