@@ -482,6 +482,9 @@ template <bool kTextured, bool kLinear, bool kTwoLevels>
 void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::uint8_t* pixels,
                  std::size_t stride, Pixels& found) {
   const Planes& planes = s.planes;
+  // A flat colour's bytes, the same at every pixel.
+  std::uint32_t flat = 0;
+  for (int c = 0; c < 3; ++c) flat |= std::uint32_t{s.bgr[c]} << byteShift(c);
   for (int k = 0; k < kLanes; ++k) {
     found.x[found.count + k] = found.x[found.count - 1];
     found.y[found.count + k] = found.y[found.count - 1];
@@ -506,13 +509,18 @@ void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::
     const U4 a = (U4)(unitToBytes(alpha) & passes);
     // The source pixels: the colour, and the alpha as the blending of alpha takes it.
     U4 source = a << byteShift(3);
-    for (int c = 0; c < 3; ++c) {
-      const Plane& plane = c == 0 ? planes.b : c == 1 ? planes.g : planes.r;
-      source |= (s.flatColor ? U4{} + s.bgr[c] : (U4)unitToBytes(at(plane, X, Y))) << byteShift(c);
+    if (s.flatColor) {
+      source |= U4{} + flat;
+    } else {
+      for (int c = 0; c < 3; ++c) {
+        const Plane& plane = c == 0 ? planes.b : c == 1 ? planes.g : planes.r;
+        source |= (U4)unitToBytes(at(plane, X, Y)) << byteShift(c);
+      }
     }
+    // Every lane's pixel is read, those past the count being the last one again.
     std::uint8_t* p[kLanes];
-    std::uint8_t bytes[16] = {};
-    for (int k = 0; k < n; ++k) {
+    std::uint8_t bytes[16];
+    for (int k = 0; k < kLanes; ++k) {
       p[k] =
           pixels + static_cast<std::size_t>(py[k]) * stride + 4 * static_cast<std::size_t>(px[k]);
       std::memcpy(bytes + 4 * k, p[k], 4);
@@ -527,7 +535,9 @@ void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::
       const U8x8 blended = blendTwo(destination, from, fromAlpha, alphaAccumulates);
       std::memcpy(bytes + half, &blended, 8);
     }
-    for (int k = 0; k < n; ++k) std::memcpy(p[k], bytes + 4 * k, 4);
+    // A lane past the count fails the alpha test and keeps its pixel as read: written first, so
+    // that the last pixel's own lane writes it last.
+    for (int k = kLanes; k-- > 0;) std::memcpy(p[k], bytes + 4 * k, 4);
   }
 }
 
