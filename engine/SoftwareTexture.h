@@ -51,6 +51,7 @@ struct LevelView {
   const float* blocks = nullptr;
   int width = 1, height = 1, shift = 0;
   bool repeatS = true, repeatT = true;
+  float widthF = 1, heightF = 1;  // the sides as the positions are scaled by them
 
   // The block whose first texel is texel i of a row (or column) of `size` texels, wrapped or
   // clamped, and whose second is texel i + 1, wrapped or clamped alike.
@@ -79,7 +80,7 @@ struct LevelView {
   // blended, as the GL samples one level. A position too far out to place is taken as 0.
   template <bool kLinear>
   [[gnu::always_inline]] F4 sample(F4 s, F4 t) const {
-    F4 x = s * static_cast<float>(width), y = t * static_cast<float>(height);
+    F4 x = s * widthF, y = t * heightF;
     if constexpr (kLinear) x -= 0.5f, y -= 0.5f;
     const I4 magnitude = splat(0x7FFFFFFF);
     x = select((F4)((I4)x & magnitude) < splat(1e7f), x, splat(0.0f));
@@ -102,9 +103,14 @@ struct LevelView {
 };
 
 inline LevelView levelView(const Texture& t, int level) {
-  return {t.blocksOf(level), t.width[level],
-          t.height[level],   std::countr_zero(static_cast<unsigned>(t.width[level])),
-          t.repeatS,         t.repeatT};
+  return {t.blocksOf(level),
+          t.width[level],
+          t.height[level],
+          std::countr_zero(static_cast<unsigned>(t.width[level])),
+          t.repeatS,
+          t.repeatT,
+          static_cast<float>(t.width[level]),
+          static_cast<float>(t.height[level])};
 }
 
 // The levels a triangle samples and how: one level, or two blended by `weight`.
