@@ -145,6 +145,10 @@ inline constexpr std::uint8_t kLeaveOutStartShadow = 4;  // from its middle to i
 struct LeftOut {
   std::vector<std::uint8_t> flags;
   std::vector<float> fromStart, fromEnd;  // empty, or one a record
+  // By pixel, rows from the picture's top: the record from which on the stitches hide the pixel,
+  // so that what an earlier stitch draws there does not show; past the last record where they
+  // never do. Empty, or one a pixel.
+  std::vector<std::int32_t> hiddenBefore;
 };
 
 // One stitch in its shaded colour, then two black segments fading from its ends to its middle,
@@ -219,12 +223,19 @@ inline std::vector<std::uint8_t> pixelBuffer(int32_t width, int32_t height) {
 inline constexpr double kBatchCoverage = 1 << 18;
 inline constexpr int32_t kBatchStitches = 4096;
 
+// Nothing to do before a stitch is drawn.
+struct NothingBefore {
+  void operator()(int32_t) const {}
+};
+
 // The whole design as one batch of lines, drawn with the falloff texture of slot 0, leaving out
 // what `leftOut` marks where it is given: a stitch left out still takes its shade, so the others
-// keep theirs. Answers false when `stop` ended it early.
+// keep theirs. `before` is called with each stitch's record index before it is drawn. Answers
+// false when `stop` ended it early.
+template <class Before = NothingBefore>
 inline bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& colors, double s,
                        double penX, double penY, double lineWeight, EM_File::StopRequest stop,
-                       const LeftOut* leftOut = nullptr) {
+                       const LeftOut* leftOut = nullptr, Before before = {}) {
   ShadingGenerator::seed();
   glAALineWidth(static_cast<float>(s * lineWeight));
   glAABegin(1);
@@ -237,6 +248,7 @@ inline bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& col
         const auto at = static_cast<std::size_t>(st.index);
         const std::uint8_t out = leftOut ? leftOut->flags[at] : 0;
         if (out & kLeaveOutStitch) return true;
+        before(st.index);
         if (leftOut && !leftOut->fromStart.empty())
           drawStitch(st, shade, 0.5f, out, leftOut->fromStart[at], leftOut->fromEnd[at]);
         else

@@ -203,6 +203,7 @@ class Cover {
         height_(height),
         words_((width + 63) / 64),
         through_(static_cast<std::size_t>(width) * height, 1.0f),
+        hiddenBefore_(static_cast<std::size_t>(width) * height, 0),
         unseen_(static_cast<std::size_t>(words_) * height, 0),
         rimUnseen_(static_cast<std::size_t>(words_) * height, 0),
         tilesWide_((width + kTile - 1) / kTile),
@@ -285,10 +286,11 @@ class Cover {
     return true;
   }
 
-  // A stitch over the row's pixels a to b, letting `through(x, y)` through at each.
+  // Stitch `index` over the row's pixels a to b, letting `through(x, y)` through at each.
   template <class Through>
-  void cover(int32_t row, int32_t a, int32_t b, Through through) {
+  void cover(int32_t index, int32_t row, int32_t a, int32_t b, Through through) {
     float* values = through_.data() + static_cast<std::size_t>(row) * width_;
+    std::int32_t* hiddenBefore = hiddenBefore_.data() + static_cast<std::size_t>(row) * width_;
     std::uint64_t* line = unseen_.data() + static_cast<std::size_t>(row) * words_;
     std::uint64_t* rimLine = rimUnseen_.data() + static_cast<std::size_t>(row) * words_;
     for (int32_t x = a; x <= b; ++x) {
@@ -298,11 +300,15 @@ class Cover {
       const std::uint64_t bit = std::uint64_t{1} << (x % 64);
       if (v < kRimUnseen) rimLine[x / 64] |= bit;
       if (v < kUnseen) {
+        hiddenBefore[x] = index;
         line[x / 64] |= bit;
         --tileLeft_[static_cast<std::size_t>(row / kTile) * tilesWide_ + x / kTile];
       }
     }
   }
+
+  // By pixel, the stitch from which on it is unseen (LeftOut::hiddenBefore).
+  std::vector<std::int32_t> takeHiddenBefore() { return std::move(hiddenBefore_); }
 
  private:
   // The bits of word w from pixel a to pixel b.
@@ -314,6 +320,7 @@ class Cover {
 
   int32_t width_, height_, words_;
   std::vector<float> through_;
+  std::vector<std::int32_t> hiddenBefore_;
   std::vector<std::uint64_t> unseen_, rimUnseen_;
   // Tiles of kTile pixels square, and how many of each tile's pixels are not yet unseen.
   static constexpr int32_t kTile = 4;
@@ -417,7 +424,7 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
         }
         if (g.full >= kLeastHidingLength) {
           cover.rows(g, hides, [&](int32_t row, int32_t a, int32_t b) {
-            cover.cover(row, a, b,
+            cover.cover(i, row, a, b,
                         [&](double cx, double cy) { return profile.at(g.distance(cx, cy)); });
             return true;
           });
@@ -426,6 +433,7 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
       x = fromX;
       y = fromY;
     }
+    hidden.hiddenBefore = cover.takeHiddenBefore();
     return hidden;
   } catch (const std::bad_alloc&) {
     return {};
@@ -463,8 +471,10 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_File& design,
     SoftwareScope scope(target);
     primitivesAndTextures();
     state().gl->bindTexture(GL_TEXTURE_2D, glAA_texture(0));
+    if (!hidden.hiddenBefore.empty()) target.hideBefore(hidden.hiddenBefore.data());
     if (!drawDesign(data, colors, s, penX, penY, lineWeight, stop,
-                    hidden.flags.empty() ? nullptr : &hidden))
+                    hidden.flags.empty() ? nullptr : &hidden,
+                    [&target](int32_t index) { target.drawing(index); }))
       return nullptr;
   }
   picture->width = width;

@@ -417,12 +417,17 @@ void SoftwareTarget::fill(const Vertex* v, const float* fx, const float* fy, con
         while (px <= box.x1 && inside()) step();
         if (px == start) break;
       }
-      // The planes are made at the first centre inside, since many small polygons have none.
-      if (!ready) {
-        if (!setUp(v, fx, fy, first, second, texture, shading)) return;
-        ready = true;
-      }
+      // Pixels that later stitches hide are left as they are.
+      const std::int32_t* hidden =
+          hiddenBefore_ ? hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_
+                        : nullptr;
       for (int x = start; x < px; ++x) {
+        if (hidden && hidden[x] > stitch_) continue;
+        // The planes are made at the first centre drawn, since many small polygons have none.
+        if (!ready) {
+          if (!setUp(v, fx, fy, first, second, texture, shading)) return;
+          ready = true;
+        }
         found.x[found.count] = x;
         found.y[found.count] = py;
         if (++found.count == Pixels::kMost) {
