@@ -238,11 +238,12 @@ class Cover {
     const int32_t last =
         std::min<int32_t>(height_ - 1, static_cast<int32_t>(std::floor(bottom - 0.5)));
     if (first > last) return true;
-    // The band along the segment: its rectangle's corners, the same for every row.
-    const double nx = -g.dy * radius, ny = g.dx * radius;
-    const double xs[4] = {g.ax + nx, g.ax - nx, g.bx - nx, g.bx + nx};
-    const double ys[4] = {g.ay + ny, g.ay - ny, g.by - ny, g.by + ny};
     const double r2 = radius * radius;
+    // The band along the segment: the points whose distance across it is at most `radius` and
+    // whose distance along it lies between 0 and its length, each a run of the row where the
+    // segment is not parallel to the row (across) or upright (along).
+    const bool band = g.len > 0;
+    const double acrossStep = g.dy != 0 ? 1 / g.dy : 0, alongStep = g.dx != 0 ? 1 / g.dx : 0;
     for (int32_t row = first; row <= last; ++row) {
       const double y = row + 0.5;
       // The row meets the capsule in one run: the union of where it meets either cap's disc
@@ -255,16 +256,26 @@ class Cover {
         left = std::min(left, cx - root);
         right = std::max(right, cx + root);
       }
-      if (g.len > 0) {
-        // Where the row crosses the rectangle's edges.
-        for (int e = 0; e < 4; ++e) {
-          const int f = (e + 1) % 4;
-          const double x0 = xs[e], y0 = ys[e], x1 = xs[f], y1 = ys[f];
-          if (y < std::min(y0, y1) || y > std::max(y0, y1)) continue;
-          const double x = y0 == y1 ? x0 : x0 + (x1 - x0) * (y - y0) / (y1 - y0);
-          left = std::min({left, x, y0 == y1 ? x1 : x});
-          right = std::max({right, x, y0 == y1 ? x1 : x});
+      if (band) {
+        const double ey = y - g.ay;
+        double lo = -1e300, hi = 1e300;
+        // Across: (ey dx - (x - ax) dy) from -radius to radius.
+        if (g.dy != 0) {
+          const double u = g.ax + (ey * g.dx - radius) * acrossStep;
+          const double v = g.ax + (ey * g.dx + radius) * acrossStep;
+          lo = std::min(u, v), hi = std::max(u, v);
+        } else if (std::fabs(ey * g.dx) > radius) {
+          lo = 1e300;
         }
+        // Along: ((x - ax) dx + ey dy) from 0 to the length.
+        if (g.dx != 0) {
+          const double u = g.ax - ey * g.dy * alongStep;
+          const double v = g.ax + (g.len - ey * g.dy) * alongStep;
+          lo = std::max(lo, std::min(u, v)), hi = std::min(hi, std::max(u, v));
+        } else if (ey * g.dy < 0 || ey * g.dy > g.len) {
+          lo = 1e300;
+        }
+        if (lo <= hi) left = std::min(left, lo), right = std::max(right, hi);
       }
       if (left > right) continue;
       const int32_t a = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(left - 0.5)));
