@@ -83,9 +83,19 @@ struct Profile {
   }
 };
 
-// A design whose stitches cover its box fewer times over than this hides too little of itself
-// to pay for finding what.
+// A design whose stitches cover its box fewer times over than this hides too few whole stitches
+// to pay for finding which, unless its picture is large: what it hides of its stitches then
+// saves the shading of many pixels, about its covering times its picture's pixels, of which at
+// least kHidingPixels pay for the search. Below kHidingLeast times over too little is hidden.
 constexpr double kHidingFrom = 16;
+constexpr double kHidingLeast = 4;
+constexpr double kHidingPixels = 4e6;
+
+bool worthHiding(double coveredTimes, int32_t width, int32_t height) {
+  return coveredTimes >= kHidingFrom ||
+         (coveredTimes >= kHidingLeast &&
+          coveredTimes * static_cast<double>(width) * height >= kHidingPixels);
+}
 
 // A stitch shorter than this is drawn translucent as a whole and hides nothing.
 constexpr double kLeastHidingLength = 1.001;
@@ -466,7 +476,7 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_File& design,
   auto picture = std::make_unique<PreviewPicture>();
   picture->pixels = pixelBuffer(width, height);
   if (picture->pixels.empty()) return nullptr;
-  const LeftOut hidden = leaveOutHidden && coveredTimes >= kHidingFrom
+  const LeftOut hidden = leaveOutHidden && worthHiding(coveredTimes, width, height)
                              ? hiddenStitches(data, s, penX, penY, lineWeight, width, height)
                              : LeftOut{};
   // See PreviewGL: a background whose highest byte is FF leaves the picture clear, with alpha
