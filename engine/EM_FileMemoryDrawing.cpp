@@ -1,6 +1,7 @@
 // The design's picture drawn in memory: the drawing PreviewGL makes, with the software target
 // standing in for the GL, so that it needs no GL at all.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -212,8 +213,7 @@ class Cover {
       : width_(width),
         height_(height),
         words_((width + 63) / 64),
-        through_(static_cast<std::size_t>(width) * height, 1.0f),
-        hiddenBefore_(static_cast<std::size_t>(width) * height, 0),
+        cells_(static_cast<std::size_t>(width) * height, std::bit_cast<std::int32_t>(1.0f)),
         unseen_(static_cast<std::size_t>(words_) * height, 0),
         rimUnseen_(static_cast<std::size_t>(words_) * height, 0),
         tilesWide_((width + kTile - 1) / kTile),
@@ -310,26 +310,33 @@ class Cover {
   // Stitch `index` over the row's pixels a to b, letting `through(x, y)` through at each.
   template <class Through>
   void cover(int32_t index, int32_t row, int32_t a, int32_t b, Through through) {
-    float* values = through_.data() + static_cast<std::size_t>(row) * width_;
-    std::int32_t* hiddenBefore = hiddenBefore_.data() + static_cast<std::size_t>(row) * width_;
+    std::int32_t* cells = cells_.data() + static_cast<std::size_t>(row) * width_;
     std::uint64_t* line = unseen_.data() + static_cast<std::size_t>(row) * words_;
     std::uint64_t* rimLine = rimUnseen_.data() + static_cast<std::size_t>(row) * words_;
     for (int32_t x = a; x <= b; ++x) {
-      float& v = values[x];
-      if (v < kUnseen) continue;
-      v *= through(x + 0.5, row + 0.5);
       const std::uint64_t bit = std::uint64_t{1} << (x % 64);
+      if (line[x / 64] & bit) continue;
+      const float v = std::bit_cast<float>(cells[x]) * through(x + 0.5, row + 0.5);
+      cells[x] = std::bit_cast<std::int32_t>(v);
       if (v < kRimUnseen) rimLine[x / 64] |= bit;
       if (v < kUnseen) {
-        hiddenBefore[x] = index;
+        cells[x] = index;
         line[x / 64] |= bit;
         --tileLeft_[static_cast<std::size_t>(row / kTile) * tilesWide_ + x / kTile];
       }
     }
   }
 
-  // By pixel, the stitch from which on it is unseen (LeftOut::hiddenBefore).
-  std::vector<std::int32_t> takeHiddenBefore() { return std::move(hiddenBefore_); }
+  // By pixel, the stitch from which on it is unseen, 0 where none is (LeftOut::hiddenBefore).
+  std::vector<std::int32_t> takeHiddenBefore() {
+    for (int32_t row = 0; row < height_; ++row) {
+      std::int32_t* cells = cells_.data() + static_cast<std::size_t>(row) * width_;
+      const std::uint64_t* line = unseen_.data() + static_cast<std::size_t>(row) * words_;
+      for (int32_t x = 0; x < width_; ++x)
+        if (!(line[x / 64] >> (x % 64) & 1)) cells[x] = 0;
+    }
+    return std::move(cells_);
+  }
 
  private:
   // The bits of word w from pixel a to pixel b.
@@ -340,8 +347,9 @@ class Cover {
   }
 
   int32_t width_, height_, words_;
-  std::vector<float> through_;
-  std::vector<std::int32_t> hiddenBefore_;
+  // By pixel, while it is seen, how much of what lies under the later stitches still shows there
+  // (a float's bits); once it is unseen, the stitch from which on it is.
+  std::vector<std::int32_t> cells_;
   std::vector<std::uint64_t> unseen_, rimUnseen_;
   // Tiles of kTile pixels square, and how many of each tile's pixels are not yet unseen.
   static constexpr int32_t kTile = 4;
