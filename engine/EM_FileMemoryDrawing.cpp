@@ -314,13 +314,14 @@ class Cover {
     std::uint64_t* line = unseen_.data() + static_cast<std::size_t>(row) * words_;
     std::uint64_t* rimLine = rimUnseen_.data() + static_cast<std::size_t>(row) * words_;
     for (int32_t x = a; x <= b; ++x) {
-      const std::uint64_t bit = std::uint64_t{1} << (x % 64);
-      if (line[x / 64] & bit) continue;
-      const float v = std::bit_cast<float>(cells[x]) * through(x + 0.5, row + 0.5);
+      float v = std::bit_cast<float>(cells[x]);
+      if (v < kUnseen) continue;
+      v *= through(x + 0.5, row + 0.5);
       cells[x] = std::bit_cast<std::int32_t>(v);
+      const std::uint64_t bit = std::uint64_t{1} << (x % 64);
       if (v < kRimUnseen) rimLine[x / 64] |= bit;
       if (v < kUnseen) {
-        cells[x] = index;
+        cells[x] = hiddenCell(index);
         line[x / 64] |= bit;
         --tileLeft_[static_cast<std::size_t>(row / kTile) * tilesWide_ + x / kTile];
       }
@@ -329,12 +330,7 @@ class Cover {
 
   // By pixel, the stitch from which on it is unseen, 0 where none is (LeftOut::hiddenBefore).
   std::vector<std::int32_t> takeHiddenBefore() {
-    for (int32_t row = 0; row < height_; ++row) {
-      std::int32_t* cells = cells_.data() + static_cast<std::size_t>(row) * width_;
-      const std::uint64_t* line = unseen_.data() + static_cast<std::size_t>(row) * words_;
-      for (int32_t x = 0; x < width_; ++x)
-        if (!(line[x / 64] >> (x % 64) & 1)) cells[x] = 0;
-    }
+    for (std::int32_t& cell : cells_) cell = cell < 0 ? cell & kIndexBits : 0;
     return std::move(cells_);
   }
 
@@ -346,9 +342,16 @@ class Cover {
     return upTo & ~((std::uint64_t{1} << lo) - 1);
   }
 
+  // An unseen pixel's cell: the stitch's index with the sign bit set, which read as a float is
+  // at most -0 (a record count never reaches the indices that would read as not a number).
+  static constexpr std::int32_t kIndexBits = 0x7FFFFFFF;
+  static std::int32_t hiddenCell(int32_t index) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(index) | 0x80000000u);
+  }
+
   int32_t width_, height_, words_;
-  // By pixel, while it is seen, how much of what lies under the later stitches still shows there
-  // (a float's bits); once it is unseen, the stitch from which on it is.
+  // By pixel, while it is seen, how much of what lies under the later stitches still shows there,
+  // a float's bits; once it is unseen, the stitch from which on it is (hiddenCell).
   std::vector<std::int32_t> cells_;
   std::vector<std::uint64_t> unseen_, rimUnseen_;
   // Tiles of kTile pixels square, and how many of each tile's pixels are not yet unseen.

@@ -233,7 +233,7 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
     if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
     if (!usable[b] || !usable[b + 1] || !usable[b + 2] || !usable[b + 3]) continue;
     Box box;
-    if (boxOf(x + b, y + b, 4, box))
+    if (boxOf(x + b, y + b, 4, box) && !hidden(box))
       quadIn(v + b, fx + b, fy + b, x + b, y + b, box, strip, texture);
   }
 }
@@ -265,6 +265,19 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
     fill<true>(v, fx, fy, split.first, split.second, box, one, two, texture);
   else if (hasOne || hasTwo)
     fill<false>(v, fx, fy, split.first, split.second, box, hasOne ? one : two, one, texture);
+}
+
+bool SoftwareTarget::hidden(const Box& box) const {
+  // A large box is left to the filling, which passes over its hidden pixels anyway: looking
+  // through it first would cost as much again where a pixel late in it shows.
+  constexpr int kMostLooked = 64;
+  if (!hiddenBefore_ || (box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1) > kMostLooked) return false;
+  for (int py = box.y0; py <= box.y1; ++py) {
+    const std::int32_t* row = hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_;
+    for (int px = box.x0; px <= box.x1; ++px)
+      if (row[px] <= stitch_) return false;
+  }
+  return true;
 }
 
 bool SoftwareTarget::snap(const Vertex& v, float& fx, float& fy, std::int64_t& x,

@@ -55,6 +55,8 @@ class SoftwareTarget {
  private:
   bool snap(const Vertex& v, float& fx, float& fy, std::int64_t& x, std::int64_t& y) const;
   bool boxOf(const std::int64_t* x, const std::int64_t* y, int count, Box& box) const;
+  // Whether later stitches hide every pixel of the box from what is drawn now.
+  bool hidden(const Box& box) const;
   void quadIn(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
               const std::int64_t* y, const Box& box, bool strip, const Texture* texture);
   bool setUp(const Vertex* v, const float* fx, const float* fy, const int* first, const int* second,
