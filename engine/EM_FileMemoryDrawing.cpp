@@ -199,6 +199,21 @@ Profile profileFor(float width) {
   return profile;
 }
 
+// floor and ceil of a position, as whole numbers: positions far outside the picture are taken
+// as just outside it, which they lie beyond all the same. (The libraries' rounding calls cost a
+// call each on the oldest processors the program runs on.)
+constexpr double kFarOut = 1 << 24;
+int32_t floorOf(double v) {
+  v = std::clamp(v, -kFarOut, kFarOut);
+  const auto i = static_cast<int32_t>(v);
+  return i - (static_cast<double>(i) > v);
+}
+int32_t ceilOf(double v) {
+  v = std::clamp(v, -kFarOut, kFarOut);
+  const auto i = static_cast<int32_t>(v);
+  return i + (static_cast<double>(i) < v);
+}
+
 // What still shows through of what lies under the later stitches, a number a pixel, and one bit
 // a pixel (rows of 64-bit words) for those where that is too little to tell.
 class Cover {
@@ -227,11 +242,11 @@ class Cover {
   // Whether every pixel of the tiles the box from (left, top) to (right, bottom) touches is
   // unseen: a quick answer for most stitches of a dense design.
   bool tilesUnseen(double left, double top, double right, double bottom) const {
-    const int32_t tx0 = std::max(0, static_cast<int32_t>(std::floor(left)) / kTile);
-    const int32_t ty0 = std::max(0, static_cast<int32_t>(std::floor(top)) / kTile);
-    const int32_t tx1 = std::min(tilesWide_ - 1, static_cast<int32_t>(std::ceil(right)) / kTile);
+    const int32_t tx0 = std::max(0, floorOf(left) / kTile);
+    const int32_t ty0 = std::max(0, floorOf(top) / kTile);
+    const int32_t tx1 = std::min(tilesWide_ - 1, ceilOf(right) / kTile);
     const int32_t tilesHigh = static_cast<int32_t>(tileLeft_.size()) / tilesWide_;
-    const int32_t ty1 = std::min(tilesHigh - 1, static_cast<int32_t>(std::ceil(bottom)) / kTile);
+    const int32_t ty1 = std::min(tilesHigh - 1, ceilOf(bottom) / kTile);
     if (left < 0 || top < 0 || tx0 > tx1 || ty0 > ty1) return false;
     for (int32_t ty = ty0; ty <= ty1; ++ty)
       for (int32_t tx = tx0; tx <= tx1; ++tx)
@@ -244,9 +259,8 @@ class Cover {
   template <class Span>
   bool rows(const Segment& g, double radius, Span span) const {
     const double top = std::min(g.ay, g.by) - radius, bottom = std::max(g.ay, g.by) + radius;
-    const int32_t first = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(top - 0.5)));
-    const int32_t last =
-        std::min<int32_t>(height_ - 1, static_cast<int32_t>(std::floor(bottom - 0.5)));
+    const int32_t first = std::max<int32_t>(0, ceilOf(top - 0.5));
+    const int32_t last = std::min<int32_t>(height_ - 1, floorOf(bottom - 0.5));
     if (first > last) return true;
     const double r2 = radius * radius;
     // The band along the segment: the points whose distance across it is at most `radius` and
@@ -288,9 +302,8 @@ class Cover {
         if (lo <= hi) left = std::min(left, lo), right = std::max(right, hi);
       }
       if (left > right) continue;
-      const int32_t a = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(left - 0.5)));
-      const int32_t b =
-          std::min<int32_t>(width_ - 1, static_cast<int32_t>(std::floor(right - 0.5)));
+      const int32_t a = std::max<int32_t>(0, ceilOf(left - 0.5));
+      const int32_t b = std::min<int32_t>(width_ - 1, floorOf(right - 0.5));
       if (a > b) continue;
       if (!span(row, a, b)) return false;
     }
