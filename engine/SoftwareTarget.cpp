@@ -112,17 +112,34 @@ std::int64_t area(const std::int64_t* x, const std::int64_t* y) {
   return x[0] * y[1] - x[1] * y[0] + x[1] * y[2] - x[2] * y[1] + x[2] * y[0] - x[0] * y[2];
 }
 
-// 1 where the four corners in order make a strictly convex quadrilateral counter-clockwise, -1
-// clockwise, 0 where they make none.
-int convexTurn(const std::int64_t* x, const std::int64_t* y) {
+// The edges of a strictly convex quadrilateral, as edgesOf makes them, and 1 where its corners
+// run counter-clockwise, -1 clockwise; 0, and no edges, where they make no such quadrilateral.
+// Each edge's vector is taken once for the turns and the edges alike.
+int convexEdges(const std::int64_t* x, const std::int64_t* y, int x0, int y0, Edges& e) {
+  std::int64_t dx[4], dy[4];
+  for (int i = 0; i < 4; ++i) dx[i] = x[(i + 1) & 3] - x[i], dy[i] = y[(i + 1) & 3] - y[i];
   int positive = 0, negative = 0;
   for (int i = 0; i < 4; ++i) {
-    const int j = (i + 1) & 3, k = (i + 2) & 3;
-    const std::int64_t turn = (x[j] - x[i]) * (y[k] - y[j]) - (y[j] - y[i]) * (x[k] - x[j]);
+    const int j = (i + 1) & 3;
+    const std::int64_t turn = dx[i] * dy[j] - dy[i] * dx[j];
     positive += turn > 0;
     negative += turn < 0;
   }
-  return positive == 4 ? 1 : negative == 4 ? -1 : 0;
+  const int result = positive == 4 ? 1 : negative == 4 ? -1 : 0;
+  if (result == 0) return 0;
+  const std::int64_t cx = (static_cast<std::int64_t>(x0) << kSubpixelBits) + kHalfPixel;
+  const std::int64_t cy = (static_cast<std::int64_t>(y0) << kSubpixelBits) + kHalfPixel;
+  for (int i = 0; i < 4; ++i) {
+    // Clockwise, edge i runs from corner 3 - i back along the edge that ends there.
+    const int from = result > 0 ? i : 3 - i, along = result > 0 ? i : (2 - i) & 3;
+    const std::int64_t ex = result > 0 ? dx[along] : -dx[along];
+    const std::int64_t ey = result > 0 ? dy[along] : -dy[along];
+    const std::int64_t bias = (ey > 0 || (ey == 0 && ex < 0)) ? 0 : -1;
+    e.start[i] = ex * (cy - y[from]) - ey * (cx - x[from]) + bias;
+    e.stepX[i] = -ey * (1 << kSubpixelBits);
+    e.stepY[i] = ex * (1 << kSubpixelBits);
+  }
+  return result;
 }
 
 struct Plane {
@@ -245,9 +262,7 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
   std::int64_t ox[4], oy[4];
   for (int i = 0; i < 4; ++i) ox[i] = x[split.outline[i]], oy[i] = y[split.outline[i]];
   // A convex quad covers the centres its two triangles cover, each once.
-  if (const int turn = convexTurn(ox, oy)) {
-    Edges edges;
-    edgesOf(ox, oy, 4, turn < 0, box.x0, box.y0, edges);
+  if (Edges edges; convexEdges(ox, oy, box.x0, box.y0, edges) != 0) {
     fill<false>(v, fx, fy, split.first, split.second, box, edges, edges, texture);
     return;
   }
@@ -317,11 +332,8 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
   const float Y[3] = {fy[first[0]], fy[first[1]], fy[first[2]]};
   const bool planes = planesOf(v[first[0]], v[first[1]], v[first[2]], X, Y, out.planes);
   if (second) {
-    // The vertex of the second triangle that the first lacks.
-    int other = second[0];
-    for (int i = 0; i < 3; ++i)
-      if (second[i] != first[0] && second[i] != first[1] && second[i] != first[2])
-        other = second[i];
+    // The vertex of the second triangle that the first lacks: a quad's corners are 0 to 3.
+    const int other = 6 - first[0] - first[1] - first[2];
     if (!planes || !onPlanes(out.planes, v[other], fx[other], fy[other])) {
       triangle(v[first[0]], v[first[1]], v[first[2]], texture);
       triangle(v[second[0]], v[second[1]], v[second[2]], texture);
