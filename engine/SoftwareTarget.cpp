@@ -153,9 +153,11 @@ struct Planes {
   Plane r, g, b, a, s, t;
 };
 
+// Where `flatColor`, the three share their colour, whose planes are then the colour plus nothing:
+// what the plane through three equal values comes to.
 bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1,
               const SoftwareTarget::Vertex& v2, const float (&X)[3], const float (&Y)[3],
-              Planes& out) {
+              bool flatColor, Planes& out) {
   const float e1x = X[1] - X[0], e1y = Y[1] - Y[0], e2x = X[2] - X[0], e2y = Y[2] - Y[0];
   const float det = e1x * e2y - e2x * e1y;
   if (!(std::fabs(det) > 0)) return false;
@@ -165,9 +167,15 @@ bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1
     const float ddx = (d1 * e2y - d2 * e1y) * inverse, ddy = (d2 * e1x - d1 * e2x) * inverse;
     return Plane{a0 - ddx * X[0] - ddy * Y[0], ddx, ddy};
   };
-  out.r = plane(v0.r, v1.r, v2.r);
-  out.g = plane(v0.g, v1.g, v2.g);
-  out.b = plane(v0.b, v1.b, v2.b);
+  if (flatColor) {
+    out.r = Plane{v0.r, 0, 0};
+    out.g = Plane{v0.g, 0, 0};
+    out.b = Plane{v0.b, 0, 0};
+  } else {
+    out.r = plane(v0.r, v1.r, v2.r);
+    out.g = plane(v0.g, v1.g, v2.g);
+    out.b = plane(v0.b, v1.b, v2.b);
+  }
   out.a = plane(v0.a, v1.a, v2.a);
   // Texture coordinates are in texels of a 128-texel texture, as the texture matrix scales them.
   constexpr float kScale = 1.0f / kTextureSize;
@@ -178,14 +186,20 @@ bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1
 
 // Whether the planes give the vertex's own values at its position: then a quad's second
 // triangle is drawn with its first one's planes.
-bool onPlanes(const Planes& p, const SoftwareTarget::Vertex& v, float X, float Y) {
+// A flat colour's planes give the vertex's colour where it has that very colour.
+bool onPlanes(const Planes& p, const SoftwareTarget::Vertex& v, float X, float Y, bool flatColor) {
   const auto near = [](float predicted, float actual) {
     return std::fabs(predicted - actual) <= 1e-4f * (1 + std::fabs(actual));
   };
   constexpr float kScale = 1.0f / kTextureSize;
-  return near(p.r.at(X, Y), v.r) && near(p.g.at(X, Y), v.g) && near(p.b.at(X, Y), v.b) &&
+  return (flatColor ||
+          (near(p.r.at(X, Y), v.r) && near(p.g.at(X, Y), v.g) && near(p.b.at(X, Y), v.b))) &&
          near(p.a.at(X, Y), v.a) && near(p.s.at(X, Y), v.s * kScale) &&
          near(p.t.at(X, Y), v.t * kScale);
+}
+
+bool sameColor(const SoftwareTarget::Vertex& a, const SoftwareTarget::Vertex& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
 }  // namespace
@@ -330,11 +344,15 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
                            const int* second, const Texture* texture, Shading& out) {
   const float X[3] = {fx[first[0]], fx[first[1]], fx[first[2]]};
   const float Y[3] = {fy[first[0]], fy[first[1]], fy[first[2]]};
-  const bool planes = planesOf(v[first[0]], v[first[1]], v[first[2]], X, Y, out.planes);
+  // The vertex of a quad's second triangle that the first lacks: its corners are 0 to 3.
+  const int other = second ? 6 - first[0] - first[1] - first[2] : first[0];
+  // Most polygons are of one colour: a stitch's line, a point.
+  const Vertex& v0 = v[first[0]];
+  const bool flat =
+      sameColor(v0, v[first[1]]) && sameColor(v0, v[first[2]]) && sameColor(v0, v[other]);
+  const bool planes = planesOf(v0, v[first[1]], v[first[2]], X, Y, flat, out.planes);
   if (second) {
-    // The vertex of the second triangle that the first lacks: a quad's corners are 0 to 3.
-    const int other = 6 - first[0] - first[1] - first[2];
-    if (!planes || !onPlanes(out.planes, v[other], fx[other], fy[other])) {
+    if (!planes || !onPlanes(out.planes, v[other], fx[other], fy[other], flat)) {
       triangle(v[first[0]], v[first[1]], v[first[2]], texture);
       triangle(v[second[0]], v[second[1]], v[second[2]], texture);
       return false;
@@ -343,8 +361,8 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
     return false;
   }
   const Planes& p = out.planes;
-  out.flatColor =
-      p.r.ddx == 0 && p.r.ddy == 0 && p.g.ddx == 0 && p.g.ddy == 0 && p.b.ddx == 0 && p.b.ddy == 0;
+  out.flatColor = flat || (p.r.ddx == 0 && p.r.ddy == 0 && p.g.ddx == 0 && p.g.ddy == 0 &&
+                           p.b.ddx == 0 && p.b.ddy == 0);
   out.bgr[0] = unitToByte(p.b.at0);
   out.bgr[1] = unitToByte(p.g.at0);
   out.bgr[2] = unitToByte(p.r.at0);
