@@ -413,16 +413,17 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
         const auto qy = static_cast<float>(penY + static_cast<double>(y) * s);
         const Segment g(px, py, qx, qy);
         const double r = faint + Profile::kBin;
-        // Whether what a line along the segment draws would show anywhere.
+        // Whether what a line along the segment draws would show anywhere. The faint rim's
+        // wider band is looked at first: where a seen stitch shows, it mostly shows there.
         const auto seen = [&](const Segment& l) {
           return !cover.tilesUnseen(std::min(l.ax, l.bx) - r, std::min(l.ay, l.by) - r,
                                     std::max(l.ax, l.bx) + r, std::max(l.ay, l.by) + r) &&
-                 (!cover.rows(l, rim,
+                 (!cover.rows(l, r,
                               [&](int32_t row, int32_t a, int32_t b) {
-                                return cover.unseen(row, a, b, false);
+                                return cover.unseen(row, a, b, true);
                               }) ||
-                  !cover.rows(l, r, [&](int32_t row, int32_t a, int32_t b) {
-                    return cover.unseen(row, a, b, true);
+                  !cover.rows(l, rim, [&](int32_t row, int32_t a, int32_t b) {
+                    return cover.unseen(row, a, b, false);
                   }));
         };
         std::uint8_t& out = hidden.flags[static_cast<std::size_t>(i)];
