@@ -129,15 +129,17 @@ int convexEdges(const std::int64_t* x, const std::int64_t* y, int x0, int y0, Ed
   if (result == 0) return 0;
   const std::int64_t cx = (static_cast<std::int64_t>(x0) << kSubpixelBits) + kHalfPixel;
   const std::int64_t cy = (static_cast<std::int64_t>(y0) << kSubpixelBits) + kHalfPixel;
-  for (int i = 0; i < 4; ++i) {
-    // Clockwise, edge i runs from corner 3 - i back along the edge that ends there.
-    const int from = result > 0 ? i : 3 - i, along = result > 0 ? i : (2 - i) & 3;
-    const std::int64_t ex = result > 0 ? dx[along] : -dx[along];
-    const std::int64_t ey = result > 0 ? dy[along] : -dy[along];
+  const auto edge = [&](int i, int from, std::int64_t ex, std::int64_t ey) {
     const std::int64_t bias = (ey > 0 || (ey == 0 && ex < 0)) ? 0 : -1;
     e.start[i] = ex * (cy - y[from]) - ey * (cx - x[from]) + bias;
     e.stepX[i] = -ey * (1 << kSubpixelBits);
     e.stepY[i] = ex * (1 << kSubpixelBits);
+  };
+  if (result > 0) {
+    for (int i = 0; i < 4; ++i) edge(i, i, dx[i], dy[i]);
+  } else {
+    // Clockwise, edge i runs from corner 3 - i back along the edge that ends there.
+    for (int i = 0; i < 4; ++i) edge(i, 3 - i, -dx[(2 - i) & 3], -dy[(2 - i) & 3]);
   }
   return result;
 }
