@@ -260,13 +260,23 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
   std::int64_t x[kMost], y[kMost];
   bool usable[kMost];
   count = std::min(count, kMost);
-  for (int i = 0; i < count; ++i) usable[i] = snap(v[i], fx[i], fy[i], x[i], y[i]);
+  // Each pair's bounds, which a strip's quads share.
+  std::int64_t lowX[kMost / 2], highX[kMost / 2], lowY[kMost / 2], highY[kMost / 2];
+  for (int i = 0; i + 1 < count; i += 2) {
+    usable[i] = snap(v[i], fx[i], fy[i], x[i], y[i]);
+    usable[i + 1] = snap(v[i + 1], fx[i + 1], fy[i + 1], x[i + 1], y[i + 1]);
+    lowX[i / 2] = std::min(x[i], x[i + 1]), highX[i / 2] = std::max(x[i], x[i + 1]);
+    lowY[i / 2] = std::min(y[i], y[i + 1]), highY[i / 2] = std::max(y[i], y[i + 1]);
+  }
   for (int b = 0; b + 4 <= count; b += strip ? 2 : 4) {
     // Nothing passes the alpha test where every vertex is clear.
     if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
     if (!usable[b] || !usable[b + 1] || !usable[b + 2] || !usable[b + 3]) continue;
+    const int p = b / 2;
     Box box;
-    if (boxOf(x + b, y + b, 4, box) && !hidden(box))
+    if (boxWithin(std::min(lowX[p], lowX[p + 1]), std::max(highX[p], highX[p + 1]),
+                  std::min(lowY[p], lowY[p + 1]), std::max(highY[p], highY[p + 1]), box) &&
+        !hidden(box))
       quadIn(v + b, fx + b, fy + b, x + b, y + b, box, strip, texture);
   }
 }
@@ -329,6 +339,11 @@ bool SoftwareTarget::boxOf(const std::int64_t* x, const std::int64_t* y, int cou
     minX = std::min(minX, x[i]), maxX = std::max(maxX, x[i]);
     minY = std::min(minY, y[i]), maxY = std::max(maxY, y[i]);
   }
+  return boxWithin(minX, maxX, minY, maxY, box);
+}
+
+bool SoftwareTarget::boxWithin(std::int64_t minX, std::int64_t maxX, std::int64_t minY,
+                               std::int64_t maxY, Box& box) const {
   // The pixels whose centres lie inside the bounds.
   const auto firstCentre = [](std::int64_t lo) { return (lo - kHalfPixel + 255) >> kSubpixelBits; };
   const auto lastCentre = [](std::int64_t hi) { return (hi - kHalfPixel) >> kSubpixelBits; };

@@ -55,6 +55,8 @@ class SoftwareTarget {
  private:
   bool snap(const Vertex& v, float& fx, float& fy, std::int64_t& x, std::int64_t& y) const;
   bool boxOf(const std::int64_t* x, const std::int64_t* y, int count, Box& box) const;
+  bool boxWithin(std::int64_t minX, std::int64_t maxX, std::int64_t minY, std::int64_t maxY,
+                 Box& box) const;
   // Whether later stitches hide every pixel of the box from what is drawn now.
   bool hidden(const Box& box) const;
   void quadIn(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
