@@ -1,8 +1,22 @@
-# The tests' precompiled header, made once by a program of its own compiled as every test is.
-# A test that reads it must be compiled alike, so every test sees Qt's macros and threads.
-# clang only, which builds the tests in the checked configuration: gcc 12, given the same header
-# first, warns falsely of bounds in std::string's concatenation.
-function(brodelle_test_pch target)
+# What the tests add to the build type's compile options, the test programs, their helpers and
+# their precompiled header alike: CI's gcc build of every target compiles the tests at -O1
+# without debug information, beside the program's own objects as the run command built them.
+set(BRODELLE_TEST_OPTIONS "" CACHE STRING "Compile options of the tests alone (a list)")
+
+# brodelle_test_target(<target>)
+# What every test program and test helper shares: threads, the options above, and the tests'
+# precompiled header, made once by a program of its own compiled as every test is. A test that
+# reads it must be compiled alike, so every test sees Qt's macros and threads. The checked build's
+# tests carry no fuzzer coverage: only the fuzz targets read it, from the libraries they link.
+function(brodelle_test_target target)
+  set(options -pthread ${BRODELLE_TEST_OPTIONS})
+  if(BRODELLE_FUZZ)
+    list(APPEND options
+         -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
+  endif()
+  target_compile_options(${target} PRIVATE ${options})
+  # clang only, which builds the tests in the checked configuration: gcc 12, given the same header
+  # first, warns falsely of bounds in std::string's concatenation.
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
@@ -11,7 +25,7 @@ function(brodelle_test_pch target)
     pkg_check_modules(BRODELLE_TEST_PCH_GIO REQUIRED IMPORTED_TARGET gio-2.0)
     target_link_libraries(brodelle_test_pch PRIVATE PkgConfig::BRODELLE_TEST_PCH_GIO Qt6::Widgets
                                                     GTest::gtest)
-    target_compile_options(brodelle_test_pch PRIVATE -pthread)
+    target_compile_options(brodelle_test_pch PRIVATE ${options})
     target_precompile_headers(brodelle_test_pch PRIVATE
                               ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.h)
   endif()
@@ -40,8 +54,7 @@ function(brodelle_add_tests prefix)
     brodelle_library_sources(${helpers})
     target_include_directories(${helpers} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${helpers} PUBLIC ${ARG_LIBS} Qt6::Widgets GTest::gtest GTest::gmock)
-    target_compile_options(${helpers} PRIVATE -pthread)
-    brodelle_test_pch(${helpers})
+    brodelle_test_target(${helpers})
     target_compile_definitions(${helpers} PRIVATE
       BRODELLE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   else()
@@ -54,8 +67,7 @@ function(brodelle_add_tests prefix)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${helpers} ${ARG_LIBS} Qt6::Widgets GTest::gtest
                                             GTest::gtest_main GTest::gmock)
-    target_compile_options(${target} PRIVATE -pthread)
-    brodelle_test_pch(${target})
+    brodelle_test_target(${target})
     target_compile_definitions(${target} PRIVATE
       BRODELLE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
@@ -79,8 +91,7 @@ function(brodelle_add_x11_test target src)
   add_executable(${target} ${src})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Widgets GTest::gtest GTest::gtest_main)
-  target_compile_options(${target} PRIVATE -pthread)
-  brodelle_test_pch(${target})
+  brodelle_test_target(${target})
   add_test(NAME ${target}
            COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x900x24" ${DBUS_RUN_SESSION} --
                    env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${target}>)
