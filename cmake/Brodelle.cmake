@@ -1,7 +1,16 @@
 # What the tests add to the build type's compile options, the test programs, their helpers and
-# their precompiled header alike: CI's gcc build of every target compiles the tests at -O1
+# their precompiled header alike: CI's gcc build of every target compiles the tests at -Og
 # without debug information, beside the program's own objects as the run command built them.
 set(BRODELLE_TEST_OPTIONS "" CACHE STRING "Compile options of the tests alone (a list)")
+# The tests' precompiled header, on by default with clang only: gcc 12, given the same header
+# first, warns falsely of bounds in std::string's concatenation at -O1 and above (at -Og, as CI
+# builds gcc's tests, it does not).
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(brodelle_test_pch_default ON)
+else()
+  set(brodelle_test_pch_default OFF)
+endif()
+option(BRODELLE_TEST_PCH "The tests share one precompiled header" ${brodelle_test_pch_default})
 
 # brodelle_test_target(<target>)
 # What every test program and test helper shares: threads, the options above, and the tests'
@@ -15,9 +24,13 @@ function(brodelle_test_target target)
          -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
   endif()
   target_compile_options(${target} PRIVATE ${options})
-  # clang only, which builds the tests in the checked configuration: gcc 12, given the same header
-  # first, warns falsely of bounds in std::string's concatenation.
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  if(NOT BRODELLE_TEST_PCH)
+    return()
+  endif()
+  # gcc reads the header only where every macro is as it was made: a folder's test helpers,
+  # compiled in batches with QT_NO_KEYWORDS, go without it there.
+  get_target_property(type ${target} TYPE)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND type STREQUAL "STATIC_LIBRARY")
     return()
   endif()
   if(NOT TARGET brodelle_test_pch)
