@@ -24,23 +24,13 @@ program=$1 drop_target=$2 tree_writer=$3 design=$4 shots=$5
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 scratch=$(mktemp -d)
 app_pid="" weston_pid="" target_pid=""
-finish() {
-  local status=$?
-  if [[ $status -ne 0 ]]; then import -window root "$shots/failed.png" 2>/dev/null || true; fi
-  for pid in "$app_pid" "$target_pid"; do
-    if [[ -n $pid ]]; then kill -KILL "$pid" 2>/dev/null || true; fi
-  done
-  if [[ -n $weston_pid ]]; then kill "$weston_pid" 2>/dev/null || true; fi
-  if [[ $status -ne 0 ]]; then
-    cp "$scratch"/*.log "$shots/" 2>/dev/null || true
-    echo "FAILED; the screen and the programs' output are in $shots" >&2
-  fi
-  rm -rf "$scratch"
-}
-trap finish EXIT
-
 # shellcheck source=e2e/steps.sh
 source "$(dirname "$0")/steps.sh"
+stop_programs() {
+  signal_each KILL "$app_pid" "$target_pid"
+  signal_each TERM "$weston_pid"
+}
+trap 'end_of_run $? "$shots"' EXIT
 
 private_desktop
 unset QT_QPA_PLATFORM
@@ -48,14 +38,7 @@ unset QT_QPA_PLATFORM
 # The compositor's screen: a window of 2400 x 1000 at the X screen's top-left corner. (One
 # screen: a button held down keeps the pointer in the X window it was pressed in.)
 socket=brodelle-e2e-input
-weston --backend=x11-backend.so --use-pixman --width=2400 --height=1000 --no-config \
-  --socket="$socket" --log="$scratch/weston.log" >/dev/null 2>&1 &
-weston_pid=$!
-compositor_up() {
-  kill -0 "$weston_pid" 2>/dev/null || fail "the compositor ended: $(tail -n 20 "$scratch/weston.log")"
-  [[ -S $XDG_RUNTIME_DIR/$socket ]]
-}
-wait_for 60 compositor_up || fail "the compositor did not make its socket"
+start_weston x11 2400 1000 "$socket"
 export WAYLAND_DISPLAY=$socket
 # The compositor follows the pointer from when it enters its window.
 xdotool mousemove --sync 2430 1030 mousemove --sync 1200 500

@@ -21,20 +21,13 @@ program=$1 tree_writer=$2 design=$3 artifacts=$4
 # checked for leaks as the tests' are (what the client libraries keep is in .ci/lsan.supp).
 scratch=$(mktemp -d)
 app_pid="" weston_pid=""
-finish() {
-  local status=$?
-  if [[ -n $app_pid ]]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
-  if [[ -n $weston_pid ]]; then kill "$weston_pid" 2>/dev/null || true; fi
-  if [[ $status -ne 0 ]]; then
-    cp "$scratch/app.log" "$scratch/weston.log" "$artifacts/" 2>/dev/null || true
-    echo "FAILED; the program's and the compositor's output are in $artifacts" >&2
-  fi
-  rm -rf "$scratch"
-}
-trap finish EXIT
-
-# fail, wait_for, alive
+# fail, wait_for, alive, start_weston, end_of_run
 source "$(dirname "$0")/steps.sh"
+stop_programs() {
+  signal_each KILL "$app_pid"
+  signal_each TERM "$weston_pid"
+}
+trap 'end_of_run $? "$artifacts"' EXIT
 
 # A private desktop, its runtime folder holding the compositor's socket.
 private_desktop
@@ -42,14 +35,7 @@ unset DISPLAY
 
 # The compositor draws its screen in memory, as a real one composes the windows it is handed.
 socket=brodelle-e2e
-weston --backend=headless-backend.so --use-pixman --width=1280 --height=900 --no-config \
-  --socket="$socket" --log="$scratch/weston.log" >/dev/null 2>&1 &
-weston_pid=$!
-compositor_up() {
-  kill -0 "$weston_pid" 2>/dev/null || fail "the compositor ended: $(tail -n 20 "$scratch/weston.log")"
-  [[ -S $XDG_RUNTIME_DIR/$socket ]]
-}
-wait_for 60 compositor_up || fail "the compositor did not make its socket"
+start_weston headless 1280 900 "$socket"
 
 designs=$scratch/designs
 mkdir -p "$designs"
