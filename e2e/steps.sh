@@ -114,3 +114,21 @@ compositor_up() {
   kill -0 "$weston_pid" 2>/dev/null || fail "the compositor ended: $(tail -n 20 "$scratch/weston.log")"
   [[ -S $XDG_RUNTIME_DIR/$1 ]]
 }
+
+# Starts $program on Wayland on the folder $1, with its grid's paint log in $scratch/app.log;
+# its process id goes into $app_pid.
+start_on_wayland() {
+  QT_QPA_PLATFORM=wayland QT_LOGGING_RULES=brodelle.grid.debug=true \
+    QT_MESSAGE_PATTERN='%{category}: %{message}' "$program" "$1" >"$scratch/app.log" 2>&1 &
+  app_pid=$!
+}
+
+# Holds once a paint showed $1 designs in view at least, none still waiting for its picture:
+# the grid logs "brodelle.grid: paint <time> first <i> tiles <n> waiting <w> places <p>" for
+# each paint that shows its view in a new state.
+grid_drew() {
+  alive
+  grep -oE 'brodelle.grid: paint [0-9.]+ first [0-9]+ tiles [0-9]+ waiting [0-9]+ places [0-9]+' \
+    "$scratch/app.log" | awk -v count="$1" '$7 >= count && $9 == 0 { found = 1 }
+                                             END { exit !found }'
+}

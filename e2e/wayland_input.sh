@@ -75,19 +75,8 @@ target_shown() {
 wait_for 60 target_shown || fail "the drop target is not on the screen"
 
 # 2. The program on the designs, with its grid's paint log, over the drop target.
-QT_QPA_PLATFORM=wayland QT_LOGGING_RULES=brodelle.grid.debug=true \
-  QT_MESSAGE_PATTERN='%{category}: %{message}' \
-  "$program" "$designs" >"$scratch/app.log" 2>&1 &
-app_pid=$!
-# The paint lines that show every design in view drawn: "brodelle.grid: paint <time> first <i>
-# tiles <n> waiting 0 places <p>" with n designs in view, at least.
-drawn_at_least() {
-  alive
-  grep -oE 'brodelle.grid: paint [0-9.]+ first [0-9]+ tiles [0-9]+ waiting [0-9]+ places [0-9]+' \
-    "$scratch/app.log" | awk -v count="$1" '$7 >= count && $9 == 0 { found = 1 }
-                                             END { exit !found }'
-}
-wait_for 180 drawn_at_least "$count" || fail "the grid did not draw the $count designs"
+start_on_wayland "$designs"
+wait_for 180 grid_drew "$count" || fail "the grid did not draw the $count designs"
 grid=""
 grid_shown() {
   grid=$(box_of '#545454')
@@ -164,7 +153,7 @@ XDG_ACTIVATION_TOKEN=e2e-launcher-token QT_QPA_PLATFORM=wayland "$program" "$lat
   >"$scratch/later.log" 2>&1 || fail "the later start ended with status $?: $(tail -n 20 "$scratch/later.log")"
 handed() { alive && grep -q 'brodelle.app: handed over: 1 files, activation token given' "$scratch/app.log"; }
 wait_for 60 handed || fail "the running program did not take the file with the token: $(grep 'brodelle.app' "$scratch/app.log" | tail -n 3)"
-wait_for 60 drawn_at_least $((count + 1)) || fail "the grid does not show the added design"
+wait_for 60 grid_drew $((count + 1)) || fail "the grid does not show the added design"
 echo "the later start handed over its file and token"
 
 # 5. The quit key, in the program's window: status 0, nothing leaked, no undefined behaviour.

@@ -43,21 +43,10 @@ cp "$design" "$designs/"
 "$tree_writer" "$designs" 1 7 2000 6000
 count=$(find "$designs" -maxdepth 1 -type f | wc -l)
 
-# The grid's debug lines: a line for each paint that shows the view in a new state.
-QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket QT_LOGGING_RULES=brodelle.grid.debug=true \
-  QT_MESSAGE_PATTERN='%{category}: %{message}' \
-  "$program" "$designs" >"$scratch/app.log" 2>&1 &
-app_pid=$!
-
-# A paint that showed every design drawn: "brodelle.grid: paint <time> first <i> tiles <n> waiting <w>
-# places <p>", with every design in view and none still waiting for its picture.
-all_drawn() {
-  alive
-  grep -oE 'brodelle.grid: paint [0-9.]+ first [0-9]+ tiles [0-9]+ waiting [0-9]+ places [0-9]+' \
-    "$scratch/app.log" | awk -v count="$count" '$7 == count && $9 == 0 { found = 1 }
-                                                 END { exit !found }'
-}
-wait_for 180 all_drawn || fail "the grid did not draw the $count designs: $(grep 'brodelle.grid: paint' "$scratch/app.log" | tail -n 3)"
+# Every design in view, drawn.
+export WAYLAND_DISPLAY=$socket
+start_on_wayland "$designs"
+wait_for 180 grid_drew "$count" || fail "the grid did not draw the $count designs: $(grep 'brodelle.grid: paint' "$scratch/app.log" | tail -n 3)"
 echo "the grid drew the $count designs"
 
 kill -TERM "$app_pid"
