@@ -28,9 +28,9 @@ endfunction()
 
 # brodelle_add_tests(<prefix> LIBS <libs...> [SLOW <test file names...>])
 # Each tests/*_test.cpp of the calling folder becomes one GoogleTest executable,
-# so a half-finished test of one area never blocks the tests of another. The tests of a SLOW
-# file (its name without .cpp) draw for minutes on a small or busy machine: their net against a
-# hang is wider than the suite's, so that load alone never fails them.
+# so a half-finished test of one area never blocks the tests of another. Each test's net against
+# a hang is 300 s; the tests of a SLOW file (its name without .cpp) draw for minutes on a small or
+# busy machine, and theirs is wider, so that load alone never fails them.
 function(brodelle_add_tests prefix)
   cmake_parse_arguments(ARG "" "" "LIBS;SLOW" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
@@ -60,12 +60,12 @@ function(brodelle_add_tests prefix)
     brodelle_test_pch(${target})
     target_compile_definitions(${target} PRIVATE
       BRODELLE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    set(net)
+    set(net 300)
     if(name IN_LIST ARG_SLOW)
-      set(net TIMEOUT 1500)
+      set(net 1500)
     endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EGL_PLATFORM=surfaceless" ${net})
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EGL_PLATFORM=surfaceless" TIMEOUT ${net})
   endforeach()
 endfunction()
 
