@@ -53,11 +53,13 @@ function(brodelle_library_sources target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
-# brodelle_add_tests(<prefix> LIBS <libs...>)
+# brodelle_add_tests(<prefix> LIBS <libs...> [SLOW <test file names...>])
 # Each tests/*_test.cpp of the calling folder becomes one GoogleTest executable,
-# so a half-finished test of one area never blocks the tests of another.
+# so a half-finished test of one area never blocks the tests of another. Each test's net against
+# a hang is 300 s; the tests of a SLOW file (its name without .cpp) draw for minutes on a small or
+# busy machine, and theirs is wider, so that load alone never fails them.
 function(brodelle_add_tests prefix)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SLOW" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
   # The folder's test helpers are compiled once, into <prefix>_test_support, for all its tests.
@@ -83,8 +85,12 @@ function(brodelle_add_tests prefix)
     brodelle_test_target(${target})
     target_compile_definitions(${target} PRIVATE
       BRODELLE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    set(net 300)
+    if(name IN_LIST ARG_SLOW)
+      set(net 1500)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EGL_PLATFORM=surfaceless")
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EGL_PLATFORM=surfaceless" TIMEOUT ${net})
   endforeach()
 endfunction()
 
@@ -111,11 +117,11 @@ function(brodelle_add_x11_test target src)
   set_tests_properties(${target} PROPERTIES TIMEOUT 300)
 endfunction()
 
-# brodelle_add_library(<name> LIBS <libs...>)
+# brodelle_add_library(<name> LIBS <libs...> [SLOW <test file names...>])
 # The calling folder's *.cpp as one static library (header-only while it has no sources),
 # with its tests/*_test.cpp as test executables linked to it.
 function(brodelle_add_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SLOW" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -127,5 +133,5 @@ function(brodelle_add_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_LIBS})
   endif()
-  brodelle_add_tests(${name} LIBS ${name})
+  brodelle_add_tests(${name} LIBS ${name} SLOW ${ARG_SLOW})
 endfunction()

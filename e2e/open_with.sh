@@ -16,21 +16,12 @@ program=$1 star=$2 shots=$3
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 scratch=$(mktemp -d)
 first="" second="" wm=""
-finish() {
-  local status=$?
-  if [[ $status -ne 0 ]]; then import -window root "$shots/failed.png" 2>/dev/null || true; fi
-  for pid in $first $second; do
-    kill -CONT "$pid" 2>/dev/null || true
-    kill "$pid" 2>/dev/null || true
-  done
-  if [[ -n $wm ]]; then kill "$wm" 2>/dev/null || true; fi
-  if [[ $status -ne 0 ]]; then
-    cp "$scratch"/*.log "$shots/" 2>/dev/null || true
-    echo "FAILED; the screen and the programs' output are in $shots" >&2
-  fi
-  rm -rf "$scratch"
+stop_programs() {
+  # A start stopped on purpose is let go on before it is asked to end.
+  signal_each CONT "$first" "$second"
+  signal_each TERM "$first" "$second" "$wm"
 }
-trap finish EXIT
+trap 'end_of_run $? "$shots"' EXIT
 
 
 private_desktop

@@ -44,19 +44,13 @@ unmount() {
     fs_pid=""
   fi
 }
-finish() {
-  local status=$?
+stop_programs() {
   rm -f "$control"
-  if [[ -n $app_pid ]]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
+  signal_each KILL "$app_pid"
   unmount
-  if [[ -n $wm ]]; then kill "$wm" 2>/dev/null || true; fi
-  if [[ $status -ne 0 && $status -ne 77 ]]; then
-    cp "$scratch"/*.log "$artifacts/" 2>/dev/null || true
-    echo "FAILED; the program's and the share's output are in $artifacts" >&2
-  fi
-  rm -rf "$scratch"
+  signal_each TERM "$wm"
 }
-trap finish EXIT
+trap 'end_of_run $? "$artifacts"' EXIT
 
 private_desktop
 unset QT_QPA_PLATFORM

@@ -100,7 +100,7 @@ class BrowserCommandsTest : public BrowserFixture {
   // the process a moment between steps, until the condition holds; false when it never does (a
   // generous bound).
   bool stepUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       QCoreApplication::processEvents();

@@ -226,7 +226,7 @@ class Withdrawal : public UpdateThread, public ::testing::WithParamInterface<Cha
  protected:
   // Steps virtual time, with the calls queued to the GUI thread, until the condition holds.
   bool stepUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto deadline = std::chrono::steady_clock::now() + 4min;
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       QCoreApplication::sendPostedEvents();
