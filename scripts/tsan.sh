@@ -39,4 +39,5 @@ numbers = [str(i + 1) for i, t in enumerate(tests)
            if t.get("command") and wanted.match(os.path.basename(t["command"][0]))]
 print("0,0,0," + ",".join(numbers))
 PY
-ctest --output-on-failure -j "$(nproc)" --timeout 600 -I "$scratch/list"
+# Each test carries its own net against a hang (a slow one a wider one); ctest would cap it.
+ctest --output-on-failure -j "$(nproc)" -I "$scratch/list"
