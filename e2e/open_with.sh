@@ -55,6 +55,10 @@ has_designs() { [[ $(designs) == "$1" ]]; }
 wait_for 60 has_designs 1 || fail "the first design was not added: $(xdotool getwindowname "$window")"
 
 # 1. Minimised, the window comes back and forward when a later start hands it a file.
+# Its start asks to come forward too, and Qt sends that request once the window is mapped: on a
+# busy machine it may reach the window manager after a minimise made sooner, which it would undo.
+forward() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
+wait_for 30 forward || fail "the window did not come forward at its start"
 xdotool windowminimize --sync "$window"
 visible() { xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | grep -qx "$window"; }
 ! visible || fail "the window did not minimise"
