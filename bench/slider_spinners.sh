@@ -40,7 +40,10 @@ for ((run = 1; run <= runs; ++run)); do
   # The slider's knob, at 176 px tiles, sits 155 px from the window's right edge and 10 px
   # from its bottom; its track runs 33 px left and 108 px right of it.
   slider_y=$((Y + HEIGHT - 10)) knob_x=$((X + WIDTH - 155))
-  xdotool mousemove --sync $((X + 100)) $((Y + 80)) click 1
+  # The first tile's centre: the grid fills the window's 900 x 600 content from its top left,
+  # below the menu bar and toolbar, five 176 px tiles to a row, 3 px apart.
+  grid_top=$((Y + HEIGHT - 600))
+  xdotool mousemove --sync $((X + 3 + 88)) $((grid_top + 88)) click 1
   sleep 0.3
   before=$(paints)
   xdotool mousemove --sync "$knob_x" "$slider_y" mousedown 1
