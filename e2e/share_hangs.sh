@@ -107,6 +107,45 @@ ended_by() {
 }
 max_latency=0
 
+# While the share still answers: the program's window up, the designs drawn, the window
+# focused, the first tile selected and its application found. Sets the caller's window.
+# usage: shown_and_selected <what> <log>
+shown_and_selected() {
+  local what=$1 log=$2
+  find_window() {
+    alive
+    window=$(xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | head -n 1)
+    [[ -n $window ]]
+  }
+  wait_for 120 find_window || fail "$what: no Brodelle window came up"
+  drawn() {
+    alive
+    grep -qE '^brodelle.grid: paint .* tiles [1-9][0-9]* waiting 0 ' "$log"
+  }
+  wait_for 120 drawn || fail "$what: the designs were never drawn"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  press_keys "$what (share answering)" "$log" Right 1
+  found() { alive; grep -q '^brodelle.app: launch caption: ' "$log"; }
+  wait_for 60 found || fail "$what: the selected design's application was never looked up"
+}
+
+# Ctrl+Q while the share still hangs: the program ends within the guard, with status 0 and no
+# undefined behaviour in its log, and the share is let go.
+# usage: quit_while_hanging <what> <log>
+quit_while_hanging() {
+  local what=$1 log=$2 sent took status=0
+  sent=$(now_ms)
+  xdotool key ctrl+q
+  ended_by "$quit_guard" || fail "$what: Quit did not end the program within ${quit_guard} s"
+  took=$(($(now_ms) - sent))
+  wait "$app_pid" || status=$?
+  app_pid=""
+  ((status == 0)) || fail "$what: the program quit with status $status: $(tail -n 20 "$log")"
+  ! grep -q 'runtime error:' "$log" || fail "$what: undefined behaviour: $(grep -m 3 'runtime error:' "$log")"
+  echo "$what: Quit ended the program in $took ms with status 0"
+  rm -f "$control"
+}
+
 # One run: the share hangs in the way named ("read", "list" or "all") before the program opens
 # the folder on it; keys while it hangs, then Quit.
 run() {
@@ -156,18 +195,7 @@ run() {
   [[ -f $control ]] || fail "$mode: the share stopped hanging"
 
   echo "$mode $share_gives_up" >"$control"
-  local sent
-  sent=$(now_ms)
-  xdotool key ctrl+q
-  ended_by "$quit_guard" || fail "$mode: Quit did not end the program within ${quit_guard} s"
-  local took=$(($(now_ms) - sent))
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  ((status == 0)) || fail "$mode: the program quit with status $status: $(tail -n 20 "$log")"
-  ! grep -q 'runtime error:' "$log" || fail "$mode: undefined behaviour: $(grep -m 3 'runtime error:' "$log")"
-  echo "$mode: Quit ended the program in $took ms with status 0"
-  rm -f "$control"
+  quit_while_hanging "$mode" "$log"
 }
 
 # Each press told by the program's key log, one after the other, with the time it took it up;
@@ -208,22 +236,7 @@ run_command() {
   app_pid=$!
   local log=$scratch/app-$what.log
   local window=""
-  find_window() {
-    kill -0 "$app_pid" 2>/dev/null || fail "$what: the program ended: $(tail -n 20 "$log")"
-    window=$(xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | head -n 1)
-    [[ -n $window ]]
-  }
-  wait_for 120 find_window || fail "$what: no Brodelle window came up"
-  drawn() {
-    alive
-    grep -qE '^brodelle.grid: paint .* tiles [1-9][0-9]* waiting 0 ' "$log"
-  }
-  wait_for 120 drawn || fail "$what: the designs were never drawn"
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  # The first tile selected while the share answers, and its application found.
-  press_keys "$what (share answering)" "$log" Right 1
-  found() { alive; grep -q '^brodelle.app: launch caption: ' "$log"; }
-  wait_for 60 found || fail "$what: the selected design's application was never looked up"
+  shown_and_selected "$what" "$log"
 
   local share_lines
   share_lines=$(wc -l <"$scratch/share.log")
@@ -236,18 +249,7 @@ run_command() {
   [[ -f $control ]] || fail "$what: the share stopped hanging"
 
   echo "all $share_gives_up" >"$control"
-  local sent
-  sent=$(now_ms)
-  xdotool key ctrl+q
-  ended_by "$quit_guard" || fail "$what: Quit did not end the program within ${quit_guard} s"
-  local took=$(($(now_ms) - sent))
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  ((status == 0)) || fail "$what: the program quit with status $status: $(tail -n 20 "$log")"
-  ! grep -q 'runtime error:' "$log" || fail "$what: undefined behaviour: $(grep -m 3 'runtime error:' "$log")"
-  echo "$what: Quit ended the program in $took ms with status 0"
-  rm -f "$control"
+  quit_while_hanging "$what" "$log"
 }
 
 # The Inspector's zoom: an Inspector opened on the selected design while the share answered,
@@ -261,21 +263,7 @@ run_zoom() {
     "$program" "$mnt/designs" >"$scratch/app-zoom.log" 2>&1 &
   app_pid=$!
   local log=$scratch/app-zoom.log window="" inspector=""
-  find_window() {
-    alive
-    window=$(xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | head -n 1)
-    [[ -n $window ]]
-  }
-  wait_for 120 find_window || fail "zoom: no Brodelle window came up"
-  drawn() {
-    alive
-    grep -qE '^brodelle.grid: paint .* tiles [1-9][0-9]* waiting 0 ' "$log"
-  }
-  wait_for 120 drawn || fail "zoom: the designs were never drawn"
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  press_keys "zoom (share answering)" "$log" Right 1
-  found() { alive; grep -q '^brodelle.app: launch caption: ' "$log"; }
-  wait_for 60 found || fail "zoom: the selected design's application was never looked up"
+  shown_and_selected zoom "$log"
   xdotool key ctrl+i
   shown() { alive; grep -q '^brodelle.app: inspector picture: ' "$log"; }
   wait_for 120 shown || fail "zoom: the Inspector never showed its picture"
@@ -304,18 +292,7 @@ run_zoom() {
 
   echo "all $share_gives_up" >"$control"
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  local sent
-  sent=$(now_ms)
-  xdotool key ctrl+q
-  ended_by "$quit_guard" || fail "zoom: Quit did not end the program within ${quit_guard} s"
-  local took=$(($(now_ms) - sent))
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  ((status == 0)) || fail "zoom: the program quit with status $status: $(tail -n 20 "$log")"
-  ! grep -q 'runtime error:' "$log" || fail "zoom: undefined behaviour: $(grep -m 3 'runtime error:' "$log")"
-  echo "zoom: Quit ended the program in $took ms with status 0"
-  rm -f "$control"
+  quit_while_hanging "zoom" "$log"
 }
 
 for mode in read list all; do run "$mode"; done

@@ -7,14 +7,13 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <string>
 #include <vector>
 
+#include "RenderHold.h"
 #include "app/App.h"
 #include "previews/EngineRenderer.h"
 #include "previews/EventBus.h"
@@ -86,16 +85,8 @@ TEST_F(AppTest, TheFallbackDesignIsReadOffTheGuiThreadAndWaitedFor) {
   rt::ManualClock clock;
   rt::Scheduler scheduler(clock);
   EngineRenderer renderer;
-  std::promise<void> release;
-  const std::shared_future<void> released = release.get_future().share();
-  std::atomic<bool> holding = false;
-  auto holder = spawn([&] {
-    renderer.run([&] {
-      holding = true;
-      released.wait_for(std::chrono::seconds(30));
-    });
-  });
-  while (!holding) scheduler.advance(std::chrono::milliseconds(1));
+  RenderHold hold(renderer);
+  while (!hold.holding()) scheduler.advance(std::chrono::milliseconds(1));
 
   app_.Open();
   EXPECT_TRUE(app_.ReadingAlertDST());
@@ -105,9 +96,10 @@ TEST_F(AppTest, TheFallbackDesignIsReadOffTheGuiThreadAndWaitedFor) {
   scheduler.advance(std::chrono::milliseconds(20));
   EXPECT_EQ(waiter->State(), rt::Thread::Sleeping) << "the thread did not wait for the design";
 
-  release.set_value();
+  hold.release();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (waiter->State() != rt::Thread::NotRunning || holder->State() != rt::Thread::NotRunning) {
+  while (waiter->State() != rt::Thread::NotRunning ||
+         hold.holder().State() != rt::Thread::NotRunning) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline);
     scheduler.advance(std::chrono::milliseconds(1));
     QCoreApplication::processEvents();

@@ -7,15 +7,14 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <thread>
 
 #include "BrowserFixture.h"
+#include "RenderHold.h"
 #include "app/BrowserCommands.h"
 #include "os/display/CGDisplay.h"
 #include "runtime/core/Bundle.h"
@@ -283,16 +282,8 @@ TEST_F(BrowserCommandsTest, EachCommandAsksForItsFileOffTheGuiThread) {
                   {"Save Preview", &BrowserCommands::SavePreviews}};
   for (const auto& c : commands) {
     rt::ModalScript script;
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> holding = false;
-    auto holder = spawn([&] {
-      renderer.run([&] {
-        holding = true;
-        released.wait_for(std::chrono::seconds(30));
-      });
-    });
-    ASSERT_TRUE(stepUntil([&] { return holding.load(); })) << c.name;
+    RenderHold hold(renderer);
+    ASSERT_TRUE(stepUntil([&] { return hold.holding(); })) << c.name;
     (commands_.*c.command)();
     for (int turn = 0; turn < 20; ++turn) {
       QCoreApplication::processEvents();
@@ -300,9 +291,9 @@ TEST_F(BrowserCommandsTest, EachCommandAsksForItsFileOffTheGuiThread) {
     }
     EXPECT_TRUE(script.records().empty()) << c.name << " looked for its file on the GUI thread";
     EXPECT_TRUE(commands_.Busy()) << c.name;
-    release.set_value();
+    hold.release();
     finishCommands(commands_);
-    ASSERT_TRUE(stepUntil([&] { return holder->State() == rt::Thread::NotRunning; }));
+    ASSERT_TRUE(stepUntil([&] { return hold.holder().State() == rt::Thread::NotRunning; }));
     ASSERT_EQ(script.records().size(), 1u) << c.name;
     EXPECT_EQ(script.records()[0].message, "The file could not be found.") << c.name;
   }
@@ -319,16 +310,8 @@ TEST_F(BrowserCommandsTest, SavingOneDesignsIconLeavesTheGuiThreadFree) {
   EngineRenderer& renderer = renderer_.emplace();
   // The render thread is held busy: a command that waited for its render here would wait until
   // the hold gives up, and find its icon written when it returns.
-  std::promise<void> release;
-  const std::shared_future<void> released = release.get_future().share();
-  std::atomic<bool> holding = false;
-  auto holder = spawn([&] {
-    renderer.run([&] {
-      holding = true;
-      released.wait_for(std::chrono::seconds(30));
-    });
-  });
-  ASSERT_TRUE(stepUntil([&] { return holding.load(); }));
+  RenderHold hold(renderer);
+  ASSERT_TRUE(stepUntil([&] { return hold.holding(); }));
 
   commands_.SavePreviews();
   EXPECT_FALSE(hasIcon(a)) << "the command waited for its render";
@@ -343,7 +326,7 @@ TEST_F(BrowserCommandsTest, SavingOneDesignsIconLeavesTheGuiThreadFree) {
   ASSERT_TRUE(stepUntil([&] { return turns >= 20; }));
   EXPECT_FALSE(hasIcon(a));
 
-  release.set_value();
+  hold.release();
   bool writing = false;
   ASSERT_TRUE(stepUntil([&] {
     writing = writing || Globals::IconThreadCount == 1;
@@ -351,7 +334,8 @@ TEST_F(BrowserCommandsTest, SavingOneDesignsIconLeavesTheGuiThreadFree) {
   }));
   EXPECT_TRUE(writing) << "the status line told of the icon being saved";
   ASSERT_TRUE(stepUntil([&] {
-    return other->State() == rt::Thread::NotRunning && holder->State() == rt::Thread::NotRunning;
+    return other->State() == rt::Thread::NotRunning &&
+           hold.holder().State() == rt::Thread::NotRunning;
   }));
 }
 
