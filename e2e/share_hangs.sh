@@ -146,6 +146,25 @@ quit_while_hanging() {
   rm -f "$control"
 }
 
+# Once the share hangs: the command (what the window did) reaches it and waits there, the window
+# goes on taking keys, and Quit ends the program. With --focus, the browser window is focused
+# again first (an Inspector had the keys). Reads the caller's share_lines and window.
+# usage: hangs_then_quits <what> <the command's name> <log> [--focus]
+hangs_then_quits() {
+  local what=$1 name=$2 log=$3
+  reached() { alive; tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -q '^waiting: '; }
+  wait_for 60 reached || fail "$what: the $name never reached the share"
+  echo "$what: the $name waits on the share: $(tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -m 1 '^waiting: ')"
+  press_keys "$what" "$log" Right 10
+  [[ -f $control ]] || fail "$what: the share stopped hanging"
+
+  echo "all $share_gives_up" >"$control"
+  if [[ ${4:-} == --focus ]]; then
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  fi
+  quit_while_hanging "$what" "$log"
+}
+
 # One run: the share hangs in the way named ("read", "list" or "all") before the program opens
 # the folder on it; keys while it hangs, then Quit.
 run() {
@@ -242,14 +261,7 @@ run_command() {
   share_lines=$(wc -l <"$scratch/share.log")
   echo all >"$control"
   xdotool key "$key"
-  reached() { alive; tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -q '^waiting: '; }
-  wait_for 60 reached || fail "$what: the command never reached the share"
-  echo "$what: the command waits on the share: $(tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -m 1 '^waiting: ')"
-  press_keys "$what" "$log" Right 10
-  [[ -f $control ]] || fail "$what: the share stopped hanging"
-
-  echo "all $share_gives_up" >"$control"
-  quit_while_hanging "$what" "$log"
+  hangs_then_quits "$what" command "$log"
 }
 
 # The Inspector's zoom: an Inspector opened on the selected design while the share answered,
@@ -284,15 +296,7 @@ run_zoom() {
   menu_open() { alive; [[ $(windows_now) != "$before" ]]; }
   wait_for 30 menu_open || fail "zoom: the picture's contextual menu never opened"
   xdotool key Down Return
-  reached() { alive; tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -q '^waiting: '; }
-  wait_for 60 reached || fail "zoom: the zoom never reached the share"
-  echo "zoom: the zoom waits on the share: $(tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -m 1 '^waiting: ')"
-  press_keys "zoom" "$log" Right 10
-  [[ -f $control ]] || fail "zoom: the share stopped hanging"
-
-  echo "all $share_gives_up" >"$control"
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  quit_while_hanging "zoom" "$log"
+  hangs_then_quits zoom zoom "$log" --focus
 }
 
 for mode in read list all; do run "$mode"; done
