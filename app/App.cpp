@@ -1,14 +1,18 @@
 #include "app/App.h"
 
 #include <QSettings>
+#include <limits>
+#include <utility>
 
 #include "app/CrashReport.h"
 #include "platform/corefoundation/CFBundle.h"
 #include "platform/corefoundation/CFURL.h"
 #include "platform/corefoundation/LaunchServices.h"
 #include "previews/EventBus.h"
+#include "previews/FileJob.h"
 #include "previews/Localize.h"
 #include "previews/Maker.h"
+#include "runtime/threads/Scheduler.h"
 #include "runtime/ui/ShowURL.h"
 
 namespace {
@@ -47,10 +51,46 @@ rt::Ref<rt::FolderItem> App::ResourceFolderOf(const rt::Ref<rt::FolderItem>& exe
   return resources && resources->Exists() ? resources : nullptr;
 }
 
+// Nothing here needs the window fix-ups of another program's plug-in: this desktop's window
+// system gives the windows what they need. The fallback design is read as every design is, on
+// the render thread, so the window answers while the installation's folder is looked at.
 void App::Open() {
-  // Nothing here needs the window fix-ups of another program's plug-in: this desktop's window
-  // system gives the windows what they need.
-  alertDST_ = ReadAlertDST(ResourceFolder());
+  rt::Ref<rt::FolderItem> executable = ExecutableFile();
+  if (!executable) throw rt::NilObjectException();
+  fallback_->reading = true;
+  const rt::Ref<rt::Thread> reader =
+      runInBackground([fallback = fallback_, path = executable->path()] {
+        // Every waiter is woken on every way out, the thread's unwinding included.
+        struct Done {
+          Fallback& fallback;
+          ~Done() {
+            fallback.reader = nullptr;
+            fallback.reading = false;
+            for (rt::Thread* waiter : std::exchange(fallback.waiters, {})) waiter->Sleep(0);
+          }
+        } done{*fallback};
+        fallback->design = runFileJob(
+            [path] { return ReadAlertDST(ResourceFolderOf(rt::New<rt::FolderItem>(path))); });
+      });
+  // Its body runs at the scheduler's next pass, after this.
+  fallback_->reader = reader.get();
+}
+
+rt::Ref<hoopkit::EM_File> App::AlertDST() const {
+  rt::Scheduler* scheduler = rt::Scheduler::currentOrNull();
+  rt::Thread* self = scheduler ? scheduler->currentThread() : nullptr;
+  const std::shared_ptr<Fallback> fallback = fallback_;
+  while (self && fallback->reading && self != fallback->reader) {
+    // Woken by the read's end, or unwound from the sleep.
+    struct Waiting {
+      Fallback& fallback;
+      rt::Thread* self;
+      ~Waiting() { std::erase(fallback.waiters, self); }
+    } waiting{*fallback, self};
+    fallback->waiters.push_back(self);
+    self->Sleep(std::numeric_limits<int>::max());
+  }
+  return fallback->design;
 }
 
 void App::Activate() {
@@ -105,26 +145,24 @@ bool App::UnhandledException(rt::RuntimeException& error) {
   return true;
 }
 
-bool App::isEditorFor(const rt::Ref<rt::FolderItem>& f) {
+App::Editor App::EditorFor(const std::string& path) {
+  Editor editor;
   try {
-    rt::Ref<rt::FolderItem> app = LaunchServices::FindAppForItem(f, kAllRoles);
+    rt::Ref<rt::FolderItem> app =
+        LaunchServices::FindAppForItem(rt::New<rt::FolderItem>(path), kAllRoles);
+    if (!app) return editor;
+    editor.name = app->DisplayName();
     auto bundle = CoreFoundation::CFBundle::NewCFBundleFromURL(rt::New<CoreFoundation::CFURL>(app));
-    if (!bundle) throw rt::NilObjectException();
+    if (!bundle) return editor;
     rt::Ref<CoreFoundation::CFType> id = bundle->InfoDictionaryValue("CFBundleIdentifier");
-    if (!id) throw rt::NilObjectException();
-    return id->VariantValue().StringValue() == kOwnIdentifier;
+    editor.own = id && id->VariantValue().StringValue() == kOwnIdentifier;
   } catch (const std::exception&) {
-    return false;
+    // Any failure on the way leaves what was found so far.
   }
+  return editor;
 }
 
-rt::String App::DST_EditorString(const rt::Ref<rt::FolderItem>& f) {
-  try {
-    if (rt::Ref<rt::FolderItem> app = LaunchServices::FindAppForItem(f, kAllRoles)) {
-      return Localize::kLOC_Launch_External2() + app->DisplayName();
-    }
-  } catch (const std::exception&) {
-    // Any failure on the way gives the general caption.
-  }
-  return Localize::kLOC_Launch_External();
+rt::String App::DST_EditorString(const Editor& editor) {
+  if (!editor.name) return Localize::kLOC_Launch_External();
+  return Localize::kLOC_Launch_External2() + *editor.name;
 }

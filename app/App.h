@@ -7,6 +7,9 @@
 #include "windows/Window_About.h"
 #include "windows/Window_Crash.h"
 
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 // The application object: the runtime's application with the bundle's resources and the
@@ -22,13 +25,18 @@ class App : public rt::Application, public ApplicationServices {
   rt::Ref<rt::FolderItem> ResourceFolder() const;
   static rt::Ref<rt::FolderItem> ResourceFolderOf(const rt::Ref<rt::FolderItem>& executable);
 
-  rt::Ref<hoopkit::EM_File> AlertDST() const override { return alertDST_; }
+  // While the fallback design is being read, a cooperative thread that asks for it waits until
+  // it is there (or is known not to be); the main context gets nil meanwhile.
+  rt::Ref<hoopkit::EM_File> AlertDST() const override;
   void YieldToNextThread() override { rt::Application::YieldToNextThread(); }
   rt::Ref<rt::Thread> CurrentThread() const override { return rt::Application::CurrentThread(); }
 
-  // The open event: reads the fallback design from the resources. Raises NilObjectException
-  // when there is no Resources folder.
+  // The open event: reads the fallback design from the resources, off the GUI thread (a file job
+  // on a cooperative thread of its own), so it returns at once. No Resources folder is reported
+  // as a NilObjectException that nothing handled.
   void Open() override;
+  // Whether the fallback design is still being read.
+  bool ReadingAlertDST() const noexcept { return fallback_->reading; }
   // Both About commands show the one About window, made anew after it was closed.
   bool _AppleAbout_Action() { return showAbout(); }
   bool _Help_About_Action() { return showAbout(); }
@@ -39,12 +47,18 @@ class App : public rt::Application, public ApplicationServices {
   bool _Help_More_Action();
   bool _Help_Web_Action();
 
-  // Whether the desktop opens f with this application itself; False when it has no default
-  // application for f or anything fails on the way.
-  static bool isEditorFor(const rt::Ref<rt::FolderItem>& f);
-  // The launch command's caption for f: "Launch with " and the name of the application that
-  // opens f, or "Launch with External Editor" when there is none.
-  static rt::String DST_EditorString(const rt::Ref<rt::FolderItem>& f);
+  // The application the desktop opens the file at path with: its name (none when there is no
+  // default application for the file or anything fails on the way), and whether it is this
+  // application itself. It asks the file system and the desktop's database of applications: a
+  // file job's work, never the GUI thread's.
+  struct Editor {
+    std::optional<rt::String> name;
+    bool own = false;
+  };
+  static Editor EditorFor(const std::string& path);
+  // The launch command's caption for the editor: "Launch with " and the application's name, or
+  // "Launch with External Editor" when there is none.
+  static rt::String DST_EditorString(const Editor& editor);
 
   // The design "AlertIcon.DST" of the folder when it reads without error, else nil.
   static rt::Ref<hoopkit::EM_File> ReadAlertDST(const rt::Ref<rt::FolderItem>& resources);
@@ -62,7 +76,15 @@ class App : public rt::Application, public ApplicationServices {
  private:
   bool showAbout();
 
-  rt::Ref<hoopkit::EM_File> alertDST_;
+  // The fallback design and its reading, shared with the thread that reads it and the threads
+  // that wait for it, which may unwind after the application object has gone.
+  struct Fallback {
+    rt::Ref<hoopkit::EM_File> design;
+    bool reading = false;
+    const rt::Thread* reader = nullptr;
+    std::vector<rt::Thread*> waiters;
+  };
+  std::shared_ptr<Fallback> fallback_ = std::make_shared<Fallback>();
   rt::Ref<Window_About> closedAbout_;
   std::vector<rt::Ref<Window_Crash>> crashWindows_;
 };

@@ -11,7 +11,6 @@
 #include <unordered_set>
 
 #include "app/DesktopLaunch.h"
-#include "previews/ApplicationServices.h"
 #include "previews/BundleResources.h"
 #include "previews/DST_PreviewArray.h"
 #include "previews/FileJob.h"
@@ -31,10 +30,6 @@ namespace {
 // A design file is never a folder: its colon path is made without asking the file system.
 std::vector<rt::Variant> scriptParams(const DST_Preview& p) {
   return {rt::Variant(rt::String(rt::FolderItem::colonPath(p.myFolderItem->path(), false)))};
-}
-
-void yield() {
-  previews::App().YieldToNextThread();
 }
 
 // The busy cursor over the application's windows for as long as it lives.
@@ -104,22 +99,11 @@ void BrowserCommands::post(std::function<void()> call) {
       Qt::QueuedConnection);
 }
 
-bool BrowserCommands::stillThere(const DST_Preview& p) const {
-  if (p.myFolderItem && p.myFolderItem->Exists()) return true;
-  reportMissing(p);
-  return false;
-}
-
 void BrowserCommands::reportMissing(const DST_Preview& p) const {
   Globals::Alert("The file could not be found.",
                  "\"" + (p.myFolderItem ? p.myFolderItem->ShellPath() : p.Name()) +
                      "\" was moved or deleted since it was added.",
                  window_);
-}
-
-rt::Ref<DST_Preview> BrowserCommands::selectedDesign() const {
-  rt::Ref<DST_Preview> p = grid_.SelectedItem().as<DST_Preview>();
-  return p && stillThere(*p) ? p : nullptr;
 }
 
 void BrowserCommands::Inspect() {
@@ -187,34 +171,79 @@ void BrowserCommands::Reveal() {
   });
 }
 
+// Whether the file is still there, which application opens it, and its start are all asked off
+// the GUI thread: a share or a desktop database that does not answer holds up no window.
 void BrowserCommands::Launch() {
-  rt::Ref<DST_Preview> p = selectedDesign();
-  if (!p || DesktopLaunch::OpenWithDefault(p->myFolderItem)) return;
-  Globals::Alert("The file could not be opened.",
-                 "No application that opens \"" + p->myFolderItem->Name() + "\" could be started.",
-                 window_);
+  rt::Ref<DST_Preview> p = grid_.SelectedItem().as<DST_Preview>();
+  if (!p) return;
+  if (!p->myFolderItem) {
+    reportMissing(*p);
+    return;
+  }
+  // The environment is made now, on the command's own input.
+  inBackground([this, p, path = p->myFolderItem->path().native(),
+                environment = rt::Activation::forLaunch()] {
+    const DesktopLaunch::Outcome outcome = runFileJob(
+        [path, environment] { return DesktopLaunch::OpenWithDefault(path, environment); });
+    if (outcome == DesktopLaunch::Outcome::missing) {
+      post([this, p] { reportMissing(*p); });
+    } else if (outcome == DesktopLaunch::Outcome::noApplication) {
+      post([this, p] {
+        Globals::Alert(
+            "The file could not be opened.",
+            "No application that opens \"" + p->myFolderItem->Name() + "\" could be started.",
+            window_);
+      });
+    }
+  });
 }
 
 // The icons are drawn and written by an icon writer on the pool, for one design as for many: the
-// render of a dense design takes seconds, and the command only hands the work over.
+// render of a dense design takes seconds, and the command only hands the work over. Whether the
+// files are still there is asked off the GUI thread first.
 void BrowserCommands::SavePreviews() {
   const int count = grid_.SelectionCount();
   if (count == 0) return;
-  auto list = rt::New<DST_PreviewArray>();
+  std::vector<rt::Ref<DST_Preview>> designs;
   if (count == 1) {
-    // One design that is gone is reported at once, as the other commands do.
-    rt::Ref<DST_Preview> p = selectedDesign();
+    rt::Ref<DST_Preview> p = grid_.SelectedItem().as<DST_Preview>();
     if (!p) return;
-    list->Append(p);
+    if (!p->myFolderItem) {
+      reportMissing(*p);
+      return;
+    }
+    designs.push_back(p);
   } else {
     for (const auto& item : grid_.SelectedItems()) {
       rt::Ref<DST_Preview> p = item.as<DST_Preview>();
-      // A file gone since it was added is left out; the icon writer needs every file it gets.
-      if (p && p->myFolderItem && p->myFolderItem->Exists()) list->Append(p);
-      yield();
+      if (p && p->myFolderItem) designs.push_back(p);
     }
   }
-  ThreadPoolManager::Queue(rt::New<Icon_Setter>(list));
+  std::vector<std::string> paths;
+  paths.reserve(designs.size());
+  for (const auto& p : designs) paths.push_back(p->myFolderItem->path().native());
+  inBackground([this, designs, paths = std::move(paths), one = count == 1] {
+    const std::vector<bool> there = runFileJob([paths] {
+      std::vector<bool> found;
+      found.reserve(paths.size());
+      for (const std::string& path : paths) {
+        struct stat info {};
+        found.push_back(::lstat(path.c_str(), &info) == 0);
+      }
+      return found;
+    });
+    // One design that is gone is reported, as the other commands do; in a selection, a file
+    // gone since it was added is left out, as the icon writer needs every file it gets.
+    if (one && !there.front()) {
+      post([this, p = designs.front()] { reportMissing(*p); });
+      return;
+    }
+    auto list = rt::New<DST_PreviewArray>();
+    for (std::size_t k = 0; k < designs.size(); ++k) {
+      if (there[k]) list->Append(designs[k]);
+    }
+    ThreadPoolManager::Queue(rt::New<Icon_Setter>(list));
+  });
 }
 
 bool BrowserCommands::confirmTrash(const std::vector<rt::Ref<DST_Preview>>& designs) const {

@@ -37,13 +37,14 @@ class BrowserCommands {
 
   void Inspect();
   void Inspect(const rt::Ref<PreviewableObject>& item);
-  // Reveal and Trash return at once: their helper program runs on a cooperative thread of its
-  // own, under the busy cursor, while the window goes on working.
+  // Inspect, Reveal, Launch, Save Preview and Trash return at once: what asks the file system
+  // or runs a helper program runs on a cooperative thread of its own, under the busy cursor,
+  // while the window goes on working.
   void Reveal();
   void Launch();
   void SavePreviews();
   void Trash();
-  // Whether a Reveal or a Trash is still running.
+  // Whether a command's background part is still running.
   bool Busy() const;
   void SelectAll();
 
@@ -57,9 +58,6 @@ class BrowserCommands {
   void ContextualMenuAction(const rt::String& text);
 
  private:
-  // The selected design's file when it is still there; a missing one is reported.
-  rt::Ref<DST_Preview> selectedDesign() const;
-  bool stillThere(const DST_Preview& p) const;
   // Tells that the design's file was moved or deleted since it was added.
   void reportMissing(const DST_Preview& p) const;
   // Brings the design's open Inspector forward; false when it has none.

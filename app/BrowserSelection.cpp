@@ -1,10 +1,14 @@
 #include "app/BrowserSelection.h"
 
+#include <QObject>
+#include <QPointer>
 #include <string>
 
-#include "app/App.h"
+#include "previews/FileJob.h"
 #include "previews/Localize.h"
 #include "runtime/core/Exceptions.h"
+#include "runtime/core/Logging.h"
+#include "runtime/ui/Application.h"
 
 namespace {
 
@@ -18,12 +22,60 @@ void enable(const rt::MenuBar& bar, const char* name, bool on) {
 
 }  // namespace
 
+BrowserSelection::BrowserSelection(PreviewControl& grid, rt::Toolbar& toolbar, rt::Window& window)
+    : grid_(grid), toolbar_(toolbar), window_(window), posts_(std::make_unique<QObject>()) {}
+
+BrowserSelection::~BrowserSelection() {
+  if (!LookingUp()) return;
+  try {
+    lookup_->Kill();
+  } catch (const rt::RuntimeException&) {
+    // Only the main context kills; a thread ending this window leaves it to the scheduler.
+  }
+}
+
+bool BrowserSelection::LookingUp() const {
+  return lookup_ && lookup_->State() != rt::Thread::NotRunning;
+}
+
+void BrowserSelection::lookUpEditor(const rt::Ref<DST_Preview>& p) {
+  p_LaunchMenu = editorOf_.get() == p.get() ? App::DST_EditorString(editor_)
+                                            : Localize::kLOC_Launch_External();
+  if (!p->myFolderItem) return;
+  if (LookingUp()) {
+    if (lookingFor_.get() == p.get()) return;
+    // Nobody waits for the older answer: a look-up still queued behind a read that hangs goes.
+    EngineRenderer::Withdraw(*lookup_);
+  }
+  lookingFor_ = p;
+  QPointer<QObject> posts = posts_.get();
+  lookup_ = runInBackground([this, p, posts, path = p->myFolderItem->path().native()] {
+    const App::Editor editor = runFileJob([path] { return App::EditorFor(path); });
+    if (!posts) return;
+    QMetaObject::invokeMethod(
+        posts.data(),
+        [this, p, editor] { rt::Application::guarded([&] { editorFound(p, editor); }); },
+        Qt::QueuedConnection);
+  });
+}
+
+void BrowserSelection::editorFound(const rt::Ref<DST_Preview>& p, const App::Editor& editor) {
+  editorOf_ = p;
+  editor_ = editor;
+  if (lookingFor_.get() == p.get()) lookingFor_ = nullptr;
+  // Shown only while that design is still the one selected.
+  if (grid_.SelectionCount() != 1 || grid_.SelectedItem().get() != p.get()) return;
+  p_LaunchMenu = App::DST_EditorString(editor);
+  qCDebug(lcApp, "launch caption: %s", p_LaunchMenu.toStdString().c_str());
+  if (!deactivated_) SetButtons(1);
+}
+
 bool BrowserSelection::ObjectClicked(const rt::Ref<PreviewableObject>& item) {
   if (item && grid_.SelectionCount() == 1) {
     rt::Ref<DST_Preview> p = item.as<DST_Preview>();
     if (p && p->isKosher()) {
       ShowStats(*p);
-      p_LaunchMenu = App::DST_EditorString(p->myFolderItem);
+      lookUpEditor(p);
     } else {
       // A design that cannot be shown has no statistics; the label never speaks of another.
       grid_.setLabel("");
@@ -101,12 +153,17 @@ void BrowserSelection::EnableMenuItems(const rt::MenuBar& bar) {
 }
 
 void BrowserSelection::AppActivate() {
+  deactivated_ = false;
   try {
     SetButtons(grid_.SelectionCount());
     // With no design selected the caption is the plain one, as for any failure below; that
-    // case is the usual one at start-up and costs no exception.
+    // case is the usual one at start-up and costs no exception. The desktop's choice may have
+    // changed while the application was in the background: it is asked for again.
     rt::Ref<DST_Preview> p = grid_.SelectedItem().as<DST_Preview>();
-    p_LaunchMenu = p ? App::DST_EditorString(p->myFolderItem) : Localize::kLOC_Launch_External();
+    if (p)
+      lookUpEditor(p);
+    else
+      p_LaunchMenu = Localize::kLOC_Launch_External();
   } catch (const std::exception&) {
     p_LaunchMenu = Localize::kLOC_Launch_External();
   }
@@ -115,5 +172,5 @@ void BrowserSelection::AppActivate() {
 bool BrowserSelection::ShouldLaunchSelection() const {
   rt::Ref<DST_Preview> p = grid_.SelectedItem().as<DST_Preview>();
   if (!p) throw rt::NilObjectException();
-  return !App::isEditorFor(p->myFolderItem);
+  return !(editorOf_.get() == p.get() && editor_.own);
 }

@@ -2,6 +2,7 @@
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <sys/stat.h>
 
 #include "platform/corefoundation/LaunchServices.h"
 #include "runtime/core/Logging.h"
@@ -11,13 +12,13 @@ namespace {
 
 constexpr std::uint32_t kAllRoles = 0xFFFFFFFF;
 
-bool launch(GAppInfo* app, const rt::FolderItem& file) {
-  GFile* gfile = g_file_new_for_path(file.path().c_str());
+bool launch(GAppInfo* app, const std::string& path,
+            const rt::Activation::Environment& environment) {
+  GFile* gfile = g_file_new_for_path(path.c_str());
   GList* files = g_list_append(nullptr, gfile);
   GError* error = nullptr;
   // The editor comes forward as a program started by the user's command.
   GAppLaunchContext* context = g_app_launch_context_new();
-  const rt::Activation::Environment environment = rt::Activation::forLaunch();
   for (const auto& [name, value] : environment.set)
     g_app_launch_context_setenv(context, name.c_str(), value.c_str());
   for (const std::string& name : environment.unset)
@@ -35,12 +36,16 @@ bool launch(GAppInfo* app, const rt::FolderItem& file) {
 
 }  // namespace
 
-bool DesktopLaunch::OpenWithDefault(const rt::Ref<rt::FolderItem>& file) {
-  rt::Ref<rt::FolderItem> entry = LaunchServices::FindAppForItem(file, kAllRoles);
-  if (!entry) return false;
+DesktopLaunch::Outcome DesktopLaunch::OpenWithDefault(
+    const std::string& path, const rt::Activation::Environment& environment) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return Outcome::missing;
+  rt::Ref<rt::FolderItem> entry =
+      LaunchServices::FindAppForItem(rt::New<rt::FolderItem>(path), kAllRoles);
+  if (!entry) return Outcome::noApplication;
   GDesktopAppInfo* app = g_desktop_app_info_new_from_filename(entry->path().c_str());
-  if (!app) return false;
-  const bool launched = launch(G_APP_INFO(app), *file);
+  if (!app) return Outcome::noApplication;
+  const bool launched = launch(G_APP_INFO(app), path, environment);
   g_object_unref(app);
-  return launched;
+  return launched ? Outcome::launched : Outcome::noApplication;
 }

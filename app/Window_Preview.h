@@ -76,6 +76,7 @@ class Window_Preview : public CocoaWindow, public rt::Introspectable, public Bro
   void PreviewControl1_DoubleClick(const rt::Ref<PreviewableObject>& item);
   void PreviewControl1_HandleContextualMenu();
   BrowserCommands& commands() noexcept { return *commands_; }
+  BrowserSelection& selection() noexcept { return *selection_; }
   BrowserAdding& adding() noexcept { return *adding_; }
 
   RT_METHODS({"EventBus_AppOpenDocument", &Window_Preview::EventBus_AppOpenDocument},

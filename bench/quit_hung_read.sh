@@ -2,8 +2,8 @@
 # Quit times while a read hangs, not a test: the built program opens a folder of designs on a
 # FUSE share whose reads never answer (e2e/hanging_fs with "read" in its control file), so the
 # scan's header read blocks in the kernel on the render thread, as on a share that went away.
-# Once the share reports the program's read waiting, the program is asked to end one way (the
-# Quit key, closing its window, SIGTERM, SIGINT, SIGHUP) and the time from that request to the
+# Once the share reports the program's read waiting, the program is asked to end one way (Quit
+# from the File menu, the Quit key, closing its window, SIGTERM, SIGINT, SIGHUP) and the time from that request to the
 # process's end is printed with its exit status; then min / median / max per way, with the
 # machine's load.
 # usage: quit_hung_read.sh [--runs N] [build dir] [share program]
@@ -48,7 +48,7 @@ running() {
 
 results=$scratch/results
 : >"$results"
-for way in quit-key close-window sigterm sigint sighup; do
+for way in menu quit-key close-window sigterm sigint sighup; do
   for ((run = 1; run <= runs; ++run)); do
     echo read >"$control"
     lines=$(wc -l <"$scratch/share.log")
@@ -57,9 +57,17 @@ for way in quit-key close-window sigterm sigint sighup; do
     wait_for 120 find_window || { echo "no window: $(tail -n 5 "$scratch/app.log")" >&2; exit 1; }
     read_waits() { tail -n +$((lines + 1)) "$scratch/share.log" | grep -qE '^waiting: (open|read) '; }
     wait_for 120 read_waits || { echo "$way run $run: no read reached the share" >&2; exit 1; }
-    [[ $way == close-window ]] && xdotool windowactivate --sync "$window" 2>/dev/null
+    [[ $way == close-window || $way == menu ]] && xdotool windowactivate --sync "$window" 2>/dev/null
+    if [[ $way == menu ]]; then
+      # The File menu, opened with the pointer on its title at the menu bar's left end; its Quit
+      # (the second entry) is then chosen with the keys.
+      xdotool mousemove --window "$window" 20 10 click 1 2>/dev/null || true
+      sleep 0.5
+      xdotool key Down Down 2>/dev/null || true
+    fi
     asked=$(now)
     case $way in
+      menu) xdotool key Return 2>/dev/null || true ;;
       quit-key)
         xdotool key --window "$window" ctrl+q 2>/dev/null || true
         xdotool keyup ctrl+q 2>/dev/null || true
@@ -97,7 +105,7 @@ for way in quit-key close-window sigterm sigint sighup; do
   done
 done
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
-for way in quit-key close-window sigterm sigint sighup; do
+for way in menu quit-key close-window sigterm sigint sighup; do
   grep "^$way " "$results" >"$scratch/way" || true
   echo "$way: seconds $(summary "$scratch/way" 3), exit statuses" \
     "$(awk '{print $4}' "$scratch/way" | sort | uniq -c | awk '{print $2 " x" $1}' | paste -sd' ')"

@@ -63,7 +63,9 @@ void CocoaWindow::setProxy(const rt::Ref<rt::FolderItem>& file) {
   }
   id url = nullptr;
   {
-    const TemporaryCFString text(file->URLPath().toStdString());
+    // A represented file is a document, never a folder: its URL is made from the path alone,
+    // so a share that does not answer holds up no window.
+    const TemporaryCFString text(rt::FolderItem::urlPath(file->path(), false));
     url = NSObject::Send<id>(allocated, "initWithString:", text.get());
   }
   NSObject::Send<void>(window, "setRepresentedURL:", url);

@@ -16,7 +16,8 @@ class CocoaWindow : public rt::Window {
 
   void Center();
   void Print();
-  // The file the window stands for; NilObjectException for a nil file, before anything is sent.
+  // The file the window stands for, a document (never a folder), named by its path alone: the
+  // file system is not asked. NilObjectException for a nil file, before anything is sent.
   void setProxy(const rt::Ref<rt::FolderItem>& file);
   // Grows the frame by one pixel each way and back, which makes the desktop deliver mouse
   // events to a window opened under the pointer.

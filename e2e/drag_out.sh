@@ -25,22 +25,10 @@ program=$build/bundle/bin/brodelle
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 scratch=$(mktemp -d)
 a_pid="" b_pid="" target_pid="" b_bus_pid=""
-finish() {
-  local status=$?
-  if [[ $status -ne 0 ]]; then import -window root "$shots/failed.png" 2>/dev/null || true; fi
-  for pid in "$a_pid" "$b_pid" "$target_pid" "$b_bus_pid"; do
-    if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
-  done
-  if [[ $status -ne 0 ]]; then
-    cp "$scratch"/*.log "$shots/" 2>/dev/null || true
-    echo "FAILED; the screen and the programs' output are in $shots" >&2
-  fi
-  rm -rf "$scratch"
-}
-trap finish EXIT
-
 # shellcheck source=e2e/steps.sh
 source "$(dirname "$0")/steps.sh"
+stop_programs() { signal_each TERM "$a_pid" "$b_pid" "$target_pid" "$b_bus_pid"; }
+trap 'end_of_run $? "$shots"' EXIT
 
 private_desktop
 unset QT_QPA_PLATFORM
@@ -167,7 +155,9 @@ kill "$target_pid"
 target_pid=""
 dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$scratch/bus"
 b_bus_address=$(sed -n 1p "$scratch/bus") b_bus_pid=$(sed -n 2p "$scratch/bus")
-DBUS_SESSION_BUS_ADDRESS=$b_bus_address "$program" "$others" >"$scratch/b.log" 2>&1 &
+# B tells each position of a drag over its grid in its log.
+DBUS_SESSION_BUS_ADDRESS=$b_bus_address QT_LOGGING_RULES=brodelle.drops.debug=true \
+  "$program" "$others" >"$scratch/b.log" 2>&1 &
 b_pid=$!
 wait_for 120 find_window "$b_pid" b || fail "the second Brodelle's window did not come up"
 b_window=$window
@@ -175,15 +165,20 @@ b_has() { [[ $(xdotool getwindowname "$b_window") == "Brodelle ($1)" ]]; }
 wait_for 60 b_has "1 item" || fail "the second Brodelle shows $(xdotool getwindowname "$b_window")"
 xdotool windowmove --sync "$b_window" 960 0
 
-# The last tile of A's first row, dropped on B's grid; the drop ends when B has taken it, so the
-# pointer moves on in small steps, as a hand does, until then.
+# The last tile of A's first row, dropped on B's grid. The button goes up once B has taken two
+# positions, so the dragging side has had B's answer to the first; the hand keeps moving until
+# then, as for the drop target.
+b_positions() { grep -c 'brodelle.drops: drag at .*: taken' "$scratch/b.log" || true; }
+moving_over_b() {
+  wiggle=$((2 - wiggle))
+  xdotool mousemove --sync $((1400 + wiggle)) 400
+  (($(b_positions) > 1))
+}
 read -r x y <<<"$(tile 0 4)"
 xdotool mousemove --sync "$x" "$y" mousedown 1
 xdotool mousemove --sync $((x + 10)) "$y" mousemove --sync $((x + 40)) $((y + 10))
-for step in 0 1 2 3 4 5 6 7 8 9; do
-  xdotool mousemove --sync $((1400 + step * 4)) 400
-  sleep 0.1
-done
+xdotool mousemove --sync 1400 400
+wait_for 30 moving_over_b || fail "the drag never reached the second Brodelle: $(tail -n 5 "$scratch/b.log")"
 xdotool mouseup 1
 wait_for 60 b_has "2 items" || fail "the second Brodelle did not add the tile: $(xdotool getwindowname "$b_window")"
 import -window root "$shots/between-windows.png"

@@ -16,21 +16,12 @@ program=$1 star=$2 shots=$3
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 scratch=$(mktemp -d)
 first="" second="" wm=""
-finish() {
-  local status=$?
-  if [[ $status -ne 0 ]]; then import -window root "$shots/failed.png" 2>/dev/null || true; fi
-  for pid in $first $second; do
-    kill -CONT "$pid" 2>/dev/null || true
-    kill "$pid" 2>/dev/null || true
-  done
-  if [[ -n $wm ]]; then kill "$wm" 2>/dev/null || true; fi
-  if [[ $status -ne 0 ]]; then
-    cp "$scratch"/*.log "$shots/" 2>/dev/null || true
-    echo "FAILED; the screen and the programs' output are in $shots" >&2
-  fi
-  rm -rf "$scratch"
+stop_programs() {
+  # A start stopped on purpose is let go on before it is asked to end.
+  signal_each CONT "$first" "$second"
+  signal_each TERM "$first" "$second" "$wm"
 }
-trap finish EXIT
+trap 'end_of_run $? "$shots"' EXIT
 
 
 private_desktop
@@ -64,6 +55,10 @@ has_designs() { [[ $(designs) == "$1" ]]; }
 wait_for 60 has_designs 1 || fail "the first design was not added: $(xdotool getwindowname "$window")"
 
 # 1. Minimised, the window comes back and forward when a later start hands it a file.
+# Its start asks to come forward too, and Qt sends that request once the window is mapped: on a
+# busy machine it may reach the window manager after a minimise made sooner, which it would undo.
+forward() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
+wait_for 30 forward || fail "the window did not come forward at its start"
 xdotool windowminimize --sync "$window"
 visible() { xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | grep -qx "$window"; }
 ! visible || fail "the window did not minimise"

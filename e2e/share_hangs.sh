@@ -3,13 +3,20 @@
 # of the test's own (hanging_fs) whose reads, listings or every operation wait, as a share gone
 # away does. While the program waits on the share, its window goes on taking keys (each press
 # is told by the program's own key log), and Quit ends it. Each way the share hangs is a run of
-# its own, under a virtual X server with a window manager and a private session bus.
+# its own, under a virtual X server with a window manager and a private session bus. Then, with
+# the folder shown and a tile selected while the share still answered, each command that asks
+# for a design's file is a run of its own: every operation waits, the command's key is pressed,
+# the command reaches the share (off the GUI thread) and the window goes on taking keys: moving
+# the selection (the newly selected design's application is looked up for the launch caption),
+# Launch, Save Preview, Inspect, and a zoom in an Inspector opened before.
 #
 # While the keys are pressed the share answers nothing at all, so a key waits as long as
 # anything on the GUI thread waits on the share. For the Quit the share answers each waiting
 # operation after a bound of its own (as a soft mount gives up), so a program that waited for
 # the share at its end would still end, late. The test asserts only generous bounds and prints
-# what it measured: each key's latency, the longest, and the Quit's time.
+# what it measured: each key's latency, the longest, and the Quit's time (to the process's end:
+# the kernel keeps an ended process whose thread waits on a request the share took until the
+# share answers it).
 # It skips, saying so, only where FUSE cannot be mounted (no usable /dev/fuse).
 # usage: share_hangs.sh <program> <hanging_fs> <a design> <artifacts>
 set -euo pipefail
@@ -37,19 +44,13 @@ unmount() {
     fs_pid=""
   fi
 }
-finish() {
-  local status=$?
+stop_programs() {
   rm -f "$control"
-  if [[ -n $app_pid ]]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
+  signal_each KILL "$app_pid"
   unmount
-  if [[ -n $wm ]]; then kill "$wm" 2>/dev/null || true; fi
-  if [[ $status -ne 0 && $status -ne 77 ]]; then
-    cp "$scratch"/*.log "$artifacts/" 2>/dev/null || true
-    echo "FAILED; the program's and the share's output are in $artifacts" >&2
-  fi
-  rm -rf "$scratch"
+  signal_each TERM "$wm"
 }
-trap finish EXIT
+trap 'end_of_run $? "$artifacts"' EXIT
 
 private_desktop
 unset QT_QPA_PLATFORM
@@ -89,7 +90,80 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'windo
 wait_for 30 wm_running || fail "the window manager did not start"
 
 now_ms() { date +%s%3N; }
+# Whether the program has ended: one whose last thread waits in the kernel on a request the share
+# already took is ended (a zombie) although the kernel cannot let it go until the share answers.
+program_ended() {
+  local state
+  state=$(ps -o stat= -p "$app_pid" 2>/dev/null) || return 0
+  [[ $state == Z* ]]
+}
+# Waits, looking every 10 ms, for at most $1 seconds for the program to end.
+ended_by() {
+  local deadline=$(($(now_ms) + $1 * 1000))
+  until program_ended; do
+    (($(now_ms) < deadline)) || return 1
+    sleep 0.01
+  done
+}
 max_latency=0
+
+# While the share still answers: the program's window up, the designs drawn, the window
+# focused, the first tile selected and its application found. Sets the caller's window.
+# usage: shown_and_selected <what> <log>
+shown_and_selected() {
+  local what=$1 log=$2
+  find_window() {
+    alive
+    window=$(xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | head -n 1)
+    [[ -n $window ]]
+  }
+  wait_for 120 find_window || fail "$what: no Brodelle window came up"
+  drawn() {
+    alive
+    grep -qE '^brodelle.grid: paint .* tiles [1-9][0-9]* waiting 0 ' "$log"
+  }
+  wait_for 120 drawn || fail "$what: the designs were never drawn"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  press_keys "$what (share answering)" "$log" Right 1
+  found() { alive; grep -q '^brodelle.app: launch caption: ' "$log"; }
+  wait_for 60 found || fail "$what: the selected design's application was never looked up"
+}
+
+# Ctrl+Q while the share still hangs: the program ends within the guard, with status 0 and no
+# undefined behaviour in its log, and the share is let go.
+# usage: quit_while_hanging <what> <log>
+quit_while_hanging() {
+  local what=$1 log=$2 sent took status=0
+  sent=$(now_ms)
+  xdotool key ctrl+q
+  ended_by "$quit_guard" || fail "$what: Quit did not end the program within ${quit_guard} s"
+  took=$(($(now_ms) - sent))
+  wait "$app_pid" || status=$?
+  app_pid=""
+  ((status == 0)) || fail "$what: the program quit with status $status: $(tail -n 20 "$log")"
+  ! grep -q 'runtime error:' "$log" || fail "$what: undefined behaviour: $(grep -m 3 'runtime error:' "$log")"
+  echo "$what: Quit ended the program in $took ms with status 0"
+  rm -f "$control"
+}
+
+# Once the share hangs: the command (what the window did) reaches it and waits there, the window
+# goes on taking keys, and Quit ends the program. With --focus, the browser window is focused
+# again first (an Inspector had the keys). Reads the caller's share_lines and window.
+# usage: hangs_then_quits <what> <the command's name> <log> [--focus]
+hangs_then_quits() {
+  local what=$1 name=$2 log=$3
+  reached() { alive; tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -q '^waiting: '; }
+  wait_for 60 reached || fail "$what: the $name never reached the share"
+  echo "$what: the $name waits on the share: $(tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -m 1 '^waiting: ')"
+  press_keys "$what" "$log" Right 10
+  [[ -f $control ]] || fail "$what: the share stopped hanging"
+
+  echo "all $share_gives_up" >"$control"
+  if [[ ${4:-} == --focus ]]; then
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  fi
+  quit_while_hanging "$what" "$log"
+}
 
 # One run: the share hangs in the way named ("read", "list" or "all") before the program opens
 # the folder on it; keys while it hangs, then Quit.
@@ -140,20 +214,95 @@ run() {
   [[ -f $control ]] || fail "$mode: the share stopped hanging"
 
   echo "$mode $share_gives_up" >"$control"
-  local sent
-  sent=$(now_ms)
-  xdotool key ctrl+q
-  ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-  wait_for "$quit_guard" ended || fail "$mode: Quit did not end the program within ${quit_guard} s"
-  local took=$(($(now_ms) - sent))
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  ((status == 0)) || fail "$mode: the program quit with status $status: $(tail -n 20 "$log")"
-  ! grep -q 'runtime error:' "$log" || fail "$mode: undefined behaviour: $(grep -m 3 'runtime error:' "$log")"
-  echo "$mode: Quit ended the program in $took ms with status 0"
+  quit_while_hanging "$mode" "$log"
+}
+
+# Each press told by the program's key log, one after the other, with the time it took it up;
+# while the share hangs (no "(share answering)" in what), the longest goes into max_latency.
+# usage: press_keys <what> <log> <key> <count>
+press_keys() {
+  local what=$1 log=$2 key=$3 count=$4
+  local latencies=() told sent at
+  for press in $(seq 1 "$count"); do
+    told=$(grep -c '^brodelle.keys: key ' "$log" || true)
+    sent=$(now_ms)
+    xdotool key "$key"
+    key_told() {
+      alive
+      (($(grep -c '^brodelle.keys: key ' "$log" || true) > told))
+    }
+    wait_for "$key_guard" key_told || fail "$what: key press $press was not taken up within ${key_guard} s"
+    at=$(grep '^brodelle.keys: key ' "$log" | sed -n "$((told + 1))p" | awk '{ print $NF }')
+    latencies+=($((at - sent)))
+  done
+  local longest=0
+  for l in "${latencies[@]}"; do ((l > longest)) && longest=$l; done
+  if [[ $what != *"(share answering)"* ]] && ((longest > max_latency)); then max_latency=$longest; fi
+  echo "$what: key latencies (ms) ${latencies[*]}; longest $longest ms"
+}
+
+# One run for a command on a design that is shown: the share answers while the program shows
+# the folder and a tile is selected, then every operation waits, and the command's key is
+# pressed. The command must reach the share (its file is asked for, off the GUI thread) while
+# the window goes on taking keys; then Quit ends the program. "caption" is the selection moving
+# on, which looks up the application that opens the newly selected design.
+run_command() {
+  local what=$1 key=$2
   rm -f "$control"
+  QT_LOGGING_RULES="brodelle.keys.debug=true;brodelle.grid.debug=true;brodelle.app.debug=true" \
+    QT_MESSAGE_PATTERN='%{category}: %{message}' \
+    "$program" "$mnt/designs" >"$scratch/app-$what.log" 2>&1 &
+  app_pid=$!
+  local log=$scratch/app-$what.log
+  local window=""
+  shown_and_selected "$what" "$log"
+
+  local share_lines
+  share_lines=$(wc -l <"$scratch/share.log")
+  echo all >"$control"
+  xdotool key "$key"
+  hangs_then_quits "$what" command "$log"
+}
+
+# The Inspector's zoom: an Inspector opened on the selected design while the share answered,
+# its picture shown; then every operation waits and a zoom is chosen from the picture's
+# contextual menu. The zoom asks for the file (off the GUI thread) and the windows go on taking
+# keys.
+run_zoom() {
+  rm -f "$control"
+  QT_LOGGING_RULES="brodelle.keys.debug=true;brodelle.grid.debug=true;brodelle.app.debug=true" \
+    QT_MESSAGE_PATTERN='%{category}: %{message}' \
+    "$program" "$mnt/designs" >"$scratch/app-zoom.log" 2>&1 &
+  app_pid=$!
+  local log=$scratch/app-zoom.log window="" inspector=""
+  shown_and_selected zoom "$log"
+  xdotool key ctrl+i
+  shown() { alive; grep -q '^brodelle.app: inspector picture: ' "$log"; }
+  wait_for 120 shown || fail "zoom: the Inspector never showed its picture"
+  windows_now() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort; }
+  find_inspector() {
+    alive
+    inspector=$(windows_now | grep -vx "$window" | head -n 1)
+    [[ -n $inspector ]]
+  }
+  wait_for 30 find_inspector || fail "zoom: no Inspector window came up"
+  xdotool windowactivate --sync "$inspector" 2>/dev/null || xdotool windowfocus --sync "$inspector"
+
+  local share_lines before
+  share_lines=$(wc -l <"$scratch/share.log")
+  echo all >"$control"
+  before=$(windows_now)
+  xdotool mousemove --window "$inspector" 100 100 click 3
+  menu_open() { alive; [[ $(windows_now) != "$before" ]]; }
+  wait_for 30 menu_open || fail "zoom: the picture's contextual menu never opened"
+  xdotool key Down Return
+  hangs_then_quits zoom zoom "$log" --focus
 }
 
 for mode in read list all; do run "$mode"; done
+run_command caption Right
+run_command launch ctrl+l
+run_command save-preview ctrl+s
+run_command inspect ctrl+i
+run_zoom
 echo "longest key latency while the share hung: $max_latency ms"

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the end-to-end scripts: failing a step, bounded waits, the started program's life,
-# and the re-run under a virtual X server. The script sets $scratch, and $app_pid for the
-# program it starts, whose output goes to $scratch/app.log.
+# the re-run under a virtual X server, a compositor, and the end of a run. The script sets
+# $scratch, and $app_pid for the program it starts, whose output goes to $scratch/app.log.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -69,4 +69,66 @@ private_desktop() {
   export XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/run
   mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# Sends each of the given processes that is still there the signal $1 (a name, as kill takes
+# it); empty process ids are left out.
+signal_each() {
+  local signal=$1 pid
+  shift
+  for pid in "$@"; do
+    if [[ -n $pid ]]; then kill "-$signal" "$pid" 2>/dev/null || true; fi
+  done
+}
+
+# The end of a run, from the script's EXIT trap with the exit status and the artifacts folder:
+# on a failure, the screen as it was (under X), taken before the programs go, which takes their
+# windows away; then the script's stop_programs; then, on a failure, the logs under $scratch
+# are kept in the artifacts folder. A skip (77) is no failure. The scratch folder goes.
+# usage: trap 'end_of_run $? "$artifacts"' EXIT
+end_of_run() {
+  local status=$1 artifacts=$2
+  local failed=$((status != 0 && status != 77))
+  if ((failed)) && [[ -n ${DISPLAY:-} ]]; then
+    import -window root "$artifacts/failed.png" 2>/dev/null || true
+  fi
+  stop_programs
+  if ((failed)); then
+    cp "$scratch"/*.log "$artifacts/" 2>/dev/null || true
+    echo "FAILED; the screen and the programs' output are in $artifacts" >&2
+  fi
+  rm -rf "$scratch"
+}
+
+# Starts a compositor whose screen is $2 x $3 pixels, drawn by its back end $1 ("headless", or
+# "x11": a window of the X server), with its socket $4 in the runtime folder and its log in
+# $scratch/weston.log; its process id goes into $weston_pid. Answers once the socket is there.
+start_weston() {
+  local backend=$1 width=$2 height=$3 socket=$4
+  weston --backend="$backend-backend.so" --use-pixman --width="$width" --height="$height" \
+    --no-config --socket="$socket" --log="$scratch/weston.log" >/dev/null 2>&1 &
+  weston_pid=$!
+  wait_for 60 compositor_up "$socket" || fail "the compositor did not make its socket"
+}
+compositor_up() {
+  kill -0 "$weston_pid" 2>/dev/null || fail "the compositor ended: $(tail -n 20 "$scratch/weston.log")"
+  [[ -S $XDG_RUNTIME_DIR/$1 ]]
+}
+
+# Starts $program on Wayland on the folder $1, with its grid's paint log in $scratch/app.log;
+# its process id goes into $app_pid.
+start_on_wayland() {
+  QT_QPA_PLATFORM=wayland QT_LOGGING_RULES=brodelle.grid.debug=true \
+    QT_MESSAGE_PATTERN='%{category}: %{message}' "$program" "$1" >"$scratch/app.log" 2>&1 &
+  app_pid=$!
+}
+
+# Holds once a paint showed $1 designs in view at least, none still waiting for its picture:
+# the grid logs "brodelle.grid: paint <time> first <i> tiles <n> waiting <w> places <p>" for
+# each paint that shows its view in a new state.
+grid_drew() {
+  alive
+  grep -oE 'brodelle.grid: paint [0-9.]+ first [0-9]+ tiles [0-9]+ waiting [0-9]+ places [0-9]+' \
+    "$scratch/app.log" | awk -v count="$1" '$7 >= count && $9 == 0 { found = 1 }
+                                             END { exit !found }'
 }

@@ -20,20 +20,8 @@ build=$1 file_manager=$2 tree_writer=$3 star=$4 shots=$5
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 scratch=$(mktemp -d)
 app_pid="" fm_pid=""
-finish() {
-  local status=$?
-  # The screen as the failure left it: taken before the program is stopped, which takes its
-  # windows away.
-  if [[ $status -ne 0 ]]; then import -window root "$shots/failed.png" 2>/dev/null || true; fi
-  if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [[ -n $fm_pid ]]; then kill "$fm_pid" 2>/dev/null || true; fi
-  if [[ $status -ne 0 ]]; then
-    cp "$scratch/app.log" "$shots/" 2>/dev/null || true
-    echo "FAILED; screenshots and the program's output are in $shots" >&2
-  fi
-  rm -rf "$scratch"
-}
-trap finish EXIT
+stop_programs() { signal_each TERM "$app_pid" "$fm_pid"; }
+trap 'end_of_run $? "$shots"' EXIT
 
 
 step_number=0

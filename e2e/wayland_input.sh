@@ -24,23 +24,13 @@ program=$1 drop_target=$2 tree_writer=$3 design=$4 shots=$5
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 scratch=$(mktemp -d)
 app_pid="" weston_pid="" target_pid=""
-finish() {
-  local status=$?
-  if [[ $status -ne 0 ]]; then import -window root "$shots/failed.png" 2>/dev/null || true; fi
-  for pid in "$app_pid" "$target_pid"; do
-    if [[ -n $pid ]]; then kill -KILL "$pid" 2>/dev/null || true; fi
-  done
-  if [[ -n $weston_pid ]]; then kill "$weston_pid" 2>/dev/null || true; fi
-  if [[ $status -ne 0 ]]; then
-    cp "$scratch"/*.log "$shots/" 2>/dev/null || true
-    echo "FAILED; the screen and the programs' output are in $shots" >&2
-  fi
-  rm -rf "$scratch"
-}
-trap finish EXIT
-
 # shellcheck source=e2e/steps.sh
 source "$(dirname "$0")/steps.sh"
+stop_programs() {
+  signal_each KILL "$app_pid" "$target_pid"
+  signal_each TERM "$weston_pid"
+}
+trap 'end_of_run $? "$shots"' EXIT
 
 private_desktop
 unset QT_QPA_PLATFORM
@@ -48,14 +38,7 @@ unset QT_QPA_PLATFORM
 # The compositor's screen: a window of 2400 x 1000 at the X screen's top-left corner. (One
 # screen: a button held down keeps the pointer in the X window it was pressed in.)
 socket=brodelle-e2e-input
-weston --backend=x11-backend.so --use-pixman --width=2400 --height=1000 --no-config \
-  --socket="$socket" --log="$scratch/weston.log" >/dev/null 2>&1 &
-weston_pid=$!
-compositor_up() {
-  kill -0 "$weston_pid" 2>/dev/null || fail "the compositor ended: $(tail -n 20 "$scratch/weston.log")"
-  [[ -S $XDG_RUNTIME_DIR/$socket ]]
-}
-wait_for 60 compositor_up || fail "the compositor did not make its socket"
+start_weston x11 2400 1000 "$socket"
 export WAYLAND_DISPLAY=$socket
 # The compositor follows the pointer from when it enters its window.
 xdotool mousemove --sync 2430 1030 mousemove --sync 1200 500
@@ -92,19 +75,8 @@ target_shown() {
 wait_for 60 target_shown || fail "the drop target is not on the screen"
 
 # 2. The program on the designs, with its grid's paint log, over the drop target.
-QT_QPA_PLATFORM=wayland QT_LOGGING_RULES=brodelle.grid.debug=true \
-  QT_MESSAGE_PATTERN='%{category}: %{message}' \
-  "$program" "$designs" >"$scratch/app.log" 2>&1 &
-app_pid=$!
-# The paint lines that show every design in view drawn: "brodelle.grid: paint <time> first <i>
-# tiles <n> waiting 0 places <p>" with n designs in view, at least.
-drawn_at_least() {
-  alive
-  grep -oE 'brodelle.grid: paint [0-9.]+ first [0-9]+ tiles [0-9]+ waiting [0-9]+ places [0-9]+' \
-    "$scratch/app.log" | awk -v count="$1" '$7 >= count && $9 == 0 { found = 1 }
-                                             END { exit !found }'
-}
-wait_for 180 drawn_at_least "$count" || fail "the grid did not draw the $count designs"
+start_on_wayland "$designs"
+wait_for 180 grid_drew "$count" || fail "the grid did not draw the $count designs"
 grid=""
 grid_shown() {
   grid=$(box_of '#545454')
@@ -181,7 +153,7 @@ XDG_ACTIVATION_TOKEN=e2e-launcher-token QT_QPA_PLATFORM=wayland "$program" "$lat
   >"$scratch/later.log" 2>&1 || fail "the later start ended with status $?: $(tail -n 20 "$scratch/later.log")"
 handed() { alive && grep -q 'brodelle.app: handed over: 1 files, activation token given' "$scratch/app.log"; }
 wait_for 60 handed || fail "the running program did not take the file with the token: $(grep 'brodelle.app' "$scratch/app.log" | tail -n 3)"
-wait_for 60 drawn_at_least $((count + 1)) || fail "the grid does not show the added design"
+wait_for 60 grid_drew $((count + 1)) || fail "the grid does not show the added design"
 echo "the later start handed over its file and token"
 
 # 5. The quit key, in the program's window: status 0, nothing leaked, no undefined behaviour.

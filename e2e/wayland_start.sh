@@ -21,20 +21,13 @@ program=$1 tree_writer=$2 design=$3 artifacts=$4
 # checked for leaks as the tests' are (what the client libraries keep is in .ci/lsan.supp).
 scratch=$(mktemp -d)
 app_pid="" weston_pid=""
-finish() {
-  local status=$?
-  if [[ -n $app_pid ]]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
-  if [[ -n $weston_pid ]]; then kill "$weston_pid" 2>/dev/null || true; fi
-  if [[ $status -ne 0 ]]; then
-    cp "$scratch/app.log" "$scratch/weston.log" "$artifacts/" 2>/dev/null || true
-    echo "FAILED; the program's and the compositor's output are in $artifacts" >&2
-  fi
-  rm -rf "$scratch"
-}
-trap finish EXIT
-
-# fail, wait_for, alive
+# fail, wait_for, alive, start_weston, end_of_run
 source "$(dirname "$0")/steps.sh"
+stop_programs() {
+  signal_each KILL "$app_pid"
+  signal_each TERM "$weston_pid"
+}
+trap 'end_of_run $? "$artifacts"' EXIT
 
 # A private desktop, its runtime folder holding the compositor's socket.
 private_desktop
@@ -42,14 +35,7 @@ unset DISPLAY
 
 # The compositor draws its screen in memory, as a real one composes the windows it is handed.
 socket=brodelle-e2e
-weston --backend=headless-backend.so --use-pixman --width=1280 --height=900 --no-config \
-  --socket="$socket" --log="$scratch/weston.log" >/dev/null 2>&1 &
-weston_pid=$!
-compositor_up() {
-  kill -0 "$weston_pid" 2>/dev/null || fail "the compositor ended: $(tail -n 20 "$scratch/weston.log")"
-  [[ -S $XDG_RUNTIME_DIR/$socket ]]
-}
-wait_for 60 compositor_up || fail "the compositor did not make its socket"
+start_weston headless 1280 900 "$socket"
 
 designs=$scratch/designs
 mkdir -p "$designs"
@@ -57,21 +43,10 @@ cp "$design" "$designs/"
 "$tree_writer" "$designs" 1 7 2000 6000
 count=$(find "$designs" -maxdepth 1 -type f | wc -l)
 
-# The grid's debug lines: a line for each paint that shows the view in a new state.
-QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket QT_LOGGING_RULES=brodelle.grid.debug=true \
-  QT_MESSAGE_PATTERN='%{category}: %{message}' \
-  "$program" "$designs" >"$scratch/app.log" 2>&1 &
-app_pid=$!
-
-# A paint that showed every design drawn: "brodelle.grid: paint <time> first <i> tiles <n> waiting <w>
-# places <p>", with every design in view and none still waiting for its picture.
-all_drawn() {
-  alive
-  grep -oE 'brodelle.grid: paint [0-9.]+ first [0-9]+ tiles [0-9]+ waiting [0-9]+ places [0-9]+' \
-    "$scratch/app.log" | awk -v count="$count" '$7 == count && $9 == 0 { found = 1 }
-                                                 END { exit !found }'
-}
-wait_for 180 all_drawn || fail "the grid did not draw the $count designs: $(grep 'brodelle.grid: paint' "$scratch/app.log" | tail -n 3)"
+# Every design in view, drawn.
+export WAYLAND_DISPLAY=$socket
+start_on_wayland "$designs"
+wait_for 180 grid_drew "$count" || fail "the grid did not draw the $count designs: $(grep 'brodelle.grid: paint' "$scratch/app.log" | tail -n 3)"
 echo "the grid drew the $count designs"
 
 kill -TERM "$app_pid"

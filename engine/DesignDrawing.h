@@ -145,37 +145,57 @@ inline constexpr std::uint8_t kLeaveOutStartShadow = 4;  // from its middle to i
 struct LeftOut {
   std::vector<std::uint8_t> flags;
   std::vector<float> fromStart, fromEnd;  // empty, or one a record
+  // By pixel, rows from the picture's top: the record from which on the stitches hide the pixel,
+  // so that what an earlier stitch draws there does not show; past the last record where they
+  // never do. Empty, or one a pixel.
+  std::vector<std::int32_t> hiddenBefore;
 };
 
 // One stitch in its shaded colour, then two black segments fading from its ends to its middle,
-// but for the halves `leaveOut` names; the line cut short by `cutStart` and `cutEnd` pixels.
+// but for the halves `leaveOut` names; the line cut short by `cutStart` and `cutEnd` pixels. What
+// is cut off is hidden, shadow and all: a cut that reaches past the middle cuts the other half of
+// the shadow there too, which then fades from its end to the alpha it has at the cut.
 inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha,
                        std::uint8_t leaveOut = 0, float cutStart = 0, float cutEnd = 0) {
   glAAColor3f(static_cast<float>(shade * st.base.r), static_cast<float>(shade * st.base.g),
               static_cast<float>(shade * st.base.b));
   const auto px = static_cast<float>(st.px), py = static_cast<float>(st.py);
   const auto qx = static_cast<float>(st.qx), qy = static_cast<float>(st.qy);
+  const auto mx = static_cast<float>((st.px + st.qx) / 2);
+  const auto my = static_cast<float>((st.py + st.qy) / 2);
+  // Where each half of the shadow fades to, and the alpha it has there.
+  float endX = mx, endY = my, endAlpha = 0, startX = mx, startY = my, startAlpha = 0;
   if (cutStart > 0 || cutEnd > 0) {
     const double length = std::hypot(st.qx - st.px, st.qy - st.py);
     const double ux = (st.qx - st.px) / length, uy = (st.qy - st.py) / length;
     glAAVertex2f(static_cast<float>(st.px + ux * cutStart),
                  static_cast<float>(st.py + uy * cutStart));
     glAAVertex2f(static_cast<float>(st.qx - ux * cutEnd), static_cast<float>(st.qy - uy * cutEnd));
+    // A half of the shadow keeps at least two pixels, as the line does.
+    const double half = length / 2;
+    if (cutStart > half + 1 && length - cutStart >= 2) {
+      endX = static_cast<float>(st.px + ux * cutStart);
+      endY = static_cast<float>(st.py + uy * cutStart);
+      endAlpha = static_cast<float>(shadowAlpha * (cutStart - half) / half);
+    }
+    if (cutEnd > half + 1 && length - cutEnd >= 2) {
+      startX = static_cast<float>(st.qx - ux * cutEnd);
+      startY = static_cast<float>(st.qy - uy * cutEnd);
+      startAlpha = static_cast<float>(shadowAlpha * (cutEnd - half) / half);
+    }
   } else {
     glAAVertex2f(px, py);
     glAAVertex2f(qx, qy);
   }
-  const auto mx = static_cast<float>((st.px + st.qx) / 2);
-  const auto my = static_cast<float>((st.py + st.qy) / 2);
   if (!(leaveOut & kLeaveOutEndShadow)) {
     glAAColor4f(0, 0, 0, shadowAlpha);
     glAAVertex2f(qx, qy);
-    glAAColor4f(0, 0, 0, 0);
-    glAAVertex2f(mx, my);
+    glAAColor4f(0, 0, 0, endAlpha);
+    glAAVertex2f(endX, endY);
   }
   if (!(leaveOut & kLeaveOutStartShadow)) {
-    glAAColor4f(0, 0, 0, 0);
-    glAAVertex2f(mx, my);
+    glAAColor4f(0, 0, 0, startAlpha);
+    glAAVertex2f(startX, startY);
     glAAColor4f(0, 0, 0, shadowAlpha);
     glAAVertex2f(px, py);
   }
@@ -203,12 +223,19 @@ inline std::vector<std::uint8_t> pixelBuffer(int32_t width, int32_t height) {
 inline constexpr double kBatchCoverage = 1 << 18;
 inline constexpr int32_t kBatchStitches = 4096;
 
+// Nothing to do before a stitch is drawn.
+struct NothingBefore {
+  void operator()(int32_t) const {}
+};
+
 // The whole design as one batch of lines, drawn with the falloff texture of slot 0, leaving out
 // what `leftOut` marks where it is given: a stitch left out still takes its shade, so the others
-// keep theirs. Answers false when `stop` ended it early.
+// keep theirs. `before` is called with each stitch's record index before it is drawn. Answers
+// false when `stop` ended it early.
+template <class Before = NothingBefore>
 inline bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& colors, double s,
                        double penX, double penY, double lineWeight, EM_File::StopRequest stop,
-                       const LeftOut* leftOut = nullptr) {
+                       const LeftOut* leftOut = nullptr, Before before = {}) {
   ShadingGenerator::seed();
   glAALineWidth(static_cast<float>(s * lineWeight));
   glAABegin(1);
@@ -221,6 +248,7 @@ inline bool drawDesign(const EM_Stitches& data, const std::vector<uint32_t>& col
         const auto at = static_cast<std::size_t>(st.index);
         const std::uint8_t out = leftOut ? leftOut->flags[at] : 0;
         if (out & kLeaveOutStitch) return true;
+        before(st.index);
         if (leftOut && !leftOut->fromStart.empty())
           drawStitch(st, shade, 0.5f, out, leftOut->fromStart[at], leftOut->fromEnd[at]);
         else

@@ -1,6 +1,7 @@
 // The design's picture drawn in memory: the drawing PreviewGL makes, with the software target
 // standing in for the GL, so that it needs no GL at all.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -83,9 +84,19 @@ struct Profile {
   }
 };
 
-// A design whose stitches cover its box fewer times over than this hides too little of itself
-// to pay for finding what.
+// A design whose stitches cover its box fewer times over than this hides too few whole stitches
+// to pay for finding which, unless its picture is large: what it hides of its stitches then
+// saves the shading of many pixels, about its covering times its picture's pixels, of which at
+// least kHidingPixels pay for the search. Below kHidingLeast times over too little is hidden.
 constexpr double kHidingFrom = 16;
+constexpr double kHidingLeast = 4;
+constexpr double kHidingPixels = 4e6;
+
+bool worthHiding(double coveredTimes, int32_t width, int32_t height) {
+  return coveredTimes >= kHidingFrom ||
+         (coveredTimes >= kHidingLeast &&
+          coveredTimes * static_cast<double>(width) * height >= kHidingPixels);
+}
 
 // A stitch shorter than this is drawn translucent as a whole and hides nothing.
 constexpr double kLeastHidingLength = 1.001;
@@ -188,6 +199,21 @@ Profile profileFor(float width) {
   return profile;
 }
 
+// floor and ceil of a position, as whole numbers: positions far outside the picture are taken
+// as just outside it, which they lie beyond all the same. (The libraries' rounding calls cost a
+// call each on the oldest processors the program runs on.)
+constexpr double kFarOut = 1 << 24;
+int32_t floorOf(double v) {
+  v = std::clamp(v, -kFarOut, kFarOut);
+  const auto i = static_cast<int32_t>(v);
+  return i - (static_cast<double>(i) > v);
+}
+int32_t ceilOf(double v) {
+  v = std::clamp(v, -kFarOut, kFarOut);
+  const auto i = static_cast<int32_t>(v);
+  return i + (static_cast<double>(i) < v);
+}
+
 // What still shows through of what lies under the later stitches, a number a pixel, and one bit
 // a pixel (rows of 64-bit words) for those where that is too little to tell.
 class Cover {
@@ -202,7 +228,7 @@ class Cover {
       : width_(width),
         height_(height),
         words_((width + 63) / 64),
-        through_(static_cast<std::size_t>(width) * height, 1.0f),
+        cells_(static_cast<std::size_t>(width) * height, std::bit_cast<std::int32_t>(1.0f)),
         unseen_(static_cast<std::size_t>(words_) * height, 0),
         rimUnseen_(static_cast<std::size_t>(words_) * height, 0),
         tilesWide_((width + kTile - 1) / kTile),
@@ -216,11 +242,11 @@ class Cover {
   // Whether every pixel of the tiles the box from (left, top) to (right, bottom) touches is
   // unseen: a quick answer for most stitches of a dense design.
   bool tilesUnseen(double left, double top, double right, double bottom) const {
-    const int32_t tx0 = std::max(0, static_cast<int32_t>(std::floor(left)) / kTile);
-    const int32_t ty0 = std::max(0, static_cast<int32_t>(std::floor(top)) / kTile);
-    const int32_t tx1 = std::min(tilesWide_ - 1, static_cast<int32_t>(std::ceil(right)) / kTile);
+    const int32_t tx0 = std::max(0, floorOf(left) / kTile);
+    const int32_t ty0 = std::max(0, floorOf(top) / kTile);
+    const int32_t tx1 = std::min(tilesWide_ - 1, ceilOf(right) / kTile);
     const int32_t tilesHigh = static_cast<int32_t>(tileLeft_.size()) / tilesWide_;
-    const int32_t ty1 = std::min(tilesHigh - 1, static_cast<int32_t>(std::ceil(bottom)) / kTile);
+    const int32_t ty1 = std::min(tilesHigh - 1, ceilOf(bottom) / kTile);
     if (left < 0 || top < 0 || tx0 > tx1 || ty0 > ty1) return false;
     for (int32_t ty = ty0; ty <= ty1; ++ty)
       for (int32_t tx = tx0; tx <= tx1; ++tx)
@@ -233,37 +259,51 @@ class Cover {
   template <class Span>
   bool rows(const Segment& g, double radius, Span span) const {
     const double top = std::min(g.ay, g.by) - radius, bottom = std::max(g.ay, g.by) + radius;
-    const int32_t first = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(top - 0.5)));
-    const int32_t last =
-        std::min<int32_t>(height_ - 1, static_cast<int32_t>(std::floor(bottom - 0.5)));
+    const int32_t first = std::max<int32_t>(0, ceilOf(top - 0.5));
+    const int32_t last = std::min<int32_t>(height_ - 1, floorOf(bottom - 0.5));
+    if (first > last) return true;
+    const double r2 = radius * radius;
+    // The band along the segment: the points whose distance across it is at most `radius` and
+    // whose distance along it lies between 0 and its length, each a run of the row where the
+    // segment is not parallel to the row (across) or upright (along).
+    const bool band = g.len > 0;
+    const double acrossStep = g.dy != 0 ? 1 / g.dy : 0, alongStep = g.dx != 0 ? 1 / g.dx : 0;
     for (int32_t row = first; row <= last; ++row) {
       const double y = row + 0.5;
       // The row meets the capsule in one run: the union of where it meets either cap's disc
       // and the band along the segment.
       double left = 1e300, right = -1e300;
       for (const auto& [cx, cy] : {std::pair{g.ax, g.ay}, std::pair{g.bx, g.by}}) {
-        const double h = radius * radius - (y - cy) * (y - cy);
+        const double h = r2 - (y - cy) * (y - cy);
         if (h < 0) continue;
-        left = std::min(left, cx - std::sqrt(h));
-        right = std::max(right, cx + std::sqrt(h));
+        const double root = std::sqrt(h);
+        left = std::min(left, cx - root);
+        right = std::max(right, cx + root);
       }
-      if (g.len > 0) {
-        // The band along the segment: where the row crosses its rectangle's edges.
-        const double nx = -g.dy * radius, ny = g.dx * radius;
-        const double xs[4] = {g.ax + nx, g.ax - nx, g.bx - nx, g.bx + nx};
-        const double ys[4] = {g.ay + ny, g.ay - ny, g.by - ny, g.by + ny};
-        for (int e = 0; e < 4; ++e) {
-          const double x0 = xs[e], y0 = ys[e], x1 = xs[(e + 1) % 4], y1 = ys[(e + 1) % 4];
-          if (y < std::min(y0, y1) || y > std::max(y0, y1)) continue;
-          const double x = y0 == y1 ? x0 : x0 + (x1 - x0) * (y - y0) / (y1 - y0);
-          left = std::min({left, x, y0 == y1 ? x1 : x});
-          right = std::max({right, x, y0 == y1 ? x1 : x});
+      if (band) {
+        const double ey = y - g.ay;
+        double lo = -1e300, hi = 1e300;
+        // Across: (ey dx - (x - ax) dy) from -radius to radius.
+        if (g.dy != 0) {
+          const double u = g.ax + (ey * g.dx - radius) * acrossStep;
+          const double v = g.ax + (ey * g.dx + radius) * acrossStep;
+          lo = std::min(u, v), hi = std::max(u, v);
+        } else if (std::fabs(ey * g.dx) > radius) {
+          lo = 1e300;
         }
+        // Along: ((x - ax) dx + ey dy) from 0 to the length.
+        if (g.dx != 0) {
+          const double u = g.ax - ey * g.dy * alongStep;
+          const double v = g.ax + (g.len - ey * g.dy) * alongStep;
+          lo = std::max(lo, std::min(u, v)), hi = std::min(hi, std::max(u, v));
+        } else if (ey * g.dy < 0 || ey * g.dy > g.len) {
+          lo = 1e300;
+        }
+        if (lo <= hi) left = std::min(left, lo), right = std::max(right, hi);
       }
       if (left > right) continue;
-      const int32_t a = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(left - 0.5)));
-      const int32_t b =
-          std::min<int32_t>(width_ - 1, static_cast<int32_t>(std::floor(right - 0.5)));
+      const int32_t a = std::max<int32_t>(0, ceilOf(left - 0.5));
+      const int32_t b = std::min<int32_t>(width_ - 1, floorOf(right - 0.5));
       if (a > b) continue;
       if (!span(row, a, b)) return false;
     }
@@ -280,23 +320,31 @@ class Cover {
     return true;
   }
 
-  // A stitch over the row's pixels a to b, letting `through(x, y)` through at each.
+  // Stitch `index` over the row's pixels a to b, letting `through(x, y)` through at each.
   template <class Through>
-  void cover(int32_t row, int32_t a, int32_t b, Through through) {
-    float* values = through_.data() + static_cast<std::size_t>(row) * width_;
+  void cover(int32_t index, int32_t row, int32_t a, int32_t b, Through through) {
+    std::int32_t* cells = cells_.data() + static_cast<std::size_t>(row) * width_;
     std::uint64_t* line = unseen_.data() + static_cast<std::size_t>(row) * words_;
     std::uint64_t* rimLine = rimUnseen_.data() + static_cast<std::size_t>(row) * words_;
     for (int32_t x = a; x <= b; ++x) {
-      float& v = values[x];
+      float v = std::bit_cast<float>(cells[x]);
       if (v < kUnseen) continue;
       v *= through(x + 0.5, row + 0.5);
+      cells[x] = std::bit_cast<std::int32_t>(v);
       const std::uint64_t bit = std::uint64_t{1} << (x % 64);
       if (v < kRimUnseen) rimLine[x / 64] |= bit;
       if (v < kUnseen) {
+        cells[x] = hiddenCell(index);
         line[x / 64] |= bit;
         --tileLeft_[static_cast<std::size_t>(row / kTile) * tilesWide_ + x / kTile];
       }
     }
+  }
+
+  // By pixel, the stitch from which on it is unseen, 0 where none is (LeftOut::hiddenBefore).
+  std::vector<std::int32_t> takeHiddenBefore() {
+    for (std::int32_t& cell : cells_) cell = cell < 0 ? cell & kIndexBits : 0;
+    return std::move(cells_);
   }
 
  private:
@@ -307,11 +355,20 @@ class Cover {
     return upTo & ~((std::uint64_t{1} << lo) - 1);
   }
 
+  // An unseen pixel's cell: the stitch's index with the sign bit set, which read as a float is
+  // at most -0 (a record count never reaches the indices that would read as not a number).
+  static constexpr std::int32_t kIndexBits = 0x7FFFFFFF;
+  static std::int32_t hiddenCell(int32_t index) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(index) | 0x80000000u);
+  }
+
   int32_t width_, height_, words_;
-  std::vector<float> through_;
+  // By pixel, while it is seen, how much of what lies under the later stitches still shows there,
+  // a float's bits; once it is unseen, the stitch from which on it is (hiddenCell).
+  std::vector<std::int32_t> cells_;
   std::vector<std::uint64_t> unseen_, rimUnseen_;
   // Tiles of kTile pixels square, and how many of each tile's pixels are not yet unseen.
-  static constexpr int32_t kTile = 8;
+  static constexpr int32_t kTile = 4;
   int32_t tilesWide_;
   std::vector<std::uint16_t> tileLeft_;
 };
@@ -356,16 +413,17 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
         const auto qy = static_cast<float>(penY + static_cast<double>(y) * s);
         const Segment g(px, py, qx, qy);
         const double r = faint + Profile::kBin;
-        // Whether what a line along the segment draws would show anywhere.
+        // Whether what a line along the segment draws would show anywhere. The faint rim's
+        // wider band is looked at first: where a seen stitch shows, it mostly shows there.
         const auto seen = [&](const Segment& l) {
           return !cover.tilesUnseen(std::min(l.ax, l.bx) - r, std::min(l.ay, l.by) - r,
                                     std::max(l.ax, l.bx) + r, std::max(l.ay, l.by) + r) &&
-                 (!cover.rows(l, rim,
+                 (!cover.rows(l, r,
                               [&](int32_t row, int32_t a, int32_t b) {
-                                return cover.unseen(row, a, b, false);
+                                return cover.unseen(row, a, b, true);
                               }) ||
-                  !cover.rows(l, r, [&](int32_t row, int32_t a, int32_t b) {
-                    return cover.unseen(row, a, b, true);
+                  !cover.rows(l, rim, [&](int32_t row, int32_t a, int32_t b) {
+                    return cover.unseen(row, a, b, false);
                   }));
         };
         std::uint8_t& out = hidden.flags[static_cast<std::size_t>(i)];
@@ -412,7 +470,7 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
         }
         if (g.full >= kLeastHidingLength) {
           cover.rows(g, hides, [&](int32_t row, int32_t a, int32_t b) {
-            cover.cover(row, a, b,
+            cover.cover(i, row, a, b,
                         [&](double cx, double cy) { return profile.at(g.distance(cx, cy)); });
             return true;
           });
@@ -421,6 +479,7 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
       x = fromX;
       y = fromY;
     }
+    hidden.hiddenBefore = cover.takeHiddenBefore();
     return hidden;
   } catch (const std::bad_alloc&) {
     return {};
@@ -442,7 +501,7 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_File& design,
   auto picture = std::make_unique<PreviewPicture>();
   picture->pixels = pixelBuffer(width, height);
   if (picture->pixels.empty()) return nullptr;
-  const LeftOut hidden = leaveOutHidden && coveredTimes >= kHidingFrom
+  const LeftOut hidden = leaveOutHidden && worthHiding(coveredTimes, width, height)
                              ? hiddenStitches(data, s, penX, penY, lineWeight, width, height)
                              : LeftOut{};
   // See PreviewGL: a background whose highest byte is FF leaves the picture clear, with alpha
@@ -458,8 +517,10 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_File& design,
     SoftwareScope scope(target);
     primitivesAndTextures();
     state().gl->bindTexture(GL_TEXTURE_2D, glAA_texture(0));
+    if (!hidden.hiddenBefore.empty()) target.hideBefore(hidden.hiddenBefore.data());
     if (!drawDesign(data, colors, s, penX, penY, lineWeight, stop,
-                    hidden.flags.empty() ? nullptr : &hidden))
+                    hidden.flags.empty() ? nullptr : &hidden,
+                    [&target](int32_t index) { target.drawing(index); }))
       return nullptr;
   }
   picture->width = width;

@@ -105,6 +105,8 @@ void setColor(std::uint32_t word) {
 
 // The colour at weight w (0 to 256) between c0 and c1, channel by channel.
 std::uint32_t blend(std::uint32_t c0, std::uint32_t c1, int w) {
+  // A line's ends mostly share their colour, which every weight keeps.
+  if (c0 == c1) return c0;
   std::uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     const int a = static_cast<int>((c0 >> shift) & 0xFF);

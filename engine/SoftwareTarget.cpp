@@ -112,17 +112,36 @@ std::int64_t area(const std::int64_t* x, const std::int64_t* y) {
   return x[0] * y[1] - x[1] * y[0] + x[1] * y[2] - x[2] * y[1] + x[2] * y[0] - x[0] * y[2];
 }
 
-// 1 where the four corners in order make a strictly convex quadrilateral counter-clockwise, -1
-// clockwise, 0 where they make none.
-int convexTurn(const std::int64_t* x, const std::int64_t* y) {
+// The edges of a strictly convex quadrilateral, as edgesOf makes them, and 1 where its corners
+// run counter-clockwise, -1 clockwise; 0, and no edges, where they make no such quadrilateral.
+// Each edge's vector is taken once for the turns and the edges alike.
+int convexEdges(const std::int64_t* x, const std::int64_t* y, int x0, int y0, Edges& e) {
+  std::int64_t dx[4], dy[4];
+  for (int i = 0; i < 4; ++i) dx[i] = x[(i + 1) & 3] - x[i], dy[i] = y[(i + 1) & 3] - y[i];
   int positive = 0, negative = 0;
   for (int i = 0; i < 4; ++i) {
-    const int j = (i + 1) & 3, k = (i + 2) & 3;
-    const std::int64_t turn = (x[j] - x[i]) * (y[k] - y[j]) - (y[j] - y[i]) * (x[k] - x[j]);
+    const int j = (i + 1) & 3;
+    const std::int64_t turn = dx[i] * dy[j] - dy[i] * dx[j];
     positive += turn > 0;
     negative += turn < 0;
   }
-  return positive == 4 ? 1 : negative == 4 ? -1 : 0;
+  const int result = positive == 4 ? 1 : negative == 4 ? -1 : 0;
+  if (result == 0) return 0;
+  const std::int64_t cx = (static_cast<std::int64_t>(x0) << kSubpixelBits) + kHalfPixel;
+  const std::int64_t cy = (static_cast<std::int64_t>(y0) << kSubpixelBits) + kHalfPixel;
+  const auto edge = [&](int i, int from, std::int64_t ex, std::int64_t ey) {
+    const std::int64_t bias = (ey > 0 || (ey == 0 && ex < 0)) ? 0 : -1;
+    e.start[i] = ex * (cy - y[from]) - ey * (cx - x[from]) + bias;
+    e.stepX[i] = -ey * (1 << kSubpixelBits);
+    e.stepY[i] = ex * (1 << kSubpixelBits);
+  };
+  if (result > 0) {
+    for (int i = 0; i < 4; ++i) edge(i, i, dx[i], dy[i]);
+  } else {
+    // Clockwise, edge i runs from corner 3 - i back along the edge that ends there.
+    for (int i = 0; i < 4; ++i) edge(i, 3 - i, -dx[(2 - i) & 3], -dy[(2 - i) & 3]);
+  }
+  return result;
 }
 
 struct Plane {
@@ -136,9 +155,11 @@ struct Planes {
   Plane r, g, b, a, s, t;
 };
 
+// Where `flatColor`, the three share their colour, whose planes are then the colour plus nothing:
+// what the plane through three equal values comes to.
 bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1,
               const SoftwareTarget::Vertex& v2, const float (&X)[3], const float (&Y)[3],
-              Planes& out) {
+              bool flatColor, Planes& out) {
   const float e1x = X[1] - X[0], e1y = Y[1] - Y[0], e2x = X[2] - X[0], e2y = Y[2] - Y[0];
   const float det = e1x * e2y - e2x * e1y;
   if (!(std::fabs(det) > 0)) return false;
@@ -148,9 +169,15 @@ bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1
     const float ddx = (d1 * e2y - d2 * e1y) * inverse, ddy = (d2 * e1x - d1 * e2x) * inverse;
     return Plane{a0 - ddx * X[0] - ddy * Y[0], ddx, ddy};
   };
-  out.r = plane(v0.r, v1.r, v2.r);
-  out.g = plane(v0.g, v1.g, v2.g);
-  out.b = plane(v0.b, v1.b, v2.b);
+  if (flatColor) {
+    out.r = Plane{v0.r, 0, 0};
+    out.g = Plane{v0.g, 0, 0};
+    out.b = Plane{v0.b, 0, 0};
+  } else {
+    out.r = plane(v0.r, v1.r, v2.r);
+    out.g = plane(v0.g, v1.g, v2.g);
+    out.b = plane(v0.b, v1.b, v2.b);
+  }
   out.a = plane(v0.a, v1.a, v2.a);
   // Texture coordinates are in texels of a 128-texel texture, as the texture matrix scales them.
   constexpr float kScale = 1.0f / kTextureSize;
@@ -161,14 +188,20 @@ bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1
 
 // Whether the planes give the vertex's own values at its position: then a quad's second
 // triangle is drawn with its first one's planes.
-bool onPlanes(const Planes& p, const SoftwareTarget::Vertex& v, float X, float Y) {
+// A flat colour's planes give the vertex's colour where it has that very colour.
+bool onPlanes(const Planes& p, const SoftwareTarget::Vertex& v, float X, float Y, bool flatColor) {
   const auto near = [](float predicted, float actual) {
     return std::fabs(predicted - actual) <= 1e-4f * (1 + std::fabs(actual));
   };
   constexpr float kScale = 1.0f / kTextureSize;
-  return near(p.r.at(X, Y), v.r) && near(p.g.at(X, Y), v.g) && near(p.b.at(X, Y), v.b) &&
+  return (flatColor ||
+          (near(p.r.at(X, Y), v.r) && near(p.g.at(X, Y), v.g) && near(p.b.at(X, Y), v.b))) &&
          near(p.a.at(X, Y), v.a) && near(p.s.at(X, Y), v.s * kScale) &&
          near(p.t.at(X, Y), v.t * kScale);
+}
+
+bool sameColor(const SoftwareTarget::Vertex& a, const SoftwareTarget::Vertex& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
 }  // namespace
@@ -227,13 +260,23 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
   std::int64_t x[kMost], y[kMost];
   bool usable[kMost];
   count = std::min(count, kMost);
-  for (int i = 0; i < count; ++i) usable[i] = snap(v[i], fx[i], fy[i], x[i], y[i]);
+  // Each pair's bounds, which a strip's quads share.
+  std::int64_t lowX[kMost / 2], highX[kMost / 2], lowY[kMost / 2], highY[kMost / 2];
+  for (int i = 0; i + 1 < count; i += 2) {
+    usable[i] = snap(v[i], fx[i], fy[i], x[i], y[i]);
+    usable[i + 1] = snap(v[i + 1], fx[i + 1], fy[i + 1], x[i + 1], y[i + 1]);
+    lowX[i / 2] = std::min(x[i], x[i + 1]), highX[i / 2] = std::max(x[i], x[i + 1]);
+    lowY[i / 2] = std::min(y[i], y[i + 1]), highY[i / 2] = std::max(y[i], y[i + 1]);
+  }
   for (int b = 0; b + 4 <= count; b += strip ? 2 : 4) {
     // Nothing passes the alpha test where every vertex is clear.
     if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
     if (!usable[b] || !usable[b + 1] || !usable[b + 2] || !usable[b + 3]) continue;
+    const int p = b / 2;
     Box box;
-    if (boxOf(x + b, y + b, 4, box))
+    if (boxWithin(std::min(lowX[p], lowX[p + 1]), std::max(highX[p], highX[p + 1]),
+                  std::min(lowY[p], lowY[p + 1]), std::max(highY[p], highY[p + 1]), box) &&
+        !hidden(box))
       quadIn(v + b, fx + b, fy + b, x + b, y + b, box, strip, texture);
   }
 }
@@ -245,9 +288,7 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
   std::int64_t ox[4], oy[4];
   for (int i = 0; i < 4; ++i) ox[i] = x[split.outline[i]], oy[i] = y[split.outline[i]];
   // A convex quad covers the centres its two triangles cover, each once.
-  if (const int turn = convexTurn(ox, oy)) {
-    Edges edges;
-    edgesOf(ox, oy, 4, turn < 0, box.x0, box.y0, edges);
+  if (Edges edges; convexEdges(ox, oy, box.x0, box.y0, edges) != 0) {
     fill<false>(v, fx, fy, split.first, split.second, box, edges, edges, texture);
     return;
   }
@@ -265,6 +306,19 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
     fill<true>(v, fx, fy, split.first, split.second, box, one, two, texture);
   else if (hasOne || hasTwo)
     fill<false>(v, fx, fy, split.first, split.second, box, hasOne ? one : two, one, texture);
+}
+
+bool SoftwareTarget::hidden(const Box& box) const {
+  // A large box is left to the filling, which passes over its hidden pixels anyway: looking
+  // through it first would cost as much again where a pixel late in it shows.
+  constexpr int kMostLooked = 64;
+  if (!hiddenBefore_ || (box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1) > kMostLooked) return false;
+  for (int py = box.y0; py <= box.y1; ++py) {
+    const std::int32_t* row = hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_;
+    for (int px = box.x0; px <= box.x1; ++px)
+      if (row[px] <= stitch_) return false;
+  }
+  return true;
 }
 
 bool SoftwareTarget::snap(const Vertex& v, float& fx, float& fy, std::int64_t& x,
@@ -285,6 +339,11 @@ bool SoftwareTarget::boxOf(const std::int64_t* x, const std::int64_t* y, int cou
     minX = std::min(minX, x[i]), maxX = std::max(maxX, x[i]);
     minY = std::min(minY, y[i]), maxY = std::max(maxY, y[i]);
   }
+  return boxWithin(minX, maxX, minY, maxY, box);
+}
+
+bool SoftwareTarget::boxWithin(std::int64_t minX, std::int64_t maxX, std::int64_t minY,
+                               std::int64_t maxY, Box& box) const {
   // The pixels whose centres lie inside the bounds.
   const auto firstCentre = [](std::int64_t lo) { return (lo - kHalfPixel + 255) >> kSubpixelBits; };
   const auto lastCentre = [](std::int64_t hi) { return (hi - kHalfPixel) >> kSubpixelBits; };
@@ -302,14 +361,15 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
                            const int* second, const Texture* texture, Shading& out) {
   const float X[3] = {fx[first[0]], fx[first[1]], fx[first[2]]};
   const float Y[3] = {fy[first[0]], fy[first[1]], fy[first[2]]};
-  const bool planes = planesOf(v[first[0]], v[first[1]], v[first[2]], X, Y, out.planes);
+  // The vertex of a quad's second triangle that the first lacks: its corners are 0 to 3.
+  const int other = second ? 6 - first[0] - first[1] - first[2] : first[0];
+  // Most polygons are of one colour: a stitch's line, a point.
+  const Vertex& v0 = v[first[0]];
+  const bool flat =
+      sameColor(v0, v[first[1]]) && sameColor(v0, v[first[2]]) && sameColor(v0, v[other]);
+  const bool planes = planesOf(v0, v[first[1]], v[first[2]], X, Y, flat, out.planes);
   if (second) {
-    // The vertex of the second triangle that the first lacks.
-    int other = second[0];
-    for (int i = 0; i < 3; ++i)
-      if (second[i] != first[0] && second[i] != first[1] && second[i] != first[2])
-        other = second[i];
-    if (!planes || !onPlanes(out.planes, v[other], fx[other], fy[other])) {
+    if (!planes || !onPlanes(out.planes, v[other], fx[other], fy[other], flat)) {
       triangle(v[first[0]], v[first[1]], v[first[2]], texture);
       triangle(v[second[0]], v[second[1]], v[second[2]], texture);
       return false;
@@ -318,8 +378,8 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
     return false;
   }
   const Planes& p = out.planes;
-  out.flatColor =
-      p.r.ddx == 0 && p.r.ddy == 0 && p.g.ddx == 0 && p.g.ddy == 0 && p.b.ddx == 0 && p.b.ddy == 0;
+  out.flatColor = flat || (p.r.ddx == 0 && p.r.ddy == 0 && p.g.ddx == 0 && p.g.ddy == 0 &&
+                           p.b.ddx == 0 && p.b.ddy == 0);
   out.bgr[0] = unitToByte(p.b.at0);
   out.bgr[1] = unitToByte(p.g.at0);
   out.bgr[2] = unitToByte(p.r.at0);
@@ -346,6 +406,36 @@ struct SoftwareTarget::Pixels {
   int count = 0;
 };
 
+namespace {
+
+// Boxes at least this many centres wide find a row's run by division instead of by stepping
+// along it.
+constexpr int kDivideFrom = 12;
+
+// The first and last centres of the row inside a convex polygon whose edge functions are `at` at
+// the box's first centre: each edge bounds the run on the side where its function steps up (its
+// first centre at or above 0) or down (its last). Answers false when none is inside.
+bool runOf(const std::int64_t (&at)[4], const Edges& e, int x0, int x1, int& first, int& last) {
+  std::int64_t lo = 0, hi = x1 - x0;
+  for (int i = 0; i < 4; ++i) {
+    const std::int64_t a = at[i], step = e.stepX[i];
+    if (step > 0) {
+      if (a < 0) lo = std::max(lo, (-a + step - 1) / step);
+    } else if (step < 0) {
+      if (a < 0) return false;
+      hi = std::min(hi, a / -step);
+    } else if (a < 0) {
+      return false;
+    }
+  }
+  if (lo > hi) return false;
+  first = x0 + static_cast<int>(lo);
+  last = x0 + static_cast<int>(hi);
+  return true;
+}
+
+}  // namespace
+
 template <bool kBoth>
 void SoftwareTarget::fill(const Vertex* v, const float* fx, const float* fy, const int* first,
                           const int* second, const Box& box, const Edges& one, const Edges& two,
@@ -353,9 +443,11 @@ void SoftwareTarget::fill(const Vertex* v, const float* fx, const float* fy, con
   Shading shading;
   bool ready = false;
   Pixels found;
+  const bool divide = !kBoth && box.x1 - box.x0 >= kDivideFrom;
   std::int64_t rowOne[4] = {one.start[0], one.start[1], one.start[2], one.start[3]};
   std::int64_t rowTwo[3] = {two.start[0], two.start[1], two.start[2]};
   for (int py = box.y0; py <= box.y1; ++py) {
+    const std::int64_t at[4] = {rowOne[0], rowOne[1], rowOne[2], rowOne[3]};
     std::int64_t a0 = rowOne[0], a1 = rowOne[1], a2 = rowOne[2], a3 = rowOne[3];
     std::int64_t b0 = rowTwo[0], b1 = rowTwo[1], b2 = rowTwo[2];
     for (int i = 0; i < 4; ++i) rowOne[i] += one.stepY[i];
@@ -374,16 +466,28 @@ void SoftwareTarget::fill(const Vertex* v, const float* fx, const float* fy, con
       ++px;
     };
     while (px <= box.x1) {
-      while (px <= box.x1 && !inside()) step();
-      const int start = px;
-      while (px <= box.x1 && inside()) step();
-      if (px == start) break;
-      // The planes are made at the first centre inside, since many small polygons have none.
-      if (!ready) {
-        if (!setUp(v, fx, fy, first, second, texture, shading)) return;
-        ready = true;
+      int start = 0;
+      if (divide) {
+        int last = 0;
+        if (!runOf(at, one, box.x0, box.x1, start, last)) break;
+        px = last + 1;
+      } else {
+        while (px <= box.x1 && !inside()) step();
+        start = px;
+        while (px <= box.x1 && inside()) step();
+        if (px == start) break;
       }
+      // Pixels that later stitches hide are left as they are.
+      const std::int32_t* hidden =
+          hiddenBefore_ ? hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_
+                        : nullptr;
       for (int x = start; x < px; ++x) {
+        if (hidden && hidden[x] > stitch_) continue;
+        // The planes are made at the first centre drawn, since many small polygons have none.
+        if (!ready) {
+          if (!setUp(v, fx, fy, first, second, texture, shading)) return;
+          ready = true;
+        }
         found.x[found.count] = x;
         found.y[found.count] = py;
         if (++found.count == Pixels::kMost) {
@@ -443,6 +547,9 @@ template <bool kTextured, bool kLinear, bool kTwoLevels>
 void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::uint8_t* pixels,
                  std::size_t stride, Pixels& found) {
   const Planes& planes = s.planes;
+  // A flat colour's bytes, the same at every pixel.
+  std::uint32_t flat = 0;
+  for (int c = 0; c < 3; ++c) flat |= std::uint32_t{s.bgr[c]} << byteShift(c);
   for (int k = 0; k < kLanes; ++k) {
     found.x[found.count + k] = found.x[found.count - 1];
     found.y[found.count + k] = found.y[found.count - 1];
@@ -467,13 +574,18 @@ void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::
     const U4 a = (U4)(unitToBytes(alpha) & passes);
     // The source pixels: the colour, and the alpha as the blending of alpha takes it.
     U4 source = a << byteShift(3);
-    for (int c = 0; c < 3; ++c) {
-      const Plane& plane = c == 0 ? planes.b : c == 1 ? planes.g : planes.r;
-      source |= (s.flatColor ? U4{} + s.bgr[c] : (U4)unitToBytes(at(plane, X, Y))) << byteShift(c);
+    if (s.flatColor) {
+      source |= U4{} + flat;
+    } else {
+      for (int c = 0; c < 3; ++c) {
+        const Plane& plane = c == 0 ? planes.b : c == 1 ? planes.g : planes.r;
+        source |= (U4)unitToBytes(at(plane, X, Y)) << byteShift(c);
+      }
     }
+    // Every lane's pixel is read, those past the count being the last one again.
     std::uint8_t* p[kLanes];
-    std::uint8_t bytes[16] = {};
-    for (int k = 0; k < n; ++k) {
+    std::uint8_t bytes[16];
+    for (int k = 0; k < kLanes; ++k) {
       p[k] =
           pixels + static_cast<std::size_t>(py[k]) * stride + 4 * static_cast<std::size_t>(px[k]);
       std::memcpy(bytes + 4 * k, p[k], 4);
@@ -488,7 +600,9 @@ void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::
       const U8x8 blended = blendTwo(destination, from, fromAlpha, alphaAccumulates);
       std::memcpy(bytes + half, &blended, 8);
     }
-    for (int k = 0; k < n; ++k) std::memcpy(p[k], bytes + 4 * k, 4);
+    // A lane past the count fails the alpha test and keeps its pixel as read: written first, so
+    // that the last pixel's own lane writes it last.
+    for (int k = kLanes; k-- > 0;) std::memcpy(p[k], bytes + 4 * k, 4);
   }
 }
 

@@ -29,6 +29,12 @@ class SoftwareTarget {
   // Fills every pixel with the colour, each channel from 0 to 1.
   void clear(float r, float g, float b, float a);
 
+  // Leaves a pixel as it is while what is drawn comes before the stitch that, with those after
+  // it, hides it: `hiddenBefore` holds that stitch's number for every pixel, rows from the
+  // framebuffer's top (null: every pixel is drawn); `stitch` is the number of what is drawn now.
+  void hideBefore(const std::int32_t* hiddenBefore) { hiddenBefore_ = hiddenBefore; }
+  void drawing(std::int32_t stitch) { stitch_ = stitch; }
+
   struct Vertex {
     float x, y, s, t;
     float r, g, b, a;
@@ -49,6 +55,10 @@ class SoftwareTarget {
  private:
   bool snap(const Vertex& v, float& fx, float& fy, std::int64_t& x, std::int64_t& y) const;
   bool boxOf(const std::int64_t* x, const std::int64_t* y, int count, Box& box) const;
+  bool boxWithin(std::int64_t minX, std::int64_t maxX, std::int64_t minY, std::int64_t maxY,
+                 Box& box) const;
+  // Whether later stitches hide every pixel of the box from what is drawn now.
+  bool hidden(const Box& box) const;
   void quadIn(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
               const std::int64_t* y, const Box& box, bool strip, const Texture* texture);
   bool setUp(const Vertex* v, const float* fx, const float* fy, const int* first, const int* second,
@@ -62,6 +72,8 @@ class SoftwareTarget {
   int32_t width_, height_;
   bool alphaAccumulates_;
   float alphaReference_;
+  const std::int32_t* hiddenBefore_ = nullptr;
+  std::int32_t stitch_ = 0;
 };
 
 // The table of calls that draws into the target current on this thread's scope. Each thread has

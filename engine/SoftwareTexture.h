@@ -51,6 +51,7 @@ struct LevelView {
   const float* blocks = nullptr;
   int width = 1, height = 1, shift = 0;
   bool repeatS = true, repeatT = true;
+  float widthF = 1, heightF = 1;  // the sides as the positions are scaled by them
 
   // The block whose first texel is texel i of a row (or column) of `size` texels, wrapped or
   // clamped, and whose second is texel i + 1, wrapped or clamped alike.
@@ -64,17 +65,22 @@ struct LevelView {
   [[gnu::always_inline]] void blocksAt(I4 index, F4& t00, F4& t10, F4& t01, F4& t11) const {
     F4 b[kLanes];
     for (int k = 0; k < kLanes; ++k) std::memcpy(&b[k], blocks + 4 * index[k], sizeof b[k]);
-    t00 = F4{b[0][0], b[1][0], b[2][0], b[3][0]};
-    t10 = F4{b[0][1], b[1][1], b[2][1], b[3][1]};
-    t01 = F4{b[0][2], b[1][2], b[2][2], b[3][2]};
-    t11 = F4{b[0][3], b[1][3], b[2][3], b[3][3]};
+    // The four blocks turned into the four texels' lanes, as two rounds of interleaving.
+    const F4 low01 = __builtin_shufflevector(b[0], b[1], 0, 4, 1, 5);
+    const F4 low23 = __builtin_shufflevector(b[2], b[3], 0, 4, 1, 5);
+    const F4 high01 = __builtin_shufflevector(b[0], b[1], 2, 6, 3, 7);
+    const F4 high23 = __builtin_shufflevector(b[2], b[3], 2, 6, 3, 7);
+    t00 = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+    t10 = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+    t01 = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+    t11 = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
   }
 
   // The texture's values at the lanes' positions, the nearest texel or the four around each
   // blended, as the GL samples one level. A position too far out to place is taken as 0.
   template <bool kLinear>
   [[gnu::always_inline]] F4 sample(F4 s, F4 t) const {
-    F4 x = s * static_cast<float>(width), y = t * static_cast<float>(height);
+    F4 x = s * widthF, y = t * heightF;
     if constexpr (kLinear) x -= 0.5f, y -= 0.5f;
     const I4 magnitude = splat(0x7FFFFFFF);
     x = select((F4)((I4)x & magnitude) < splat(1e7f), x, splat(0.0f));
@@ -97,9 +103,14 @@ struct LevelView {
 };
 
 inline LevelView levelView(const Texture& t, int level) {
-  return {t.blocksOf(level), t.width[level],
-          t.height[level],   std::countr_zero(static_cast<unsigned>(t.width[level])),
-          t.repeatS,         t.repeatT};
+  return {t.blocksOf(level),
+          t.width[level],
+          t.height[level],
+          std::countr_zero(static_cast<unsigned>(t.width[level])),
+          t.repeatS,
+          t.repeatT,
+          static_cast<float>(t.width[level]),
+          static_cast<float>(t.height[level])};
 }
 
 // The levels a triangle samples and how: one level, or two blended by `weight`.

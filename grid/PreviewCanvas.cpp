@@ -563,7 +563,9 @@ void PreviewCanvas::Event_SelMouseDrag(int x, int y) {
                                             std::abs(double(y) - lastMouseY_) >= kDragDistance);
   if (!moved || dragging_) return;
   dragging_ = true;
-  MouseDrag(x, y, selectedObjects());
+  // The drag carries the tile the press grabbed: on a busy machine the first movement the canvas
+  // sees may already be far from it, outside every tile, as the pointer's events come merged.
+  MouseDrag(lastMouseX_, lastMouseY_, selectedObjects());
 }
 
 void PreviewCanvas::Event_DoubleClick(int, int) {

@@ -81,6 +81,7 @@ class PreviewCanvas : public SelectionCanvas {
   rt::Event<void(rt::Graphics&)> Paint;
   rt::Event<void(const rt::Ref<PreviewableObject>&)> DoubleClick;
   rt::Event<void()> HandleContextualMenu;
+  // The pointer left the press point with tiles selected: the press point and the selection.
   rt::Event<void(int, int, const Cells&)> MouseDrag;
   // The screen's device pixels to the grid's pixel changed (the window went to a screen of
   // another scale, or its screen's scale changed): the tiles are to be drawn again for it.

@@ -101,7 +101,7 @@ void PreviewControl::Event_Open() {
 }
 
 void PreviewControl::Event_Resized() {
-  PreviewCanvas1->ChangeSize();
+  ChangeSize();
 }
 
 void PreviewControl::Event_Close() {
@@ -195,8 +195,19 @@ void PreviewControl::ClearSelection() {
 void PreviewControl::SelectAll() {
   PreviewCanvas1->selectAll();
 }
+
+// A new size of the canvas or of its tiles changes the tiles in view. The canvas raises
+// ScrollValueChanged, which asks for a pass, only when it scrolls or has no selection to keep in
+// view: a selected row that stays where it is scrolls nothing, and the tiles the change brings
+// into view, never drawn or let go by a pass at an earlier size, would wait for good.
 void PreviewControl::ChangeSize() {
   PreviewCanvas1->ChangeSize();
+  Update(true);
+}
+
+void PreviewControl::setGridSize(int v) {
+  PreviewCanvas1->setGridSize(v);
+  Update(true);
 }
 
 void PreviewControl::Display(const std::vector<rt::Ref<PreviewableObject>>& items) {

@@ -36,6 +36,7 @@ class PreviewControl : public rt::ContainerControl {
   // Shows one tile per visible item of folder.
   void ShowFolder(const rt::Ref<rt::FolderItem>& folder);
   void Display(const std::vector<rt::Ref<PreviewableObject>>& items);
+  // Lays the tiles out for the canvas's size and asks for a pass for the tiles then in view.
   void ChangeSize();
   // The text of the strip along the bottom, shown at once.
   void setLabel(const rt::String& text);
@@ -46,7 +47,8 @@ class PreviewControl : public rt::ContainerControl {
   void NilThread(const PC_UpdateThread* caller);
 
   int GridSize() const { return PreviewCanvas1->gridSize(); }
-  void setGridSize(int v) { PreviewCanvas1->setGridSize(v); }
+  // Sets the tile size and asks for a pass at it.
+  void setGridSize(int v);
   rt::Ref<PreviewableObject> SelectedItem() const { return PreviewCanvas1->selectedItem(); }
   int SelectionCount() const { return PreviewCanvas1->selectionCount(); }
   int ObjectCount() const { return PreviewCanvas1->objectCount(); }

@@ -16,8 +16,9 @@ void SetCustomIcon(const rt::Ref<rt::FolderItem>& f, const rt::Ref<rt::Picture>&
                    rt::JobThread* writer) {
   if (!f || !pic) return;
   if (pic->Width() > kLargestIcon && pic->Height() > kLargestIcon) return;
-  // The path is made here: making it may yield, which only a cooperative thread can do.
-  const rt::String path = FileManager::POSIXPath(f);
+  // The path is made here: making it may yield, which only a cooperative thread can do. A design
+  // file is never a folder: the file system is not asked (this is the GUI thread's turn).
+  const rt::String path = FileManager::POSIXPath(f, false);
   if (writer)
     writer->run([pic, path] { hoopkit::Iconize(pic, path); });
   else

@@ -83,4 +83,6 @@ export LP_NUM_THREADS=0
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
 export GVFS_DISABLE_FUSE=1
 cd "$BRODELLE_BUILD_DIR"
-env "$run_mark" ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"
+# Each test carries its own net against a hang (its TIMEOUT): ctest's --timeout would cut every
+# test to the smaller of the two, the slow ones too.
+env "$run_mark" ctest --output-on-failure -j "$(nproc)" "$@"

@@ -2,8 +2,8 @@
 # The worker threads checked: builds the tests of the cooperative threads, the previews and the
 # grid with clang's ThreadSanitizer into build-tsan/ (or $BRODELLE_TSAN_BUILD_DIR) and runs them
 # headless. Any report fails its test; the few that come from libraries outside this project are
-# explained in .ci/tsan.supp.
-# usage: tsan.sh
+# explained in .ci/tsan.supp. With --build-only it builds them and runs nothing.
+# usage: tsan.sh [--build-only]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BRODELLE_TSAN_BUILD_DIR:-$root/build-tsan}
@@ -18,6 +18,7 @@ mapfile -t targets < <(ninja -C "$build" -t targets all |
                        sed -nE "s/^([a-z_]+_test): phony\$/\\1/p" | grep -E "$tests")
 # The build's own tools (the resources' pictures) are instrumented too but not under test.
 TSAN_OPTIONS=report_bugs=0 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+[[ ${1:-} != --build-only ]] || exit 0
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -38,4 +39,5 @@ numbers = [str(i + 1) for i, t in enumerate(tests)
            if t.get("command") and wanted.match(os.path.basename(t["command"][0]))]
 print("0,0,0," + ",".join(numbers))
 PY
-ctest --output-on-failure -j "$(nproc)" --timeout 600 -I "$scratch/list"
+# Each test carries its own net against a hang (a slow one a wider one); ctest would cap it.
+ctest --output-on-failure -j "$(nproc)" -I "$scratch/list"

@@ -1,5 +1,7 @@
 #include "windows/pictureViewer.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -11,8 +13,10 @@
 #include <utility>
 
 #include "previews/EngineRenderer.h"
+#include "previews/FileJob.h"
 #include "previews/Globals.h"
 #include "previews/Localize.h"
+#include "runtime/core/Logging.h"
 #include "runtime/core/StringFunctions.h"
 #include "runtime/threads/JobThread.h"
 #include "runtime/threads/Thread.h"
@@ -37,9 +41,15 @@ geo::Size sizeOf(const rt::Control& c) {
 // dropped. The picture is handed over from the event loop, never from the thread itself.
 class pictureViewer::Render : public rt::Thread {
  public:
-  // ratio: the device pixels drawn to each of the view's pixels.
-  Render(pictureViewer& view, rt::Ref<DST_Preview> design, float scale, double ratio)
-      : view_(&view), design_(std::move(design)), scale_(scale), ratio_(ratio) {}
+  // ratio: the device pixels drawn to each of the view's pixels. checkFirst: whether the file
+  // is asked for first, and nothing drawn when it has gone.
+  Render(pictureViewer& view, rt::Ref<DST_Preview> design, float scale, double ratio,
+         bool checkFirst)
+      : view_(&view),
+        design_(std::move(design)),
+        scale_(scale),
+        ratio_(ratio),
+        checkFirst_(checkFirst) {}
 
   void detach() noexcept { view_ = nullptr; }
   float scale() const noexcept { return scale_; }
@@ -49,6 +59,8 @@ class pictureViewer::Render : public rt::Thread {
   const rt::Ref<hoopkit::DST_Header>& drawnFrom() const noexcept { return drawnFrom_; }
   // Whether the design could not be read, or could not be shown, when drawn.
   bool unreadable() const noexcept { return unreadable_; }
+  // Whether the design's file was found gone before drawing; nothing was drawn then.
+  bool missing() const noexcept { return missing_; }
 
  protected:
   void Event_Run() override {
@@ -59,7 +71,8 @@ class pictureViewer::Render : public rt::Thread {
       ~Handover() { render.post(); }
     } handover{*this};
     try {
-      if (view_) {
+      if (view_ && checkFirst_) missing_ = !fileThere();
+      if (view_ && !missing_) {
         const auto scale = static_cast<float>(scale_ * ratio_);
         picture_ = design_->getRealPic(scale, &drawnFrom_);
         // No header came back although the size was within reach by the header kept.
@@ -71,6 +84,16 @@ class pictureViewer::Render : public rt::Thread {
   }
 
  private:
+  // Asked on the render thread, as the drawing's own read is: a share that does not answer
+  // holds up no window.
+  bool fileThere() const {
+    if (!design_->myFolderItem) return false;
+    return runFileJob([path = design_->myFolderItem->path().native()] {
+      struct stat info {};
+      return ::lstat(path.c_str(), &info) == 0;
+    });
+  }
+
   void post() {
     if (!view_ || !QCoreApplication::instance()) return;
     QTimer::singleShot(0, QCoreApplication::instance(), [self = rt::Ref<Render>(this)] {
@@ -84,7 +107,9 @@ class pictureViewer::Render : public rt::Thread {
   double ratio_;
   rt::Ref<rt::Picture> picture_;
   rt::Ref<hoopkit::DST_Header> drawnFrom_;
+  bool checkFirst_;
   bool unreadable_ = false;
+  bool missing_ = false;
 };
 
 pictureViewer::pictureViewer(rt::Window& holder) : holder_(holder) {
@@ -223,6 +248,19 @@ void pictureViewer::showRow(int row) {
   options_->setCaption(geo::kZoomRows[row]);
   options_->setListIndex(row);
   rowShown_ = row;
+  keepShownZoom();
+}
+
+void pictureViewer::keepShownZoom() {
+  shownRow_ = rowShown_;
+  shownCaption_ = options_->Caption();
+}
+
+void pictureViewer::restoreShownZoom() {
+  scale_ = shownScale_;
+  rowShown_ = shownRow_;
+  options_->setCaption(shownCaption_);
+  options_->setListIndex(shownRow_);
 }
 
 void pictureViewer::sizeWindowToPicture(int width, int height) {
@@ -244,14 +282,10 @@ bool pictureViewer::canPan() const {
   return horizontalScroll_->Maximum() > 0 || verticalScroll_->Maximum() > 0;
 }
 
+// A file moved or deleted since the window opened is reported as such when the drawing finds it
+// gone (it is asked for off the GUI thread first); the view then keeps the picture it shows and
+// the zoom that goes with it. Beyond the ceiling nothing of the file is needed.
 void pictureViewer::changeScale(int index) {
-  // A file moved or deleted since the window opened is reported as such; the view keeps the
-  // picture it shows and the zoom that goes with it.
-  if (myDST && !(myDST->myFolderItem && myDST->myFolderItem->Exists())) {
-    options_->setListIndex(rowShown_);
-    reportMissingFile();
-    return;
-  }
   std::optional<geo::Size> shown;
   if (image) shown = geo::Size{shownWidth(), shownHeight()};
   const std::optional<double> next =
@@ -271,20 +305,21 @@ void pictureViewer::changeScale(int index) {
     cancelRender();
     image = nullptr;
     shownScale_ = scale_;
+    keepShownZoom();
     updateMeasurements();
     SetCursor();
     return;
   }
-  startRender();
+  startRender(true);
 }
 
-void pictureViewer::startRender() {
+void pictureViewer::startRender(bool checkFirst) {
   cancelRender();
   // Drawn in the screen's device pixels, so that it shows as sharp as the screen can; a design
   // too large for that is drawn in the view's pixels.
   double ratio = pictureCanvas_->widget()->devicePixelRatioF();
   if (ratio <= 0 || !myDST->RealPicSize(static_cast<float>(scale_ * ratio))) ratio = 1.0;
-  pending_ = rt::New<Render>(*this, myDST, scale_, ratio);
+  pending_ = rt::New<Render>(*this, myDST, scale_, ratio, checkFirst);
   pending_->Run();
   SetCursor();
 }
@@ -300,9 +335,16 @@ void pictureViewer::cancelRender() {
 void pictureViewer::pictureArrived(Render& render) {
   if (&render != pending_.get()) return;
   pending_ = nullptr;
+  if (render.missing()) {
+    restoreShownZoom();
+    SetCursor();
+    reportMissingFile();
+    return;
+  }
   image = render.picture();
   imageRatio = render.ratio();
   shownScale_ = render.scale();
+  keepShownZoom();
   const bool wasUnreadable = std::exchange(unreadable_, render.unreadable());
   // The file was rewritten since its header was read, or reads again: the window follows the
   // design drawn.
@@ -313,6 +355,7 @@ void pictureViewer::pictureArrived(Render& render) {
   }
   const bool first = std::exchange(awaitingFirst_, false);
   if (first && image) options_->setEnabled(true);
+  if (image) qCDebug(lcApp, "inspector picture: %d x %d", image->Width(), image->Height());
   updateMeasurements();
   SetCursor();
   if (first && !image) {

@@ -86,7 +86,12 @@ class pictureViewer : public rt::ContainerControl {
   // The zoom row's scale, caption and selection, with no picture drawn.
   void showRow(int row);
   // Draws the design at scale_ on a thread of its own; a drawing under way is superseded.
-  void startRender();
+  // checkFirst: the file is asked for first, and found gone, reported.
+  void startRender(bool checkFirst = false);
+  // The zoom of the picture shown, kept as it changes and put back when a zoom finds the file
+  // gone.
+  void keepShownZoom();
+  void restoreShownZoom();
   void cancelRender();
   void pictureArrived(Render& render);
   void reportMissingFile();
@@ -118,6 +123,8 @@ class pictureViewer : public rt::ContainerControl {
   rt::Ref<Render> pending_;
   bool awaitingFirst_ = false;
   bool unreadable_ = false;
-  // The zoom row of the picture shown, -1 after a fit.
+  // The zoom row asked for last, -1 after a fit; that of the picture shown, and its caption.
   int rowShown_ = 2;
+  int shownRow_ = 2;
+  rt::String shownCaption_ = "100%";
 };

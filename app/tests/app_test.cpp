@@ -7,13 +7,17 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "RenderHold.h"
 #include "app/App.h"
+#include "previews/EngineRenderer.h"
 #include "previews/EventBus.h"
+#include "runtime/core/Bundle.h"
 #include "runtime/core/Introspection.h"
 #include "runtime/plugins/PluginEntrypoints.h"
 #include "runtime/plugins/PluginHost.h"
@@ -71,11 +75,40 @@ TEST_F(AppTest, TheFallbackDesignIsKeptOnlyWhenItReads) {
   EXPECT_THROW(App::ReadAlertDST(nullptr), rt::NilObjectException);
 }
 
-TEST_F(AppTest, OpenWithoutAResourceFolderRaisesAndLeavesNoFallback) {
-  // The test program's bundle has no Resources folder.
-  if (app_.ResourceFolder()) GTEST_SKIP() << "the build has a Resources folder here";
-  EXPECT_THROW(app_.Open(), rt::NilObjectException);
-  EXPECT_TRUE(previews::App().AlertDST().isNil());
+// The fallback design is read on the render thread, behind whatever it is busy with (a read of
+// a share that does not answer): Open returns at once, and a thread that needs the design
+// meanwhile waits for it.
+TEST_F(AppTest, TheFallbackDesignIsReadOffTheGuiThreadAndWaitedFor) {
+  fs::create_directories(root_ / "Resources");
+  fs::copy_file(fs::path(PREVIEWS_TEST_DATA) / "Star.DST", root_ / "Resources/AlertIcon.DST");
+  rt::Bundle::setExecutableFile(root_ / "bin/app");
+  rt::ManualClock clock;
+  rt::Scheduler scheduler(clock);
+  EngineRenderer renderer;
+  RenderHold hold(renderer);
+  while (!hold.holding()) scheduler.advance(std::chrono::milliseconds(1));
+
+  app_.Open();
+  EXPECT_TRUE(app_.ReadingAlertDST());
+  EXPECT_TRUE(previews::App().AlertDST().isNil()) << "read on the GUI thread";
+  rt::Ref<hoopkit::EM_File> seen;
+  auto waiter = spawn([&] { seen = previews::App().AlertDST(); });
+  scheduler.advance(std::chrono::milliseconds(20));
+  EXPECT_EQ(waiter->State(), rt::Thread::Sleeping) << "the thread did not wait for the design";
+
+  hold.release();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (waiter->State() != rt::Thread::NotRunning ||
+         hold.holder().State() != rt::Thread::NotRunning) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    scheduler.advance(std::chrono::milliseconds(1));
+    QCoreApplication::processEvents();
+  }
+  EXPECT_FALSE(app_.ReadingAlertDST());
+  ASSERT_FALSE(seen.isNil());
+  EXPECT_GT(seen->ColorCount(), 0);
+  EXPECT_EQ(previews::App().AlertDST(), seen);
+  rt::Bundle::setExecutableFile(std::nullopt);
 }
 
 TEST_F(AppTest, TheApplicationObjectHandsOverToThreads) {

@@ -7,15 +7,14 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <thread>
 
 #include "BrowserFixture.h"
+#include "RenderHold.h"
 #include "app/BrowserCommands.h"
 #include "os/display/CGDisplay.h"
 #include "runtime/core/Bundle.h"
@@ -100,7 +99,7 @@ class BrowserCommandsTest : public BrowserFixture {
   // the process a moment between steps, until the condition holds; false when it never does (a
   // generous bound).
   bool stepUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       QCoreApplication::processEvents();
@@ -254,12 +253,50 @@ TEST_F(BrowserCommandsTest, AVanishedFileIsReportedNotUsed) {
   grid_->SelectAll();
   fs::remove(a);
   rt::ModalScript script;
-  commands_.Reveal();
-  finishCommands(commands_);
-  commands_.SavePreviews();
-  ASSERT_EQ(script.records().size(), 2u);
-  EXPECT_EQ(script.records()[0].message, "The file could not be found.");
+  for (auto command :
+       {&BrowserCommands::Reveal, &BrowserCommands::Launch, &BrowserCommands::SavePreviews}) {
+    (commands_.*command)();
+    finishCommands(commands_);
+  }
+  ASSERT_EQ(script.records().size(), 3u);
+  for (const auto& record : script.records())
+    EXPECT_EQ(record.message, "The file could not be found.");
   EXPECT_EQ(grid_->ObjectCount(), 1);
+}
+
+// Whether the file is still there is asked on the render thread, behind whatever it is busy with
+// (a read of a share that does not answer): each command returns at once, the window answering,
+// and the file's absence is told once the answer comes.
+TEST_F(BrowserCommandsTest, EachCommandAsksForItsFileOffTheGuiThread) {
+  const std::string a = star("held/a.dst");
+  add({a});
+  grid_->SelectAll();
+  fs::remove(a);
+  EngineRenderer& renderer = renderer_.emplace();
+  const struct {
+    const char* name;
+    void (BrowserCommands::*command)();
+  } commands[] = {{"Inspect", &BrowserCommands::Inspect},
+                  {"Reveal", &BrowserCommands::Reveal},
+                  {"Launch", &BrowserCommands::Launch},
+                  {"Save Preview", &BrowserCommands::SavePreviews}};
+  for (const auto& c : commands) {
+    rt::ModalScript script;
+    RenderHold hold(renderer);
+    ASSERT_TRUE(stepUntil([&] { return hold.holding(); })) << c.name;
+    (commands_.*c.command)();
+    for (int turn = 0; turn < 20; ++turn) {
+      QCoreApplication::processEvents();
+      scheduler_.advance(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(script.records().empty()) << c.name << " looked for its file on the GUI thread";
+    EXPECT_TRUE(commands_.Busy()) << c.name;
+    hold.release();
+    finishCommands(commands_);
+    ASSERT_TRUE(stepUntil([&] { return hold.holder().State() == rt::Thread::NotRunning; }));
+    ASSERT_EQ(script.records().size(), 1u) << c.name;
+    EXPECT_EQ(script.records()[0].message, "The file could not be found.") << c.name;
+  }
 }
 
 // One design's icon is drawn as a selection's are, off the GUI thread: the command returns while
@@ -273,19 +310,12 @@ TEST_F(BrowserCommandsTest, SavingOneDesignsIconLeavesTheGuiThreadFree) {
   EngineRenderer& renderer = renderer_.emplace();
   // The render thread is held busy: a command that waited for its render here would wait until
   // the hold gives up, and find its icon written when it returns.
-  std::promise<void> release;
-  const std::shared_future<void> released = release.get_future().share();
-  std::atomic<bool> holding = false;
-  auto holder = spawn([&] {
-    renderer.run([&] {
-      holding = true;
-      released.wait_for(std::chrono::seconds(30));
-    });
-  });
-  ASSERT_TRUE(stepUntil([&] { return holding.load(); }));
+  RenderHold hold(renderer);
+  ASSERT_TRUE(stepUntil([&] { return hold.holding(); }));
 
   commands_.SavePreviews();
   EXPECT_FALSE(hasIcon(a)) << "the command waited for its render";
+  EXPECT_TRUE(commands_.Busy()) << "the command asks whether its file is there, behind the hold";
   int turns = 0;
   auto other = spawn([&] {
     while (!hasIcon(a)) {
@@ -294,14 +324,18 @@ TEST_F(BrowserCommandsTest, SavingOneDesignsIconLeavesTheGuiThreadFree) {
     }
   });
   ASSERT_TRUE(stepUntil([&] { return turns >= 20; }));
-  EXPECT_EQ(Globals::IconThreadCount, 1) << "the status line tells of the icon being saved";
   EXPECT_FALSE(hasIcon(a));
 
-  release.set_value();
-  ASSERT_TRUE(stepUntil([&] { return Globals::IconThreadCount == 0; }));
-  EXPECT_TRUE(hasIcon(a));
+  hold.release();
+  bool writing = false;
   ASSERT_TRUE(stepUntil([&] {
-    return other->State() == rt::Thread::NotRunning && holder->State() == rt::Thread::NotRunning;
+    writing = writing || Globals::IconThreadCount == 1;
+    return hasIcon(a) && Globals::IconThreadCount == 0;
+  }));
+  EXPECT_TRUE(writing) << "the status line told of the icon being saved";
+  ASSERT_TRUE(stepUntil([&] {
+    return other->State() == rt::Thread::NotRunning &&
+           hold.holder().State() == rt::Thread::NotRunning;
   }));
 }
 

@@ -121,6 +121,14 @@ class BrowserWindowTest : public EngineFixture {
     })) << "a command never ended";
     QCoreApplication::sendPostedEvents();
   }
+  // Lets the look-up of the selected design's application end, and its answer arrive.
+  void settleLaunch() {
+    ASSERT_TRUE(loopUntil([&] {
+      scheduler_.advance(std::chrono::milliseconds(5));
+      return !window_->selection().LookingUp();
+    })) << "a look-up never ended";
+    QCoreApplication::sendPostedEvents();
+  }
   void click(const rt::Ref<rt::ToolButton>& item) { item->action()->trigger(); }
   // Selects the tile at the index (-1: none), as the grid reports a press and a selection.
   void select(int index) {
@@ -291,6 +299,7 @@ TEST_F(BrowserWindowTest, WhenThisApplicationOpensTheFileLaunchIsOff) {
         "[Default Applications]\n" + std::string(kDesignType) + "=org.brodelle.Brodelle.desktop\n");
   open(star("own/a.dst"));
   select(0);
+  settleLaunch();
   MenuBar1::Instance()->EnableMenuItems();
   window_->Event_EnableMenuItems();
   EXPECT_EQ(toolbarOf(*window_->Toolbar_Preview1), (Toolbar{1, 1, 1, 0, 1, 1}));
@@ -307,6 +316,7 @@ TEST_F(BrowserWindowTest, AnEditorsNameIsShownAsItStandsInTheLaunchCommand) {
         "[Default Applications]\n" + std::string(kDesignType) + "=stitch-and-sew.desktop\n");
   open(star("amp/a.dst"));
   select(0);
+  settleLaunch();
   window_->Event_EnableMenuItems();
   // What the menu shows, with shortcut marks taken out.
   EXPECT_EQ(MenuBar1::Instance()->Find("EditLaunch")->action()->iconText().toStdString(),
@@ -321,6 +331,11 @@ TEST_F(BrowserWindowTest, AClickShowsTheDesignAndTheEditorInTheLaunchCaption) {
   select(0);
   const auto p = grid_->SelectedItem().as<DST_Preview>();
   EXPECT_EQ(grid_->Label(), p->StatsInEnglish());
+  window_->Event_EnableMenuItems();
+  // The application is looked up off the GUI thread: the general caption until it is known.
+  EXPECT_EQ(MenuBar1::Instance()->Find("EditLaunch")->Text().toStdString(),
+            "Launch with External Editor");
+  settleLaunch();
   window_->Event_EnableMenuItems();
   EXPECT_EQ(MenuBar1::Instance()->Find("EditLaunch")->Text().toStdString(), "Launch with Recorder");
   EXPECT_FALSE(window_->PreviewControl1_ObjectClicked(nullptr)) << "a rubber band may start";
@@ -434,6 +449,7 @@ TEST_F(BrowserWindowTest, LaunchStartsTheDefaultApplicationWithTheFileAsItsArgum
   select(0);
   fs::remove(Desktop::record());
   click(window_->Toolbar_Preview1->T_Launch);
+  finishCommands();
   // The editor is another process: wait for its record, with a bound.
   QElapsedTimer waited;
   waited.start();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -199,6 +202,16 @@ TEST_F(CocoaWindowTest, TheRealWindowActsOnTheQtWindow) {
   EXPECT_FALSE(real->mainWindow()->isMaximized());
   real->setProxy(new rt::FolderItem("/tmp/My Design.dst"));
   EXPECT_EQ(real->mainWindow()->windowFilePath(), "/tmp/My Design.dst");
+  {
+    // Named by its path alone, the file system never asked (a share that does not answer would
+    // hold up the window): even a folder there is taken for the document the window stands for.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("proxy-" + std::to_string(::getpid()) + ".dst");
+    std::filesystem::create_directories(folder);
+    real->setProxy(new rt::FolderItem(folder));
+    EXPECT_EQ(real->mainWindow()->windowFilePath().toStdString(), folder.native());
+    std::filesystem::remove(folder);
+  }
   real->setMovable(false);
   EXPECT_FALSE(real->Movable());
   real->setContent_Hidden(true);

@@ -80,6 +80,9 @@ TEST(DenseDrawing, LeavingOutHiddenStitchesChangesNothingThatShows) {
     double leastHidden;  // the share of the records left out at least
   };
   const EM_File dense = read(dst_writer::disc(6'000, 25));
+  // Covered about ten times over: in a large picture, what later stitches hide of it is left out
+  // pixel by pixel, few stitches whole.
+  const EM_File moderate = read(dst_writer::disc(12'000, 60));
   const EM_File pile = read(dst_writer::pile(2'000));
   const EM_File star(std::string(BRODELLE_TEST_DATA) + "/Star.DST");
   const Case cases[] = {
@@ -87,6 +90,7 @@ TEST(DenseDrawing, LeavingOutHiddenStitchesChangesNothingThatShows) {
       {"dense disc", dense, 512, kClear, 0.4},
       {"dense disc", dense, 300, 0x204060, 0.4},
       {"dense disc", dense, 128, kClear, 0.4},
+      {"moderate disc", moderate, 768, kClear, 0},
       {"pile", pile, 512, kClear, 0},
       {"pile", pile, 96, 0xFFFFFF, 0},
       {"star", star, 640, 0xFFFFFF, 0},

@@ -197,14 +197,42 @@ TEST_F(DragOut, SeveralTilesCarryEveryFileUnderABadgedPicture) {
   EXPECT_EQ(names, (std::vector<std::string>{"with space.dst", "caf\xc3\xa9.dst", "raw\xe9.dst"}));
 }
 
-TEST_F(DragOut, SeveralTilesNeedThePointerOverOneOfThem) {
+// On a busy machine the pointer's events come merged: the first movement the grid sees may be
+// far from the press, over another tile or over none. The drag still carries the tile grabbed.
+TEST_F(DragOut, SeveralTilesDragThePictureOfTheTileGrabbedWhereverTheFirstMoveArrives) {
   design("a.dst");
   design("b.dst");
+  design("c.dst");
   paint();
-  press(centreOf(0).x(), centreOf(0).y(), Qt::ControlModifier);
-  press(centreOf(1).x(), centreOf(1).y(), Qt::ControlModifier);
-  // 100 pixels down from tile 1's centre is below every picture.
-  move(centreOf(1).x(), centreOf(1).y() + 100);
+  struct Case {
+    const char* where;
+    QPoint to;
+  };
+  // 100 pixels down from tile 2's centre is below every picture.
+  const Case cases[] = {{"below every picture", centreOf(2) + QPoint(0, 100)},
+                        {"over a tile not dragged", centreOf(1)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    drags.clear();
+    // A plain press on a tile not selected selects it alone.
+    for (int i : {1, 0}) press(centreOf(i).x(), centreOf(i).y());
+    press(centreOf(2).x(), centreOf(2).y(), Qt::ControlModifier);
+    move(c.to.x(), c.to.y(), Qt::ControlModifier);
+    release(c.to.x(), c.to.y(), Qt::ControlModifier);
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags[0].uris, "file:///tmp/a.dst\r\nfile:///tmp/c.dst\r\n");
+    EXPECT_EQ(drags[0].picture.size(), QSize(184, 184));
+  }
+}
+
+// A Ctrl press on a selected tile lets it go: the tile grabbed is no longer among those dragged.
+TEST_F(DragOut, SeveralTilesNeedThePressOnOneOfThem) {
+  design("a.dst");
+  design("b.dst");
+  design("c.dst");
+  paint();
+  for (int i : {0, 1, 2}) press(centreOf(i).x(), centreOf(i).y(), Qt::ControlModifier);
+  dragFrom(2);
   EXPECT_TRUE(drags.empty());
 }
 

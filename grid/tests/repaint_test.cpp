@@ -105,7 +105,7 @@ TEST_F(Repaint, APictureOfAnotherSizeShowsItsCopyScaledElsewhere) {
   const QRect tile(b.left, b.top, b.width, b.height);
   EXPECT_EQ(first.copy(tile), picture.copy(12, 12, 152, 152));
 
-  const auto deadline = std::chrono::steady_clock::now() + 60s;  // a bound on a hang only
+  const auto deadline = std::chrono::steady_clock::now() + 4min;  // a bound on a hang only
   QImage later;
   do {
     QCoreApplication::processEvents();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <thread>
 
 #include "grid/PC_UpdateThread.h"
@@ -222,11 +223,12 @@ struct Change {
   bool wanted;
 };
 
-class Withdrawal : public UpdateThread, public ::testing::WithParamInterface<Change> {
+// A grid whose items render on the engine's render thread.
+class RenderThread : public UpdateThread {
  protected:
   // Steps virtual time, with the calls queued to the GUI thread, until the condition holds.
   bool stepUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto deadline = std::chrono::steady_clock::now() + 4min;
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       QCoreApplication::sendPostedEvents();
@@ -235,6 +237,33 @@ class Withdrawal : public UpdateThread, public ::testing::WithParamInterface<Cha
     return true;
   }
 
+  // No pass runs and none is due.
+  bool quiet() const {
+    return !grid->Previewing() && grid->UpdateStarter->Mode() == rt::Timer::Off;
+  }
+
+  // Holds the render thread with a job of its own until the answer is called: the grid's renders
+  // queue behind it meanwhile.
+  std::function<void()> holdRenderThread() {
+    // The job owns its flag: the test may end before the job has seen it let go.
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    rt::Ref<Body> holder = spawn([held] {
+      EngineRenderer::current()->run([held] {
+        while (*held) std::this_thread::yield();
+      });
+    });
+    EXPECT_TRUE(stepUntil([&] { return holder->State() == rt::Thread::Sleeping; }));
+    return [held, holder] { *held = false; };
+  }
+
+  // Outlives every fixture's scheduler, whose threads may be waiting on it.
+  static void SetUpTestSuite() { renderer = std::make_unique<EngineRenderer>(); }
+  static void TearDownTestSuite() { renderer.reset(); }
+  static inline std::unique_ptr<EngineRenderer> renderer;
+};
+
+class Withdrawal : public RenderThread, public ::testing::WithParamInterface<Change> {
+ protected:
   void apply(Happening happening) {
     switch (happening) {
       case Happening::scrolledFarAway:
@@ -253,11 +282,6 @@ class Withdrawal : public UpdateThread, public ::testing::WithParamInterface<Cha
         break;
     }
   }
-
-  // Outlives every fixture's scheduler, whose threads may be waiting on it.
-  static void SetUpTestSuite() { renderer = std::make_unique<EngineRenderer>(); }
-  static void TearDownTestSuite() { renderer.reset(); }
-  static inline std::unique_ptr<EngineRenderer> renderer;
 };
 
 TEST_P(Withdrawal, ARenderNoLongerWantedEndsAndItsTileIsDrawnWhenWantedAgain) {
@@ -308,14 +332,7 @@ TEST_F(Withdrawal, ASizeChangeWithATileSelectedLeavesNoTileWaiting) {
   }
   ASSERT_TRUE(stepUntil([&] { return !grid->Previewing() && items[0]->picture; }));
   canvas().setSelectedIndex(1);
-  // The render job owns its flag: the test may end before the job has seen it let go.
-  auto held = std::make_shared<std::atomic<bool>>(true);
-  rt::Ref<Body> holder = spawn([held] {
-    EngineRenderer::current()->run([held] {
-      while (*held) std::this_thread::yield();
-    });
-  });
-  ASSERT_TRUE(stepUntil([&] { return holder->State() == rt::Thread::Sleeping; }));
+  const std::function<void()> letRenderThreadGo = holdRenderThread();
   for (const int size : {300, 400}) {
     grid->setGridSize(size);
     scheduler.advance(60ms);
@@ -328,7 +345,7 @@ TEST_F(Withdrawal, ASizeChangeWithATileSelectedLeavesNoTileWaiting) {
   }
   grid->Update(false);  // the knob let go
   scheduler.advance(60ms);
-  *held = false;
+  letRenderThreadGo();
   ASSERT_TRUE(stepUntil([&] { return !grid->Previewing(); })) << "a pass never ended";
   const int w = canvas().pictureWidth();
   for (int i : canvas().findVisibles()) {
@@ -337,6 +354,66 @@ TEST_F(Withdrawal, ASizeChangeWithATileSelectedLeavesNoTileWaiting) {
   }
   EXPECT_TRUE(app.reports.empty());
 }
+
+// A change of the view that keeps the selected tile's row where it is scrolls nothing, so no
+// scroll asks for a pass. Here it comes while a pass at a large tile size waits on the held render
+// thread, after that pass has let go of the pictures far from its few tiles: the tiles the change
+// brings into view are among them, and a pass must still come for them.
+enum class ViewChange { tileSizeWithTheKnobLetGo, tileSizeAlone, windowGrown };
+struct KeptSelection {
+  const char* what;
+  ViewChange change;
+};
+void PrintTo(const KeptSelection& kept, std::ostream* out) {
+  *out << kept.what;
+}
+
+class SelectionInView : public RenderThread, public ::testing::WithParamInterface<KeptSelection> {};
+
+TEST_P(SelectionInView, EveryTileInViewIsDrawnAtTheSizeItShows) {
+  grid->setGridSize(64);  // 7 per row, 8 rows painted: 56 tiles drawn
+  std::vector<rt::Ref<RenderingItem>> items;
+  for (int i = 0; i < 70; ++i) {
+    items.push_back(rt::New<RenderingItem>());
+    grid->AddObject(items.back(), false);
+  }
+  ASSERT_TRUE(stepUntil([&] { return quiet() && items[55]->picture; }));
+  canvas().setSelectedIndex(0);
+  const std::function<void()> letRenderThreadGo = holdRenderThread();
+  grid->setGridSize(300);  // one tile a screen, tiles 0 to 8 kept
+  ASSERT_TRUE(stepUntil([&] { return !items[55]->picture; })) << "far pictures kept";
+  ASSERT_TRUE(grid->Previewing());
+  switch (GetParam().change) {
+    case ViewChange::tileSizeWithTheKnobLetGo:
+    case ViewChange::tileSizeAlone:  // as a wheel over the slider sets it
+      grid->setGridSize(64);
+      break;
+    case ViewChange::windowGrown:
+      resize(500, 700);
+      break;
+  }
+  ASSERT_EQ(canvas().scrollValue(), 0) << "the selected row stays where it was";
+  letRenderThreadGo();
+  ASSERT_TRUE(stepUntil([&] { return quiet(); })) << "a pass never ended";
+  if (GetParam().change == ViewChange::tileSizeWithTheKnobLetGo) {
+    grid->Update(false);
+    ASSERT_TRUE(stepUntil([&] { return quiet(); })) << "a pass never ended";
+  }
+  const int w = canvas().renderWidth();
+  for (int i : canvas().findVisibles()) {
+    ASSERT_TRUE(items[i]->picture) << "tile " << i << " left waiting";
+    EXPECT_EQ(items[i]->picture->Width(), w) << i;
+  }
+  EXPECT_TRUE(app.reports.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateThread, SelectionInView,
+                         ::testing::Values(KeptSelection{"TileSizeWithTheKnobLetGo",
+                                                         ViewChange::tileSizeWithTheKnobLetGo},
+                                           KeptSelection{"TileSizeAlone",
+                                                         ViewChange::tileSizeAlone},
+                                           KeptSelection{"WindowGrown", ViewChange::windowGrown}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace gridtest

@@ -54,4 +54,10 @@ rt::String POSIXPath(const rt::Ref<rt::FolderItem>& item) {
       ->Path(true);
 }
 
+rt::String POSIXPath(const rt::Ref<rt::FolderItem>& item, bool folder) {
+  return CoreFoundation::CFURL::CreateFromHFSPath(
+             rt::String(rt::FolderItem::colonPath(item->path(), folder)), folder)
+      ->Path(true);
+}
+
 }  // namespace FileManager

@@ -15,6 +15,8 @@ rt::Ref<FSRef> GetFSRefFromFolderItem(const rt::Ref<rt::FolderItem>& item);
 bool IsValid(const rt::Ref<FSRef>& reference);
 // The item's POSIX path, from its colon path; "" when the system refuses the path.
 rt::String POSIXPath(const rt::Ref<rt::FolderItem>& item);
+// The same, made without asking the file system whether the item is a folder: the caller tells.
+rt::String POSIXPath(const rt::Ref<rt::FolderItem>& item, bool folder);
 
 // The file reference of an existing item as a new block (nil when it does not exist), and
 // the item a block names (nil for a nil block or one that names nothing).

@@ -37,9 +37,10 @@ class EngineRendererTest : public EngineFixture {
  protected:
   ~EngineRendererTest() override { os::setDisplaySource({}); }
 
-  // Steps virtual time until the condition holds; false when it never does (a generous bound).
+  // Steps virtual time until the condition holds; false when it never does (a bound on a hang only:
+  // a starved machine may take minutes).
   bool stepUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto deadline = std::chrono::steady_clock::now() + 4min;
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       scheduler_.advance(1ms);

@@ -58,10 +58,11 @@ class IconSetterTest : public EngineFixture {
     return found;
   }
   // Steps virtual time until the condition holds, giving the other threads of the process a
-  // moment between steps; false when it never does (a generous bound).
-  // A thread waiting on the writer or the renderer is woken by a call queued to this thread.
+  // moment between steps; false when it never does (a bound on a hang only: a starved machine may
+  // take minutes). A thread waiting on the writer or the renderer is woken by a call queued to this
+  // thread.
   bool stepUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto deadline = std::chrono::steady_clock::now() + 4min;
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       QCoreApplication::sendPostedEvents();

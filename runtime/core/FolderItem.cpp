@@ -591,10 +591,14 @@ String FolderItem::ShellPath() const {
 }
 
 String FolderItem::URLPath() const {
+  return String(urlPath(path_, Directory()));
+}
+
+std::string FolderItem::urlPath(const fs::path& posix, bool folder) {
   // Built as the thumbnail cache and the file managers build it.
-  std::string url = os::FileUri::fromPath(path_.native()).value_or("file:///");
-  if (Directory() && path_.has_relative_path()) url += '/';
-  return String(std::move(url));
+  std::string url = os::FileUri::fromPath(posix.native()).value_or("file:///");
+  if (folder && posix.has_relative_path()) url += '/';
+  return url;
 }
 
 std::string FolderItem::colonPath(const fs::path& posix, bool folder) {

@@ -82,6 +82,9 @@ class FolderItem : public Object {
 
   const std::filesystem::path& path() const noexcept { return path_; }
 
+  // The URLPath of an absolute POSIX path, made without asking the file system: the caller
+  // tells whether it names a folder.
+  static std::string urlPath(const std::filesystem::path& posix, bool folder);
   // The colon form of an absolute POSIX path, and back (nullopt for a string that is no
   // colon path of the root volume).
   static std::string colonPath(const std::filesystem::path& posix, bool folder);

@@ -18,3 +18,8 @@ const QLoggingCategory& lcGrid() {
   static const os::NoDestructor<QLoggingCategory> category("brodelle.grid", QtInfoMsg);
   return *category;
 }
+
+const QLoggingCategory& lcDrops() {
+  static const os::NoDestructor<QLoggingCategory> category("brodelle.drops", QtInfoMsg);
+  return *category;
+}

@@ -14,3 +14,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcApp)
 // "brodelle.grid": one debug line for each paint that shows the grid's view in a new state;
 // off by default.
 Q_DECLARE_LOGGING_CATEGORY(lcGrid)
+// "brodelle.drops": one debug line for each position of a drag over a control that takes
+// dropped files, saying whether it takes the drag there; off by default.
+Q_DECLARE_LOGGING_CATEGORY(lcDrops)

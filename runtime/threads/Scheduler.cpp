@@ -26,7 +26,9 @@ namespace rt {
 
 namespace {
 
-Scheduler* currentScheduler = nullptr;
+// A scheduler is the main thread's: other OS threads (the render thread, the pool's workers) find
+// none, so code shared with the cooperative threads never yields or parks from them.
+thread_local Scheduler* currentScheduler = nullptr;
 
 // A test whose threads never go idle would otherwise hang runUntilIdle.
 constexpr int MaxIdlePasses = 1'000'000;

@@ -35,6 +35,9 @@ class Application : public Object {
 
   // Runs the event loop until Quit; answers the exit code. The loop's first work is Open,
   // then one OpenDocument for each file or folder named on the command line, in their order.
+  // Should the process end from inside the loop (Qt's platform calls exit() when its display
+  // connection breaks: the X server went away), the cooperative threads are ended before the
+  // other exit handlers run, as the normal quit ends them.
   int exec();
   void Quit();
   // Quits as the user's Quit command does: every window closes as by its close button, each
@@ -98,6 +101,9 @@ class Application : public Object {
  private:
   void raiseOpenAndDocuments();
   void stateChanged(bool active);
+  // The exit handler: ends the parked cooperative threads of an application whose loop still
+  // runs, from the main context.
+  static void endThreadsAtExit() noexcept;
 
   std::unique_ptr<QApplication> qt_;
   std::unique_ptr<Scheduler> scheduler_;
@@ -106,6 +112,7 @@ class Application : public Object {
   Ref<rt::MenuBar> menuBar_;
   bool active_ = false;
   bool opened_ = false;
+  bool inLoop_ = false;
   // As Qt leaves them, without its own options.
   int& argc_;
   char** argv_;

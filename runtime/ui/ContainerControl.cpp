@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "runtime/core/Logging.h"
+
 namespace rt {
 namespace {
 
@@ -19,6 +21,12 @@ class ContainerWidget : public QWidget {
   void leaveEvent(QEvent*) override { owner_.mouseExit(); }
   void dragEnterEvent(QDragEnterEvent* e) override {
     if (e->mimeData() && owner_.acceptsDrag(*e->mimeData())) e->acceptProposedAction();
+  }
+  // Qt hands each position on with the answer of the enter; the line tells what the dragging
+  // side is told.
+  void dragMoveEvent(QDragMoveEvent* e) override {
+    qCDebug(lcDrops, "drag at %d,%d: %s", e->position().toPoint().x(), e->position().toPoint().y(),
+            e->isAccepted() ? "taken" : "refused");
   }
   void dropEvent(QDropEvent* e) override { owner_.drop(*e); }
 

@@ -64,7 +64,7 @@ bool DragItem::NextItem() {
 QByteArray DragItem::uriList(const std::vector<Ref<rt::FolderItem>>& files) {
   QByteArray list;
   for (const auto& file : files) {
-    list += QByteArray::fromStdString(file->URLPath().bytes());
+    list += QByteArray::fromStdString(rt::FolderItem::urlPath(file->path(), false));
     list += "\r\n";
   }
   return list;

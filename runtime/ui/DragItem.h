@@ -54,6 +54,9 @@ class DragItem : public Object {
   using Runner = std::function<void(QDrag*, Qt::DropActions, Qt::DropAction)>;
   static void setRunner(Runner runner);
 
+  // The files' URLs, one a line, made from their paths alone: a drag starts at once, whatever
+  // the file system does (a share that does not answer holds up no window). A folder's URL
+  // without its closing '/' names it all the same.
   static QByteArray uriList(const std::vector<Ref<rt::FolderItem>>& files);
   // The paths as a line of shell words, each quoted where it needs it, separated by spaces:
   // a terminal takes them as arguments, and a name with a line break does not run a command.

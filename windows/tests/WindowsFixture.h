@@ -45,9 +45,9 @@ class WindowsFixture : public EngineFixture {
   }
 
   // Runs the view's cooperative threads and the event loop until its picture has arrived;
-  // false when it never does (a generous bound).
+  // false when it never does (a bound on a hang only: a starved machine may take minutes).
   bool settle(const pictureViewer& view) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
     while (view.rendering()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       scheduler_.advance(std::chrono::milliseconds(1));

@@ -120,7 +120,11 @@ TEST_F(DialogOwnerTest, AnInspectorsAlertStandsOverTheInspector) {
   ASSERT_TRUE(settle(*inspector->pictureViewer1()));
   ASSERT_TRUE(QTest::qWaitForWindowActive(inspector->mainWindow()));
   std::filesystem::remove(path);
-  const Seen seen = seenWhile([&] { inspector->pictureViewer1()->ContextualMenuAction(3); });
+  // The zoom finds the file gone off the GUI thread, and the alert opens from the event loop.
+  const Seen seen = seenWhile([&] {
+    inspector->pictureViewer1()->ContextualMenuAction(3);
+    EXPECT_TRUE(settle(*inspector->pictureViewer1()));
+  });
   ASSERT_TRUE(seen.shown);
   EXPECT_EQ(seen.transientParent, inspector->mainWindow()->windowHandle());
   EXPECT_NE(seen.transientParent, browserWindow());

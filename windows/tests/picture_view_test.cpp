@@ -145,6 +145,9 @@ TEST_F(PictureViewTest, ASmallPictureIsNotPanned) {
   EXPECT_EQ(view_->pictureCanvas()->widget()->cursor().shape(), Qt::ArrowCursor);
 }
 
+// Whether the file is still there is asked on the render thread, behind whatever it is busy with
+// (a read of a share that does not answer): the zoom returns at once, the window answering, and
+// the report comes once the answer does.
 TEST_F(PictureViewTest, AFileGoneSinceOpeningIsReportedAndThePictureStays) {
   rt::ModalScript script;
   const std::string path = star("moved.dst");
@@ -153,8 +156,17 @@ TEST_F(PictureViewTest, AFileGoneSinceOpeningIsReportedAndThePictureStays) {
   ASSERT_TRUE(settle(*view_));
   const rt::Ref<rt::Picture> shown = view_->image;
   std::filesystem::rename(path, tree_.path("elsewhere.dst"));
+  EngineRenderer renderer;
+  holdRenderer(renderer);
   view_->options()->Choose(0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(script.records().empty()) << "the file was looked for on the GUI thread";
+  EXPECT_TRUE(view_->rendering());
+  drainRenderer(renderer);
+  ASSERT_TRUE(settle(*view_));
+  ASSERT_EQ(script.records().size(), 1u);
   view_->ContextualMenuAction(3);
+  ASSERT_TRUE(settle(*view_));
   EXPECT_EQ(view_->image, shown);
   EXPECT_DOUBLE_EQ(view_->scale(), 1.0);
   EXPECT_EQ(view_->options()->Caption(), "100%");

@@ -33,12 +33,15 @@ TEST_F(FileManagerTest, POSIXPathRoundTripsAnyName) {
     auto item = rt::New<rt::FolderItem>(root / name);
     EXPECT_EQ(FileManager::POSIXPath(item).bytes(), (root / name).native());
     EXPECT_EQ(FileManager::POSIXPath(item).encoding(), rt::Encodings::SystemDefault);
+    EXPECT_EQ(FileManager::POSIXPath(item, false).bytes(), (root / name).native());
   }
 }
 
 TEST_F(FileManagerTest, POSIXPathOfFoldersAndOfItemsThatDoNotExist) {
   fs::create_directory(root / "a folder:x");
   EXPECT_EQ(FileManager::POSIXPath(rt::New<rt::FolderItem>(root / "a folder:x")).bytes(),
+            (root / "a folder:x").native());
+  EXPECT_EQ(FileManager::POSIXPath(rt::New<rt::FolderItem>(root / "a folder:x"), true).bytes(),
             (root / "a folder:x").native());
   EXPECT_EQ(FileManager::POSIXPath(rt::New<rt::FolderItem>(root / "not there")).bytes(),
             (root / "not there").native());

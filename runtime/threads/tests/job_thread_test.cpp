@@ -29,9 +29,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Steps virtual time until the condition holds; false when it never does (a generous bound).
+// Steps virtual time until the condition holds; false when it never does (a bound on a hang only: a
+// starved machine may take minutes).
 bool stepUntil(rt::Scheduler& scheduler, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  const auto deadline = std::chrono::steady_clock::now() + 4min;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     scheduler.advance(1ms);
@@ -40,9 +41,10 @@ bool stepUntil(rt::Scheduler& scheduler, const std::function<bool()>& condition)
 }
 
 // Runs the calls queued to this thread and the threads they make ready, with no virtual time
-// passing, until the condition holds; false when it never does (a generous bound).
+// passing, until the condition holds; false when it never does (a bound on a hang only: a starved
+// machine may take minutes).
 bool settleUntil(rt::Scheduler& scheduler, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  const auto deadline = std::chrono::steady_clock::now() + 4min;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     QCoreApplication::sendPostedEvents();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/core/Exceptions.h"
@@ -129,6 +130,19 @@ TEST_F(ThreadTest, CurrentThreadIsNilOnTheMainContext) {
   scheduler.runUntilIdle();
   EXPECT_EQ(inside, thread.get());
   EXPECT_EQ(scheduler.currentThread(), nullptr);
+}
+
+// The render thread and the pool's workers run code that also runs on the cooperative threads
+// (a yield point in a loop, a look for the waiting thread): there it must find no scheduler, not
+// the one the main thread is running, whose state it would change under it.
+TEST_F(ThreadTest, AnotherOSThreadFindsNoScheduler) {
+  rt::Scheduler* seen = &scheduler;
+  std::thread([&] {
+    seen = rt::Scheduler::currentOrNull();
+    rt::yieldPoint();
+  }).join();
+  EXPECT_EQ(seen, nullptr);
+  EXPECT_EQ(rt::Scheduler::currentOrNull(), &scheduler);
 }
 
 TEST_F(ThreadTest, MainContextYieldGivesEachReadyThreadOneTurn) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QImage>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "runtime/core/FileType.h"
 #include "runtime/ui/Application.h"
@@ -179,6 +182,20 @@ TEST_F(Controls, ADragCarriesItsFilesAsURIs) {
   ASSERT_TRUE(back.NextItem());
   EXPECT_EQ(back.FolderItem()->path(), "/tmp/\xff.dst");
   EXPECT_FALSE(back.NextItem());
+}
+
+// A drag's URIs are made from the paths alone, so a drag out starts at once whatever the file
+// system does (a share that does not answer would hold up the window): even a folder at a path
+// is named without asking, by its URI without the closing '/'.
+TEST_F(Controls, ADragNamesItsFilesWithoutAskingTheFileSystem) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("drag-" + std::to_string(::getpid()) + ".dst");
+  std::filesystem::create_directories(folder);
+  auto drag = rt::New<rt::DragItem>(nullptr, 0, 0, 10, 10, nullptr);
+  drag->setFolderItem(rt::New<rt::FolderItem>(folder));
+  std::unique_ptr<QMimeData> data(drag->mimeData());
+  EXPECT_EQ(data->data("text/uri-list").toStdString(), "file://" + folder.native() + "\r\n");
+  std::filesystem::remove(folder);
 }
 
 }  // namespace
