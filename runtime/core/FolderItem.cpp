@@ -28,8 +28,6 @@ namespace rt {
 
 namespace {
 
-constexpr std::string_view kFolderType = "special/folder";
-
 std::optional<struct stat> linkStatus(const fs::path& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;

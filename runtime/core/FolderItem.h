@@ -34,6 +34,8 @@ class FolderItem : public Object {
  public:
   enum class PathMode { Absolute = 0, Shell = 1, URL = 2 };
   static constexpr std::string_view kVolumeName = "Root";
+  // The Type of a folder.
+  static constexpr std::string_view kFolderType = "special/folder";
 
   // path must be absolute and lexically normal; it is taken as it stands.
   explicit FolderItem(std::filesystem::path path);
@@ -70,7 +72,7 @@ class FolderItem : public Object {
   // The containing folder; nil for the root.
   Ref<FolderItem> Parent() const;
 
-  // The Name of the registered FileType the name matches; "special/folder" for a folder;
+  // The Name of the registered FileType the name matches; kFolderType for a folder;
   // "" when no type matches.
   String Type() const;
 

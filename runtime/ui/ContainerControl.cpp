@@ -4,8 +4,11 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
+#include <string_view>
 
+#include "runtime/core/FileTypes.h"
 #include "runtime/core/Logging.h"
 
 namespace rt {
@@ -34,6 +37,21 @@ class ContainerWidget : public QWidget {
   ContainerControl& owner_;
 };
 
+// Whether the name ends in what a file's extension looks like: a '.' then one to four ASCII
+// letters and digits, a letter among them (".txt", ".pes", ".mp4"). Such a name is taken for a
+// file of its kind; any other ("Flowers", "Designs 2.0", "J. Smith") may name a folder.
+bool hasFileExtension(const std::string& name) {
+  const std::string extension = std::filesystem::path(name).extension().native();
+  if (extension.size() < 2 || extension.size() > 5) return false;
+  const auto isAsciiLetter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  };
+  const std::string_view letters = std::string_view(extension).substr(1);
+  return std::ranges::all_of(letters,
+                             [&](char c) { return isAsciiLetter(c) || (c >= '0' && c <= '9'); }) &&
+         std::ranges::any_of(letters, isAsciiLetter);
+}
+
 // The action value of a drop: 0 default (move or copy as the target decides), 1 copy, 2 move.
 int actionOf(Qt::DropAction action) {
   if (action == Qt::CopyAction) return 1;
@@ -58,11 +76,27 @@ void ContainerControl::AcceptFileDrop(const String& typeNames) {
   widget()->setAcceptDrops(!acceptedTypes_.empty());
 }
 
+bool ContainerControl::accepts(std::string_view typeName) const {
+  return std::ranges::find(acceptedTypes_, typeName) != acceptedTypes_.end();
+}
+
+// Judged by the names alone: Qt wants the answer at once on the GUI thread, and asking the
+// file system there would hold up the window for as long as a share that stopped answering
+// takes. What each item really is, the receiver of the drop finds out off the GUI thread.
 bool ContainerControl::acceptsDrag(const QMimeData& data) const {
+  const bool takesFolders = accepts(FolderItem::kFolderType);
   DragItem item(data);
+  if (!item.FolderItem()) return false;
   do {
-    auto file = item.FolderItem();
-    if (file && std::ranges::find(acceptedTypes_, file->Type().bytes()) != acceptedTypes_.end())
+    const std::filesystem::path& path = item.FolderItem()->path();
+    // The drag says it is a folder by a closing '/' (or it is the root).
+    if (!path.has_filename() || !path.has_relative_path()) {
+      if (takesFolders) return true;
+      continue;
+    }
+    const std::string name = path.filename().native();
+    const String type = FileTypes::nameFor(name);
+    if (!type.empty() ? accepts(type.bytes()) : takesFolders && !hasFileExtension(name))
       return true;
   } while (item.NextItem());
   return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/Event.h"
@@ -21,7 +22,11 @@ class ContainerControl : public Control {
   // Places child at its current bounds inside this container and keeps it.
   void addControl(const Ref<Control>& child);
 
-  // Accepts drops of files whose Type is one of the names (separated by ';').
+  // Accepts drops of files whose Type is one of the names (separated by ';'). A drag is judged
+  // by its items' names alone, never by asking the file system: a name of a registered type is
+  // taken when that type is accepted; where folders are (FolderItem::kFolderType), a name the
+  // drag ends with '/', or one with no file extension ("Flowers", not "notes.txt"), is taken as
+  // a possible folder. The receiver of DropObject looks at what the items are.
   void AcceptFileDrop(const String& typeNames);
 
   void open() override;
@@ -47,6 +52,8 @@ class ContainerControl : public Control {
   virtual void Event_DropObject(const Ref<DragItem>& item, int action) { DropObject(item, action); }
 
  private:
+  bool accepts(std::string_view typeName) const;
+
   std::vector<Ref<Control>> children_;
   std::vector<std::string> acceptedTypes_;
 };

@@ -157,17 +157,40 @@ TEST_F(Controls, KeysArriveAsTheirCharacters) {
   EXPECT_EQ(rt::Canvas::keyText(a).bytes(), "a");
 }
 
-TEST_F(Controls, DropsAreAcceptedByFileType) {
+// A drag is judged by its names alone, the answer Qt wants at once: the items lie in a folder
+// that does not exist, so an answer that asked the file system would refuse every one of them.
+TEST_F(Controls, DropsAreAcceptedByTheirNamesAlone) {
   auto type = rt::New<rt::FileType>();
   type->setName("Stitches");
   type->setExtensions("dst");
-  auto container = rt::New<rt::ContainerControl>();
-  container->AcceptFileDrop("Stitches;special/folder");
-  QMimeData designs, texts;
-  designs.setData("text/uri-list", "file:///tmp/a.txt\r\nfile:///tmp/b%20c.DST\r\n");
-  texts.setData("text/uri-list", "file:///tmp/a.txt\r\n");
-  EXPECT_TRUE(container->acceptsDrag(designs));
-  EXPECT_FALSE(container->acceptsDrag(texts));
+  const std::string missing = "file:///no-such-folder-" + std::to_string(::getpid());
+  struct Case {
+    const char* accepted;
+    std::string uris;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"Stitches;special/folder", missing + "/b%20c.DST", true},
+      {"Stitches;special/folder", missing + "/Flowers", true},
+      {"Stitches;special/folder", missing + "/notes.txt/", true},
+      {"Stitches;special/folder", missing + "/Designs%202.0", true},
+      {"Stitches;special/folder", missing + "/J.%20Smith", true},
+      {"Stitches;special/folder", missing + "/notes.txt", false},
+      {"Stitches;special/folder", missing + "/rose.PES\r\n" + missing + "/photo.jpeg", false},
+      {"Stitches;special/folder", missing + "/a.txt\r\n" + missing + "/b.dst", true},
+      {"Stitches;special/folder", "https://example.org/b.dst", false},
+      {"Stitches;special/folder", "", false},
+      {"Stitches", missing + "/Flowers", false},
+      {"Stitches", missing + "/Flowers/", false},
+      {"special/folder", missing + "/b.dst", false},
+  };
+  for (const Case& c : cases) {
+    auto container = rt::New<rt::ContainerControl>();
+    container->AcceptFileDrop(c.accepted);
+    QMimeData data;
+    data.setData("text/uri-list", QByteArray::fromStdString(c.uris));
+    EXPECT_EQ(container->acceptsDrag(data), c.taken) << c.accepted << " " << c.uris;
+  }
 }
 
 TEST_F(Controls, ADragCarriesItsFilesAsURIs) {
