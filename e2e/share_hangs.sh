@@ -8,7 +8,10 @@
 # for a design's file is a run of its own: every operation waits, the command's key is pressed,
 # the command reaches the share (off the GUI thread) and the window goes on taking keys: moving
 # the selection (the newly selected design's application is looked up for the launch caption),
-# Launch, Save Preview, Inspect, and a zoom in an Inspector opened before.
+# Launch, Save Preview, Inspect, and a zoom in an Inspector opened before. Last, a design and a
+# folder on the share are dragged from another program over the window while every operation
+# waits: the window answers the drag (the program's drop log tells each position it took),
+# takes the drop, whose items are looked at off the GUI thread, and goes on taking keys.
 #
 # While the keys are pressed the share answers nothing at all, so a key waits as long as
 # anything on the GUI thread waits on the share. For the Quit the share answers each waiting
@@ -18,19 +21,19 @@
 # the kernel keeps an ended process whose thread waits on a request the share took until the
 # share answers it).
 # It skips, saying so, only where FUSE cannot be mounted (no usable /dev/fuse).
-# usage: share_hangs.sh <program> <hanging_fs> <a design> <artifacts>
+# usage: share_hangs.sh <program> <hanging_fs> <drag_source> <a design> <artifacts>
 set -euo pipefail
 
 # shellcheck source=e2e/steps.sh
 source "$(dirname "$0")/steps.sh"
-under_x "$4" xvfb-run dbus-run-session xdotool openbox xprop fusermount3 mountpoint -- "$0" "$@"
+under_x "$5" xvfb-run dbus-run-session xdotool openbox xprop fusermount3 mountpoint -- "$0" "$@"
 
-program=$1 hanging_fs=$2 star=$3 artifacts=$4
+program=$1 hanging_fs=$2 drag_source=$3 star=$4 artifacts=$5
 # As in the other end-to-end runs: leaks are the unit tests' to find.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 scratch=$(mktemp -d)
 mnt=$scratch/share control=$scratch/hang
-app_pid="" fs_pid="" wm=""
+app_pid="" fs_pid="" wm="" source_pid=""
 # How long the share keeps an operation waiting before it answers, and the generous bounds.
 share_gives_up=5
 key_guard=30
@@ -47,6 +50,7 @@ unmount() {
 stop_programs() {
   rm -f "$control"
   signal_each KILL "$app_pid"
+  signal_each TERM "$source_pid"
   unmount
   signal_each TERM "$wm"
 }
@@ -58,6 +62,10 @@ unset QT_QPA_PLATFORM
 mkdir -p "$scratch/shown/designs/sub" "$mnt"
 for i in $(seq -w 1 24); do cp "$star" "$scratch/shown/designs/flower $i.dst"; done
 for i in 1 2 3; do cp "$star" "$scratch/shown/designs/sub/leaf $i.dst"; done
+# What is dragged from the share: a design and a folder the program has not looked at.
+mkdir -p "$scratch/shown/more/leaves"
+cp "$star" "$scratch/shown/more/rose.dst"
+cp "$star" "$scratch/shown/more/leaves/leaf.dst"
 
 # FUSE needs its device, open for reading and writing; without it there is no share to make.
 if [[ ! -c /dev/fuse || ! -r /dev/fuse || ! -w /dev/fuse ]] || ! : <>/dev/fuse 2>/dev/null; then
@@ -299,10 +307,67 @@ run_zoom() {
   hangs_then_quits zoom zoom "$log" --focus
 }
 
+# A drag from another program (drag_source, as a file manager drags) of a design and a folder on
+# the share, over the window and dropped there, while every operation waits. The window must
+# answer the drag at once, by the names alone: its drop log tells each position of the drag it
+# took. The drop's items are then looked at off the GUI thread, where they wait on the share,
+# and the window goes on taking keys.
+run_drop() {
+  rm -f "$control"
+  "$drag_source" "Drag Source" 1050 100 "$mnt/more/rose.dst" "$mnt/more/leaves" \
+    >"$scratch/source.log" 2>&1 &
+  source_pid=$!
+  wait_for 60 grep -qx ready "$scratch/source.log" || fail "drop: the drag source did not come up"
+  local source_window
+  source_window=$(xdotool search --sync --onlyvisible --name '^Drag Source$' | head -n 1)
+  xdotool windowmove --sync "$source_window" 1050 100
+  eval "$(xdotool getwindowgeometry --shell "$source_window")"
+  local from_x=$((X + WIDTH / 2)) from_y=$((Y + HEIGHT / 2))
+  QT_LOGGING_RULES="brodelle.keys.debug=true;brodelle.grid.debug=true;brodelle.app.debug=true;brodelle.drops.debug=true" \
+    QT_MESSAGE_PATTERN='%{category}: %{message}' \
+    "$program" "$mnt/designs" >"$scratch/app-drop.log" 2>&1 &
+  app_pid=$!
+  local log=$scratch/app-drop.log window=""
+  shown_and_selected drop "$log"
+  xdotool windowmove --sync "$window" 0 0
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local over_x=$((X + WIDTH / 2)) over_y=$((Y + HEIGHT / 2)) wiggle=0
+
+  local share_lines
+  share_lines=$(wc -l <"$scratch/share.log")
+  echo all >"$control"
+  taken() { grep -c '^brodelle.drops: drag at .*: taken' "$log" || true; }
+  # The hand keeps moving a pixel or two while it waits, as a person's does: a drag tells the
+  # window where it is at the pointer's motions.
+  moving_taken() {
+    alive
+    wiggle=$((2 - wiggle))
+    xdotool mousemove --sync $((over_x + wiggle)) "$over_y"
+    (($(taken) > 1))
+  }
+  xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
+  xdotool mousemove --sync $((from_x - 10)) "$from_y" mousemove --sync "$over_x" "$over_y"
+  wait_for 30 moving_taken || fail "drop: the window did not answer the drag from the share:" \
+    "$(tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -m 3 '^waiting: ')"
+  xdotool mouseup 1
+  wait_for 30 grep -qx ended "$scratch/source.log" || fail "drop: the drag never ended"
+  dropped_items_wait() {
+    alive
+    tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -q '^waiting: [a-z]* /more'
+  }
+  wait_for 60 dropped_items_wait || fail "drop: the dropped items were never looked at"
+  signal_each TERM "$source_pid"
+  wait "$source_pid" 2>/dev/null || true
+  source_pid=""
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  hangs_then_quits drop drop "$log"
+}
+
 for mode in read list all; do run "$mode"; done
 run_command caption Right
 run_command launch ctrl+l
 run_command save-preview ctrl+s
 run_command inspect ctrl+i
 run_zoom
+run_drop
 echo "longest key latency while the share hung: $max_latency ms"
