@@ -62,8 +62,11 @@ unset QT_QPA_PLATFORM
 mkdir -p "$scratch/shown/designs/sub" "$mnt"
 for i in $(seq -w 1 24); do cp "$star" "$scratch/shown/designs/flower $i.dst"; done
 for i in 1 2 3; do cp "$star" "$scratch/shown/designs/sub/leaf $i.dst"; done
-# What is dragged from the share: a design and a folder the program has not looked at.
-mkdir -p "$scratch/shown/more/leaves"
+# What is dragged from the share: a design and a folder the program has not looked at, over
+# a window showing a folder whose every tile is in view, so that no scan or drawing of the folder
+# is still waiting on the share, ahead of the drop's look at its items, when the share hangs.
+mkdir -p "$scratch/shown/more/leaves" "$scratch/shown/few"
+for i in 1 2; do cp "$star" "$scratch/shown/few/star $i.dst"; done
 cp "$star" "$scratch/shown/more/rose.dst"
 cp "$star" "$scratch/shown/more/leaves/leaf.dst"
 
@@ -325,7 +328,7 @@ run_drop() {
   local from_x=$((X + WIDTH / 2)) from_y=$((Y + HEIGHT / 2))
   QT_LOGGING_RULES="brodelle.keys.debug=true;brodelle.grid.debug=true;brodelle.app.debug=true;brodelle.drops.debug=true" \
     QT_MESSAGE_PATTERN='%{category}: %{message}' \
-    "$program" "$mnt/designs" >"$scratch/app-drop.log" 2>&1 &
+    "$program" "$mnt/few" >"$scratch/app-drop.log" 2>&1 &
   app_pid=$!
   local log=$scratch/app-drop.log window=""
   shown_and_selected drop "$log"
