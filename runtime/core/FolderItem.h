@@ -75,6 +75,9 @@ class FolderItem : public Object {
   // The Name of the registered FileType the name matches; kFolderType for a folder;
   // "" when no type matches.
   String Type() const;
+  // Whether the path names a folder, or a link to one: what Type answers kFolderType for. It
+  // asks the file system and nothing else of ours, so any thread may ask it.
+  static bool isFolder(const std::filesystem::path& path);
 
   String AbsolutePath() const;
   String ShellPath() const;

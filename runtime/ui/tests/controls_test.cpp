@@ -7,10 +7,13 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QUrl>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "runtime/core/FileType.h"
 #include "runtime/ui/Application.h"
@@ -191,6 +194,68 @@ TEST_F(Controls, DropsAreAcceptedByTheirNamesAlone) {
     data.setData("text/uri-list", QByteArray::fromStdString(c.uris));
     EXPECT_EQ(container->acceptsDrag(data), c.taken) << c.accepted << " " << c.uris;
   }
+}
+
+// What its names leave open is looked at off the GUI thread: a folder named as a file is
+// ("Designs.old") is refused at first and taken once the look has answered, while a file so
+// named stays refused. A drop ahead of the answer goes by the names, and an answer that comes
+// after its drag or its control has gone changes nothing.
+TEST_F(Controls, AFolderNamedLikeAFileIsTakenOnceLookedAt) {
+  namespace fs = std::filesystem;
+  const fs::path place = fs::temp_directory_path() / ("looks-" + std::to_string(::getpid()));
+  fs::create_directories(place / "Designs.old");
+  std::ofstream(place / "notes.old") << "notes";
+  const auto lookAnswered = [] {
+    while (rt::ContainerControl::anyLookOut()) std::this_thread::yield();
+    QCoreApplication::sendPostedEvents();  // the answer, queued before the look ended
+  };
+  struct Case {
+    const char* name;
+    bool folder;
+  };
+  for (const Case c : {Case{"Designs.old", true}, Case{"notes.old", false}}) {
+    auto container = rt::New<rt::ContainerControl>();
+    container->AcceptFileDrop("special/folder");
+    int dropped = 0;
+    container->DropObject.attach([&](const rt::Ref<rt::DragItem>&, int) { ++dropped; });
+    QWidget* widget = container->widget();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString((place / c.name).native()))});
+    const QPoint at(5, 5);
+    const auto enter = [&] {
+      QDragEnterEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(widget, &event);
+    };
+    // Qt hands a move on with the answer of the entry, which was taken.
+    const auto move = [&] {
+      QDragMoveEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+      event.acceptProposedAction();
+      QCoreApplication::sendEvent(widget, &event);
+      return event.isAccepted();
+    };
+    const auto drop = [&] {
+      QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(widget, &event);
+      return event.isAccepted();
+    };
+
+    enter();
+    EXPECT_FALSE(move()) << c.name << ": refused until the look answers";
+    EXPECT_FALSE(drop()) << c.name << ": a drop ahead of the answer goes by the names";
+    lookAnswered();
+
+    enter();
+    EXPECT_FALSE(move()) << c.name;
+    lookAnswered();
+    EXPECT_EQ(move(), c.folder) << c.name;
+    EXPECT_EQ(drop(), c.folder) << c.name;
+    EXPECT_EQ(dropped, c.folder ? 1 : 0) << c.name;
+
+    enter();
+    container = nullptr;  // the control goes with its look out
+    lookAnswered();
+  }
+  fs::remove_all(place);
 }
 
 TEST_F(Controls, ADragCarriesItsFilesAsURIs) {
