@@ -196,7 +196,7 @@ TEST_F(Controls, DropsAreAcceptedByTheirNamesAlone) {
   }
 }
 
-// What its names leave open is looked at off the GUI thread: a folder named as a file is
+// What its names leave open is looked at off the GUI thread: a folder with a file-like name
 // ("Designs.old") is refused at first and taken once the look has answered, while a file so
 // named stays refused. A drop ahead of the answer goes by the names, and an answer that comes
 // after its drag or its control has gone changes nothing.
