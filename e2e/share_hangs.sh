@@ -317,7 +317,7 @@ run_zoom() {
 # the share, over the window and dropped there, while every operation waits. The window must
 # answer the drag at once, by the names alone: its drop log tells each position of the drag it
 # took. The drop's items are then looked at off the GUI thread, where they wait on the share,
-# and the window goes on taking keys. Then a folder whose name ends as a file's does is dragged
+# and the window goes on taking keys. Then a folder whose name ends like a file's is dragged
 # over the window from a source of its own: the look at it waits (behind the dropped items'
 # look-ups on the share, after which the kernel holds it), each position is refused meanwhile,
 # and that drag ends without a drop; the look is still out at the Quit.
