@@ -8,7 +8,7 @@ set -euo pipefail
 
 # shellcheck source=e2e/steps.sh
 source "$(dirname "$0")/steps.sh"
-under_x "$3" xvfb-run dbus-run-session xdotool xprop openbox import -- "$0" "$@"
+under_x "$3" 1280x900x24 xvfb-run dbus-run-session xdotool xprop openbox import -- "$0" "$@"
 
 program=$1 star=$2 shots=$3
 # The program leaves through X, D-Bus and GL client libraries that keep memory to the end:
