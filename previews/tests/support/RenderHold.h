@@ -10,7 +10,7 @@
 
 #include "previews/EngineRenderer.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
-#include "runtime/threads/tests/support/StepUntil.h"
+#include "runtime/threads/tests/support/HangBound.h"
 
 class RenderHold {
  public:

@@ -1,15 +1,12 @@
 #pragma once
-// Waits in a test until a condition holds, by stepping the cooperative threads: the bound is a
-// net for a hang only, as a starved machine may take minutes over what is quick on an idle one.
+// Waits in a test until a condition holds, by stepping the cooperative threads.
 #include <chrono>
 #include <functional>
 
 #include "runtime/threads/Scheduler.h"
+#include "runtime/threads/tests/support/HangBound.h"
 
-// How long a test waits for what should come at once before it takes it for a hang.
-inline constexpr std::chrono::minutes hangBound{4};
-
-// Calls `step` until `condition` holds; false when it never does.
+// Calls `step` until `condition` holds; false when it never does within the bound on a hang.
 inline bool repeatUntil(const std::function<bool()>& condition, const std::function<void()>& step) {
   const auto deadline = std::chrono::steady_clock::now() + hangBound;
   while (!condition()) {
