@@ -2,8 +2,8 @@
 // Keeps a render thread busy with a job that waits at a gate until the test lets it go, so a test
 // sees what a command does while the render thread cannot come to its work. The job owns its
 // gate: it may outlive the hold, as a withdrawn job outlives its waiter. The hold lets go when it
-// ends; a renderer that ends first, as one made after the hold does when a test fails, waits for
-// the gate until the bound on a hang.
+// ends; a renderer that ends while the hold lasts (a test's own, the hold being its fixture's,
+// when the test fails on the way) waits at the gate until the bound on a hang.
 #include <atomic>
 #include <future>
 #include <memory>
