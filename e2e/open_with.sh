@@ -66,8 +66,8 @@ wait_for 30 forward || fail "the window did not come forward at its start"
 xdotool key shift
 key_taken() { grep -q '^brodelle.keys: key ' "$scratch/first.log"; }
 wait_for 30 key_taken || fail "the window took no key: $(tail -n 20 "$scratch/first.log")"
-# The window manager hides a minimised window at the end of an animation; xdotool's --sync does
-# not wait for that.
+# The window manager hides a minimised window at the end of an animation, and xdotool's --sync
+# returns at once whatever the window's state: the look waits for the window to be hidden.
 xdotool windowminimize "$window"
 visible() { xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | grep -qx "$window"; }
 hidden() { ! visible; }
