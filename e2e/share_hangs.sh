@@ -29,7 +29,7 @@ set -euo pipefail
 
 # shellcheck source=e2e/steps.sh
 source "$(dirname "$0")/steps.sh"
-under_x "$5" xvfb-run dbus-run-session xdotool openbox xprop fusermount3 mountpoint -- "$0" "$@"
+under_x "$5" 1280x900x24 xvfb-run dbus-run-session xdotool openbox xprop fusermount3 mountpoint -- "$0" "$@"
 
 program=$1 hanging_fs=$2 drag_source=$3 star=$4 artifacts=$5
 # As in the other end-to-end runs: leaks are the unit tests' to find.
