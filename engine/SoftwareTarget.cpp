@@ -515,7 +515,9 @@ constexpr int byteShift(int c) {
   return std::endian::native == std::endian::little ? 8 * c : 24 - 8 * c;
 }
 
-// The bytes of two pixels, and the same widened to 16 bits, where the blending's products fit.
+// The bytes of four pixels, of two, and those of two widened to 16 bits, where the blending's
+// products fit.
+using U8x16 = std::uint8_t __attribute__((vector_size(16)));
 using U8x8 = std::uint8_t __attribute__((vector_size(8)));
 using U16x8 = std::uint16_t __attribute__((vector_size(16)));
 
@@ -525,18 +527,38 @@ using U16x8 = std::uint16_t __attribute__((vector_size(16)));
   return (x + (x >> 8)) >> 8;
 }
 
-// Blends two pixels' bytes: the source bytes at their source alphas over the destination's, the
-// alpha byte as `alphaAccumulates` says, each at most 255.
-[[gnu::always_inline]] inline U8x8 blendTwo(U8x8 destination, U8x8 source, U8x8 sourceAlpha,
-                                            bool alphaAccumulates) {
+// The bytes of the first (`kHigh` false) or the last two pixels of four, widened.
+template <bool kHigh>
+[[gnu::always_inline]] inline U16x8 widen(U8x16 bytes) {
+  U8x8 half;
+  if constexpr (kHigh)
+    half = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
+  else
+    half = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
+  return __builtin_convertvector(half, U16x8);
+}
+
+// Blends two pixels' widened bytes: the source bytes at their source alphas over the
+// destination's, the alpha byte as `alphaAccumulates` says, each at most 255.
+[[gnu::always_inline]] inline U16x8 blendTwo(U16x8 d, U16x8 source, U16x8 sa,
+                                             bool alphaAccumulates) {
   // Byte 3 of each pixel: its alpha.
   constexpr U16x8 kAlphaBytes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
-  const U16x8 d = __builtin_convertvector(destination, U16x8);
-  const U16x8 sa = __builtin_convertvector(sourceAlpha, U16x8);
-  U16x8 v = mul255(__builtin_convertvector(source, U16x8), sa) + mul255(d, 255 - sa);
+  U16x8 v = mul255(source, sa) + mul255(d, 255 - sa);
   if (alphaAccumulates) v = (v & ~kAlphaBytes) | ((mul255(sa, 255 - d) + d) & kAlphaBytes);
   const U16x8 over = v > 255;
-  return __builtin_convertvector((over & 255) | (~over & v), U8x8);
+  return (over & 255) | (~over & v);
+}
+
+// Blends four pixels' bytes, two at a time, and narrows them back to bytes.
+[[gnu::always_inline]] inline U4 blendFour(U4 destination, U4 source, U4 sourceAlpha,
+                                           bool alphaAccumulates) {
+  const U8x16 d = (U8x16)destination, s = (U8x16)source, a = (U8x16)sourceAlpha;
+  const U16x8 low = blendTwo(widen<false>(d), widen<false>(s), widen<false>(a), alphaAccumulates);
+  const U16x8 high = blendTwo(widen<true>(d), widen<true>(s), widen<true>(a), alphaAccumulates);
+  return (U4)__builtin_shufflevector(__builtin_convertvector(low, U8x8),
+                                     __builtin_convertvector(high, U8x8), 0, 1, 2, 3, 4, 5, 6, 7, 8,
+                                     9, 10, 11, 12, 13, 14, 15);
 }
 
 // The pixels found, four at a time (the lanes of the last group past the count repeat the last
@@ -582,27 +604,25 @@ void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::
         source |= (U4)unitToBytes(at(plane, X, Y)) << byteShift(c);
       }
     }
-    // Every lane's pixel is read, those past the count being the last one again.
+    // Every lane's pixel is read, those past the count being the last one again. The four are
+    // gathered in registers: stored apart and read back as one, they would wait on the stores.
     std::uint8_t* p[kLanes];
-    std::uint8_t bytes[16];
+    std::uint32_t word[kLanes];
     for (int k = 0; k < kLanes; ++k) {
       p[k] =
           pixels + static_cast<std::size_t>(py[k]) * stride + 4 * static_cast<std::size_t>(px[k]);
-      std::memcpy(bytes + 4 * k, p[k], 4);
+      std::memcpy(&word[k], p[k], 4);
     }
     // Each pixel's alpha in all four of its bytes.
     const U4 spread = a | a << 8 | a << 16 | a << 24;
-    for (int half = 0; half < 16; half += 8) {
-      U8x8 destination, from, fromAlpha;
-      std::memcpy(&destination, bytes + half, 8);
-      std::memcpy(&from, reinterpret_cast<const std::uint8_t*>(&source) + half, 8);
-      std::memcpy(&fromAlpha, reinterpret_cast<const std::uint8_t*>(&spread) + half, 8);
-      const U8x8 blended = blendTwo(destination, from, fromAlpha, alphaAccumulates);
-      std::memcpy(bytes + half, &blended, 8);
-    }
+    const U4 blended =
+        blendFour(U4{word[0], word[1], word[2], word[3]}, source, spread, alphaAccumulates);
     // A lane past the count fails the alpha test and keeps its pixel as read: written first, so
     // that the last pixel's own lane writes it last.
-    for (int k = kLanes; k-- > 0;) std::memcpy(p[k], bytes + 4 * k, 4);
+    for (int k = kLanes; k-- > 0;) {
+      const std::uint32_t out = blended[k];
+      std::memcpy(p[k], &out, 4);
+    }
   }
 }
 

@@ -3,8 +3,10 @@
 // The drawing in memory's textures and how a triangle samples them.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -32,7 +34,11 @@ struct SoftwareTarget::Texture {
   mutable std::array<std::vector<float>, kLevels> blocks;
 
   // The blocks of a level, made where they are not yet.
-  const float* blocksOf(int level) const;
+  const float* blocksOf(int level) const {
+    const std::vector<float>& made = blocks[level];
+    return made.empty() ? makeBlocks(level) : made.data();
+  }
+  const float* makeBlocks(int level) const;
   // Forgets the blocks, after a change to the texels or the wrap.
   void changed() {
     for (std::vector<float>& b : blocks) b.clear();
@@ -120,7 +126,30 @@ struct LevelChoice {
   bool linear = true;
 };
 
-// The levels a triangle samples at level of detail `lod`, as the texture's filters say.
-LevelChoice chooseLevels(const Texture& t, float lod);
+// The levels a triangle samples at level of detail `lod`, as the texture's filters say. Inline:
+// every polygon asks.
+inline LevelChoice chooseLevels(const Texture& t, float lod) {
+  const int last = std::max(0, std::min(t.maxLevel, t.levels - 1));
+  if (!(lod > 0)) return {0, 0, 0, t.magFilter == GL_LINEAR};
+  switch (t.minFilter) {
+    case GL_NEAREST:
+      return {0, 0, 0, false};
+    case GL_LINEAR:
+      return {0, 0, 0, true};
+    case GL_NEAREST_MIPMAP_NEAREST:
+    case GL_LINEAR_MIPMAP_NEAREST: {
+      const int level = lod <= 0.5f ? 0 : static_cast<int>(std::ceil(lod + 0.5f)) - 1;
+      const int l = std::min(level, last);
+      return {l, l, 0, t.minFilter == GL_LINEAR_MIPMAP_NEAREST};
+    }
+    default: {
+      const bool linear = t.minFilter == GL_LINEAR_MIPMAP_LINEAR;
+      const float below = std::floor(lod);
+      const int l = static_cast<int>(std::min(below, 64.0f));
+      if (l >= last) return {last, last, 0, linear};
+      return {l, l + 1, lod - below, linear};
+    }
+  }
+}
 
 }  // namespace glAA::software
