@@ -272,6 +272,11 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
     // Nothing passes the alpha test where every vertex is clear.
     if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
     if (!usable[b] || !usable[b + 1] || !usable[b + 2] || !usable[b + 3]) continue;
+    // A strip's quad whose second pair lies on its first has no area: a line piece shorter than
+    // a pixel has such a body between its caps.
+    if (strip && x[b] == x[b + 2] && y[b] == y[b + 2] && x[b + 1] == x[b + 3] &&
+        y[b + 1] == y[b + 3])
+      continue;
     const int p = b / 2;
     Box box;
     if (boxWithin(std::min(lowX[p], lowX[p + 1]), std::max(highX[p], highX[p + 1]),
