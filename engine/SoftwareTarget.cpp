@@ -290,8 +290,11 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
                             const std::int64_t* x, const std::int64_t* y, const Box& box,
                             bool strip, const Texture* texture) {
   const Split& split = kSplits[strip ? 1 : 0];
-  std::int64_t ox[4], oy[4];
-  for (int i = 0; i < 4; ++i) ox[i] = x[split.outline[i]], oy[i] = y[split.outline[i]];
+  // The outline's corners, each split's order spelt out so that no index is looked up.
+  const std::int64_t ox[4] = {x[0], x[1], x[strip ? 3 : 2], x[strip ? 2 : 3]};
+  const std::int64_t oy[4] = {y[0], y[1], y[strip ? 3 : 2], y[strip ? 2 : 3]};
+  static_assert(kSplits[0].outline[2] == 2 && kSplits[0].outline[3] == 3 &&
+                kSplits[1].outline[2] == 3 && kSplits[1].outline[3] == 2);
   // A convex quad covers the centres its two triangles cover, each once.
   if (Edges edges; convexEdges(ox, oy, box.x0, box.y0, edges) != 0) {
     fill<false>(v, fx, fy, split.first, split.second, box, edges, edges, texture);
