@@ -228,7 +228,8 @@ constexpr Split kSplits[2] = {{{0, 1, 2}, {0, 2, 3}, {0, 1, 2, 3}},   // GL_QUAD
 struct SoftwareTarget::Shading {
   Planes planes;
   LevelChoice levels;
-  LevelView level0, level1;
+  const LevelView* level0 = nullptr;
+  const LevelView* level1 = nullptr;
   // A colour channel whose plane is flat is the same byte at every pixel: the plane's value
   // plus nothing, at0 + 0 X + 0 Y.
   bool flatColor;
@@ -400,8 +401,8 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
     // The level of detail as the GL's sampler reckons it: half the log2 of the squared
     // footprint, the logarithm taken piecewise linear between powers of two.
     out.levels = chooseLevels(*texture, 0.5f * fastLog2(rho2));
-    out.level0 = levelView(*texture, out.levels.first);
-    out.level1 = levelView(*texture, out.levels.second);
+    out.level0 = &levelView(*texture, out.levels.first);
+    out.level1 = &levelView(*texture, out.levels.second);
   }
   return true;
 }
@@ -594,9 +595,9 @@ void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::
     F4 alpha = at(planes.a, X, Y);
     if constexpr (kTextured) {
       const F4 ss = at(planes.s, X, Y), tt = at(planes.t, X, Y);
-      F4 coverage = s.level0.sample<kLinear>(ss, tt);
+      F4 coverage = s.level0->sample<kLinear>(ss, tt);
       if constexpr (kTwoLevels)
-        coverage += (s.level1.sample<kLinear>(ss, tt) - coverage) * s.levels.weight;
+        coverage += (s.level1->sample<kLinear>(ss, tt) - coverage) * s.levels.weight;
       alpha *= coverage;
     }
     const I4 passes = (alpha > reference) & (I4{0, 1, 2, 3} < n);
