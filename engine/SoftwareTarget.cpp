@@ -228,7 +228,8 @@ constexpr Split kSplits[2] = {{{0, 1, 2}, {0, 2, 3}, {0, 1, 2, 3}},   // GL_QUAD
 struct SoftwareTarget::Shading {
   Planes planes;
   LevelChoice levels;
-  LevelView level0, level1;
+  const LevelView* level0 = nullptr;
+  const LevelView* level1 = nullptr;
   // A colour channel whose plane is flat is the same byte at every pixel: the plane's value
   // plus nothing, at0 + 0 X + 0 Y.
   bool flatColor;
@@ -272,6 +273,11 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
     // Nothing passes the alpha test where every vertex is clear.
     if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
     if (!usable[b] || !usable[b + 1] || !usable[b + 2] || !usable[b + 3]) continue;
+    // A strip's quad whose second pair lies on its first has no area: a line piece shorter than
+    // a pixel has such a body between its caps.
+    if (strip && x[b] == x[b + 2] && y[b] == y[b + 2] && x[b + 1] == x[b + 3] &&
+        y[b + 1] == y[b + 3])
+      continue;
     const int p = b / 2;
     Box box;
     if (boxWithin(std::min(lowX[p], lowX[p + 1]), std::max(highX[p], highX[p + 1]),
@@ -285,8 +291,11 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
                             const std::int64_t* x, const std::int64_t* y, const Box& box,
                             bool strip, const Texture* texture) {
   const Split& split = kSplits[strip ? 1 : 0];
-  std::int64_t ox[4], oy[4];
-  for (int i = 0; i < 4; ++i) ox[i] = x[split.outline[i]], oy[i] = y[split.outline[i]];
+  // The outline's corners, each split's order spelt out so that no index is looked up.
+  const std::int64_t ox[4] = {x[0], x[1], x[strip ? 3 : 2], x[strip ? 2 : 3]};
+  const std::int64_t oy[4] = {y[0], y[1], y[strip ? 3 : 2], y[strip ? 2 : 3]};
+  static_assert(kSplits[0].outline[2] == 2 && kSplits[0].outline[3] == 3 &&
+                kSplits[1].outline[2] == 3 && kSplits[1].outline[3] == 2);
   // A convex quad covers the centres its two triangles cover, each once.
   if (Edges edges; convexEdges(ox, oy, box.x0, box.y0, edges) != 0) {
     fill<false>(v, fx, fy, split.first, split.second, box, edges, edges, texture);
@@ -392,8 +401,8 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
     // The level of detail as the GL's sampler reckons it: half the log2 of the squared
     // footprint, the logarithm taken piecewise linear between powers of two.
     out.levels = chooseLevels(*texture, 0.5f * fastLog2(rho2));
-    out.level0 = levelView(*texture, out.levels.first);
-    out.level1 = levelView(*texture, out.levels.second);
+    out.level0 = &levelView(*texture, out.levels.first);
+    out.level1 = &levelView(*texture, out.levels.second);
   }
   return true;
 }
@@ -515,7 +524,9 @@ constexpr int byteShift(int c) {
   return std::endian::native == std::endian::little ? 8 * c : 24 - 8 * c;
 }
 
-// The bytes of two pixels, and the same widened to 16 bits, where the blending's products fit.
+// The bytes of four pixels, of two, and those of two widened to 16 bits, where the blending's
+// products fit.
+using U8x16 = std::uint8_t __attribute__((vector_size(16)));
 using U8x8 = std::uint8_t __attribute__((vector_size(8)));
 using U16x8 = std::uint16_t __attribute__((vector_size(16)));
 
@@ -525,18 +536,38 @@ using U16x8 = std::uint16_t __attribute__((vector_size(16)));
   return (x + (x >> 8)) >> 8;
 }
 
-// Blends two pixels' bytes: the source bytes at their source alphas over the destination's, the
-// alpha byte as `alphaAccumulates` says, each at most 255.
-[[gnu::always_inline]] inline U8x8 blendTwo(U8x8 destination, U8x8 source, U8x8 sourceAlpha,
-                                            bool alphaAccumulates) {
+// The bytes of the first (`kHigh` false) or the last two pixels of four, widened.
+template <bool kHigh>
+[[gnu::always_inline]] inline U16x8 widen(U8x16 bytes) {
+  U8x8 half;
+  if constexpr (kHigh)
+    half = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
+  else
+    half = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
+  return __builtin_convertvector(half, U16x8);
+}
+
+// Blends two pixels' widened bytes: the source bytes at their source alphas over the
+// destination's, the alpha byte as `alphaAccumulates` says, each at most 255.
+[[gnu::always_inline]] inline U16x8 blendTwo(U16x8 d, U16x8 source, U16x8 sa,
+                                             bool alphaAccumulates) {
   // Byte 3 of each pixel: its alpha.
   constexpr U16x8 kAlphaBytes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
-  const U16x8 d = __builtin_convertvector(destination, U16x8);
-  const U16x8 sa = __builtin_convertvector(sourceAlpha, U16x8);
-  U16x8 v = mul255(__builtin_convertvector(source, U16x8), sa) + mul255(d, 255 - sa);
+  U16x8 v = mul255(source, sa) + mul255(d, 255 - sa);
   if (alphaAccumulates) v = (v & ~kAlphaBytes) | ((mul255(sa, 255 - d) + d) & kAlphaBytes);
   const U16x8 over = v > 255;
-  return __builtin_convertvector((over & 255) | (~over & v), U8x8);
+  return (over & 255) | (~over & v);
+}
+
+// Blends four pixels' bytes, two at a time, and narrows them back to bytes.
+[[gnu::always_inline]] inline U4 blendFour(U4 destination, U4 source, U4 sourceAlpha,
+                                           bool alphaAccumulates) {
+  const U8x16 d = (U8x16)destination, s = (U8x16)source, a = (U8x16)sourceAlpha;
+  const U16x8 low = blendTwo(widen<false>(d), widen<false>(s), widen<false>(a), alphaAccumulates);
+  const U16x8 high = blendTwo(widen<true>(d), widen<true>(s), widen<true>(a), alphaAccumulates);
+  return (U4)__builtin_shufflevector(__builtin_convertvector(low, U8x8),
+                                     __builtin_convertvector(high, U8x8), 0, 1, 2, 3, 4, 5, 6, 7, 8,
+                                     9, 10, 11, 12, 13, 14, 15);
 }
 
 // The pixels found, four at a time (the lanes of the last group past the count repeat the last
@@ -564,9 +595,9 @@ void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::
     F4 alpha = at(planes.a, X, Y);
     if constexpr (kTextured) {
       const F4 ss = at(planes.s, X, Y), tt = at(planes.t, X, Y);
-      F4 coverage = s.level0.sample<kLinear>(ss, tt);
+      F4 coverage = s.level0->sample<kLinear>(ss, tt);
       if constexpr (kTwoLevels)
-        coverage += (s.level1.sample<kLinear>(ss, tt) - coverage) * s.levels.weight;
+        coverage += (s.level1->sample<kLinear>(ss, tt) - coverage) * s.levels.weight;
       alpha *= coverage;
     }
     const I4 passes = (alpha > reference) & (I4{0, 1, 2, 3} < n);
@@ -582,27 +613,25 @@ void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::
         source |= (U4)unitToBytes(at(plane, X, Y)) << byteShift(c);
       }
     }
-    // Every lane's pixel is read, those past the count being the last one again.
+    // Every lane's pixel is read, those past the count being the last one again. The four are
+    // gathered in registers: stored apart and read back as one, they would wait on the stores.
     std::uint8_t* p[kLanes];
-    std::uint8_t bytes[16];
+    std::uint32_t word[kLanes];
     for (int k = 0; k < kLanes; ++k) {
       p[k] =
           pixels + static_cast<std::size_t>(py[k]) * stride + 4 * static_cast<std::size_t>(px[k]);
-      std::memcpy(bytes + 4 * k, p[k], 4);
+      std::memcpy(&word[k], p[k], 4);
     }
     // Each pixel's alpha in all four of its bytes.
     const U4 spread = a | a << 8 | a << 16 | a << 24;
-    for (int half = 0; half < 16; half += 8) {
-      U8x8 destination, from, fromAlpha;
-      std::memcpy(&destination, bytes + half, 8);
-      std::memcpy(&from, reinterpret_cast<const std::uint8_t*>(&source) + half, 8);
-      std::memcpy(&fromAlpha, reinterpret_cast<const std::uint8_t*>(&spread) + half, 8);
-      const U8x8 blended = blendTwo(destination, from, fromAlpha, alphaAccumulates);
-      std::memcpy(bytes + half, &blended, 8);
-    }
+    const U4 blended =
+        blendFour(U4{word[0], word[1], word[2], word[3]}, source, spread, alphaAccumulates);
     // A lane past the count fails the alpha test and keeps its pixel as read: written first, so
     // that the last pixel's own lane writes it last.
-    for (int k = kLanes; k-- > 0;) std::memcpy(p[k], bytes + 4 * k, 4);
+    for (int k = kLanes; k-- > 0;) {
+      const std::uint32_t out = blended[k];
+      std::memcpy(p[k], &out, 4);
+    }
   }
 }
 
