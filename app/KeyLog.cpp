@@ -6,13 +6,15 @@
 #include <QKeySequence>
 #include <QLoggingCategory>
 
+#include "os/NoDestructor.h"
+
 namespace {
 
 // "brodelle.keys": off unless QT_LOGGING_RULES asks for its debug lines. Made on first use and
 // never destroyed, as the program's other categories.
 const QLoggingCategory& lcKeys() {
-  static const QLoggingCategory& category = *new QLoggingCategory("brodelle.keys", QtInfoMsg);
-  return category;
+  static const os::NoDestructor<QLoggingCategory> category("brodelle.keys", QtInfoMsg);
+  return *category;
 }
 
 }  // namespace

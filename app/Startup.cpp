@@ -19,6 +19,7 @@
 #include "runtime/core/Logging.h"
 #include "runtime/threads/JobThread.h"
 #include "runtime/ui/Activation.h"
+#include "runtime/ui/ContainerControl.h"
 #include "windows/AlertWindowOpener.h"
 
 int Startup::Main(int argc, char** argv, const FailureReport& report) {
@@ -55,11 +56,12 @@ int Startup::Main(int argc, char** argv, const FailureReport& report) {
     instance.Release();
     ReleaseSharedState();
   }
-  if (rt::JobThread::anyLeftRunning()) {
-    // A thread is blocked in the kernel (a read of a share that stopped answering): the process
-    // ends now, destroying nothing that thread could still touch. The exit handlers would not
-    // only tear down the engine under it: a leak checker's end-of-process check, which must
-    // stop every thread, waits for good on one that a file system holds.
+  if (rt::JobThread::anyLeftRunning() || rt::ContainerControl::anyLookOut()) {
+    // A thread is blocked in the kernel (a read, or a look at a dragged item, on a share that
+    // stopped answering): the process ends now, destroying nothing that thread could still
+    // touch. The exit handlers would not only tear down the engine under it: a leak checker's
+    // end-of-process check, which must stop every thread, waits for good on one that a file
+    // system holds.
     std::fflush(nullptr);
     std::_Exit(code);
   }

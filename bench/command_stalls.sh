@@ -24,7 +24,7 @@ count=${2:-1000}
 if [[ ${BRODELLE_BENCH_INSIDE:-} != 1 ]]; then
   cmake --build "$build" --target brodelle make_design_tree stall_probe e2e_file_manager >/dev/null
   export BRODELLE_BENCH_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- \
+  exec xvfb-run -a -s "-screen 0 1280x900x24 -noreset" dbus-run-session -- \
     bash "$0" --runs "$runs" "$build" "$count"
 fi
 source "$root/bench/x_session.sh"

@@ -19,7 +19,7 @@ hanging_fs=${2:-$build/bin/e2e_hanging_fs}
 if [[ ${BRODELLE_BENCH_INSIDE:-} != 1 ]]; then
   cmake --build "$build" --target brodelle >/dev/null
   export BRODELLE_BENCH_INSIDE=1 BRODELLE_BENCH_RUNS=$runs
-  exec xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- bash "$0" "$build" "$hanging_fs"
+  exec xvfb-run -a -s "-screen 0 1280x900x24 -noreset" dbus-run-session -- bash "$0" "$build" "$hanging_fs"
 fi
 runs=${BRODELLE_BENCH_RUNS:-5}
 source "$root/bench/x_session.sh"

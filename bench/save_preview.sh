@@ -31,7 +31,7 @@ build=${1:-${BRODELLE_BUILD_DIR:-$root/build}}
 if [[ ${BRODELLE_BENCH_INSIDE:-} != 1 ]]; then
   cmake --build "$build" --target program make_design_tree stall_probe save_preview_timing >/dev/null
   export BRODELLE_BENCH_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- \
+  exec xvfb-run -a -s "-screen 0 1280x900x24 -noreset" dbus-run-session -- \
     bash "$0" --runs "$runs" --designs "$count" $( ((busy)) && echo --busy) "$build"
 fi
 source "$root/bench/x_session.sh"

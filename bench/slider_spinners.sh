@@ -18,7 +18,7 @@ build=${1:-${BRODELLE_BUILD_DIR:-$root/build}}
 if [[ ${BRODELLE_BENCH_INSIDE:-} != 1 ]]; then
   cmake --build "$build" --target brodelle make_design_tree >/dev/null
   export BRODELLE_BENCH_INSIDE=1 BRODELLE_BENCH_RUNS=$runs BRODELLE_BENCH_HOLD=$hold
-  exec xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- bash "$0" "$build"
+  exec xvfb-run -a -s "-screen 0 1280x900x24 -noreset" dbus-run-session -- bash "$0" "$build"
 fi
 runs=${BRODELLE_BENCH_RUNS:-20}
 source "$root/bench/x_session.sh"

@@ -34,7 +34,7 @@ if [[ ${BRODELLE_BENCH_INSIDE:-} != 1 ]]; then
   cmake --build "$build" --target brodelle make_design_tree stall_probe >/dev/null
   export BRODELLE_BENCH_INSIDE=1 BRODELLE_BENCH_BUSY=$busy BRODELLE_BENCH_RUNS=$runs \
     BRODELLE_BENCH_FIRST_ONLY=$first_only
-  exec xvfb-run -a -s "-screen 0 1280x900x24" dbus-run-session -- bash "$0" "$build"
+  exec xvfb-run -a -s "-screen 0 1280x900x24 -noreset" dbus-run-session -- bash "$0" "$build"
 fi
 busy=${BRODELLE_BENCH_BUSY:-0} runs=${BRODELLE_BENCH_RUNS:-1} first_only=${BRODELLE_BENCH_FIRST_ONLY:-0}
 

@@ -1,6 +1,8 @@
 # Sourced by the whole-program timings that drive the real program under a virtual X server:
 # a scratch home, the wait and screen helpers, the window, the stall probe's figures and the
-# summary of a column of runs. Not run on its own.
+# summary of a column of runs. Not run on its own. The timings start their X server with
+# -noreset: one that resets when its last client leaves drops a client that has just come, such
+# as the program starting while a wait looks for its window.
 #
 # x_session_start [--wm]   makes $scratch (removed on exit) with its XDG folders; with --wm it
 #                          starts a window manager on the display, as on a desktop. The

@@ -111,8 +111,9 @@ function(brodelle_add_x11_test target src)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Widgets GTest::gtest GTest::gtest_main)
   brodelle_test_target(${target})
+  # -noreset: a server that resets when its last client leaves drops one that has just come.
   add_test(NAME ${target}
-           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x900x24" ${DBUS_RUN_SESSION} --
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x900x24 -noreset" ${DBUS_RUN_SESSION} --
                    env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${target}>)
   set_tests_properties(${target} PROPERTIES TIMEOUT 300)
 endfunction()

@@ -39,7 +39,7 @@ run() {
   local n=$1 log=$scratch/app-$1.log
   # A server of the run's own, on the first free display it finds, so it can be ended.
   local number=$scratch/display-$n
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$number" >"$scratch/xvfb-$n.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$number" >"$scratch/xvfb-$n.log" 2>&1 &
   x_pid=$!
   told() { [[ -s $number ]]; }
   wait_for 30 told || fail "run $n: the X server did not start: $(tail -n 5 "$scratch/xvfb-$n.log")"

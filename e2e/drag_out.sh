@@ -7,16 +7,9 @@
 # usage: drag_out.sh <build dir> <drop target> <design tree writer> <a design> <artifacts>
 set -euo pipefail
 
-if [[ ${BRODELLE_E2E_INSIDE:-} != 1 ]]; then
-  for tool in xvfb-run dbus-run-session dbus-daemon xdotool import convert; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-  done
-  rm -rf "$5"
-  mkdir -p "$5"
-  export BRODELLE_E2E_INSIDE=1
-  # A free display searched from a number of its own, as in steps.sh.
-  exec xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1920x1000x24" dbus-run-session -- bash "$0" "$@"
-fi
+# shellcheck source=e2e/steps.sh
+source "$(dirname "$0")/steps.sh"
+under_x "$5" 1920x1000x24 xvfb-run dbus-run-session dbus-daemon xdotool import convert -- "$0" "$@"
 
 build=$1 drop_target=$2 tree_writer=$3 star=$4 shots=$5
 program=$build/bundle/bin/brodelle
@@ -25,8 +18,6 @@ program=$build/bundle/bin/brodelle
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 scratch=$(mktemp -d)
 a_pid="" b_pid="" target_pid="" b_bus_pid=""
-# shellcheck source=e2e/steps.sh
-source "$(dirname "$0")/steps.sh"
 stop_programs() { signal_each TERM "$a_pid" "$b_pid" "$target_pid" "$b_bus_pid"; }
 trap 'end_of_run $? "$shots"' EXIT
 

@@ -62,7 +62,7 @@ measure() {
   # Older than the measurement, so that a change always moves the modification time.
   touch -d '-1 hour' "$dir/designs"/*.dst
 
-  Xvfb ":$disp" -screen 0 1280x900x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+  Xvfb ":$disp" -screen 0 1280x900x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
   local xvfb=$!
   local i
   for i in $(seq 50); do [[ -e /tmp/.X11-unix/X$disp ]] && break; sleep 0.1; done

@@ -8,7 +8,7 @@ set -euo pipefail
 
 # shellcheck source=e2e/steps.sh
 source "$(dirname "$0")/steps.sh"
-under_x "$3" xvfb-run dbus-run-session xdotool xprop openbox import -- "$0" "$@"
+under_x "$3" 1280x900x24 xvfb-run dbus-run-session xdotool xprop openbox import -- "$0" "$@"
 
 program=$1 star=$2 shots=$3
 # The program leaves through X, D-Bus and GL client libraries that keep memory to the end:
@@ -40,7 +40,9 @@ done
 # Starts the program on one design from that design's folder and waits for it to end.
 start() { (cd "$scratch/$1" && exec "$program" "$1.dst"); }
 
-(cd "$scratch/one" && exec "$program" one.dst) >"$scratch/first.log" 2>&1 &
+# It logs each key it takes (brodelle.keys).
+(cd "$scratch/one" && QT_LOGGING_RULES=brodelle.keys.debug=true \
+  QT_MESSAGE_PATTERN='%{category}: %{message}' exec "$program" one.dst) >"$scratch/first.log" 2>&1 &
 first=$!
 window=""
 find_window() {
@@ -55,13 +57,21 @@ has_designs() { [[ $(designs) == "$1" ]]; }
 wait_for 60 has_designs 1 || fail "the first design was not added: $(xdotool getwindowname "$window")"
 
 # 1. Minimised, the window comes back and forward when a later start hands it a file.
-# Its start asks to come forward too, and Qt sends that request once the window is mapped: on a
-# busy machine it may reach the window manager after a minimise made sooner, which it would undo.
+# Its start asks to come forward too, and Qt sends that request when it handles the window's
+# mapping, which may come after the window manager has already brought a new window forward: a
+# minimise made before would be undone. Events reach the program in order, so once it has taken
+# a key pressed after the window came forward, it has handled the mapping and asked.
 forward() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
 wait_for 30 forward || fail "the window did not come forward at its start"
-xdotool windowminimize --sync "$window"
+xdotool key shift
+key_taken() { grep -q '^brodelle.keys: key ' "$scratch/first.log"; }
+wait_for 30 key_taken || fail "the window took no key: $(tail -n 20 "$scratch/first.log")"
+# The window manager hides a minimised window at the end of an animation, and xdotool's --sync
+# returns at once whatever the window's state: the look waits for the window to be hidden.
+xdotool windowminimize "$window"
 visible() { xdotool search --onlyvisible --name '^Brodelle' 2>/dev/null | grep -qx "$window"; }
-! visible || fail "the window did not minimise"
+hidden() { ! visible; }
+wait_for 30 hidden || fail "the window did not minimise"
 start two >"$scratch/second.log" 2>&1 || fail "the second start ended with status $?"
 restored() { visible && [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
 wait_for 30 restored || fail "the minimised window was not brought back and forward"

@@ -8,7 +8,13 @@
 # for a design's file is a run of its own: every operation waits, the command's key is pressed,
 # the command reaches the share (off the GUI thread) and the window goes on taking keys: moving
 # the selection (the newly selected design's application is looked up for the launch caption),
-# Launch, Save Preview, Inspect, and a zoom in an Inspector opened before.
+# Launch, Save Preview, Inspect, and a zoom in an Inspector opened before. Last, a design and a
+# folder on the share are dragged from another program over the window while every operation
+# waits: the window answers the drag (the program's drop log tells each position it took),
+# takes the drop, whose items are looked at off the GUI thread, and goes on taking keys. After
+# them, a folder with a file-like name ("Designs.old") is dragged over the window: its name leaves
+# it open, and the look at it, off the GUI thread, waits on the share while the window refuses
+# that drag, and quits all the same.
 #
 # While the keys are pressed the share answers nothing at all, so a key waits as long as
 # anything on the GUI thread waits on the share. For the Quit the share answers each waiting
@@ -18,19 +24,19 @@
 # the kernel keeps an ended process whose thread waits on a request the share took until the
 # share answers it).
 # It skips, saying so, only where FUSE cannot be mounted (no usable /dev/fuse).
-# usage: share_hangs.sh <program> <hanging_fs> <a design> <artifacts>
+# usage: share_hangs.sh <program> <hanging_fs> <drag_source> <a design> <artifacts>
 set -euo pipefail
 
 # shellcheck source=e2e/steps.sh
 source "$(dirname "$0")/steps.sh"
-under_x "$4" xvfb-run dbus-run-session xdotool openbox xprop fusermount3 mountpoint -- "$0" "$@"
+under_x "$5" 1280x900x24 xvfb-run dbus-run-session xdotool openbox xprop fusermount3 mountpoint -- "$0" "$@"
 
-program=$1 hanging_fs=$2 star=$3 artifacts=$4
+program=$1 hanging_fs=$2 drag_source=$3 star=$4 artifacts=$5
 # As in the other end-to-end runs: leaks are the unit tests' to find.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 scratch=$(mktemp -d)
 mnt=$scratch/share control=$scratch/hang
-app_pid="" fs_pid="" wm=""
+app_pid="" fs_pid="" wm="" source_pid="" old_source_pid=""
 # How long the share keeps an operation waiting before it answers, and the generous bounds.
 share_gives_up=5
 key_guard=30
@@ -47,6 +53,7 @@ unmount() {
 stop_programs() {
   rm -f "$control"
   signal_each KILL "$app_pid"
+  signal_each TERM "$source_pid" "$old_source_pid"
   unmount
   signal_each TERM "$wm"
 }
@@ -58,6 +65,13 @@ unset QT_QPA_PLATFORM
 mkdir -p "$scratch/shown/designs/sub" "$mnt"
 for i in $(seq -w 1 24); do cp "$star" "$scratch/shown/designs/flower $i.dst"; done
 for i in 1 2 3; do cp "$star" "$scratch/shown/designs/sub/leaf $i.dst"; done
+# What is dragged from the share: a design and folders the program has not looked at, over
+# a window showing a folder whose every tile is in view, so that no scan or drawing of the folder
+# is still waiting on the share, ahead of the drop's look at its items, when the share hangs.
+mkdir -p "$scratch/shown/more/leaves" "$scratch/shown/more/Designs.old" "$scratch/shown/few"
+for i in 1 2; do cp "$star" "$scratch/shown/few/star $i.dst"; done
+cp "$star" "$scratch/shown/more/rose.dst"
+cp "$star" "$scratch/shown/more/leaves/leaf.dst"
 
 # FUSE needs its device, open for reading and writing; without it there is no share to make.
 if [[ ! -c /dev/fuse || ! -r /dev/fuse || ! -w /dev/fuse ]] || ! : <>/dev/fuse 2>/dev/null; then
@@ -299,10 +313,97 @@ run_zoom() {
   hangs_then_quits zoom zoom "$log" --focus
 }
 
+# A drag from another program (drag_source, as a file manager drags) of a design and a folder on
+# the share, over the window and dropped there, while every operation waits. The window must
+# answer the drag at once, by the names alone: its drop log tells each position of the drag it
+# took. The drop's items are then looked at off the GUI thread, where they wait on the share,
+# and the window goes on taking keys. Then a folder whose name ends like a file's is dragged
+# over the window from a source of its own: the look at it waits (behind the dropped items'
+# look-ups on the share, after which the kernel holds it), each position is refused meanwhile,
+# and that drag ends without a drop; the look is still out at the Quit.
+run_drop() {
+  rm -f "$control"
+  "$drag_source" "Drag Source" 1050 100 "$mnt/more/rose.dst" "$mnt/more/leaves" \
+    >"$scratch/source.log" 2>&1 &
+  source_pid=$!
+  "$drag_source" "Old Source" 1050 400 "$mnt/more/Designs.old" >"$scratch/old-source.log" 2>&1 &
+  old_source_pid=$!
+  wait_for 60 grep -qx ready "$scratch/source.log" || fail "drop: the drag source did not come up"
+  wait_for 60 grep -qx ready "$scratch/old-source.log" || fail "drop: the second source did not come up"
+  # The middle of the source window titled $1, once it is put at $2,$3.
+  source_at() {
+    local source_window
+    source_window=$(xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
+    xdotool windowmove --sync "$source_window" "$2" "$3"
+    eval "$(xdotool getwindowgeometry --shell "$source_window")"
+    echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
+  }
+  local from_x from_y old_x old_y
+  read -r from_x from_y < <(source_at "Drag Source" 1050 100)
+  read -r old_x old_y < <(source_at "Old Source" 1050 400)
+  QT_LOGGING_RULES="brodelle.keys.debug=true;brodelle.grid.debug=true;brodelle.app.debug=true;brodelle.drops.debug=true" \
+    QT_MESSAGE_PATTERN='%{category}: %{message}' \
+    "$program" "$mnt/few" >"$scratch/app-drop.log" 2>&1 &
+  app_pid=$!
+  local log=$scratch/app-drop.log window=""
+  shown_and_selected drop "$log"
+  xdotool windowmove --sync "$window" 0 0
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local over_x=$((X + WIDTH / 2)) over_y=$((Y + HEIGHT / 2)) wiggle=0
+
+  local share_lines
+  share_lines=$(wc -l <"$scratch/share.log")
+  echo all >"$control"
+  positions() { grep -c "^brodelle.drops: drag at .*: $1" "$log" || true; }
+  # The hand keeps moving a pixel or two while it waits, as a person's does: a drag tells the
+  # window where it is at the pointer's motions.
+  nudge() {
+    alive
+    wiggle=$((2 - wiggle))
+    xdotool mousemove --sync $((over_x + wiggle)) "$over_y"
+  }
+  moving_taken() {
+    nudge
+    (($(positions taken) > 1))
+  }
+  xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
+  xdotool mousemove --sync $((from_x - 10)) "$from_y" mousemove --sync "$over_x" "$over_y"
+  wait_for 30 moving_taken || fail "drop: the window did not answer the drag from the share:" \
+    "$(tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -m 3 '^waiting: ')"
+  xdotool mouseup 1
+  wait_for 30 grep -qx ended "$scratch/source.log" || fail "drop: the drag never ended"
+  dropped_items_wait() {
+    alive
+    tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -q '^waiting: [a-z]* /more'
+  }
+  wait_for 60 dropped_items_wait || fail "drop: the dropped items were never looked at"
+
+  local taken_before
+  taken_before=$(positions taken)
+  moving_refused() {
+    nudge
+    (($(positions refused) > 1))
+  }
+  xdotool mousemove --sync "$old_x" "$old_y" mousedown 1
+  xdotool mousemove --sync $((old_x - 10)) "$old_y" mousemove --sync "$over_x" "$over_y"
+  wait_for 30 moving_refused || fail "drop: the window did not answer the drag of Designs.old"
+  xdotool mouseup 1
+  wait_for 30 grep -qx ended "$scratch/old-source.log" || fail "drop: the last drag never ended"
+  if (($(positions taken) != taken_before)) || grep -q '^brodelle.drops: drag looked at' "$log"; then
+    fail "drop: the drag of Designs.old was answered while its look waited"
+  fi
+  signal_each TERM "$source_pid" "$old_source_pid"
+  wait "$source_pid" "$old_source_pid" 2>/dev/null || true
+  source_pid="" old_source_pid=""
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  hangs_then_quits drop drop "$log"
+}
+
 for mode in read list all; do run "$mode"; done
 run_command caption Right
 run_command launch ctrl+l
 run_command save-preview ctrl+s
 run_command inspect ctrl+i
 run_zoom
+run_drop
 echo "longest key latency while the share hung: $max_latency ms"

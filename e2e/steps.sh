@@ -42,13 +42,14 @@ ends_cleanly() {
   echo "the program quit with status 0"
 }
 
-# Unless it runs there already, runs the script again under a virtual X server and a private
-# session bus, with a fresh artifacts folder; leaves with 77 (skipped) when a tool is missing.
-# usage: under_x <artifacts> <tool>... -- <script> <argument>...
+# Unless it runs there already, runs the script again under a virtual X server whose screen is
+# <width>x<height>x<depth> and a private session bus, with a fresh artifacts folder; leaves with
+# 77 (skipped) when a tool is missing.
+# usage: under_x <artifacts> <screen> <tool>... -- <script> <argument>...
 under_x() {
   [[ ${BRODELLE_E2E_INSIDE:-} == 1 ]] && return 0
-  local artifacts=$1
-  shift
+  local artifacts=$1 screen=$2
+  shift 2
   while [[ $1 != -- ]]; do
     command -v "$1" >/dev/null || { echo "SKIP: $1 is missing"; exit 77; }
     shift
@@ -57,9 +58,13 @@ under_x() {
   rm -rf "$artifacts"
   mkdir -p "$artifacts"
   export BRODELLE_E2E_INSIDE=1
-  # The search for a free display starts at a number of its own: end-to-end runs started at
-  # once would otherwise all try the same one first, and one may take another's server.
-  exec xvfb-run -a -n $((100 + RANDOM % 4000)) -s "-screen 0 1280x900x24" dbus-run-session -- bash "$@"
+  # The search for a free display starts at a number of its own (-n before -a: xvfb-run reads
+  # them in turn), so that end-to-end runs started at once do not all try the same one first.
+  # The server stays as it is when its last client leaves (-noreset): by default it resets then
+  # and drops a client that has just connected, such as the program starting while the script's
+  # xdotool looks for its window.
+  exec xvfb-run -n $((100 + RANDOM % 4000)) -a -s "-screen 0 $screen -noreset" \
+    dbus-run-session -- bash "$@"
 }
 
 # A private desktop under $scratch: home, caches, settings, data and the runtime folder, so that

@@ -11,7 +11,7 @@ declare -A not_yet=()
 
 # shellcheck source=e2e/steps.sh
 source "$(dirname "$0")/steps.sh"
-under_x "$5" xvfb-run dbus-run-session xdotool import convert -- "$0" "$@"
+under_x "$5" 1280x900x24 xvfb-run dbus-run-session xdotool import convert -- "$0" "$@"
 
 build=$1 file_manager=$2 tree_writer=$3 star=$4 shots=$5
 # In a sanitized build the installed program still stops at any memory or undefined-behaviour

@@ -9,23 +9,15 @@
 # usage: wayland_input.sh <program> <drop target> <design tree writer> <a design> <artifacts>
 set -euo pipefail
 
-if [[ ${BRODELLE_E2E_INSIDE:-} != 1 ]]; then
-  for tool in weston xvfb-run dbus-run-session xdotool import convert; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-  done
-  rm -rf "$5"
-  mkdir -p "$5"
-  export BRODELLE_E2E_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 2440x1040x24" dbus-run-session -- bash "$0" "$@"
-fi
+# shellcheck source=e2e/steps.sh
+source "$(dirname "$0")/steps.sh"
+under_x "$5" 2440x1040x24 weston xvfb-run dbus-run-session xdotool import convert -- "$0" "$@"
 
 program=$1 drop_target=$2 tree_writer=$3 design=$4 shots=$5
 # Leaks are checked: libraries that keep memory to the end are in the suppressions.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 scratch=$(mktemp -d)
 app_pid="" weston_pid="" target_pid=""
-# shellcheck source=e2e/steps.sh
-source "$(dirname "$0")/steps.sh"
 stop_programs() {
   signal_each KILL "$app_pid" "$target_pid"
   signal_each TERM "$weston_pid"

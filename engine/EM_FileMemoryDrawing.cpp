@@ -351,8 +351,7 @@ class Cover {
   // The bits of word w from pixel a to pixel b.
   static std::uint64_t mask(int32_t w, int32_t a, int32_t b) {
     const int32_t lo = std::max(a - w * 64, 0), hi = std::min(b - w * 64, 63);
-    const std::uint64_t upTo = hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1;
-    return upTo & ~((std::uint64_t{1} << lo) - 1);
+    return (~std::uint64_t{0} << lo) & (~std::uint64_t{0} >> (63 - hi));
   }
 
   // An unseen pixel's cell: the stitch's index with the sign bit set, which read as a float is

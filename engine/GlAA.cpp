@@ -107,6 +107,11 @@ void setColor(std::uint32_t word) {
 std::uint32_t blend(std::uint32_t c0, std::uint32_t c1, int w) {
   // A line's ends mostly share their colour, which every weight keeps.
   if (c0 == c1) return c0;
+  // A shadow's ends differ in their alpha (the lowest byte) only: the other channels keep theirs.
+  if (((c0 ^ c1) & 0xFFFFFF00u) == 0) {
+    const int a = static_cast<int>(c0 & 0xFF), b = static_cast<int>(c1 & 0xFF);
+    return (c0 & 0xFFFFFF00u) | static_cast<std::uint32_t>(a + (((b - a) * w) >> 8));
+  }
   std::uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     const int a = static_cast<int>((c0 >> shift) & 0xFF);

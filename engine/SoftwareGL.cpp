@@ -168,6 +168,13 @@ void records(GLenum mode, const Vertex* records, int count) {
   SoftwareTarget::Vertex v[8];
   for (int i = 0; i < count; ++i) {
     const Vertex& r = records[i];
+    // A line piece's vertices come in pairs of one colour: the second takes the first's.
+    if (i % 2 == 1 && r.r == records[i - 1].r && r.g == records[i - 1].g &&
+        r.b == records[i - 1].b && r.a == records[i - 1].a) {
+      v[i] = v[i - 1];
+      v[i].x = r.x, v[i].y = r.y, v[i].s = r.s, v[i].t = r.t;
+      continue;
+    }
     v[i] = {r.x, r.y, r.s, r.t, unit[r.r], unit[r.g], unit[r.b], unit[r.a]};
   }
   if (mode == GL_QUADS || mode == GL_QUAD_STRIP)

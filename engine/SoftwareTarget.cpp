@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -144,10 +145,16 @@ int convexEdges(const std::int64_t* x, const std::int64_t* y, int x0, int y0, Ed
   return result;
 }
 
-struct Plane {
+}  // namespace
+
+struct SoftwareTarget::Plane {
   float at0 = 0, ddx = 0, ddy = 0;
   [[gnu::always_inline]] float at(float X, float Y) const { return at0 + ddx * X + ddy * Y; }
 };
+
+namespace {
+
+using Plane = SoftwareTarget::Plane;
 
 // The attributes of a triangle as planes over the framebuffer, from its positions as given
 // (not snapped), as the GL sets them up: value = at0 + ddx X + ddy Y.
@@ -228,7 +235,8 @@ constexpr Split kSplits[2] = {{{0, 1, 2}, {0, 2, 3}, {0, 1, 2, 3}},   // GL_QUAD
 struct SoftwareTarget::Shading {
   Planes planes;
   LevelChoice levels;
-  LevelView level0, level1;
+  const LevelView* level0 = nullptr;
+  const LevelView* level1 = nullptr;
   // A colour channel whose plane is flat is the same byte at every pixel: the plane's value
   // plus nothing, at0 + 0 X + 0 Y.
   bool flatColor;
@@ -257,7 +265,8 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
   // Every vertex is placed once: a strip's quads share theirs.
   constexpr int kMost = 8;
   float fx[kMost], fy[kMost];
-  std::int64_t x[kMost], y[kMost];
+  // Set where unused too: a piece's path reads all eight once each is known to be placed.
+  std::int64_t x[kMost] = {}, y[kMost] = {};
   bool usable[kMost];
   count = std::min(count, kMost);
   // Each pair's bounds, which a strip's quads share.
@@ -268,10 +277,18 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
     lowX[i / 2] = std::min(x[i], x[i + 1]), highX[i / 2] = std::max(x[i], x[i + 1]);
     lowY[i / 2] = std::min(y[i], y[i + 1]), highY[i / 2] = std::max(y[i], y[i + 1]);
   }
+  if (strip && count == 8 && std::all_of(usable, usable + 8, [](bool u) { return u; }) &&
+      smallPiece(v, fx, fy, x, y, texture))
+    return;
   for (int b = 0; b + 4 <= count; b += strip ? 2 : 4) {
     // Nothing passes the alpha test where every vertex is clear.
     if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
     if (!usable[b] || !usable[b + 1] || !usable[b + 2] || !usable[b + 3]) continue;
+    // A strip's quad whose second pair lies on its first has no area: a line piece shorter than
+    // a pixel has such a body between its caps.
+    if (strip && x[b] == x[b + 2] && y[b] == y[b + 2] && x[b + 1] == x[b + 3] &&
+        y[b + 1] == y[b + 3])
+      continue;
     const int p = b / 2;
     Box box;
     if (boxWithin(std::min(lowX[p], lowX[p + 1]), std::max(highX[p], highX[p + 1]),
@@ -285,8 +302,11 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
                             const std::int64_t* x, const std::int64_t* y, const Box& box,
                             bool strip, const Texture* texture) {
   const Split& split = kSplits[strip ? 1 : 0];
-  std::int64_t ox[4], oy[4];
-  for (int i = 0; i < 4; ++i) ox[i] = x[split.outline[i]], oy[i] = y[split.outline[i]];
+  // The outline's corners, each split's order spelt out so that no index is looked up.
+  const std::int64_t ox[4] = {x[0], x[1], x[strip ? 3 : 2], x[strip ? 2 : 3]};
+  const std::int64_t oy[4] = {y[0], y[1], y[strip ? 3 : 2], y[strip ? 2 : 3]};
+  static_assert(kSplits[0].outline[2] == 2 && kSplits[0].outline[3] == 3 &&
+                kSplits[1].outline[2] == 3 && kSplits[1].outline[3] == 2);
   // A convex quad covers the centres its two triangles cover, each once.
   if (Edges edges; convexEdges(ox, oy, box.x0, box.y0, edges) != 0) {
     fill<false>(v, fx, fy, split.first, split.second, box, edges, edges, texture);
@@ -392,8 +412,8 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
     // The level of detail as the GL's sampler reckons it: half the log2 of the squared
     // footprint, the logarithm taken piecewise linear between powers of two.
     out.levels = chooseLevels(*texture, 0.5f * fastLog2(rho2));
-    out.level0 = levelView(*texture, out.levels.first);
-    out.level1 = levelView(*texture, out.levels.second);
+    out.level0 = &levelView(*texture, out.levels.first);
+    out.level1 = &levelView(*texture, out.levels.second);
   }
   return true;
 }
@@ -403,6 +423,8 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
 struct SoftwareTarget::Pixels {
   static constexpr int kMost = 64;
   std::int32_t x[kMost + kLanes], y[kMost + kLanes];
+  // Where two polygons' pixels are shaded together: -1 for the second one's, else 0.
+  std::int32_t second[kMost + kLanes];
   int count = 0;
 };
 
@@ -515,7 +537,9 @@ constexpr int byteShift(int c) {
   return std::endian::native == std::endian::little ? 8 * c : 24 - 8 * c;
 }
 
-// The bytes of two pixels, and the same widened to 16 bits, where the blending's products fit.
+// The bytes of four pixels, of two, and those of two widened to 16 bits, where the blending's
+// products fit.
+using U8x16 = std::uint8_t __attribute__((vector_size(16)));
 using U8x8 = std::uint8_t __attribute__((vector_size(8)));
 using U16x8 = std::uint16_t __attribute__((vector_size(16)));
 
@@ -525,27 +549,50 @@ using U16x8 = std::uint16_t __attribute__((vector_size(16)));
   return (x + (x >> 8)) >> 8;
 }
 
-// Blends two pixels' bytes: the source bytes at their source alphas over the destination's, the
-// alpha byte as `alphaAccumulates` says, each at most 255.
-[[gnu::always_inline]] inline U8x8 blendTwo(U8x8 destination, U8x8 source, U8x8 sourceAlpha,
-                                            bool alphaAccumulates) {
+// The bytes of the first (`kHigh` false) or the last two pixels of four, widened.
+template <bool kHigh>
+[[gnu::always_inline]] inline U16x8 widen(U8x16 bytes) {
+  U8x8 half;
+  if constexpr (kHigh)
+    half = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
+  else
+    half = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
+  return __builtin_convertvector(half, U16x8);
+}
+
+// Blends two pixels' widened bytes: the source bytes at their source alphas over the
+// destination's, the alpha byte as `alphaAccumulates` says, each at most 255.
+[[gnu::always_inline]] inline U16x8 blendTwo(U16x8 d, U16x8 source, U16x8 sa,
+                                             bool alphaAccumulates) {
   // Byte 3 of each pixel: its alpha.
   constexpr U16x8 kAlphaBytes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
-  const U16x8 d = __builtin_convertvector(destination, U16x8);
-  const U16x8 sa = __builtin_convertvector(sourceAlpha, U16x8);
-  U16x8 v = mul255(__builtin_convertvector(source, U16x8), sa) + mul255(d, 255 - sa);
+  U16x8 v = mul255(source, sa) + mul255(d, 255 - sa);
   if (alphaAccumulates) v = (v & ~kAlphaBytes) | ((mul255(sa, 255 - d) + d) & kAlphaBytes);
   const U16x8 over = v > 255;
-  return __builtin_convertvector((over & 255) | (~over & v), U8x8);
+  return (over & 255) | (~over & v);
+}
+
+// Blends four pixels' bytes, two at a time, and narrows them back to bytes.
+[[gnu::always_inline]] inline U4 blendFour(U4 destination, U4 source, U4 sourceAlpha,
+                                           bool alphaAccumulates) {
+  const U8x16 d = (U8x16)destination, s = (U8x16)source, a = (U8x16)sourceAlpha;
+  const U16x8 low = blendTwo(widen<false>(d), widen<false>(s), widen<false>(a), alphaAccumulates);
+  const U16x8 high = blendTwo(widen<true>(d), widen<true>(s), widen<true>(a), alphaAccumulates);
+  return (U4)__builtin_shufflevector(__builtin_convertvector(low, U8x8),
+                                     __builtin_convertvector(high, U8x8), 0, 1, 2, 3, 4, 5, 6, 7, 8,
+                                     9, 10, 11, 12, 13, 14, 15);
 }
 
 // The pixels found, four at a time (the lanes of the last group past the count repeat the last
 // pixel and are dropped): the alpha modulated by the texture's coverage, the alpha test, then
 // blending. A pixel the alpha test rejects blends at a source alpha of 0, which leaves it as it
 // is.
-template <bool kTextured, bool kLinear, bool kTwoLevels>
-void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::uint8_t* pixels,
-                 std::size_t stride, Pixels& found) {
+// With `kMirrored`, a tagged pixel's texture row is `turn` less the row the planes give and its
+// alpha is from `alpha2`: the second cap of a piece shorter than a pixel, whose rows run back
+// from where the first cap's rows end.
+template <bool kTextured, bool kLinear, bool kTwoLevels, bool kMirrored = false>
+void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float reference,
+                 bool alphaAccumulates, std::uint8_t* pixels, std::size_t stride, Pixels& found) {
   const Planes& planes = s.planes;
   // A flat colour's bytes, the same at every pixel.
   std::uint32_t flat = 0;
@@ -553,6 +600,7 @@ void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::
   for (int k = 0; k < kLanes; ++k) {
     found.x[found.count + k] = found.x[found.count - 1];
     found.y[found.count + k] = found.y[found.count - 1];
+    if constexpr (kMirrored) found.second[found.count + k] = found.second[found.count - 1];
   }
   for (int g = 0; g < found.count; g += kLanes) {
     const int n = std::min(kLanes, found.count - g);
@@ -561,12 +609,17 @@ void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::
     std::memcpy(&py, found.y + g, sizeof py);
     const F4 X = __builtin_convertvector(px, F4) + 0.5f;
     const F4 Y = __builtin_convertvector(py, F4) + 0.5f;
+    I4 second{};
+    if constexpr (kMirrored) std::memcpy(&second, found.second + g, sizeof second);
     F4 alpha = at(planes.a, X, Y);
+    if constexpr (kMirrored) alpha = select(second, at(alpha2, X, Y), alpha);
     if constexpr (kTextured) {
-      const F4 ss = at(planes.s, X, Y), tt = at(planes.t, X, Y);
-      F4 coverage = s.level0.sample<kLinear>(ss, tt);
+      const F4 ss = at(planes.s, X, Y);
+      F4 tt = at(planes.t, X, Y);
+      if constexpr (kMirrored) tt = select(second, turn - tt, tt);
+      F4 coverage = s.level0->sample<kLinear>(ss, tt);
       if constexpr (kTwoLevels)
-        coverage += (s.level1.sample<kLinear>(ss, tt) - coverage) * s.levels.weight;
+        coverage += (s.level1->sample<kLinear>(ss, tt) - coverage) * s.levels.weight;
       alpha *= coverage;
     }
     const I4 passes = (alpha > reference) & (I4{0, 1, 2, 3} < n);
@@ -582,27 +635,25 @@ void shadeGroups(const Shading& s, float reference, bool alphaAccumulates, std::
         source |= (U4)unitToBytes(at(plane, X, Y)) << byteShift(c);
       }
     }
-    // Every lane's pixel is read, those past the count being the last one again.
+    // Every lane's pixel is read, those past the count being the last one again. The four are
+    // gathered in registers: stored apart and read back as one, they would wait on the stores.
     std::uint8_t* p[kLanes];
-    std::uint8_t bytes[16];
+    std::uint32_t word[kLanes];
     for (int k = 0; k < kLanes; ++k) {
       p[k] =
           pixels + static_cast<std::size_t>(py[k]) * stride + 4 * static_cast<std::size_t>(px[k]);
-      std::memcpy(bytes + 4 * k, p[k], 4);
+      std::memcpy(&word[k], p[k], 4);
     }
     // Each pixel's alpha in all four of its bytes.
     const U4 spread = a | a << 8 | a << 16 | a << 24;
-    for (int half = 0; half < 16; half += 8) {
-      U8x8 destination, from, fromAlpha;
-      std::memcpy(&destination, bytes + half, 8);
-      std::memcpy(&from, reinterpret_cast<const std::uint8_t*>(&source) + half, 8);
-      std::memcpy(&fromAlpha, reinterpret_cast<const std::uint8_t*>(&spread) + half, 8);
-      const U8x8 blended = blendTwo(destination, from, fromAlpha, alphaAccumulates);
-      std::memcpy(bytes + half, &blended, 8);
-    }
+    const U4 blended =
+        blendFour(U4{word[0], word[1], word[2], word[3]}, source, spread, alphaAccumulates);
     // A lane past the count fails the alpha test and keeps its pixel as read: written first, so
     // that the last pixel's own lane writes it last.
-    for (int k = kLanes; k-- > 0;) std::memcpy(p[k], bytes + 4 * k, 4);
+    for (int k = kLanes; k-- > 0;) {
+      const std::uint32_t out = blended[k];
+      std::memcpy(p[k], &out, 4);
+    }
   }
 }
 
@@ -615,7 +666,144 @@ void SoftwareTarget::shade(const Shading& s, bool textured, Pixels& found) const
       !textured         ? shadeGroups<false, false, false>
       : s.levels.linear ? (two ? shadeGroups<true, true, true> : shadeGroups<true, true, false>)
                         : (two ? shadeGroups<true, false, true> : shadeGroups<true, false, false>);
-  groups(s, alphaReference_, alphaAccumulates_, pixels_, static_cast<std::size_t>(width_) * 4,
-         found);
+  groups(s, 0, s.planes.a, alphaReference_, alphaAccumulates_, pixels_,
+         static_cast<std::size_t>(width_) * 4, found);
+}
+
+void SoftwareTarget::shadeMirrored(const Shading& s, float turn, const Plane& alpha2, bool textured,
+                                   Pixels& found) const {
+  const bool two = s.levels.weight > 0;
+  const auto groups =
+      !textured ? shadeGroups<false, false, false, true>
+      : s.levels.linear
+          ? (two ? shadeGroups<true, true, true, true> : shadeGroups<true, true, false, true>)
+          : (two ? shadeGroups<true, false, true, true> : shadeGroups<true, false, false, true>);
+  groups(s, turn, alpha2, alphaReference_, alphaAccumulates_, pixels_,
+         static_cast<std::size_t>(width_) * 4, found);
+}
+
+namespace {
+
+// A cap of a short piece: its edge functions over a box whose first centre is at 0, as 32-bit
+// lanes, from its corners relative to that centre, as convexEdges makes them (in another order,
+// which a test of all four does not see). False where the corners make no strictly convex
+// quadrilateral.
+bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
+  const I4 nextX = __builtin_shufflevector(rx, rx, 1, 2, 3, 0);
+  const I4 nextY = __builtin_shufflevector(ry, ry, 1, 2, 3, 0);
+  const I4 dx = nextX - rx, dy = nextY - ry;
+  const I4 turn = dx * __builtin_shufflevector(dy, dy, 1, 2, 3, 0) -
+                  dy * __builtin_shufflevector(dx, dx, 1, 2, 3, 0);
+  const I4 positive = turn > 0, negative = turn < 0;
+  const bool counterClockwise = (positive[0] & positive[1] & positive[2] & positive[3]) != 0;
+  const bool clockwise = (negative[0] & negative[1] & negative[2] & negative[3]) != 0;
+  if (!counterClockwise && !clockwise) return false;
+  // Clockwise, each edge runs back from the next corner.
+  const I4 ex = counterClockwise ? dx : -dx, ey = counterClockwise ? dy : -dy;
+  const I4 fromX = counterClockwise ? rx : nextX, fromY = counterClockwise ? ry : nextY;
+  const I4 bias = ~((ey > 0) | ((ey == 0) & (ex < 0)));
+  start = ey * fromX - ex * fromY + bias;
+  stepX = -ey * (1 << kSubpixelBits);
+  stepY = ex * (1 << kSubpixelBits);
+  return true;
+}
+
+}  // namespace
+
+bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* fy,
+                                const std::int64_t* x, const std::int64_t* y,
+                                const Texture* texture) {
+  // The body's second pair lies on its first: the caps meet there.
+  if (x[2] != x[4] || y[2] != y[4] || x[3] != x[5] || y[3] != y[5]) return false;
+  // A clear cap is passed over whole by the general path.
+  const auto clear = [&](int b) {
+    return v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0;
+  };
+  if (clear(0) || clear(4)) return false;
+  // The second cap's set-up is the first one's mirrored across the line between them, which
+  // needs one colour throughout, texture columns alike in both and rows that mirror, and corners
+  // that mirror (to the subpixel each is rounded to).
+  for (int i = 1; i < 8; ++i)
+    if (!sameColor(v[0], v[i])) return false;
+  if (v[1].t != v[0].t || v[6].t != v[0].t || v[7].t != v[0].t || v[3].t != v[2].t ||
+      v[5].t != v[4].t)
+    return false;
+  if (v[2].s != v[0].s || v[4].s != v[0].s || v[6].s != v[0].s || v[3].s != v[1].s ||
+      v[5].s != v[1].s || v[7].s != v[1].s)
+    return false;
+  for (int i = 0; i < 2; ++i)
+    if (std::abs(x[i] + x[6 + i] - 2 * x[2 + i]) > 2 ||
+        std::abs(y[i] + y[6 + i] - 2 * y[2 + i]) > 2)
+      return false;
+  const auto [lowX, highX] = std::minmax_element(x, x + 8);
+  const auto [lowY, highY] = std::minmax_element(y, y + 8);
+  // A piece at most this many subpixels across keeps its edge functions, and their steps across
+  // the box, within 32 bits.
+  constexpr std::int64_t kWidest = std::int64_t{1} << 13;
+  if (*highX - *lowX > kWidest || *highY - *lowY > kWidest) return false;
+  Box box;
+  if (!boxWithin(*lowX, *highX, *lowY, *highY, box)) return true;
+  if ((box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1) > Pixels::kMost) return false;
+  if (hidden(box)) return true;
+  // Each cap's outline as a strip's quad has it, both over the one box: a centre on the line
+  // between them goes to one cap, as where they are drawn one at a time. The corners are taken
+  // from the box's first centre, which the piece's small size keeps within 32 bits.
+  const std::int64_t cx = (static_cast<std::int64_t>(box.x0) << kSubpixelBits) + kHalfPixel;
+  const std::int64_t cy = (static_cast<std::int64_t>(box.y0) << kSubpixelBits) + kHalfPixel;
+  const auto from = [](std::int64_t v, std::int64_t c) { return static_cast<std::int32_t>(v - c); };
+  I4 rowOne, rowTwo, stepOneX, stepOneY, stepTwoX, stepTwoY;
+  if (!capEdges(I4{from(x[0], cx), from(x[1], cx), from(x[3], cx), from(x[2], cx)},
+                I4{from(y[0], cy), from(y[1], cy), from(y[3], cy), from(y[2], cy)}, rowOne,
+                stepOneX, stepOneY) ||
+      !capEdges(I4{from(x[4], cx), from(x[5], cx), from(x[7], cx), from(x[6], cx)},
+                I4{from(y[4], cy), from(y[5], cy), from(y[7], cy), from(y[6], cy)}, rowTwo,
+                stepTwoX, stepTwoY))
+    return false;
+  // Whether no lane is negative: the sign of all four or'ed together.
+  const auto inside = [](I4 e) {
+    const I4 half = e | __builtin_shufflevector(e, e, 2, 3, 0, 1);
+    return (half | __builtin_shufflevector(half, half, 1, 0, 3, 2))[0] >= 0;
+  };
+  Pixels found;
+  for (int py = box.y0; py <= box.y1; ++py) {
+    I4 a = rowOne, b = rowTwo;
+    rowOne += stepOneY;
+    rowTwo += stepTwoY;
+    const std::int32_t* hiddenRow =
+        hiddenBefore_ ? hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_
+                      : nullptr;
+    for (int px = box.x0; px <= box.x1; ++px) {
+      const bool inOne = inside(a), inTwo = inside(b);
+      a += stepOneX;
+      b += stepTwoX;
+      if (!(inOne || inTwo) || (hiddenRow && hiddenRow[px] > stitch_)) continue;
+      // Caps drawn one at a time would both draw a centre in both; here there is none such.
+      if (inOne && inTwo) return false;
+      found.x[found.count] = px;
+      found.y[found.count] = py;
+      found.second[found.count] = inTwo ? -1 : 0;
+      ++found.count;
+    }
+  }
+  if (found.count == 0) return true;
+  constexpr int kFirst[3] = {0, 1, 3}, kSecond[3] = {2, 0, 3};
+  Shading first;
+  if (!setUp(v, fx, fy, kFirst, kSecond, texture, first)) {
+    // The first cap has drawn itself as two triangles: the second is drawn on its own.
+    if (Box own; boxOf(x + 4, y + 4, 4, own) && !hidden(own))
+      quadIn(v + 4, fx + 4, fy + 4, x + 4, y + 4, own, true, texture);
+    return true;
+  }
+  // The second cap's texture rows run back from the line between the caps as the first's run
+  // towards it; its columns go on from the first's. Its alpha has a plane of its own where its
+  // corners' alphas are not all one.
+  const float turn = (v[2].t + v[4].t) * (1.0f / kTextureSize);
+  Plane alpha = first.planes.a;
+  if (std::any_of(v + 1, v + 8, [&](const Vertex& corner) { return corner.a != v[0].a; })) {
+    const float X[3] = {fx[4], fx[5], fx[7]}, Y[3] = {fy[4], fy[5], fy[7]};
+    if (Planes own; planesOf(v[4], v[5], v[7], X, Y, true, own)) alpha = own.a;
+  }
+  shadeMirrored(first, turn, alpha, texture != nullptr, found);
+  return true;
 }
 }  // namespace glAA

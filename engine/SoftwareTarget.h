@@ -51,6 +51,7 @@ class SoftwareTarget {
   struct Box;
   struct Shading;
   struct Pixels;
+  struct Plane;
 
  private:
   bool snap(const Vertex& v, float& fx, float& fy, std::int64_t& x, std::int64_t& y) const;
@@ -59,6 +60,12 @@ class SoftwareTarget {
                  Box& box) const;
   // Whether later stitches hide every pixel of the box from what is drawn now.
   bool hidden(const Box& box) const;
+  // A line piece shorter than a pixel, whose body between its caps has no area: both caps found
+  // in one walk over the few pixels they share a box of and, where their set-ups agree on all
+  // but their planes, shaded together. Answers false, having drawn nothing, where the general
+  // path is to draw it.
+  bool smallPiece(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
+                  const std::int64_t* y, const Texture* texture);
   void quadIn(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
               const std::int64_t* y, const Box& box, bool strip, const Texture* texture);
   bool setUp(const Vertex* v, const float* fx, const float* fy, const int* first, const int* second,
@@ -67,6 +74,10 @@ class SoftwareTarget {
   void fill(const Vertex* v, const float* fx, const float* fy, const int* first, const int* second,
             const Box& box, const Edges& one, const Edges& two, const Texture* texture);
   void shade(const Shading& s, bool textured, Pixels& found) const;
+  // The pixels found, a tagged one's texture row mirrored (`turn` less the row `s` gives) and its
+  // alpha from `alpha2`.
+  void shadeMirrored(const Shading& s, float turn, const Plane& alpha2, bool textured,
+                     Pixels& found) const;
 
   std::uint8_t* pixels_;
   int32_t width_, height_;

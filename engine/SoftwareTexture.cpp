@@ -5,37 +5,8 @@
 
 namespace glAA {
 
-namespace software {
-
-LevelChoice chooseLevels(const Texture& t, float lod) {
-  const int last = std::max(0, std::min(t.maxLevel, t.levels - 1));
-  if (!(lod > 0)) return {0, 0, 0, t.magFilter == GL_LINEAR};
-  switch (t.minFilter) {
-    case GL_NEAREST:
-      return {0, 0, 0, false};
-    case GL_LINEAR:
-      return {0, 0, 0, true};
-    case GL_NEAREST_MIPMAP_NEAREST:
-    case GL_LINEAR_MIPMAP_NEAREST: {
-      const int level = lod <= 0.5f ? 0 : static_cast<int>(std::ceil(lod + 0.5f)) - 1;
-      const int l = std::min(level, last);
-      return {l, l, 0, t.minFilter == GL_LINEAR_MIPMAP_NEAREST};
-    }
-    default: {
-      const bool linear = t.minFilter == GL_LINEAR_MIPMAP_LINEAR;
-      const float below = std::floor(lod);
-      const int l = static_cast<int>(std::min(below, 64.0f));
-      if (l >= last) return {last, last, 0, linear};
-      return {l, l + 1, lod - below, linear};
-    }
-  }
-}
-
-}  // namespace software
-
-const float* SoftwareTarget::Texture::blocksOf(int level) const {
+const float* SoftwareTarget::Texture::makeBlocks(int level) const {
   std::vector<float>& out = blocks[level];
-  if (!out.empty()) return out.data();
   const std::array<float, 256>& unit = software::unitFloats();
   const int w = width[level], h = height[level];
   const std::uint8_t* from = texels[level].data();

@@ -3,8 +3,10 @@
 // The drawing in memory's textures and how a triangle samples them.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,38 +14,7 @@
 #include "engine/SoftwareTarget.h"
 #include "engine/SoftwareVectors.h"
 
-namespace glAA {
-
-// A texture of 8-bit alpha values with its mipmap levels, all of power-of-two sides.
-struct SoftwareTarget::Texture {
-  static constexpr int kLevels = 16;
-  GLuint name = 0;
-  GLint minFilter = GL_NEAREST_MIPMAP_LINEAR;
-  GLint magFilter = GL_LINEAR;
-  GLint maxLevel = 1000;
-  bool repeatS = true, repeatT = true;
-  int levels = 0;  // defined levels, from 0
-  std::array<int, kLevels> width{}, height{};
-  std::array<std::vector<std::uint8_t>, kLevels> texels;
-  // Each level's blocks of two by two texels as values from 0 to 1 (the colour byte u as u / 255,
-  // as the GL takes it), made when a drawing first samples the level: block (p, q) holds the
-  // texels of columns p - 1 and p and rows q - 1 and q, each wrapped or clamped as the texture
-  // says, so that the four texels a position blends are read at once.
-  mutable std::array<std::vector<float>, kLevels> blocks;
-
-  // The blocks of a level, made where they are not yet.
-  const float* blocksOf(int level) const;
-  // Forgets the blocks, after a change to the texels or the wrap.
-  void changed() {
-    for (std::vector<float>& b : blocks) b.clear();
-  }
-};
-
-}  // namespace glAA
-
 namespace glAA::software {
-
-using Texture = SoftwareTarget::Texture;
 
 // One level of a texture as a triangle samples it: its blocks (Texture::blocksOf), rows of
 // width + 1 of them.
@@ -102,15 +73,67 @@ struct LevelView {
   }
 };
 
-inline LevelView levelView(const Texture& t, int level) {
-  return {t.blocksOf(level),
-          t.width[level],
-          t.height[level],
-          std::countr_zero(static_cast<unsigned>(t.width[level])),
-          t.repeatS,
-          t.repeatT,
-          static_cast<float>(t.width[level]),
-          static_cast<float>(t.height[level])};
+}  // namespace glAA::software
+
+namespace glAA {
+
+// A texture of 8-bit alpha values with its mipmap levels, all of power-of-two sides.
+struct SoftwareTarget::Texture {
+  static constexpr int kLevels = 16;
+  // Moved, never copied: a copy's views would point into the original's blocks.
+  Texture() = default;
+  Texture(Texture&&) = default;
+  Texture& operator=(Texture&&) = default;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  GLuint name = 0;
+  GLint minFilter = GL_NEAREST_MIPMAP_LINEAR;
+  GLint magFilter = GL_LINEAR;
+  GLint maxLevel = 1000;
+  bool repeatS = true, repeatT = true;
+  int levels = 0;  // defined levels, from 0
+  std::array<int, kLevels> width{}, height{};
+  std::array<std::vector<std::uint8_t>, kLevels> texels;
+  // Each level's blocks of two by two texels as values from 0 to 1 (the colour byte u as u / 255,
+  // as the GL takes it), made when a drawing first samples the level: block (p, q) holds the
+  // texels of columns p - 1 and p and rows q - 1 and q, each wrapped or clamped as the texture
+  // says, so that the four texels a position blends are read at once.
+  mutable std::array<std::vector<float>, kLevels> blocks;
+
+  // The blocks of a level, made where they are not yet.
+  const float* blocksOf(int level) const {
+    const std::vector<float>& made = blocks[level];
+    return made.empty() ? makeBlocks(level) : made.data();
+  }
+  const float* makeBlocks(int level) const;
+  // Each level as a triangle samples it, made with its blocks (none where `blocks` is null).
+  mutable std::array<software::LevelView, kLevels> views;
+  // Forgets the blocks and views, after a change to the texels or the wrap.
+  void changed() {
+    for (std::vector<float>& b : blocks) b.clear();
+    for (software::LevelView& v : views) v.blocks = nullptr;
+  }
+};
+
+}  // namespace glAA
+
+namespace glAA::software {
+
+using Texture = SoftwareTarget::Texture;
+
+// A level's view, made once: every polygon asks for its levels'.
+inline const LevelView& levelView(const Texture& t, int level) {
+  LevelView& view = t.views[level];
+  if (!view.blocks)
+    view = {t.blocksOf(level),
+            t.width[level],
+            t.height[level],
+            std::countr_zero(static_cast<unsigned>(t.width[level])),
+            t.repeatS,
+            t.repeatT,
+            static_cast<float>(t.width[level]),
+            static_cast<float>(t.height[level])};
+  return view;
 }
 
 // The levels a triangle samples and how: one level, or two blended by `weight`.
@@ -120,7 +143,30 @@ struct LevelChoice {
   bool linear = true;
 };
 
-// The levels a triangle samples at level of detail `lod`, as the texture's filters say.
-LevelChoice chooseLevels(const Texture& t, float lod);
+// The levels a triangle samples at level of detail `lod`, as the texture's filters say. Inline:
+// every polygon asks.
+inline LevelChoice chooseLevels(const Texture& t, float lod) {
+  const int last = std::max(0, std::min(t.maxLevel, t.levels - 1));
+  if (!(lod > 0)) return {0, 0, 0, t.magFilter == GL_LINEAR};
+  switch (t.minFilter) {
+    case GL_NEAREST:
+      return {0, 0, 0, false};
+    case GL_LINEAR:
+      return {0, 0, 0, true};
+    case GL_NEAREST_MIPMAP_NEAREST:
+    case GL_LINEAR_MIPMAP_NEAREST: {
+      const int level = lod <= 0.5f ? 0 : static_cast<int>(std::ceil(lod + 0.5f)) - 1;
+      const int l = std::min(level, last);
+      return {l, l, 0, t.minFilter == GL_LINEAR_MIPMAP_NEAREST};
+    }
+    default: {
+      const bool linear = t.minFilter == GL_LINEAR_MIPMAP_LINEAR;
+      const float below = std::floor(lod);
+      const int l = static_cast<int>(std::min(below, 64.0f));
+      if (l >= last) return {last, last, 0, linear};
+      return {l, l + 1, lod - below, linear};
+    }
+  }
+}
 
 }  // namespace glAA::software

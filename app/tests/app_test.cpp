@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "RenderHold.h"
 #include "app/App.h"
 #include "previews/EngineRenderer.h"
 #include "previews/EventBus.h"
+#include "previews/tests/support/RenderHold.h"
 #include "runtime/core/Bundle.h"
 #include "runtime/core/Introspection.h"
 #include "runtime/plugins/PluginEntrypoints.h"
@@ -24,6 +24,7 @@
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
+#include "runtime/threads/tests/support/StepUntil.h"
 #include "runtime/ui/tests/support/UrlRecorder.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST_F(AppTest, TheFallbackDesignIsReadOffTheGuiThreadAndWaitedFor) {
   rt::Scheduler scheduler(clock);
   EngineRenderer renderer;
   RenderHold hold(renderer);
-  while (!hold.holding()) scheduler.advance(std::chrono::milliseconds(1));
+  ASSERT_TRUE(stepUntil(scheduler, [&] { return hold.holding(); }));
 
   app_.Open();
   EXPECT_TRUE(app_.ReadingAlertDST());
@@ -97,13 +98,13 @@ TEST_F(AppTest, TheFallbackDesignIsReadOffTheGuiThreadAndWaitedFor) {
   EXPECT_EQ(waiter->State(), rt::Thread::Sleeping) << "the thread did not wait for the design";
 
   hold.release();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (waiter->State() != rt::Thread::NotRunning ||
-         hold.holder().State() != rt::Thread::NotRunning) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-    scheduler.advance(std::chrono::milliseconds(1));
-    QCoreApplication::processEvents();
-  }
+  ASSERT_TRUE(stepUntil(
+      scheduler,
+      [&] {
+        return waiter->State() == rt::Thread::NotRunning &&
+               hold.holder().State() == rt::Thread::NotRunning;
+      },
+      [] { QCoreApplication::processEvents(); }));
   EXPECT_FALSE(app_.ReadingAlertDST());
   ASSERT_FALSE(seen.isNil());
   EXPECT_GT(seen->ColorCount(), 0);

@@ -34,6 +34,15 @@ TEST_F(BrowserAddingTest, ADropAddsEachNewDesignFileOnceAndIgnoresOtherFiles) {
   runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 2) << "a file is never added twice";
   EXPECT_FALSE(adding_.Added_Files()->HasKey(item(notes)->URLPath())) << "no trace of others";
+
+  // A file whose name could be a folder's is taken by the drop on its name, looked at off the
+  // GUI thread, and left out without a word.
+  rt::ModalScript script;
+  drop({tree_.write("drop/README", "not a design")});
+  runScanners();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(grid_->ObjectCount(), 2);
+  EXPECT_TRUE(script.records().empty());
 }
 
 TEST_F(BrowserAddingTest, FilesDifferingOnlyInCaseAreTwoFiles) {

@@ -14,12 +14,13 @@
 #include <thread>
 
 #include "BrowserFixture.h"
-#include "RenderHold.h"
 #include "app/BrowserCommands.h"
 #include "os/display/CGDisplay.h"
+#include "previews/tests/support/RenderHold.h"
 #include "runtime/core/Bundle.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
 #include "runtime/threads/tests/support/LoopUntil.h"
+#include "runtime/threads/tests/support/StepUntil.h"
 #include "runtime/ui/ModalScript.h"
 #include "windows/AlertWindowOpener.h"
 
@@ -96,17 +97,12 @@ class BrowserCommandsTest : public BrowserFixture {
     return found;
   }
   // Steps virtual time, handling the events that came meanwhile and giving the other threads of
-  // the process a moment between steps, until the condition holds; false when it never does (a
-  // generous bound).
+  // the process a moment between steps, until the condition holds.
   bool stepUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+    return ::stepUntil(scheduler_, condition, [] {
       QCoreApplication::processEvents();
-      scheduler_.advance(std::chrono::milliseconds(1));
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    });
   }
   bool inTrash(const std::string& name) const {
     return fs::exists(tree_.path("data/Trash/files/" + name)) &&

@@ -34,6 +34,7 @@
 #include "runtime/core/Bundle.h"
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
+#include "runtime/threads/tests/support/HangBound.h"
 #include "runtime/threads/tests/support/LoopUntil.h"
 #include "runtime/ui/ModalScript.h"
 #include "runtime/ui/tests/support/TestQtApplication.h"
@@ -453,7 +454,7 @@ TEST_F(BrowserWindowTest, LaunchStartsTheDefaultApplicationWithTheFileAsItsArgum
   // The editor is another process: wait for its record, with a bound.
   QElapsedTimer waited;
   waited.start();
-  while (!fs::exists(Desktop::record()) && waited.elapsed() < 20000) {
+  while (!fs::exists(Desktop::record()) && waited.elapsed() < hangBoundMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   std::ifstream record(Desktop::record());

@@ -34,6 +34,7 @@
 #include "runtime/threads/tests/support/FunctionThread.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/MenuItem.h"
+#include "runtime/ui/tests/support/BecomesActive.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void quitBy(Way way, Window_Preview& window) {
   switch (way) {
     case Way::CtrlQ:
       shown->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
+      EXPECT_TRUE(becomesActive(shown));
       QTest::keyClick(shown, Qt::Key_Q, Qt::ControlModifier);
       break;
     case Way::FileQuit:

@@ -237,16 +237,43 @@ TEST_F(GlAAPrimitives, ComponentsOutOfRangeKeepOnlyTheirChannelsByte) {
 }
 
 TEST_F(GlAAPrimitives, ColoursInterpolateAlongTheSegment) {
-  glAABegin(1);
-  glAAColor4f(0, 0, 0, 0.5f);  // alpha 127
-  glAAVertex2f(0, 0);
-  glAAColor4f(0, 0, 0, 0);
-  glAAVertex2f(10, 0);
-  glAAEnd();
-  const std::vector<Recorded>& v = rec.draws.at(0).vertices;
-  // Weights 0, 12, 243 and 256 of 256 along a segment of length 10 with half-width 1.
-  const int alphas[8] = {127, 127, 121, 121, 6, 6, 0, 0};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(v[i].a, alphas[i]) << i;
+  // Weights 0, 12, 243 and 256 of 256 along a segment of length 10 with half-width 1, each
+  // channel on its own: ends that differ in alpha alone (a shadow's) keep their colour.
+  struct Case {
+    const char* what;
+    float from[4], to[4];
+    int expected[4][4];  // r, g, b, a at each pair of vertices
+  };
+  const Case cases[] = {
+      {"black fading out",
+       {0, 0, 0, 0.5f},
+       {0, 0, 0, 0},
+       {{0, 0, 0, 127}, {0, 0, 0, 121}, {0, 0, 0, 6}, {0, 0, 0, 0}}},
+      {"a colour fading out",
+       {0.2f, 0.4f, 0.6f, 0.5f},
+       {0.2f, 0.4f, 0.6f, 0},
+       {{51, 102, 153, 127}, {51, 102, 153, 121}, {51, 102, 153, 6}, {51, 102, 153, 0}}},
+      {"red to blue",
+       {1, 0, 0, 1},
+       {0, 0, 1, 1},
+       {{255, 0, 0, 255}, {243, 0, 11, 255}, {12, 0, 242, 255}, {0, 0, 255, 255}}},
+  };
+  for (const Case& c : cases) {
+    rec.draws.clear();
+    glAABegin(1);
+    glAAColor4f(c.from[0], c.from[1], c.from[2], c.from[3]);
+    glAAVertex2f(0, 0);
+    glAAColor4f(c.to[0], c.to[1], c.to[2], c.to[3]);
+    glAAVertex2f(10, 0);
+    glAAEnd();
+    const std::vector<Recorded>& v = rec.draws.at(0).vertices;
+    for (int i = 0; i < 8; ++i) {
+      const int* e = c.expected[i / 2];
+      EXPECT_EQ(std::tuple(int{v[i].r}, int{v[i].g}, int{v[i].b}, int{v[i].a}),
+                std::tuple(e[0], e[1], e[2], e[3]))
+          << c.what << ", vertex " << i;
+    }
+  }
 }
 
 TEST_F(GlAAPrimitives, ShortAndEmptySegmentsDrawOnePieceWithoutBody) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -155,6 +156,74 @@ TEST(MemoryPreview, ImmediateAndBatchedDrawingGiveTheSamePixels) {
   EXPECT_GT(std::count_if(batched.begin(), batched.end(), [](std::uint8_t b) { return b > 0; }),
             400);
   EXPECT_EQ(segments(false), batched);
+}
+
+// A line shorter than a pixel, drawn in memory batched (each of its pieces as one quad strip) or
+// one quad at a time, on a small picture whose edges some of them cross.
+struct ShortLine {
+  const char* name;
+  float x, y;  // start
+  float length, degrees;
+  float width;
+  float startAlpha, endAlpha;  // a shadow fades from one to the other
+};
+
+std::vector<std::uint8_t> shortLine(const ShortLine& line, bool batched) {
+  constexpr int kSide = 12;
+  std::vector<std::uint8_t> pixels(kSide * kSide * 4);
+  glAA::SoftwareTarget target(pixels.data(), kSide, kSide, true);
+  target.clear(0.2f, 0.3f, 0.1f, 0.5f);
+  const glAA::SoftwareScope scope(target);
+  glAA::glAAInit();
+  if (batched) glAA::glAAEnable(glAA::kGLAA_VERTEX_ARRAY);
+  glAA::glAAGenerateAATex(0, 0, 0);
+  glAA::state().gl->bindTexture(GL_TEXTURE_2D, glAA::glAA_texture(0));
+  glAA::glAALineWidth(line.width);
+  glAA::glAABegin(1);
+  const float radians = line.degrees * 3.14159265f / 180;
+  glAA::glAAColor4f(0.9f, 0.4f, 0.1f, line.startAlpha);
+  glAA::glAAVertex2f(line.x, line.y);
+  glAA::glAAColor4f(0.9f, 0.4f, 0.1f, line.endAlpha);
+  glAA::glAAVertex2f(line.x + line.length * std::cos(radians),
+                     line.y + line.length * std::sin(radians));
+  glAA::glAAEnd();
+  glAA::glAAFlush();
+  return pixels;
+}
+
+TEST(MemoryPreview, LinesShorterThanAPixelDrawnBatchedAsOneQuadAtATime) {
+  const ShortLine lines[] = {
+      {"flat", 5.5f, 5.5f, 0.3f, 0, 1.4f, 1, 1},
+      {"upright", 5.25f, 6.75f, 0.3f, 90, 1.4f, 1, 1},
+      {"slanted", 6.13f, 5.71f, 0.7f, 33, 1.4f, 1, 1},
+      {"backwards", 5.9f, 6.2f, 0.55f, 212, 1.4f, 1, 1},
+      {"almost a pixel", 5.02f, 5.98f, 0.99f, 141, 1.4f, 1, 1},
+      {"a point", 6.4f, 5.6f, 0, 0, 1.4f, 1, 1},
+      // Edges, and the line between the caps, through pixel centres: each centre is drawn once.
+      {"on centres", 5, 5, 0.3f, 0, 1.4f, 1, 1},
+      {"on centres upright", 5, 5, 0.3f, 90, 1.4f, 1, 1},
+      {"thin", 5.6f, 6.3f, 0.4f, 70, 0.6f, 1, 1},
+      {"wide", 5.5f, 5.5f, 0.8f, 300, 3.2f, 1, 1},
+      {"shadow", 6.1f, 5.3f, 0.45f, 160, 1.4f, 0.5f, 0},
+      {"shadow back", 5.7f, 6.6f, 0.45f, 20, 1.4f, 0, 0.5f},
+      {"left edge", 0.2f, 6.3f, 0.5f, 100, 1.4f, 1, 1},
+      {"corner", 11.8f, 0.1f, 0.6f, 45, 1.4f, 1, 1},
+  };
+  for (const ShortLine& line : lines) {
+    const std::vector<std::uint8_t> batched = shortLine(line, true);
+    const std::vector<std::uint8_t> single = shortLine(line, false);
+    const std::vector<std::uint8_t> background = [&] {
+      ShortLine none = line;
+      none.startAlpha = none.endAlpha = 0;
+      return shortLine(none, false);
+    }();
+    int largest = 0;
+    for (std::size_t i = 0; i < batched.size(); ++i)
+      largest = std::max(largest, std::abs(batched[i] - single[i]));
+    // Both are reckoned alike but for rounding: one level or two on a few pixels at most.
+    EXPECT_LE(largest, 2) << line.name;
+    EXPECT_NE(single, background) << line.name;
+  }
 }
 
 }  // namespace

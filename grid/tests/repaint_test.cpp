@@ -7,6 +7,7 @@
 
 #include "GridFixture.h"
 #include "ScaledDraws.h"
+#include "runtime/threads/tests/support/StepUntil.h"
 
 namespace gridtest {
 namespace {
@@ -105,12 +106,12 @@ TEST_F(Repaint, APictureOfAnotherSizeShowsItsCopyScaledElsewhere) {
   const QRect tile(b.left, b.top, b.width, b.height);
   EXPECT_EQ(first.copy(tile), picture.copy(12, 12, 152, 152));
 
-  const auto deadline = std::chrono::steady_clock::now() + 4min;  // a bound on a hang only
-  QImage later;
-  do {
-    QCoreApplication::processEvents();
-    later = shot();
-  } while (later.copy(tile) != scaled && std::chrono::steady_clock::now() < deadline);
+  QImage later = first;
+  repeatUntil([&] { return later.copy(tile) == scaled; },
+              [&] {
+                QCoreApplication::processEvents();
+                later = shot();
+              });
   EXPECT_EQ(later.copy(tile), scaled);
   EXPECT_GT(drawn, 0);
   EXPECT_EQ(scaledDraws, 0);

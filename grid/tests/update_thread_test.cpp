@@ -6,12 +6,13 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <thread>
 
 #include "grid/PC_UpdateThread.h"
 #include "previews/EngineRenderer.h"
+#include "previews/tests/support/RenderHold.h"
 #include "runtime/threads/JobThread.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
+#include "runtime/threads/tests/support/StepUntil.h"
 
 namespace gridtest {
 namespace {
@@ -228,32 +229,12 @@ class RenderThread : public UpdateThread {
  protected:
   // Steps virtual time, with the calls queued to the GUI thread, until the condition holds.
   bool stepUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 4min;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      QCoreApplication::sendPostedEvents();
-      scheduler.advance(1ms);
-    }
-    return true;
+    return ::stepUntil(scheduler, condition, [] { QCoreApplication::sendPostedEvents(); });
   }
 
   // No pass runs and none is due.
   bool quiet() const {
     return !grid->Previewing() && grid->UpdateStarter->Mode() == rt::Timer::Off;
-  }
-
-  // Holds the render thread with a job of its own until the answer is called: the grid's renders
-  // queue behind it meanwhile.
-  std::function<void()> holdRenderThread() {
-    // The job owns its flag: the test may end before the job has seen it let go.
-    auto held = std::make_shared<std::atomic<bool>>(true);
-    rt::Ref<Body> holder = spawn([held] {
-      EngineRenderer::current()->run([held] {
-        while (*held) std::this_thread::yield();
-      });
-    });
-    EXPECT_TRUE(stepUntil([&] { return holder->State() == rt::Thread::Sleeping; }));
-    return [held, holder] { *held = false; };
   }
 
   // Outlives every fixture's scheduler, whose threads may be waiting on it.
@@ -332,7 +313,8 @@ TEST_F(Withdrawal, ASizeChangeWithATileSelectedLeavesNoTileWaiting) {
   }
   ASSERT_TRUE(stepUntil([&] { return !grid->Previewing() && items[0]->picture; }));
   canvas().setSelectedIndex(1);
-  const std::function<void()> letRenderThreadGo = holdRenderThread();
+  RenderHold hold(*renderer);  // the grid's renders queue behind its job
+  ASSERT_TRUE(stepUntil([&] { return hold.holding(); }));
   for (const int size : {300, 400}) {
     grid->setGridSize(size);
     scheduler.advance(60ms);
@@ -345,7 +327,7 @@ TEST_F(Withdrawal, ASizeChangeWithATileSelectedLeavesNoTileWaiting) {
   }
   grid->Update(false);  // the knob let go
   scheduler.advance(60ms);
-  letRenderThreadGo();
+  hold.release();
   ASSERT_TRUE(stepUntil([&] { return !grid->Previewing(); })) << "a pass never ended";
   const int w = canvas().pictureWidth();
   for (int i : canvas().findVisibles()) {
@@ -379,7 +361,8 @@ TEST_P(SelectionInView, EveryTileInViewIsDrawnAtTheSizeItShows) {
   }
   ASSERT_TRUE(stepUntil([&] { return quiet() && items[55]->picture; }));
   canvas().setSelectedIndex(0);
-  const std::function<void()> letRenderThreadGo = holdRenderThread();
+  RenderHold hold(*renderer);  // the grid's renders queue behind its job
+  ASSERT_TRUE(stepUntil([&] { return hold.holding(); }));
   grid->setGridSize(300);  // one tile a screen, tiles 0 to 8 kept
   ASSERT_TRUE(stepUntil([&] { return !items[55]->picture; })) << "far pictures kept";
   ASSERT_TRUE(grid->Previewing());
@@ -393,7 +376,7 @@ TEST_P(SelectionInView, EveryTileInViewIsDrawnAtTheSizeItShows) {
       break;
   }
   ASSERT_EQ(canvas().scrollValue(), 0) << "the selected row stays where it was";
-  letRenderThreadGo();
+  hold.release();
   ASSERT_TRUE(stepUntil([&] { return quiet(); })) << "a pass never ended";
   if (GetParam().change == ViewChange::tileSizeWithTheKnobLetGo) {
     grid->Update(false);

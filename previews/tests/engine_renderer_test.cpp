@@ -5,11 +5,9 @@
 #include <sys/resource.h>
 
 #include <QImage>
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <latch>
 #include <memory>
 #include <vector>
 
@@ -22,7 +20,9 @@
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
+#include "runtime/threads/tests/support/StepUntil.h"
 #include "support/EngineFixture.h"
+#include "support/RenderHold.h"
 #include "support/TestApp.h"
 
 namespace {
@@ -36,30 +36,6 @@ bool same(const rt::Ref<rt::Picture>& a, const rt::Ref<rt::Picture>& b) {
 class EngineRendererTest : public EngineFixture {
  protected:
   ~EngineRendererTest() override { os::setDisplaySource({}); }
-
-  // Steps virtual time until the condition holds; false when it never does (a bound on a hang only:
-  // a starved machine may take minutes).
-  bool stepUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 4min;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      scheduler_.advance(1ms);
-    }
-    return true;
-  }
-
-  // A thread whose job holds the render thread until released; nil when it never starts.
-  rt::Ref<Body> holdRenderThread(std::latch& release) {
-    auto holding = std::make_shared<std::atomic<bool>>(false);
-    auto holder = spawn([&release, holding, this] {
-      renderer_->run([&release, holding] {
-        *holding = true;
-        release.wait();
-      });
-    });
-    if (!stepUntil([holding] { return holding->load(); })) return nullptr;
-    return holder;
-  }
 
   rt::Ref<DST_Preview> preview(const std::string& path) const {
     return rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
@@ -78,9 +54,8 @@ TEST_F(EngineRendererTest, AThreadWaitingForItsTileLetsTheOthersRun) {
   renderer_ = std::make_unique<EngineRenderer>();
 
   // The render thread is held busy, so the tile's render waits in the queue behind.
-  std::latch release(1);
-  auto holder = holdRenderThread(release);
-  ASSERT_TRUE(holder);
+  RenderHold hold(*renderer_);
+  ASSERT_TRUE(stepUntil(scheduler_, [&] { return hold.holding(); }));
   auto tile = preview(path);
   auto updater = spawn([&] { tile->update(176, 140); });
   int turns = 0;
@@ -97,10 +72,10 @@ TEST_F(EngineRendererTest, AThreadWaitingForItsTileLetsTheOthersRun) {
   EXPECT_GE(turns, 20);
   EXPECT_TRUE(tile->currentImage().isNil()) << "the tile is still waiting";
 
-  release.count_down();
-  ASSERT_TRUE(stepUntil([&] { return updater->State() == rt::Thread::NotRunning; }));
+  hold.release();
+  ASSERT_TRUE(stepUntil(scheduler_, [&] { return updater->State() == rt::Thread::NotRunning; }));
   stop = true;
-  ASSERT_TRUE(stepUntil([&] { return other->State() == rt::Thread::NotRunning; }));
+  ASSERT_TRUE(stepUntil(scheduler_, [&] { return other->State() == rt::Thread::NotRunning; }));
   EXPECT_TRUE(same(tile->currentImage(), expected));
 }
 
@@ -122,22 +97,21 @@ TEST_F(EngineRendererTest, ATileReadsItsDesignOnTheRenderThread) {
   ASSERT_FALSE(same(expected->currentImage(), before->currentImage()));
   renderer_ = std::make_unique<EngineRenderer>();
 
-  std::latch release(1);
-  auto holder = holdRenderThread(release);
-  ASSERT_TRUE(holder);
+  RenderHold hold(*renderer_);
+  ASSERT_TRUE(stepUntil(scheduler_, [&] { return hold.holding(); }));
   auto tile = preview(path);
   bool started = false;
   auto updater = spawn([&] {
     started = true;
     tile->update(176, 140);
   });
-  ASSERT_TRUE(stepUntil([&] { return started; }));
+  ASSERT_TRUE(stepUntil(scheduler_, [&] { return started; }));
   for (int step = 0; step < 20; ++step) scheduler_.advance(1ms);
   EXPECT_NE(updater->State(), rt::Thread::NotRunning) << "the tile waits for the render thread";
   write(path);
 
-  release.count_down();
-  ASSERT_TRUE(stepUntil([&] { return updater->State() == rt::Thread::NotRunning; }));
+  hold.release();
+  ASSERT_TRUE(stepUntil(scheduler_, [&] { return updater->State() == rt::Thread::NotRunning; }));
   EXPECT_TRUE(same(tile->currentImage(), expected->currentImage()));
 }
 
@@ -146,16 +120,15 @@ TEST_F(EngineRendererTest, AHeaderIsReadOnTheRenderThread) {
   const auto file = rt::New<rt::FolderItem>(star("star.dst"));
   const auto direct = rt::New<hoopkit::DST_Header>(file);
   renderer_ = std::make_unique<EngineRenderer>();
-  std::latch release(1);
-  auto holder = holdRenderThread(release);
-  ASSERT_TRUE(holder);
+  RenderHold hold(*renderer_);
+  ASSERT_TRUE(stepUntil(scheduler_, [&] { return hold.holding(); }));
   rt::Ref<hoopkit::DST_Header> header;
   auto reader = spawn([&] { header = EngineRenderer::ReadHeader(*file); });
   for (int step = 0; step < 20; ++step) scheduler_.advance(1ms);
   EXPECT_TRUE(header.isNil()) << "the read waits for the render thread";
 
-  release.count_down();
-  ASSERT_TRUE(stepUntil([&] { return reader->State() == rt::Thread::NotRunning; }));
+  hold.release();
+  ASSERT_TRUE(stepUntil(scheduler_, [&] { return reader->State() == rt::Thread::NotRunning; }));
   ASSERT_TRUE(header);
   EXPECT_EQ(header->Error(), 0);
   EXPECT_EQ(header->StitchCount(), direct->StitchCount());
@@ -205,7 +178,7 @@ TEST_F(EngineRendererTest, AnOverDenseDesignIsCutOffAndGetsTheFallbackPicture) {
     dense->update(176, 176);
     next->update(176, 176);
   });
-  ASSERT_TRUE(stepUntil([&] { return updater->State() == rt::Thread::NotRunning; }));
+  ASSERT_TRUE(stepUntil(scheduler_, [&] { return updater->State() == rt::Thread::NotRunning; }));
   EXPECT_TRUE(same(dense->currentImage(), fallback));
   EXPECT_FALSE(next->currentImage().isNil());
   EXPECT_FALSE(same(next->currentImage(), fallback));

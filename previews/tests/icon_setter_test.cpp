@@ -20,6 +20,7 @@
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
+#include "runtime/threads/tests/support/StepUntil.h"
 #include "support/EngineFixture.h"
 #include "support/TestApp.h"
 
@@ -58,18 +59,13 @@ class IconSetterTest : public EngineFixture {
     return found;
   }
   // Steps virtual time until the condition holds, giving the other threads of the process a
-  // moment between steps; false when it never does (a bound on a hang only: a starved machine may
-  // take minutes). A thread waiting on the writer or the renderer is woken by a call queued to this
-  // thread.
+  // moment between steps. A thread waiting on the writer or the renderer is woken by a call queued
+  // to this thread.
   bool stepUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 4min;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+    return ::stepUntil(scheduler_, condition, [] {
       QCoreApplication::sendPostedEvents();
-      scheduler_.advance(1ms);
       std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    });
   }
   void run(const rt::Ref<DST_PreviewArray>& list) {
     ThreadPoolManager::Queue(rt::New<Icon_Setter>(list));

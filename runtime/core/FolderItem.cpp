@@ -28,8 +28,6 @@ namespace rt {
 
 namespace {
 
-constexpr std::string_view kFolderType = "special/folder";
-
 std::optional<struct stat> linkStatus(const fs::path& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
@@ -573,13 +571,17 @@ Ref<FolderItem> FolderItem::Parent() const {
 }
 
 String FolderItem::Type() const {
-  if (Directory()) return String(kFolderType);
+  if (isFolder(path_)) return String(kFolderType);
+  return FileTypes::nameFor(Name().bytes());
+}
+
+bool FolderItem::isFolder(const fs::path& path) {
+  const auto st = linkStatus(path);
+  if (!st) return false;
+  if (S_ISDIR(st->st_mode)) return true;
   // A link to a folder is a folder to whoever asks what kind of item it is.
   struct stat target;
-  if (Alias() && ::stat(path_.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
-    return String(kFolderType);
-  }
-  return FileTypes::nameFor(Name().bytes());
+  return S_ISLNK(st->st_mode) && ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
 }
 
 String FolderItem::AbsolutePath() const {

@@ -34,6 +34,8 @@ class FolderItem : public Object {
  public:
   enum class PathMode { Absolute = 0, Shell = 1, URL = 2 };
   static constexpr std::string_view kVolumeName = "Root";
+  // The Type of a folder.
+  static constexpr std::string_view kFolderType = "special/folder";
 
   // path must be absolute and lexically normal; it is taken as it stands.
   explicit FolderItem(std::filesystem::path path);
@@ -70,9 +72,12 @@ class FolderItem : public Object {
   // The containing folder; nil for the root.
   Ref<FolderItem> Parent() const;
 
-  // The Name of the registered FileType the name matches; "special/folder" for a folder;
+  // The Name of the registered FileType the name matches; kFolderType for a folder;
   // "" when no type matches.
   String Type() const;
+  // Whether the path names a folder, or a link to one: what Type answers kFolderType for. It
+  // asks the file system and nothing else of ours, so any thread may ask it.
+  static bool isFolder(const std::filesystem::path& path);
 
   String AbsolutePath() const;
   String ShellPath() const;

@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <atomic>
 #include <chrono>
-#include <future>
 #include <memory>
+#include <optional>
 
 #include "os/display/CGDisplay.h"
 #include "previews/DST_Preview.h"
@@ -15,8 +13,10 @@
 #include "runtime/threads/ManualClock.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
+#include "runtime/threads/tests/support/StepUntil.h"
 #include "runtime/ui/tests/support/TestQtApplication.h"
 #include "support/EngineFixture.h"
+#include "support/RenderHold.h"
 #include "support/TestApp.h"
 #include "windows/pictureViewer.h"
 
@@ -45,56 +45,40 @@ class WindowsFixture : public EngineFixture {
   }
 
   // Runs the view's cooperative threads and the event loop until its picture has arrived;
-  // false when it never does (a bound on a hang only: a starved machine may take minutes).
+  // false when it never does.
   bool settle(const pictureViewer& view) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-    while (view.rendering()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      scheduler_.advance(std::chrono::milliseconds(1));
-      QCoreApplication::processEvents();
-    }
-    return true;
+    const auto arrived = [&] { return !view.rendering(); };
+    return stepUntil(scheduler_, arrived, processEvents);
   }
 
-  // Holds the render thread busy with a job of the test's own until released, or for 5 s, so
-  // that a caller waiting for its picture is caught rather than hung.
+  // Holds the render thread busy with a job of the test's own until drainRenderer.
   void holdRenderer(EngineRenderer& renderer) {
-    released_ = std::make_shared<std::promise<void>>();
-    auto released = released_->get_future().share();
-    auto held = std::make_shared<std::atomic<bool>>(false);
-    holder_ = spawn([&renderer, released, held] {
-      renderer.run([&] {
-        *held = true;
-        released.wait_for(std::chrono::seconds(5));
-      });
-    });
-    while (!*held) scheduler_.advance(std::chrono::milliseconds(1));
+    hold_.emplace(renderer);
+    EXPECT_TRUE(stepUntil(scheduler_, [&] { return hold_->holding(); })) << "the hold never began";
   }
   // Releases the render thread and steps until every job handed to it before now is over.
   void drainRenderer(EngineRenderer& renderer) {
-    released_->set_value();
+    hold_->release();
     // The marker's own flag, not its state: a thread not yet started is not running either.
     auto marked = std::make_shared<bool>(false);
     rt::Ref<Body> marker = spawn([&renderer, marked] {
       renderer.run([] {});
       *marked = true;
     });
-    // The jobs take real time on the render thread (a sanitized build draws slowly), so the
-    // bound is a real one.
-    const QDeadlineTimer bound(std::chrono::minutes(2));
-    while (!bound.hasExpired() && (!*marked || holder_->State() != rt::Thread::NotRunning)) {
-      scheduler_.advance(std::chrono::milliseconds(1));
-      QCoreApplication::processEvents();
-    }
+    EXPECT_TRUE(stepUntil(
+        scheduler_, [&] { return *marked && hold_->holder().State() == rt::Thread::NotRunning; },
+        processEvents))
+        << "the render thread never came to the end of its jobs";
     for (int k = 0; k < 5; ++k) {
       scheduler_.advance(std::chrono::milliseconds(1));
       QCoreApplication::processEvents();
     }
   }
 
+  static void processEvents() { QCoreApplication::processEvents(); }
+
   rt::ManualClock clock_;
   rt::Scheduler scheduler_{clock_};
   TestApp app_;
-  std::shared_ptr<std::promise<void>> released_;
-  rt::Ref<Body> holder_;
+  std::optional<RenderHold> hold_;
 };

@@ -18,6 +18,7 @@
 #include "previews/Globals.h"
 #include "runtime/ui/MessageDialog.h"
 #include "runtime/ui/Window.h"
+#include "runtime/ui/tests/support/BecomesActive.h"
 #include "windows/AlertWindowOpener.h"
 #include "windows/Window_Picture.h"
 
@@ -29,7 +30,7 @@ class DialogOwnerTest : public WindowsFixture {
     AlertWindowOpener::installShared();
     browser_->setTitle("Browser");
     browser_->Show();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(browser_->mainWindow()));
+    EXPECT_TRUE(becomesActive(browser_->mainWindow()));
   }
   ~DialogOwnerTest() override {
     browser_->Close();
@@ -118,7 +119,7 @@ TEST_F(DialogOwnerTest, AnInspectorsAlertStandsOverTheInspector) {
   auto inspector = Window_Picture::Create(rt::New<DST_Preview>(rt::New<rt::FolderItem>(path)));
   inspector->Show();
   ASSERT_TRUE(settle(*inspector->pictureViewer1()));
-  ASSERT_TRUE(QTest::qWaitForWindowActive(inspector->mainWindow()));
+  ASSERT_TRUE(becomesActive(inspector->mainWindow()));
   std::filesystem::remove(path);
   // The zoom finds the file gone off the GUI thread, and the alert opens from the event loop.
   const Seen seen = seenWhile([&] {

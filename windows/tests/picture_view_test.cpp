@@ -238,7 +238,7 @@ TEST_F(PictureViewTest, ASupersededDrawingNeverShows) {
   holdRenderer(renderer);
   view_->ContextualMenuAction(0);
   view_->ContextualMenuAction(1);
-  released_->set_value();
+  hold_->release();
   while (view_->rendering()) {
     scheduler_.advance(std::chrono::milliseconds(1));
     QCoreApplication::processEvents();
@@ -246,8 +246,8 @@ TEST_F(PictureViewTest, ASupersededDrawingNeverShows) {
   }
   ASSERT_TRUE(view_->image);
   EXPECT_EQ(view_->image->Width(), 600);
-  while (holder_->State() != rt::Thread::NotRunning)
-    scheduler_.advance(std::chrono::milliseconds(1));
+  ASSERT_TRUE(
+      stepUntil(scheduler_, [&] { return hold_->holder().State() == rt::Thread::NotRunning; }));
 }
 
 // Closing the Inspector lets its drawing go at once, though the render thread is still busy with

@@ -15,8 +15,10 @@
 #include "previews/DST_Preview.h"
 #include "previews/Globals.h"
 #include "runtime/core/Bundle.h"
+#include "runtime/threads/tests/support/HangBound.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/QuitMenuItem.h"
+#include "runtime/ui/tests/support/BecomesActive.h"
 #include "runtime/ui/tests/support/Behind.h"
 #include "support/EngineFixture.h"
 #include "support/TestApp.h"
@@ -92,11 +94,11 @@ TEST_F(WindowChrome, QuitsByItsShortcutWhicheverWindowIsInFront) {
       timedOut = true;
       app->Quit();
     });
-    giveUp.start(5000);
+    giveUp.start(hangBound);
     QTimer::singleShot(0, [&] {
       window->Show();
       window->mainWindow()->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(window->mainWindow()));
+      EXPECT_TRUE(becomesActive(window->mainWindow()));
       QTest::keyClick(window->mainWindow(), Qt::Key_Q, Qt::ControlModifier);
     });
     EXPECT_EQ(app->exec(), 0);

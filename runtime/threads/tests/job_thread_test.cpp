@@ -24,33 +24,19 @@
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
+#include "runtime/threads/tests/support/StepUntil.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Steps virtual time until the condition holds; false when it never does (a bound on a hang only: a
-// starved machine may take minutes).
-bool stepUntil(rt::Scheduler& scheduler, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 4min;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    scheduler.advance(1ms);
-  }
-  return true;
-}
-
 // Runs the calls queued to this thread and the threads they make ready, with no virtual time
-// passing, until the condition holds; false when it never does (a bound on a hang only: a starved
-// machine may take minutes).
+// passing, until the condition holds; false when it never does.
 bool settleUntil(rt::Scheduler& scheduler, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 4min;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+  return repeatUntil(condition, [&] {
     QCoreApplication::sendPostedEvents();
     scheduler.runPass();
-  }
-  return true;
+  });
 }
 
 int argc = 1;

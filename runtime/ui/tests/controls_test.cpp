@@ -7,10 +7,13 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QUrl>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "runtime/core/FileType.h"
 #include "runtime/ui/Application.h"
@@ -157,17 +160,102 @@ TEST_F(Controls, KeysArriveAsTheirCharacters) {
   EXPECT_EQ(rt::Canvas::keyText(a).bytes(), "a");
 }
 
-TEST_F(Controls, DropsAreAcceptedByFileType) {
+// A drag is judged by its names alone, the answer Qt wants at once: the items lie in a folder
+// that does not exist, so an answer that asked the file system would refuse every one of them.
+TEST_F(Controls, DropsAreAcceptedByTheirNamesAlone) {
   auto type = rt::New<rt::FileType>();
   type->setName("Stitches");
   type->setExtensions("dst");
-  auto container = rt::New<rt::ContainerControl>();
-  container->AcceptFileDrop("Stitches;special/folder");
-  QMimeData designs, texts;
-  designs.setData("text/uri-list", "file:///tmp/a.txt\r\nfile:///tmp/b%20c.DST\r\n");
-  texts.setData("text/uri-list", "file:///tmp/a.txt\r\n");
-  EXPECT_TRUE(container->acceptsDrag(designs));
-  EXPECT_FALSE(container->acceptsDrag(texts));
+  const std::string missing = "file:///no-such-folder-" + std::to_string(::getpid());
+  struct Case {
+    const char* accepted;
+    std::string uris;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"Stitches;special/folder", missing + "/b%20c.DST", true},
+      {"Stitches;special/folder", missing + "/Flowers", true},
+      {"Stitches;special/folder", missing + "/notes.txt/", true},
+      {"Stitches;special/folder", missing + "/Designs%202.0", true},
+      {"Stitches;special/folder", missing + "/J.%20Smith", true},
+      {"Stitches;special/folder", missing + "/notes.txt", false},
+      {"Stitches;special/folder", missing + "/rose.PES\r\n" + missing + "/photo.jpeg", false},
+      {"Stitches;special/folder", missing + "/a.txt\r\n" + missing + "/b.dst", true},
+      {"Stitches;special/folder", "https://example.org/b.dst", false},
+      {"Stitches;special/folder", "", false},
+      {"Stitches", missing + "/Flowers", false},
+      {"Stitches", missing + "/Flowers/", false},
+      {"special/folder", missing + "/b.dst", false},
+  };
+  for (const Case& c : cases) {
+    auto container = rt::New<rt::ContainerControl>();
+    container->AcceptFileDrop(c.accepted);
+    QMimeData data;
+    data.setData("text/uri-list", QByteArray::fromStdString(c.uris));
+    EXPECT_EQ(container->acceptsDrag(data), c.taken) << c.accepted << " " << c.uris;
+  }
+}
+
+// What its names leave open is looked at off the GUI thread: a folder with a file-like name
+// ("Designs.old") is refused at first and taken once the look has answered, while a file so
+// named stays refused. A drop ahead of the answer goes by the names, and an answer that comes
+// after its drag or its control has gone changes nothing.
+TEST_F(Controls, AFolderNamedLikeAFileIsTakenOnceLookedAt) {
+  namespace fs = std::filesystem;
+  const fs::path place = fs::temp_directory_path() / ("looks-" + std::to_string(::getpid()));
+  fs::create_directories(place / "Designs.old");
+  std::ofstream(place / "notes.old") << "notes";
+  const auto lookAnswered = [] {
+    while (rt::ContainerControl::anyLookOut()) std::this_thread::yield();
+    QCoreApplication::sendPostedEvents();  // the answer, queued before the look ended
+  };
+  struct Case {
+    const char* name;
+    bool folder;
+  };
+  for (const Case c : {Case{"Designs.old", true}, Case{"notes.old", false}}) {
+    auto container = rt::New<rt::ContainerControl>();
+    container->AcceptFileDrop("special/folder");
+    int dropped = 0;
+    container->DropObject.attach([&](const rt::Ref<rt::DragItem>&, int) { ++dropped; });
+    QWidget* widget = container->widget();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString((place / c.name).native()))});
+    const QPoint at(5, 5);
+    const auto enter = [&] {
+      QDragEnterEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(widget, &event);
+    };
+    // Qt hands a move on with the answer of the entry, which was taken.
+    const auto move = [&] {
+      QDragMoveEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+      event.acceptProposedAction();
+      QCoreApplication::sendEvent(widget, &event);
+      return event.isAccepted();
+    };
+    const auto drop = [&] {
+      QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(widget, &event);
+      return event.isAccepted();
+    };
+
+    enter();
+    EXPECT_FALSE(move()) << c.name << ": refused until the look answers";
+    EXPECT_FALSE(drop()) << c.name << ": a drop ahead of the answer goes by the names";
+    lookAnswered();
+
+    enter();
+    EXPECT_FALSE(move()) << c.name;
+    lookAnswered();
+    EXPECT_EQ(move(), c.folder) << c.name;
+    EXPECT_EQ(drop(), c.folder) << c.name;
+    EXPECT_EQ(dropped, c.folder ? 1 : 0) << c.name;
+
+    enter();
+    container = nullptr;  // the control goes with its look out
+    lookAnswered();
+  }
+  fs::remove_all(place);
 }
 
 TEST_F(Controls, ADragCarriesItsFilesAsURIs) {

@@ -16,6 +16,7 @@
 #include "runtime/ui/MenuHandlers.h"
 #include "runtime/ui/MenuItem.h"
 #include "runtime/ui/MenuShortcut.h"
+#include "runtime/ui/tests/support/BecomesActive.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class MenuTest : public ::testing::Test {
     handlers.attach(&window);
     window.show();
     window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(becomesActive(&window));
   }
 
   rt::Application app{argc, argv};

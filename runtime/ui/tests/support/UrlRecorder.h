@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "runtime/threads/tests/support/HangBound.h"
+
 // A private desktop whose default web handler records the address it is given: a desktop entry
 // for http, https and mailto that runs a script writing its one argument into a FIFO. GIO reads the
 // entries once per process, so there is one recorder, made before anything asks GIO.
@@ -23,7 +25,7 @@ class UrlRecorder {
 
   // The address the handler was last started with; nothing when no handler ran within the
   // bound. The handler waits for this reader before it writes.
-  std::optional<std::string> opened(int timeoutMs = 20000) {
+  std::optional<std::string> opened(int timeoutMs = hangBoundMs) {
     const int reader = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
     std::string text;
     bool connected = false;

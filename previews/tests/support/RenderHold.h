@@ -1,14 +1,16 @@
 #pragma once
 // Keeps a render thread busy with a job that waits at a gate until the test lets it go, so a test
 // sees what a command does while the render thread cannot come to its work. The job owns its
-// gate: it may outlive the hold, as a withdrawn job outlives its waiter.
+// gate: it may outlive the hold, as a withdrawn job outlives its waiter. The hold lets go when it
+// ends; a renderer that ends while the hold lasts (a test's own, the hold being its fixture's,
+// when the test fails on the way) waits at the gate until the bound on a hang.
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <memory>
 
 #include "previews/EngineRenderer.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
+#include "runtime/threads/tests/support/HangBound.h"
 
 class RenderHold {
  public:
@@ -16,7 +18,7 @@ class RenderHold {
     holder_ = spawn([&renderer, gate = gate_] {
       renderer.run([gate] {
         gate->holding = true;
-        gate->released.wait_for(std::chrono::seconds(30));
+        gate->released.wait_for(hangBound);
       });
     });
   }
