@@ -63,6 +63,70 @@ struct Segment {
   }
 };
 
+// The pixels within a distance of a segment, row by row: each row meets them in one run, the
+// union of where it meets the discs about the segment's ends and the band along it. The band's
+// edges move by the same step from row to row, so its run at a row costs a few additions.
+class Capsule {
+ public:
+  Capsule(const Segment& g, double radius)
+      : ax_(g.ax), ay_(g.ay), bx_(g.bx), by_(g.by), r2_(radius * radius), band_(g.len > 0) {
+    top_ = std::min(g.ay, g.by) - radius, bottom_ = std::max(g.ay, g.by) + radius;
+    if (!band_) return;
+    // Across: (ey dx - (x - ax) dy) from -radius to radius; along: ((x - ax) dx + ey dy) from 0
+    // to the length; ey = y - ay. Each an interval of x moving along the rows, or one fixed
+    // interval over a range of ey where the segment is parallel to the rows or upright.
+    if (g.dy != 0) {
+      const double u = (-radius) / g.dy, v = radius / g.dy;
+      acrossSlope_ = g.dx / g.dy;
+      acrossLo_ = g.ax + std::min(u, v), acrossHi_ = g.ax + std::max(u, v);
+    } else {
+      // |ey dx| at most the radius, dx being 1 or -1.
+      eyLo_ = -radius / std::fabs(g.dx), eyHi_ = radius / std::fabs(g.dx);
+    }
+    if (g.dx != 0) {
+      const double u = 0, v = g.len / g.dx;
+      alongSlope_ = -g.dy / g.dx;
+      alongLo_ = g.ax + std::min(u, v), alongHi_ = g.ax + std::max(u, v);
+    } else {
+      // ey dy from 0 to the length, dy being 1 or -1.
+      eyLo_ = std::max(eyLo_, std::min(0.0, g.len / g.dy));
+      eyHi_ = std::min(eyHi_, std::max(0.0, g.len / g.dy));
+    }
+  }
+
+  double top() const { return top_; }
+  double bottom() const { return bottom_; }
+
+  // The run of x the row at height y meets; left > right where it meets none.
+  void run(double y, double& left, double& right) const {
+    left = 1e300, right = -1e300;
+    const double ha = r2_ - (y - ay_) * (y - ay_);
+    if (ha >= 0) {
+      const double root = std::sqrt(ha);
+      left = ax_ - root, right = ax_ + root;
+    }
+    const double hb = r2_ - (y - by_) * (y - by_);
+    if (hb >= 0) {
+      const double root = std::sqrt(hb);
+      left = std::min(left, bx_ - root), right = std::max(right, bx_ + root);
+    }
+    if (!band_) return;
+    const double ey = y - ay_;
+    if (ey < eyLo_ || ey > eyHi_) return;
+    const double lo = std::max(acrossLo_ + ey * acrossSlope_, alongLo_ + ey * alongSlope_);
+    const double hi = std::min(acrossHi_ + ey * acrossSlope_, alongHi_ + ey * alongSlope_);
+    if (lo <= hi) left = std::min(left, lo), right = std::max(right, hi);
+  }
+
+ private:
+  double ax_, ay_, bx_, by_, r2_;
+  bool band_;
+  double top_, bottom_;
+  double acrossLo_ = -1e300, acrossHi_ = 1e300, acrossSlope_ = 0;
+  double alongLo_ = -1e300, alongHi_ = 1e300, alongSlope_ = 0;
+  double eyLo_ = -1e300, eyHi_ = 1e300;
+};
+
 // What a line of one width does to the pixels around it: how far from its segment it draws at
 // all, and how much of what lies under it shows through, by the distance from its segment, in
 // steps of kBin pixels, never less than it does anywhere that far out.
@@ -232,7 +296,10 @@ class Cover {
         unseen_(static_cast<std::size_t>(words_) * height, 0),
         rimUnseen_(static_cast<std::size_t>(words_) * height, 0),
         tilesWide_((width + kTile - 1) / kTile),
-        tileLeft_(static_cast<std::size_t>(tilesWide_) * ((height + kTile - 1) / kTile)) {
+        tilesHigh_((height + kTile - 1) / kTile),
+        tileWords_((tilesWide_ + 63) / 64),
+        tileLeft_(static_cast<std::size_t>(tilesWide_) * tilesHigh_),
+        tileUnseen_(static_cast<std::size_t>(tileWords_) * tilesHigh_, 0) {
     for (int32_t ty = 0; ty * kTile < height; ++ty)
       for (int32_t tx = 0; tx < tilesWide_; ++tx)
         tileLeft_[static_cast<std::size_t>(ty) * tilesWide_ + tx] = static_cast<std::uint16_t>(
@@ -242,72 +309,67 @@ class Cover {
   // Whether every pixel of the tiles the box from (left, top) to (right, bottom) touches is
   // unseen: a quick answer for most stitches of a dense design.
   bool tilesUnseen(double left, double top, double right, double bottom) const {
-    const int32_t tx0 = std::max(0, floorOf(left) / kTile);
-    const int32_t ty0 = std::max(0, floorOf(top) / kTile);
+    if (left < 0 || top < 0) return false;
+    const int32_t tx0 = floorOf(left) / kTile, ty0 = floorOf(top) / kTile;
     const int32_t tx1 = std::min(tilesWide_ - 1, ceilOf(right) / kTile);
-    const int32_t tilesHigh = static_cast<int32_t>(tileLeft_.size()) / tilesWide_;
-    const int32_t ty1 = std::min(tilesHigh - 1, ceilOf(bottom) / kTile);
-    if (left < 0 || top < 0 || tx0 > tx1 || ty0 > ty1) return false;
-    for (int32_t ty = ty0; ty <= ty1; ++ty)
-      for (int32_t tx = tx0; tx <= tx1; ++tx)
-        if (tileLeft_[static_cast<std::size_t>(ty) * tilesWide_ + tx] != 0) return false;
+    const int32_t ty1 = std::min(tilesHigh_ - 1, ceilOf(bottom) / kTile);
+    if (tx0 > tx1 || ty0 > ty1) return false;
+    for (int32_t ty = ty0; ty <= ty1; ++ty) {
+      const std::uint64_t* line = tileUnseen_.data() + static_cast<std::size_t>(ty) * tileWords_;
+      for (int32_t w = tx0 / 64; w <= tx1 / 64; ++w)
+        if ((line[w] & mask(w, tx0, tx1)) != mask(w, tx0, tx1)) return false;
+    }
     return true;
+  }
+
+  // Whether the pixel at (x, y) is in the picture and not unseen: a line whose body reaches it
+  // shows there.
+  bool seenAt(double x, double y, bool rim) const {
+    if (!(x >= 0 && y >= 0 && x < width_ && y < height_)) return false;
+    const auto px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
+    const std::uint64_t word =
+        (rim ? rimUnseen_ : unseen_)[static_cast<std::size_t>(py) * words_ + px / 64];
+    return (word >> (px % 64) & 1) == 0;
   }
 
   // Calls `span(row, first, last)` for each row of pixels whose centres lie within `radius` of
   // the segment, clipped to the picture; stops and answers false when `span` does.
   template <class Span>
   bool rows(const Segment& g, double radius, Span span) const {
-    const double top = std::min(g.ay, g.by) - radius, bottom = std::max(g.ay, g.by) + radius;
-    const int32_t first = std::max<int32_t>(0, ceilOf(top - 0.5));
-    const int32_t last = std::min<int32_t>(height_ - 1, floorOf(bottom - 0.5));
-    if (first > last) return true;
-    const double r2 = radius * radius;
-    // The band along the segment: the points whose distance across it is at most `radius` and
-    // whose distance along it lies between 0 and its length, each a run of the row where the
-    // segment is not parallel to the row (across) or upright (along).
-    const bool band = g.len > 0;
-    const double acrossStep = g.dy != 0 ? 1 / g.dy : 0, alongStep = g.dx != 0 ? 1 / g.dx : 0;
+    const Capsule capsule(g, radius);
+    const int32_t first = std::max<int32_t>(0, ceilOf(capsule.top() - 0.5));
+    const int32_t last = std::min<int32_t>(height_ - 1, floorOf(capsule.bottom() - 0.5));
     for (int32_t row = first; row <= last; ++row) {
-      const double y = row + 0.5;
-      // The row meets the capsule in one run: the union of where it meets either cap's disc
-      // and the band along the segment.
-      double left = 1e300, right = -1e300;
-      for (const auto& [cx, cy] : {std::pair{g.ax, g.ay}, std::pair{g.bx, g.by}}) {
-        const double h = r2 - (y - cy) * (y - cy);
-        if (h < 0) continue;
-        const double root = std::sqrt(h);
-        left = std::min(left, cx - root);
-        right = std::max(right, cx + root);
-      }
-      if (band) {
-        const double ey = y - g.ay;
-        double lo = -1e300, hi = 1e300;
-        // Across: (ey dx - (x - ax) dy) from -radius to radius.
-        if (g.dy != 0) {
-          const double u = g.ax + (ey * g.dx - radius) * acrossStep;
-          const double v = g.ax + (ey * g.dx + radius) * acrossStep;
-          lo = std::min(u, v), hi = std::max(u, v);
-        } else if (std::fabs(ey * g.dx) > radius) {
-          lo = 1e300;
-        }
-        // Along: ((x - ax) dx + ey dy) from 0 to the length.
-        if (g.dx != 0) {
-          const double u = g.ax - ey * g.dy * alongStep;
-          const double v = g.ax + (g.len - ey * g.dy) * alongStep;
-          lo = std::max(lo, std::min(u, v)), hi = std::min(hi, std::max(u, v));
-        } else if (ey * g.dy < 0 || ey * g.dy > g.len) {
-          lo = 1e300;
-        }
-        if (lo <= hi) left = std::min(left, lo), right = std::max(right, hi);
-      }
-      if (left > right) continue;
-      const int32_t a = std::max<int32_t>(0, ceilOf(left - 0.5));
-      const int32_t b = std::min<int32_t>(width_ - 1, floorOf(right - 0.5));
-      if (a > b) continue;
+      int32_t a, b;
+      if (!runOf(capsule, row, a, b)) continue;
       if (!span(row, a, b)) return false;
     }
     return true;
+  }
+
+  // Whether a line along the segment would change a pixel: whether some pixel within `faint` of
+  // it is not rim-unseen, or some pixel within `body` of it not unseen (`body` at most `faint`).
+  bool shows(const Segment& g, double faint, double body) const {
+    const Capsule outer(g, faint), inner(g, body);
+    const int32_t first = std::max<int32_t>(0, ceilOf(outer.top() - 0.5));
+    const int32_t last = std::min<int32_t>(height_ - 1, floorOf(outer.bottom() - 0.5));
+    for (int32_t row = first; row <= last; ++row) {
+      int32_t a, b;
+      if (!runOf(outer, row, a, b)) continue;
+      if (!unseen(row, a, b, true)) return true;
+      if (runOf(inner, row, a, b) && !unseen(row, a, b, false)) return true;
+    }
+    return false;
+  }
+
+  // The pixels a to b of the row whose centres the capsule holds; false where there are none.
+  bool runOf(const Capsule& capsule, int32_t row, int32_t& a, int32_t& b) const {
+    double left, right;
+    capsule.run(row + 0.5, left, right);
+    if (left > right) return false;
+    a = std::max<int32_t>(0, ceilOf(left - 0.5));
+    b = std::min<int32_t>(width_ - 1, floorOf(right - 0.5));
+    return a <= b;
   }
 
   // Whether too little under the later stitches shows in the row's pixels a to b for a stitch
@@ -315,6 +377,10 @@ class Cover {
   bool unseen(int32_t row, int32_t a, int32_t b, bool rim) const {
     const std::uint64_t* line =
         (rim ? rimUnseen_ : unseen_).data() + static_cast<std::size_t>(row) * words_;
+    if (a / 64 == b / 64) {
+      const std::uint64_t m = mask(a / 64, a, b);
+      return (line[a / 64] & m) == m;
+    }
     for (int32_t w = a / 64; w <= b / 64; ++w)
       if ((line[w] & mask(w, a, b)) != mask(w, a, b)) return false;
     return true;
@@ -336,7 +402,10 @@ class Cover {
       if (v < kUnseen) {
         cells[x] = hiddenCell(index);
         line[x / 64] |= bit;
-        --tileLeft_[static_cast<std::size_t>(row / kTile) * tilesWide_ + x / kTile];
+        const int32_t tx = x / kTile, ty = row / kTile;
+        if (--tileLeft_[static_cast<std::size_t>(ty) * tilesWide_ + tx] == 0)
+          tileUnseen_[static_cast<std::size_t>(ty) * tileWords_ + tx / 64] |= std::uint64_t{1}
+                                                                              << (tx % 64);
       }
     }
   }
@@ -366,10 +435,12 @@ class Cover {
   // a float's bits; once it is unseen, the stitch from which on it is (hiddenCell).
   std::vector<std::int32_t> cells_;
   std::vector<std::uint64_t> unseen_, rimUnseen_;
-  // Tiles of kTile pixels square, and how many of each tile's pixels are not yet unseen.
+  // Tiles of kTile pixels square, how many of each tile's pixels are not yet unseen, and a bit
+  // a tile (rows of 64-bit words) for those all of whose pixels are.
   static constexpr int32_t kTile = 4;
-  int32_t tilesWide_;
+  int32_t tilesWide_, tilesHigh_, tileWords_;
   std::vector<std::uint16_t> tileLeft_;
+  std::vector<std::uint64_t> tileUnseen_;
 };
 
 }  // namespace
@@ -414,16 +485,17 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
         const double r = faint + Profile::kBin;
         // Whether what a line along the segment draws would show anywhere. The faint rim's
         // wider band is looked at first: where a seen stitch shows, it mostly shows there.
+        // A pixel just beyond either end, within the faint rim's reach however it lies: where a
+        // line at a shape's edge shows, it mostly shows there.
+        const double beyondEnd = r - 0.75;
         const auto seen = [&](const Segment& l) {
+          if (beyondEnd > 0 &&
+              (cover.seenAt(l.bx + l.dx * beyondEnd, l.by + l.dy * beyondEnd, true) ||
+               cover.seenAt(l.ax - l.dx * beyondEnd, l.ay - l.dy * beyondEnd, true)))
+            return true;
           return !cover.tilesUnseen(std::min(l.ax, l.bx) - r, std::min(l.ay, l.by) - r,
                                     std::max(l.ax, l.bx) + r, std::max(l.ay, l.by) + r) &&
-                 (!cover.rows(l, r,
-                              [&](int32_t row, int32_t a, int32_t b) {
-                                return cover.unseen(row, a, b, true);
-                              }) ||
-                  !cover.rows(l, rim, [&](int32_t row, int32_t a, int32_t b) {
-                    return cover.unseen(row, a, b, false);
-                  }));
+                 cover.shows(l, r, rim);
         };
         std::uint8_t& out = hidden.flags[static_cast<std::size_t>(i)];
         if (!seen(g)) {
