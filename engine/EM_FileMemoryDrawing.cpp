@@ -362,6 +362,36 @@ class Cover {
     return false;
   }
 
+  // How long a part of the line along `whole` from its start, and one from its end, may be with
+  // nothing of it showing (as `shows` tells): the least distance along it at which a part
+  // reaches a pixel that shows; its length where none does.
+  void hiddenEnds(const Segment& whole, double faint, double body, double& fromStart,
+                  double& fromEnd) const {
+    fromStart = fromEnd = whole.len;
+    const double faint2 = faint * faint, body2 = body * body;
+    rows(whole, faint, [&](int32_t row, int32_t a, int32_t b) {
+      const std::uint64_t* line = unseen_.data() + static_cast<std::size_t>(row) * words_;
+      const std::uint64_t* rimLine = rimUnseen_.data() + static_cast<std::size_t>(row) * words_;
+      const double ey = row + 0.5 - whole.ay;
+      for (int32_t w = a / 64; w <= b / 64; ++w)
+        for (std::uint64_t showing = ~line[w] & mask(w, a, b); showing != 0;
+             showing &= showing - 1) {
+          const int32_t bit = std::countr_zero(showing);
+          const double ex = w * 64 + bit + 0.5 - whole.ax;
+          // Along the line and across it; a part reaches the pixel from `reach` before it.
+          const double along = ex * whole.dx + ey * whole.dy,
+                       across = ey * whole.dx - ex * whole.dy;
+          const double room = ((rimLine[w] >> bit & 1) == 0 ? faint2 : body2) - across * across;
+          if (room < 0) continue;
+          const double reach = std::sqrt(room);
+          if (along >= -reach) fromStart = std::min(fromStart, std::max(0.0, along - reach));
+          const double back = whole.len - along;
+          if (back >= -reach) fromEnd = std::min(fromEnd, std::max(0.0, back - reach));
+        }
+      return true;
+    });
+  }
+
   // The pixels a to b of the row whose centres the capsule holds; false where there are none.
   bool runOf(const Capsule& capsule, int32_t row, int32_t& a, int32_t& b) const {
     double left, right;
@@ -513,22 +543,16 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
         // drawn from a little inside its hidden part on: what it draws there differs only
         // where nothing shows.
         if (g.full > 4 * r + 8) {
-          const double ux = (qx - px) / g.full, uy = (qy - py) / g.full;
-          // The longest part from (fx, fy) along `sign` that nothing of shows, to within a few
-          // pixels: at least the half under a shadow's half found hidden.
-          const auto hiddenPart = [&](double fx, double fy, double sign, bool halfHidden) {
-            if (!halfHidden) return 0.0;
-            double lo = g.full / 2 - 1, hi = g.full;
-            while (hi - lo > 4) {
-              const double mid = (lo + hi) / 2;
-              const Segment part =
-                  Segment::whole(fx, fy, fx + sign * ux * mid, fy + sign * uy * mid);
-              (seen(part) ? hi : lo) = mid;
-            }
-            return lo;
-          };
-          const double start = hiddenPart(px, py, 1, out & kLeaveOutStartShadow);
-          const double end = hiddenPart(qx, qy, -1, out & kLeaveOutEndShadow);
+          // The longest parts from either end that nothing of shows: at least the half under
+          // a shadow's half found hidden.
+          double start = 0, end = 0;
+          if (out & (kLeaveOutStartShadow | kLeaveOutEndShadow)) {
+            double fromStart = 0, fromEnd = 0;
+            cover.hiddenEnds(Segment::whole(px, py, qx, qy), r, rim, fromStart, fromEnd);
+            const double least = g.full / 2 - 1;
+            if (out & kLeaveOutStartShadow) start = std::max(least, fromStart);
+            if (out & kLeaveOutEndShadow) end = std::max(least, fromEnd);
+          }
           const double cutStart = start > 2 ? start - 1.5 : 0, cutEnd = end > 2 ? end - 1.5 : 0;
           if ((cutStart > 0 || cutEnd > 0) && g.full - cutStart - cutEnd >= 2) {
             if (hidden.fromStart.empty()) {
