@@ -278,6 +278,16 @@ int32_t ceilOf(double v) {
   return i + (static_cast<double>(i) < v);
 }
 
+// floor and ceil of a position known to lie from -1 on and not far past the picture.
+int32_t nearFloor(double v) {
+  const auto i = static_cast<int32_t>(v);
+  return i - (static_cast<double>(i) > v);
+}
+int32_t nearCeil(double v) {
+  const auto i = static_cast<int32_t>(v);
+  return i + (static_cast<double>(i) < v);
+}
+
 // What still shows through of what lies under the later stitches, a number a pixel, and one bit
 // a pixel (rows of 64-bit words) for those where that is too little to tell.
 class Cover {
@@ -309,16 +319,23 @@ class Cover {
   // Whether every pixel of the tiles the box from (left, top) to (right, bottom) touches is
   // unseen: a quick answer for most stitches of a dense design.
   bool tilesUnseen(double left, double top, double right, double bottom) const {
-    if (left < 0 || top < 0) return false;
-    const int32_t tx0 = floorOf(left) / kTile, ty0 = floorOf(top) / kTile;
-    const int32_t tx1 = std::min(tilesWide_ - 1, ceilOf(right) / kTile);
-    const int32_t ty1 = std::min(tilesHigh_ - 1, ceilOf(bottom) / kTile);
+    if (!(left >= 0 && top >= 0)) return false;
+    // Past the picture's last pixel a box reaches no farther than its last tile.
+    const int32_t tx0 = nearFloor(std::min(left, width_ + 0.0)) / kTile;
+    const int32_t ty0 = nearFloor(std::min(top, height_ + 0.0)) / kTile;
+    const int32_t tx1 = std::min(tilesWide_ - 1, nearCeil(std::min(right, width_ + 0.0)) / kTile);
+    const int32_t ty1 = std::min(tilesHigh_ - 1, nearCeil(std::min(bottom, height_ + 0.0)) / kTile);
     if (tx0 > tx1 || ty0 > ty1) return false;
-    for (int32_t ty = ty0; ty <= ty1; ++ty) {
-      const std::uint64_t* line = tileUnseen_.data() + static_cast<std::size_t>(ty) * tileWords_;
+    const std::uint64_t* line = tileUnseen_.data() + static_cast<std::size_t>(ty0) * tileWords_;
+    if (tx0 / 64 == tx1 / 64) {
+      const std::uint64_t m = mask(tx0 / 64, tx0, tx1);
+      for (int32_t ty = ty0; ty <= ty1; ++ty, line += tileWords_)
+        if ((line[tx0 / 64] & m) != m) return false;
+      return true;
+    }
+    for (int32_t ty = ty0; ty <= ty1; ++ty, line += tileWords_)
       for (int32_t w = tx0 / 64; w <= tx1 / 64; ++w)
         if ((line[w] & mask(w, tx0, tx1)) != mask(w, tx0, tx1)) return false;
-    }
     return true;
   }
 
@@ -347,46 +364,56 @@ class Cover {
     return true;
   }
 
-  // Whether a line along the segment would change a pixel: whether some pixel within `faint` of
-  // it is not rim-unseen, or some pixel within `body` of it not unseen (`body` at most `faint`).
-  bool shows(const Segment& g, double faint, double body) const {
-    const Capsule outer(g, faint), inner(g, body);
-    const int32_t first = std::max<int32_t>(0, ceilOf(outer.top() - 0.5));
-    const int32_t last = std::min<int32_t>(height_ - 1, floorOf(outer.bottom() - 0.5));
-    for (int32_t row = first; row <= last; ++row) {
-      int32_t a, b;
-      if (!runOf(outer, row, a, b)) continue;
-      if (!unseen(row, a, b, true)) return true;
-      if (runOf(inner, row, a, b) && !unseen(row, a, b, false)) return true;
-    }
-    return false;
-  }
+  // What of a line shows: for parts of it (each from `from` to `to` in distance along it from
+  // its start) whether a line along the part would change a pixel, and how long a part from its
+  // start, and one from its end, may be with nothing of it showing. A line changes a pixel not
+  // rim-unseen that its faint rim reaches, or one not unseen that its body reaches.
+  struct Sight {
+    static constexpr int kParts = 3;
+    double from[kParts] = {}, to[kParts] = {};
+    // Whether the part shows; set beforehand for a part whose answer is known, so that the look
+    // ends once every part shows.
+    bool seen[kParts] = {};
+    bool ends = false;  // whether to find the parts from its ends (the look then goes on)
+    double fromStart = 0, fromEnd = 0;
+  };
 
-  // How long a part of the line along `whole` from its start, and one from its end, may be with
-  // nothing of it showing (as `shows` tells): the least distance along it at which a part
-  // reaches a pixel that shows; its length where none does.
-  void hiddenEnds(const Segment& whole, double faint, double body, double& fromStart,
-                  double& fromEnd) const {
-    fromStart = fromEnd = whole.len;
+  // Looks at the pixels within `faint` of the line from its start along `line` from `lo` to `hi`
+  // (each part and, where asked, both ends within that), telling `sight` what shows: the rim
+  // reaches `faint` from the line, the body `body` (at most `faint`).
+  void look(const Segment& line, double lo, double hi, double faint, double body,
+            Sight& sight) const {
+    sight.fromStart = sight.fromEnd = line.len;
+    const Segment along = Segment::whole(line.ax + line.dx * lo, line.ay + line.dy * lo,
+                                         line.ax + line.dx * hi, line.ay + line.dy * hi);
     const double faint2 = faint * faint, body2 = body * body;
-    rows(whole, faint, [&](int32_t row, int32_t a, int32_t b) {
-      const std::uint64_t* line = unseen_.data() + static_cast<std::size_t>(row) * words_;
+    rows(along, faint, [&](int32_t row, int32_t a, int32_t b) {
+      const std::uint64_t* unseenLine = unseen_.data() + static_cast<std::size_t>(row) * words_;
       const std::uint64_t* rimLine = rimUnseen_.data() + static_cast<std::size_t>(row) * words_;
-      const double ey = row + 0.5 - whole.ay;
+      const double ey = row + 0.5 - line.ay;
       for (int32_t w = a / 64; w <= b / 64; ++w)
-        for (std::uint64_t showing = ~line[w] & mask(w, a, b); showing != 0;
+        for (std::uint64_t showing = ~unseenLine[w] & mask(w, a, b); showing != 0;
              showing &= showing - 1) {
           const int32_t bit = std::countr_zero(showing);
-          const double ex = w * 64 + bit + 0.5 - whole.ax;
-          // Along the line and across it; a part reaches the pixel from `reach` before it.
-          const double along = ex * whole.dx + ey * whole.dy,
-                       across = ey * whole.dx - ex * whole.dy;
+          const double ex = w * 64 + bit + 0.5 - line.ax;
+          // The pixel is within reach of the points of the line from `near` to `far` along it.
+          const double s = ex * line.dx + ey * line.dy, across = ey * line.dx - ex * line.dy;
           const double room = ((rimLine[w] >> bit & 1) == 0 ? faint2 : body2) - across * across;
           if (room < 0) continue;
-          const double reach = std::sqrt(room);
-          if (along >= -reach) fromStart = std::min(fromStart, std::max(0.0, along - reach));
-          const double back = whole.len - along;
-          if (back >= -reach) fromEnd = std::min(fromEnd, std::max(0.0, back - reach));
+          const double reach = std::sqrt(room), near = s - reach, far = s + reach;
+          bool all = true;
+          for (int part = 0; part < Sight::kParts; ++part) {
+            sight.seen[part] =
+                sight.seen[part] || (near <= sight.to[part] && far >= sight.from[part]);
+            all = all && sight.seen[part];
+          }
+          if (sight.ends) {
+            if (far >= 0) sight.fromStart = std::min(sight.fromStart, std::max(0.0, near));
+            if (near <= line.len)
+              sight.fromEnd = std::min(sight.fromEnd, std::max(0.0, line.len - far));
+          } else if (all) {
+            return false;
+          }
         }
       return true;
     });
@@ -396,9 +423,9 @@ class Cover {
   bool runOf(const Capsule& capsule, int32_t row, int32_t& a, int32_t& b) const {
     double left, right;
     capsule.run(row + 0.5, left, right);
-    if (left > right) return false;
-    a = std::max<int32_t>(0, ceilOf(left - 0.5));
-    b = std::min<int32_t>(width_ - 1, floorOf(right - 0.5));
+    if (!(left <= right && right >= 0.5 && left <= width_ - 0.5)) return false;
+    a = std::max<int32_t>(0, nearCeil(std::max(left - 0.5, -1.0)));
+    b = std::min<int32_t>(width_ - 1, nearFloor(std::min(right - 0.5, width_ + 0.0)));
     return a <= b;
   }
 
@@ -513,46 +540,71 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
         const auto qy = static_cast<float>(penY + static_cast<double>(y) * s);
         const Segment g(px, py, qx, qy);
         const double r = faint + Profile::kBin;
-        // Whether what a line along the segment draws would show anywhere. The faint rim's
-        // wider band is looked at first: where a seen stitch shows, it mostly shows there.
-        // A pixel just beyond either end, within the faint rim's reach however it lies: where a
+        // Whether what a line along the segment draws would show anywhere, where that is quick
+        // to tell: 1 where it would, 0 where it would not, -1 where it takes a closer look.
+        // A pixel just beyond either end is within the faint rim's reach however it lies: where a
         // line at a shape's edge shows, it mostly shows there.
         const double beyondEnd = r - 0.75;
-        const auto seen = [&](const Segment& l) {
+        const auto quick = [&](const Segment& l) {
           if (beyondEnd > 0 &&
               (cover.seenAt(l.bx + l.dx * beyondEnd, l.by + l.dy * beyondEnd, true) ||
                cover.seenAt(l.ax - l.dx * beyondEnd, l.ay - l.dy * beyondEnd, true)))
-            return true;
-          return !cover.tilesUnseen(std::min(l.ax, l.bx) - r, std::min(l.ay, l.by) - r,
-                                    std::max(l.ax, l.bx) + r, std::max(l.ay, l.by) + r) &&
-                 cover.shows(l, r, rim);
+            return 1;
+          return cover.tilesUnseen(std::min(l.ax, l.bx) - r, std::min(l.ay, l.by) - r,
+                                   std::max(l.ax, l.bx) + r, std::max(l.ay, l.by) + r)
+                     ? 0
+                     : -1;
         };
         std::uint8_t& out = hidden.flags[static_cast<std::size_t>(i)];
-        if (!seen(g)) {
+        const int stitchSeen = quick(g);
+        if (stitchSeen == 0) {
           out = kLeaveOutStitch;
           x = fromX;
           y = fromY;
           continue;
         }
-        // The shadow's halves lie over the stitch: what hides them is what lies over it.
+        // The shadow's halves lie over the stitch: what hides them is what lies over it. The
+        // stitch and its halves are parts of the line from its start, looked at together where
+        // the quick answers leave one open. A long line hidden but for one end (where a fill's
+        // row ends at its shape's edge) is drawn from a little inside its hidden part on: what it
+        // draws there differs only where nothing shows.
         const auto mx = static_cast<float>((static_cast<double>(px) + qx) / 2);
         const auto my = static_cast<float>((static_cast<double>(py) + qy) / 2);
-        if (!seen(Segment(qx, qy, mx, my))) out |= kLeaveOutEndShadow;
-        if (!seen(Segment(mx, my, px, py))) out |= kLeaveOutStartShadow;
-        // A long line hidden but for one end (where a fill's row ends at its shape's edge) is
-        // drawn from a little inside its hidden part on: what it draws there differs only
-        // where nothing shows.
-        if (g.full > 4 * r + 8) {
+        const Segment line = Segment::whole(px, py, qx, qy);
+        const Segment parts[] = {g, Segment(qx, qy, mx, my), Segment(mx, my, px, py)};
+        int known[] = {stitchSeen, quick(parts[1]), quick(parts[2])};
+        Cover::Sight sight;
+        sight.ends = g.full > 4 * r + 8 && (known[1] != 1 || known[2] != 1);
+        double lo = sight.ends ? 0 : line.len, hi = sight.ends ? line.len : 0;
+        for (int part = 0; part < Cover::Sight::kParts; ++part) {
+          // Where along the line the part lies.
+          const Segment& l = parts[part];
+          const double ta = (l.ax - line.ax) * line.dx + (l.ay - line.ay) * line.dy;
+          const double tb = (l.bx - line.ax) * line.dx + (l.by - line.ay) * line.dy;
+          sight.from[part] = std::min(ta, tb), sight.to[part] = std::max(ta, tb);
+          sight.seen[part] = known[part] != -1;
+          if (known[part] == -1)
+            lo = std::min(lo, sight.from[part]), hi = std::max(hi, sight.to[part]);
+        }
+        if (lo <= hi) {
+          cover.look(line, lo, hi, r, rim, sight);
+          for (int part = 0; part < Cover::Sight::kParts; ++part)
+            if (known[part] == -1) known[part] = sight.seen[part] ? 1 : 0;
+        }
+        if (known[0] == 0) {
+          out = kLeaveOutStitch;
+          x = fromX;
+          y = fromY;
+          continue;
+        }
+        if (known[1] == 0) out |= kLeaveOutEndShadow;
+        if (known[2] == 0) out |= kLeaveOutStartShadow;
+        if (sight.ends) {
           // The longest parts from either end that nothing of shows: at least the half under
           // a shadow's half found hidden.
-          double start = 0, end = 0;
-          if (out & (kLeaveOutStartShadow | kLeaveOutEndShadow)) {
-            double fromStart = 0, fromEnd = 0;
-            cover.hiddenEnds(Segment::whole(px, py, qx, qy), r, rim, fromStart, fromEnd);
-            const double least = g.full / 2 - 1;
-            if (out & kLeaveOutStartShadow) start = std::max(least, fromStart);
-            if (out & kLeaveOutEndShadow) end = std::max(least, fromEnd);
-          }
+          const double least = g.full / 2 - 1;
+          const double start = out & kLeaveOutStartShadow ? std::max(least, sight.fromStart) : 0;
+          const double end = out & kLeaveOutEndShadow ? std::max(least, sight.fromEnd) : 0;
           const double cutStart = start > 2 ? start - 1.5 : 0, cutEnd = end > 2 ? end - 1.5 : 0;
           if ((cutStart > 0 || cutEnd > 0) && g.full - cutStart - cutEnd >= 2) {
             if (hidden.fromStart.empty()) {
