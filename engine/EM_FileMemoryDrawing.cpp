@@ -63,70 +63,6 @@ struct Segment {
   }
 };
 
-// The pixels within a distance of a segment, row by row: each row meets them in one run, the
-// union of where it meets the discs about the segment's ends and the band along it. The band's
-// edges move by the same step from row to row, so its run at a row costs a few additions.
-class Capsule {
- public:
-  Capsule(const Segment& g, double radius)
-      : ax_(g.ax), ay_(g.ay), bx_(g.bx), by_(g.by), r2_(radius * radius), band_(g.len > 0) {
-    top_ = std::min(g.ay, g.by) - radius, bottom_ = std::max(g.ay, g.by) + radius;
-    if (!band_) return;
-    // Across: (ey dx - (x - ax) dy) from -radius to radius; along: ((x - ax) dx + ey dy) from 0
-    // to the length; ey = y - ay. Each an interval of x moving along the rows, or one fixed
-    // interval over a range of ey where the segment is parallel to the rows or upright.
-    if (g.dy != 0) {
-      const double u = (-radius) / g.dy, v = radius / g.dy;
-      acrossSlope_ = g.dx / g.dy;
-      acrossLo_ = g.ax + std::min(u, v), acrossHi_ = g.ax + std::max(u, v);
-    } else {
-      // |ey dx| at most the radius, dx being 1 or -1.
-      eyLo_ = -radius / std::fabs(g.dx), eyHi_ = radius / std::fabs(g.dx);
-    }
-    if (g.dx != 0) {
-      const double u = 0, v = g.len / g.dx;
-      alongSlope_ = -g.dy / g.dx;
-      alongLo_ = g.ax + std::min(u, v), alongHi_ = g.ax + std::max(u, v);
-    } else {
-      // ey dy from 0 to the length, dy being 1 or -1.
-      eyLo_ = std::max(eyLo_, std::min(0.0, g.len / g.dy));
-      eyHi_ = std::min(eyHi_, std::max(0.0, g.len / g.dy));
-    }
-  }
-
-  double top() const { return top_; }
-  double bottom() const { return bottom_; }
-
-  // The run of x the row at height y meets; left > right where it meets none.
-  void run(double y, double& left, double& right) const {
-    left = 1e300, right = -1e300;
-    const double ha = r2_ - (y - ay_) * (y - ay_);
-    if (ha >= 0) {
-      const double root = std::sqrt(ha);
-      left = ax_ - root, right = ax_ + root;
-    }
-    const double hb = r2_ - (y - by_) * (y - by_);
-    if (hb >= 0) {
-      const double root = std::sqrt(hb);
-      left = std::min(left, bx_ - root), right = std::max(right, bx_ + root);
-    }
-    if (!band_) return;
-    const double ey = y - ay_;
-    if (ey < eyLo_ || ey > eyHi_) return;
-    const double lo = std::max(acrossLo_ + ey * acrossSlope_, alongLo_ + ey * alongSlope_);
-    const double hi = std::min(acrossHi_ + ey * acrossSlope_, alongHi_ + ey * alongSlope_);
-    if (lo <= hi) left = std::min(left, lo), right = std::max(right, hi);
-  }
-
- private:
-  double ax_, ay_, bx_, by_, r2_;
-  bool band_;
-  double top_, bottom_;
-  double acrossLo_ = -1e300, acrossHi_ = 1e300, acrossSlope_ = 0;
-  double alongLo_ = -1e300, alongHi_ = 1e300, alongSlope_ = 0;
-  double eyLo_ = -1e300, eyHi_ = 1e300;
-};
-
 // What a line of one width does to the pixels around it: how far from its segment it draws at
 // all, and how much of what lies under it shows through, by the distance from its segment, in
 // steps of kBin pixels, never less than it does anywhere that far out.
@@ -339,8 +275,7 @@ class Cover {
     return true;
   }
 
-  // Whether the pixel at (x, y) is in the picture and not unseen: a line whose body reaches it
-  // shows there.
+  // Whether the pixel at (x, y) is in the picture and not unseen (`rim` false) or not rim-unseen.
   bool seenAt(double x, double y, bool rim) const {
     if (!(x >= 0 && y >= 0 && x < width_ && y < height_)) return false;
     const auto px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
@@ -349,25 +284,48 @@ class Cover {
     return (word >> (px % 64) & 1) == 0;
   }
 
-  // Calls `span(row, first, last)` for each row of pixels whose centres lie within `radius` of
-  // the segment, clipped to the picture; stops and answers false when `span` does.
+  // Calls `span(row, first, last)` for each row of pixels whose centres may lie within `radius`
+  // of the segment, clipped to the picture, with a run holding at least those: the segment's
+  // part within `radius` of the row, widened by `radius`. Stops and answers false when `span`
+  // does.
   template <class Span>
   bool rows(const Segment& g, double radius, Span span) const {
-    const Capsule capsule(g, radius);
-    const int32_t first = std::max<int32_t>(0, ceilOf(capsule.top() - 0.5));
-    const int32_t last = std::min<int32_t>(height_ - 1, floorOf(capsule.bottom() - 0.5));
+    const double top = std::min(g.ay, g.by), bottom = std::max(g.ay, g.by);
+    const double leftmost = std::min(g.ax, g.bx), rightmost = std::max(g.ax, g.bx);
+    const int32_t first = std::max<int32_t>(0, ceilOf(top - radius - 0.5));
+    const int32_t last = std::min<int32_t>(height_ - 1, floorOf(bottom + radius - 0.5));
+    const double slope = top < bottom ? g.dx / g.dy : 0;
     for (int32_t row = first; row <= last; ++row) {
-      int32_t a, b;
-      if (!runOf(capsule, row, a, b)) continue;
-      if (!span(row, a, b)) return false;
+      const double y = row + 0.5;
+      double left = leftmost, right = rightmost;
+      if (top < bottom) {
+        const double u = g.ax + (std::max(y - radius, top) - g.ay) * slope;
+        const double v = g.ax + (std::min(y + radius, bottom) - g.ay) * slope;
+        left = std::max(leftmost, std::min(u, v)), right = std::min(rightmost, std::max(u, v));
+      }
+      left -= radius + 0.5, right += radius - 0.5;
+      if (!(right >= 0 && left <= width_ - 1)) continue;
+      const int32_t a = std::max<int32_t>(0, nearCeil(std::max(left, -1.0)));
+      const int32_t b = std::min<int32_t>(width_ - 1, nearFloor(right));
+      if (a <= b && !span(row, a, b)) return false;
     }
     return true;
   }
 
+  // How much shows through at a seen pixel, in steps of a sixteenth of its power of two: its
+  // cell's bits shifted by kShowsShift, less kShowsFirst (that of kUnseen).
+  static constexpr int kShowsShift = 19;
+  static constexpr std::int32_t kShowsFirst = std::bit_cast<std::int32_t>(kUnseen) >> kShowsShift;
+  static constexpr std::int32_t kShowsSteps =
+      (std::bit_cast<std::int32_t>(1.0f) >> kShowsShift) - kShowsFirst + 1;
+  // The most that shows through in the step.
+  static float showsAtMost(std::int32_t step) {
+    return std::bit_cast<float>((step + kShowsFirst + 1) << kShowsShift);
+  }
+
   // What of a line shows: for parts of it (each from `from` to `to` in distance along it from
   // its start) whether a line along the part would change a pixel, and how long a part from its
-  // start, and one from its end, may be with nothing of it showing. A line changes a pixel not
-  // rim-unseen that its faint rim reaches, or one not unseen that its body reaches.
+  // start, and one from its end, may be with nothing of it showing.
   struct Sight {
     static constexpr int kParts = 3;
     double from[kParts] = {}, to[kParts] = {};
@@ -379,17 +337,17 @@ class Cover {
   };
 
   // Looks at the pixels within `faint` of the line from its start along `line` from `lo` to `hi`
-  // (each part and, where asked, both ends within that), telling `sight` what shows: the rim
-  // reaches `faint` from the line, the body `body` (at most `faint`).
-  void look(const Segment& line, double lo, double hi, double faint, double body,
+  // (each part and, where asked, both ends within that), telling `sight` what shows. A line
+  // changes a seen pixel within reach of it: the square of the reach by how much shows there is
+  // `reach2[step]`, at most `faint`'s.
+  void look(const Segment& line, double lo, double hi, double faint, const double* reach2,
             Sight& sight) const {
     sight.fromStart = sight.fromEnd = line.len;
     const Segment along = Segment::whole(line.ax + line.dx * lo, line.ay + line.dy * lo,
                                          line.ax + line.dx * hi, line.ay + line.dy * hi);
-    const double faint2 = faint * faint, body2 = body * body;
     rows(along, faint, [&](int32_t row, int32_t a, int32_t b) {
       const std::uint64_t* unseenLine = unseen_.data() + static_cast<std::size_t>(row) * words_;
-      const std::uint64_t* rimLine = rimUnseen_.data() + static_cast<std::size_t>(row) * words_;
+      const std::int32_t* cells = cells_.data() + static_cast<std::size_t>(row) * width_;
       const double ey = row + 0.5 - line.ay;
       for (int32_t w = a / 64; w <= b / 64; ++w)
         for (std::uint64_t showing = ~unseenLine[w] & mask(w, a, b); showing != 0;
@@ -398,7 +356,8 @@ class Cover {
           const double ex = w * 64 + bit + 0.5 - line.ax;
           // The pixel is within reach of the points of the line from `near` to `far` along it.
           const double s = ex * line.dx + ey * line.dy, across = ey * line.dx - ex * line.dy;
-          const double room = ((rimLine[w] >> bit & 1) == 0 ? faint2 : body2) - across * across;
+          const double room =
+              reach2[(cells[w * 64 + bit] >> kShowsShift) - kShowsFirst] - across * across;
           if (room < 0) continue;
           const double reach = std::sqrt(room), near = s - reach, far = s + reach;
           bool all = true;
@@ -419,52 +378,29 @@ class Cover {
     });
   }
 
-  // The pixels a to b of the row whose centres the capsule holds; false where there are none.
-  bool runOf(const Capsule& capsule, int32_t row, int32_t& a, int32_t& b) const {
-    double left, right;
-    capsule.run(row + 0.5, left, right);
-    if (!(left <= right && right >= 0.5 && left <= width_ - 0.5)) return false;
-    a = std::max<int32_t>(0, nearCeil(std::max(left - 0.5, -1.0)));
-    b = std::min<int32_t>(width_ - 1, nearFloor(std::min(right - 0.5, width_ + 0.0)));
-    return a <= b;
-  }
-
-  // Whether too little under the later stitches shows in the row's pixels a to b for a stitch
-  // to change them, for a stitch's body (`rim` false) or its faint rim.
-  bool unseen(int32_t row, int32_t a, int32_t b, bool rim) const {
-    const std::uint64_t* line =
-        (rim ? rimUnseen_ : unseen_).data() + static_cast<std::size_t>(row) * words_;
-    if (a / 64 == b / 64) {
-      const std::uint64_t m = mask(a / 64, a, b);
-      return (line[a / 64] & m) == m;
-    }
-    for (int32_t w = a / 64; w <= b / 64; ++w)
-      if ((line[w] & mask(w, a, b)) != mask(w, a, b)) return false;
-    return true;
-  }
-
   // Stitch `index` over the row's pixels a to b, letting `through(x, y)` through at each.
   template <class Through>
   void cover(int32_t index, int32_t row, int32_t a, int32_t b, Through through) {
     std::int32_t* cells = cells_.data() + static_cast<std::size_t>(row) * width_;
     std::uint64_t* line = unseen_.data() + static_cast<std::size_t>(row) * words_;
     std::uint64_t* rimLine = rimUnseen_.data() + static_cast<std::size_t>(row) * words_;
-    for (int32_t x = a; x <= b; ++x) {
-      float v = std::bit_cast<float>(cells[x]);
-      if (v < kUnseen) continue;
-      v *= through(x + 0.5, row + 0.5);
-      cells[x] = std::bit_cast<std::int32_t>(v);
-      const std::uint64_t bit = std::uint64_t{1} << (x % 64);
-      if (v < kRimUnseen) rimLine[x / 64] |= bit;
-      if (v < kUnseen) {
-        cells[x] = hiddenCell(index);
-        line[x / 64] |= bit;
-        const int32_t tx = x / kTile, ty = row / kTile;
-        if (--tileLeft_[static_cast<std::size_t>(ty) * tilesWide_ + tx] == 0)
-          tileUnseen_[static_cast<std::size_t>(ty) * tileWords_ + tx / 64] |= std::uint64_t{1}
-                                                                              << (tx % 64);
+    for (int32_t w = a / 64; w <= b / 64; ++w)
+      for (std::uint64_t seen = ~line[w] & mask(w, a, b); seen != 0; seen &= seen - 1) {
+        const int32_t x = w * 64 + std::countr_zero(seen);
+        float v = std::bit_cast<float>(cells[x]);
+        v *= through(x + 0.5, row + 0.5);
+        cells[x] = std::bit_cast<std::int32_t>(v);
+        const std::uint64_t bit = std::uint64_t{1} << (x % 64);
+        if (v < kRimUnseen) rimLine[w] |= bit;
+        if (v < kUnseen) {
+          cells[x] = hiddenCell(index);
+          line[w] |= bit;
+          const int32_t tx = x / kTile, ty = row / kTile;
+          if (--tileLeft_[static_cast<std::size_t>(ty) * tilesWide_ + tx] == 0)
+            tileUnseen_[static_cast<std::size_t>(ty) * tileWords_ + tx / 64] |= std::uint64_t{1}
+                                                                                << (tx % 64);
+        }
       }
-    }
   }
 
   // By pixel, the stitch from which on it is unseen, 0 where none is (LeftOut::hiddenBefore).
@@ -519,6 +455,16 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
     LeftOut hidden;
     hidden.flags.assign(static_cast<std::size_t>(n), 0);
     Cover cover(width, height);
+    // How far a line reaches, by how much shows through at a pixel (Cover::kShowsShift): from
+    // farther off it draws too little alpha for it to change the pixel by half a step, and it
+    // never reaches farther than its faint rim.
+    std::vector<double> reach2(Cover::kShowsSteps);
+    for (std::int32_t step = 0; step < Cover::kShowsSteps; ++step) {
+      const double reach =
+          std::min(faint + Profile::kBin,
+                   profile.beyond(0.999f * Cover::kUnseen / Cover::showsAtMost(step)));
+      reach2[static_cast<std::size_t>(step)] = reach * reach;
+    }
     // The positions in the design's units are whole numbers, so walking back from the end
     // finds each stitch's ends exactly.
     int64_t x = 0, y = 0;
@@ -587,7 +533,7 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
             lo = std::min(lo, sight.from[part]), hi = std::max(hi, sight.to[part]);
         }
         if (lo <= hi) {
-          cover.look(line, lo, hi, r, rim, sight);
+          cover.look(line, lo, hi, r, reach2.data(), sight);
           for (int part = 0; part < Cover::Sight::kParts; ++part)
             if (known[part] == -1) known[part] = sight.seen[part] ? 1 : 0;
         }
