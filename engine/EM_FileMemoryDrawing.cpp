@@ -444,12 +444,11 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
   const int32_t n = recordLimit(data, -1);
   if (n == 0 || width <= 0 || height <= 0) return {};
   const Profile profile = profileFor(lineWidth);
-  // Where a line lets a little less than all through, and where its faint rim begins.
-  // Beyond `faint` it draws an alpha of at most one step: less than a step of 255 by the time it
-  // is rounded, wherever it lies.
+  // Where a line lets a little less than all through. Beyond `faint` it draws an alpha of at most
+  // one step: less than a step of 255 by the time it is rounded, wherever it lies.
   double hides = 0;
   while (hides < profile.reach && profile.at(hides) < 1) hides += Profile::kBin;
-  const double rim = profile.beyond(Cover::kRimAlpha), faint = profile.beyond(1.5f / 255);
+  const double faint = profile.beyond(1.5f / 255);
   if (hides == 0) return {};
   try {
     LeftOut hidden;
