@@ -55,11 +55,12 @@ struct Segment {
     bx = ax + ux * inner, by = ay + uy * inner;
     dx = ux, dy = uy, len = inner;
   }
-  // How far the point is from the segment.
-  double distance(double x, double y) const {
+  // How far the point is from the segment, and that squared.
+  double distance(double x, double y) const { return std::sqrt(squaredDistance(x, y)); }
+  double squaredDistance(double x, double y) const {
     const double t = std::clamp((x - ax) * dx + (y - ay) * dy, 0.0, len);
     const double ex = x - (ax + dx * t), ey = y - (ay + dy * t);
-    return std::sqrt(ex * ex + ey * ey);
+    return ex * ex + ey * ey;
   }
 };
 
@@ -75,6 +76,15 @@ struct Profile {
   float at(double d) const {
     const auto bin = static_cast<std::size_t>(d / kBin);
     return bin < through.size() ? through[bin] : 1.0f;
+  }
+  // `through` by the squared distance's steps of kBin squared: the bin of a distance whose square
+  // lies in step k is the whole part of the root of k.
+  std::vector<float> bySquare() const {
+    std::vector<float> table(through.size() * through.size());
+    for (std::size_t bin = 0; bin < through.size(); ++bin)
+      for (std::size_t k = bin * bin; k < (bin + 1) * (bin + 1) && k < table.size(); ++k)
+        table[k] = through[bin];
+    return table;
   }
   // The distance from which on the line draws no more than `most` alpha.
   double beyond(float most) const {
@@ -387,8 +397,9 @@ class Cover {
     for (int32_t w = a / 64; w <= b / 64; ++w)
       for (std::uint64_t seen = ~line[w] & mask(w, a, b); seen != 0; seen &= seen - 1) {
         const int32_t x = w * 64 + std::countr_zero(seen);
-        float v = std::bit_cast<float>(cells[x]);
-        v *= through(x + 0.5, row + 0.5);
+        const float t = through(x + 0.5, row + 0.5);
+        if (t >= 1) continue;
+        const float v = std::bit_cast<float>(cells[x]) * t;
         cells[x] = std::bit_cast<std::int32_t>(v);
         const std::uint64_t bit = std::uint64_t{1} << (x % 64);
         if (v < kRimUnseen) rimLine[w] |= bit;
@@ -454,6 +465,8 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
     LeftOut hidden;
     hidden.flags.assign(static_cast<std::size_t>(n), 0);
     Cover cover(width, height);
+    const std::vector<float> bySquare = profile.bySquare();
+    constexpr double kSteps = 1 / (Profile::kBin * Profile::kBin);
     // How far a line reaches, by how much shows through at a pixel (Cover::kShowsShift): from
     // farther off it draws too little alpha for it to change the pixel by half a step, and it
     // never reaches farther than its faint rim.
@@ -491,13 +504,13 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
         // line at a shape's edge shows, it mostly shows there.
         const double beyondEnd = r - 0.75;
         const auto quick = [&](const Segment& l) {
-          if (beyondEnd > 0 &&
-              (cover.seenAt(l.bx + l.dx * beyondEnd, l.by + l.dy * beyondEnd, true) ||
-               cover.seenAt(l.ax - l.dx * beyondEnd, l.ay - l.dy * beyondEnd, true)))
-            return 1;
-          return cover.tilesUnseen(std::min(l.ax, l.bx) - r, std::min(l.ay, l.by) - r,
-                                   std::max(l.ax, l.bx) + r, std::max(l.ay, l.by) + r)
-                     ? 0
+          if (cover.tilesUnseen(std::min(l.ax, l.bx) - r, std::min(l.ay, l.by) - r,
+                                std::max(l.ax, l.bx) + r, std::max(l.ay, l.by) + r))
+            return 0;
+          return beyondEnd > 0 &&
+                         (cover.seenAt(l.bx + l.dx * beyondEnd, l.by + l.dy * beyondEnd, true) ||
+                          cover.seenAt(l.ax - l.dx * beyondEnd, l.ay - l.dy * beyondEnd, true))
+                     ? 1
                      : -1;
         };
         std::uint8_t& out = hidden.flags[static_cast<std::size_t>(i)];
@@ -562,8 +575,10 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
         }
         if (g.full >= kLeastHidingLength) {
           cover.rows(g, hides, [&](int32_t row, int32_t a, int32_t b) {
-            cover.cover(i, row, a, b,
-                        [&](double cx, double cy) { return profile.at(g.distance(cx, cy)); });
+            cover.cover(i, row, a, b, [&](double cx, double cy) {
+              const auto step = static_cast<std::size_t>(g.squaredDistance(cx, cy) * kSteps);
+              return step < bySquare.size() ? bySquare[step] : 1.0f;
+            });
             return true;
           });
         }
