@@ -262,26 +262,27 @@ class Cover {
             std::min(kTile, width - tx * kTile) * std::min(kTile, height - ty * kTile));
   }
 
-  // Whether every pixel of the tiles the box from (left, top) to (right, bottom) touches is
-  // unseen: a quick answer for most stitches of a dense design.
+  // Whether every pixel of the picture's tiles the box from (left, top) to (right, bottom)
+  // touches is unseen: a quick answer for most stitches of a dense design.
   bool tilesUnseen(double left, double top, double right, double bottom) const {
-    if (!(left >= 0 && top >= 0)) return false;
-    // Past the picture's last pixel a box reaches no farther than its last tile.
-    const int32_t tx0 = nearFloor(std::min(left, width_ + 0.0)) / kTile;
-    const int32_t ty0 = nearFloor(std::min(top, height_ + 0.0)) / kTile;
-    const int32_t tx1 = std::min(tilesWide_ - 1, nearCeil(std::min(right, width_ + 0.0)) / kTile);
-    const int32_t ty1 = std::min(tilesHigh_ - 1, nearCeil(std::min(bottom, height_ + 0.0)) / kTile);
-    if (tx0 > tx1 || ty0 > ty1) return false;
+    if (!(right >= 0 && bottom >= 0 && left < width_ && top < height_)) return true;
+    const auto tx0 = static_cast<std::uint32_t>(std::max(left, 0.0)) / kTile;
+    const auto ty0 = static_cast<std::uint32_t>(std::max(top, 0.0)) / kTile;
+    const auto tx1 = static_cast<std::uint32_t>(std::min(right, width_ - 1.0)) / kTile;
+    const auto ty1 = static_cast<std::uint32_t>(std::min(bottom, height_ - 1.0)) / kTile;
     const std::uint64_t* line = tileUnseen_.data() + static_cast<std::size_t>(ty0) * tileWords_;
     if (tx0 / 64 == tx1 / 64) {
-      const std::uint64_t m = mask(tx0 / 64, tx0, tx1);
-      for (int32_t ty = ty0; ty <= ty1; ++ty, line += tileWords_)
+      const std::uint64_t m = mask(static_cast<int32_t>(tx0 / 64), static_cast<int32_t>(tx0),
+                                   static_cast<int32_t>(tx1));
+      for (auto ty = ty0; ty <= ty1; ++ty, line += tileWords_)
         if ((line[tx0 / 64] & m) != m) return false;
       return true;
     }
-    for (int32_t ty = ty0; ty <= ty1; ++ty, line += tileWords_)
-      for (int32_t w = tx0 / 64; w <= tx1 / 64; ++w)
-        if ((line[w] & mask(w, tx0, tx1)) != mask(w, tx0, tx1)) return false;
+    for (auto ty = ty0; ty <= ty1; ++ty, line += tileWords_)
+      for (auto w = static_cast<int32_t>(tx0 / 64); w <= static_cast<int32_t>(tx1 / 64); ++w)
+        if ((line[w] & mask(w, static_cast<int32_t>(tx0), static_cast<int32_t>(tx1))) !=
+            mask(w, static_cast<int32_t>(tx0), static_cast<int32_t>(tx1)))
+          return false;
     return true;
   }
 
@@ -496,8 +497,18 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
         const auto py = static_cast<float>(penY + static_cast<double>(fromY) * s);
         const auto qx = static_cast<float>(penX + static_cast<double>(x) * s);
         const auto qy = static_cast<float>(penY + static_cast<double>(y) * s);
-        const Segment g(px, py, qx, qy);
         const double r = faint + Profile::kBin;
+        std::uint8_t& out = hidden.flags[static_cast<std::size_t>(i)];
+        // Most stitches of a dense design are hidden whole, as the tiles about their ends tell
+        // (the segment lies within half a pixel of them).
+        if (cover.tilesUnseen(std::min(px, qx) - r - 0.5, std::min(py, qy) - r - 0.5,
+                              std::max(px, qx) + r + 0.5, std::max(py, qy) + r + 0.5)) {
+          out = kLeaveOutStitch;
+          x = fromX;
+          y = fromY;
+          continue;
+        }
+        const Segment g(px, py, qx, qy);
         // Whether what a line along the segment draws would show anywhere, where that is quick
         // to tell: 1 where it would, 0 where it would not, -1 where it takes a closer look.
         // A pixel just beyond either end is within the faint rim's reach however it lies: where a
@@ -513,7 +524,6 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
                      ? 1
                      : -1;
         };
-        std::uint8_t& out = hidden.flags[static_cast<std::size_t>(i)];
         const int stitchSeen = quick(g);
         if (stitchSeen == 0) {
           out = kLeaveOutStitch;
