@@ -317,7 +317,7 @@ class Cover {
       left -= radius + 0.5, right += radius - 0.5;
       if (!(right >= 0 && left <= width_ - 1)) continue;
       const int32_t a = std::max<int32_t>(0, nearCeil(std::max(left, -1.0)));
-      const int32_t b = std::min<int32_t>(width_ - 1, nearFloor(right));
+      const int32_t b = std::min<int32_t>(width_ - 1, nearFloor(std::min(right, width_ + 0.0)));
       if (a <= b && !span(row, a, b)) return false;
     }
     return true;
