@@ -244,32 +244,39 @@ class Cover {
   static constexpr float kRimAlpha = 1.0f / 16;
   static constexpr float kRimUnseen = kUnseen / kRimAlpha;
 
-  Cover(int32_t width, int32_t height)
+  // Tiles about twice as wide as the lines: a hidden stitch's box then mostly lies in tiles that
+  // are all unseen, and takes few of them.
+  Cover(int32_t width, int32_t height, double lineWidth)
       : width_(width),
         height_(height),
         words_((width + 63) / 64),
         cells_(static_cast<std::size_t>(width) * height, std::bit_cast<std::int32_t>(1.0f)),
         unseen_(static_cast<std::size_t>(words_) * height, 0),
         rimUnseen_(static_cast<std::size_t>(words_) * height, 0),
-        tilesWide_((width + kTile - 1) / kTile),
-        tilesHigh_((height + kTile - 1) / kTile),
+        tileShift_(std::clamp(static_cast<int32_t>(std::bit_width(static_cast<std::uint32_t>(
+                                  std::clamp(2 * lineWidth, 0.0, 64.0)))) -
+                                  1,
+                              1, 5)),
+        tile_(1 << tileShift_),
+        tilesWide_((width + tile_ - 1) >> tileShift_),
+        tilesHigh_((height + tile_ - 1) >> tileShift_),
         tileWords_((tilesWide_ + 63) / 64),
         tileLeft_(static_cast<std::size_t>(tilesWide_) * tilesHigh_),
         tileUnseen_(static_cast<std::size_t>(tileWords_) * tilesHigh_, 0) {
-    for (int32_t ty = 0; ty * kTile < height; ++ty)
+    for (int32_t ty = 0; ty < tilesHigh_; ++ty)
       for (int32_t tx = 0; tx < tilesWide_; ++tx)
         tileLeft_[static_cast<std::size_t>(ty) * tilesWide_ + tx] = static_cast<std::uint16_t>(
-            std::min(kTile, width - tx * kTile) * std::min(kTile, height - ty * kTile));
+            std::min(tile_, width - tx * tile_) * std::min(tile_, height - ty * tile_));
   }
 
   // Whether every pixel of the picture's tiles the box from (left, top) to (right, bottom)
   // touches is unseen: a quick answer for most stitches of a dense design.
   bool tilesUnseen(double left, double top, double right, double bottom) const {
     if (!(right >= 0 && bottom >= 0 && left < width_ && top < height_)) return true;
-    const auto tx0 = static_cast<std::uint32_t>(std::max(left, 0.0)) / kTile;
-    const auto ty0 = static_cast<std::uint32_t>(std::max(top, 0.0)) / kTile;
-    const auto tx1 = static_cast<std::uint32_t>(std::min(right, width_ - 1.0)) / kTile;
-    const auto ty1 = static_cast<std::uint32_t>(std::min(bottom, height_ - 1.0)) / kTile;
+    const auto tx0 = static_cast<std::uint32_t>(std::max(left, 0.0)) >> tileShift_;
+    const auto ty0 = static_cast<std::uint32_t>(std::max(top, 0.0)) >> tileShift_;
+    const auto tx1 = static_cast<std::uint32_t>(std::min(right, width_ - 1.0)) >> tileShift_;
+    const auto ty1 = static_cast<std::uint32_t>(std::min(bottom, height_ - 1.0)) >> tileShift_;
     const std::uint64_t* line = tileUnseen_.data() + static_cast<std::size_t>(ty0) * tileWords_;
     if (tx0 / 64 == tx1 / 64) {
       const std::uint64_t m = mask(static_cast<int32_t>(tx0 / 64), static_cast<int32_t>(tx0),
@@ -407,7 +414,7 @@ class Cover {
         if (v < kUnseen) {
           cells[x] = hiddenCell(index);
           line[w] |= bit;
-          const int32_t tx = x / kTile, ty = row / kTile;
+          const int32_t tx = x >> tileShift_, ty = row >> tileShift_;
           if (--tileLeft_[static_cast<std::size_t>(ty) * tilesWide_ + tx] == 0)
             tileUnseen_[static_cast<std::size_t>(ty) * tileWords_ + tx / 64] |= std::uint64_t{1}
                                                                                 << (tx % 64);
@@ -440,10 +447,9 @@ class Cover {
   // a float's bits; once it is unseen, the stitch from which on it is (hiddenCell).
   std::vector<std::int32_t> cells_;
   std::vector<std::uint64_t> unseen_, rimUnseen_;
-  // Tiles of kTile pixels square, how many of each tile's pixels are not yet unseen, and a bit
-  // a tile (rows of 64-bit words) for those all of whose pixels are.
-  static constexpr int32_t kTile = 4;
-  int32_t tilesWide_, tilesHigh_, tileWords_;
+  // Tiles of `tile_` pixels square (1 << tileShift_), how many of each tile's pixels are not yet
+  // unseen, and a bit a tile (rows of 64-bit words) for those all of whose pixels are.
+  int32_t tileShift_, tile_, tilesWide_, tilesHigh_, tileWords_;
   std::vector<std::uint16_t> tileLeft_;
   std::vector<std::uint64_t> tileUnseen_;
 };
@@ -465,7 +471,7 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
   try {
     LeftOut hidden;
     hidden.flags.assign(static_cast<std::size_t>(n), 0);
-    Cover cover(width, height);
+    Cover cover(width, height, lineWidth);
     const std::vector<float> bySquare = profile.bySquare();
     constexpr double kSteps = 1 / (Profile::kBin * Profile::kBin);
     // How far a line reaches, by how much shows through at a pixel (Cover::kShowsShift): from
