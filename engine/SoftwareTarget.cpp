@@ -10,6 +10,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/GlAAState.h"
 #include "engine/SoftwareTexture.h"
 #include "engine/SoftwareVectors.h"
@@ -163,7 +167,9 @@ struct Planes {
 };
 
 // Where `flatColor`, the three share their colour, whose planes are then the colour plus nothing:
-// what the plane through three equal values comes to.
+// what the plane through three equal values comes to. With `kAlphaOnly`, only the alpha's plane
+// is made.
+template <bool kAlphaOnly = false>
 bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1,
               const SoftwareTarget::Vertex& v2, const float (&X)[3], const float (&Y)[3],
               bool flatColor, Planes& out) {
@@ -176,6 +182,10 @@ bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1
     const float ddx = (d1 * e2y - d2 * e1y) * inverse, ddy = (d2 * e1x - d1 * e2x) * inverse;
     return Plane{a0 - ddx * X[0] - ddy * Y[0], ddx, ddy};
   };
+  if constexpr (kAlphaOnly) {
+    out.a = plane(v0.a, v1.a, v2.a);
+    return true;
+  }
   if (flatColor) {
     out.r = Plane{v0.r, 0, 0};
     out.g = Plane{v0.g, 0, 0};
@@ -277,9 +287,14 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
     lowX[i / 2] = std::min(x[i], x[i + 1]), highX[i / 2] = std::max(x[i], x[i + 1]);
     lowY[i / 2] = std::min(y[i], y[i + 1]), highY[i / 2] = std::max(y[i], y[i + 1]);
   }
-  if (strip && count == 8 && std::all_of(usable, usable + 8, [](bool u) { return u; }) &&
-      smallPiece(v, fx, fy, x, y, texture))
-    return;
+  if (strip && count == 8 && std::all_of(usable, usable + 8, [](bool u) { return u; })) {
+    const std::int64_t bounds[4] = {
+        std::min(std::min(lowX[0], lowX[1]), std::min(lowX[2], lowX[3])),
+        std::max(std::max(highX[0], highX[1]), std::max(highX[2], highX[3])),
+        std::min(std::min(lowY[0], lowY[1]), std::min(lowY[2], lowY[3])),
+        std::max(std::max(highY[0], highY[1]), std::max(highY[2], highY[3]))};
+    if (smallPiece(v, fx, fy, x, y, bounds, texture)) return;
+  }
   for (int b = 0; b + 4 <= count; b += strip ? 2 : 4) {
     // Nothing passes the alpha test where every vertex is clear.
     if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
@@ -378,15 +393,16 @@ bool SoftwareTarget::boxWithin(std::int64_t minX, std::int64_t maxX, std::int64_
 // first triangle serve a quad's second where it lies on them; where it does not, the two are
 // drawn as triangles of their own and there is nothing more to shade.
 bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, const int* first,
-                           const int* second, const Texture* texture, Shading& out) {
+                           const int* second, const Texture* texture, Shading& out,
+                           bool knownFlat) {
   const float X[3] = {fx[first[0]], fx[first[1]], fx[first[2]]};
   const float Y[3] = {fy[first[0]], fy[first[1]], fy[first[2]]};
   // The vertex of a quad's second triangle that the first lacks: its corners are 0 to 3.
   const int other = second ? 6 - first[0] - first[1] - first[2] : first[0];
   // Most polygons are of one colour: a stitch's line, a point.
   const Vertex& v0 = v[first[0]];
-  const bool flat =
-      sameColor(v0, v[first[1]]) && sameColor(v0, v[first[2]]) && sameColor(v0, v[other]);
+  const bool flat = knownFlat || (sameColor(v0, v[first[1]]) && sameColor(v0, v[first[2]]) &&
+                                  sameColor(v0, v[other]));
   const bool planes = planesOf(v0, v[first[1]], v[first[2]], X, Y, flat, out.planes);
   if (second) {
     if (!planes || !onPlanes(out.planes, v[other], fx[other], fy[other], flat)) {
@@ -712,7 +728,7 @@ bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
 
 bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* fy,
                                 const std::int64_t* x, const std::int64_t* y,
-                                const Texture* texture) {
+                                const std::int64_t (&bounds)[4], const Texture* texture) {
   // The body's second pair lies on its first: the caps meet there.
   if (x[2] != x[4] || y[2] != y[4] || x[3] != x[5] || y[3] != y[5]) return false;
   // A clear cap is passed over whole by the general path.
@@ -735,14 +751,13 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
     if (std::abs(x[i] + x[6 + i] - 2 * x[2 + i]) > 2 ||
         std::abs(y[i] + y[6 + i] - 2 * y[2 + i]) > 2)
       return false;
-  const auto [lowX, highX] = std::minmax_element(x, x + 8);
-  const auto [lowY, highY] = std::minmax_element(y, y + 8);
+  const auto [lowX, highX, lowY, highY] = bounds;
   // A piece at most this many subpixels across keeps its edge functions, and their steps across
   // the box, within 32 bits.
   constexpr std::int64_t kWidest = std::int64_t{1} << 13;
-  if (*highX - *lowX > kWidest || *highY - *lowY > kWidest) return false;
+  if (highX - lowX > kWidest || highY - lowY > kWidest) return false;
   Box box;
-  if (!boxWithin(*lowX, *highX, *lowY, *highY, box)) return true;
+  if (!boxWithin(lowX, highX, lowY, highY, box)) return true;
   if ((box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1) > Pixels::kMost) return false;
   if (hidden(box)) return true;
   // Each cap's outline as a strip's quad has it, both over the one box: a centre on the line
@@ -759,10 +774,14 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
                 I4{from(y[4], cy), from(y[5], cy), from(y[7], cy), from(y[6], cy)}, rowTwo,
                 stepTwoX, stepTwoY))
     return false;
-  // Whether no lane is negative: the sign of all four or'ed together.
+  // Whether no lane is negative: no sign bit set.
   const auto inside = [](I4 e) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_castsi128_ps((__m128i)e)) == 0;
+#else
     const I4 half = e | __builtin_shufflevector(e, e, 2, 3, 0, 1);
     return (half | __builtin_shufflevector(half, half, 1, 0, 3, 2))[0] >= 0;
+#endif
   };
   Pixels found;
   for (int py = box.y0; py <= box.y1; ++py) {
@@ -788,7 +807,7 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
   if (found.count == 0) return true;
   constexpr int kFirst[3] = {0, 1, 3}, kSecond[3] = {2, 0, 3};
   Shading first;
-  if (!setUp(v, fx, fy, kFirst, kSecond, texture, first)) {
+  if (!setUp(v, fx, fy, kFirst, kSecond, texture, first, true)) {
     // The first cap has drawn itself as two triangles: the second is drawn on its own.
     if (Box own; boxOf(x + 4, y + 4, 4, own) && !hidden(own))
       quadIn(v + 4, fx + 4, fy + 4, x + 4, y + 4, own, true, texture);
@@ -801,7 +820,7 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
   Plane alpha = first.planes.a;
   if (std::any_of(v + 1, v + 8, [&](const Vertex& corner) { return corner.a != v[0].a; })) {
     const float X[3] = {fx[4], fx[5], fx[7]}, Y[3] = {fy[4], fy[5], fy[7]};
-    if (Planes own; planesOf(v[4], v[5], v[7], X, Y, true, own)) alpha = own.a;
+    if (Planes own; planesOf<true>(v[4], v[5], v[7], X, Y, true, own)) alpha = own.a;
   }
   shadeMirrored(first, turn, alpha, texture != nullptr, found);
   return true;

@@ -64,12 +64,14 @@ class SoftwareTarget {
   // in one walk over the few pixels they share a box of and, where their set-ups agree on all
   // but their planes, shaded together. Answers false, having drawn nothing, where the general
   // path is to draw it.
+  // `bounds` are the least and greatest x and y of its corners.
   bool smallPiece(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
-                  const std::int64_t* y, const Texture* texture);
+                  const std::int64_t* y, const std::int64_t (&bounds)[4], const Texture* texture);
   void quadIn(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
               const std::int64_t* y, const Box& box, bool strip, const Texture* texture);
+  // `knownFlat` where the caller knows all four corners to be of one colour.
   bool setUp(const Vertex* v, const float* fx, const float* fy, const int* first, const int* second,
-             const Texture* texture, Shading& out);
+             const Texture* texture, Shading& out, bool knownFlat = false);
   template <bool kBoth>
   void fill(const Vertex* v, const float* fx, const float* fy, const int* first, const int* second,
             const Box& box, const Edges& one, const Edges& two, const Texture* texture);
