@@ -62,22 +62,35 @@ def read_png(path):
     return width, height, rows
 
 
+def premultiplied(line):
+    """A row of straight RGBA pixels with each colour taken back to its alpha, as drawn."""
+    out = bytearray(line)
+    for i in range(0, len(out), 4):
+        a = out[i + 3]
+        for c in range(3):
+            out[i + c] = (out[i + c] * a + 127) // 255
+    return out
+
+
 def compare(a, b):
+    """The largest difference of a channel and the share of channels more than 2 apart, of the
+    pictures as drawn (premultiplied) and as the PNG files hold them (straight: a faint pixel's
+    colour taken apart from a small alpha, where one level of alpha moves it by many)."""
     wa, ha, ra = read_png(a)
     wb, hb, rb = read_png(b)
     if (wa, ha) != (wb, hb):
         return None
-    largest, off, count = 0, 0, 0
+    largest, off, count = [0, 0], [0, 0], 0
     for la, lb in zip(ra, rb):
-        if la == lb:
-            count += len(la)
-            continue
-        for x, y in zip(la, lb):
-            d = abs(x - y)
-            largest = max(largest, d)
-            off += d > 2
         count += len(la)
-    return largest, 100.0 * off / count
+        if la == lb:
+            continue
+        for k, (pa, pb) in enumerate(((premultiplied(la), premultiplied(lb)), (la, lb))):
+            for x, y in zip(pa, pb):
+                d = abs(x - y)
+                largest[k] = max(largest[k], d)
+                off[k] += d > 2
+    return largest[0], 100.0 * off[0] / count, largest[1], 100.0 * off[1] / count
 
 
 def main():
@@ -100,7 +113,8 @@ def main():
             subprocess.run([maker, '--disc', path, str(stitches), str(mm)], check=True,
                            stdout=subprocess.DEVNULL)
             designs.append((name, path))
-        print('%-14s %6s %8s %12s' % ('design', 'size', 'largest', '% off by >2'))
+        print('%-14s %6s %8s %12s %8s %12s' % ('design', 'size', 'largest', '% off by >2',
+                                                'PNG', 'PNG % >2'))
         for name, path in designs:
             for size in sizes:
                 pictures, drawn = [], []
@@ -118,7 +132,7 @@ def main():
                 if result is None:
                     print('%-14s %6d  pictures of different sizes' % (name, size))
                 else:
-                    print('%-14s %6d %8d %12.4f' % (name, size, result[0], result[1]))
+                    print('%-14s %6d %8d %12.4f %8d %12.4f' % ((name, size) + result))
                 sys.stdout.flush()
 
 

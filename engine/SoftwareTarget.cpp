@@ -606,7 +606,9 @@ template <bool kHigh>
 // With `kMirrored`, a tagged pixel's texture row is `turn` less the row the planes give and its
 // alpha is from `alpha2`: the second cap of a piece shorter than a pixel, whose rows run back
 // from where the first cap's rows end.
-template <bool kTextured, bool kLinear, bool kTwoLevels, bool kMirrored = false>
+// With `kNodes`, the one level is a level of nodes (blendedLevels).
+template <bool kTextured, bool kLinear, bool kTwoLevels, bool kMirrored = false,
+          bool kNodes = false>
 void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float reference,
                  bool alphaAccumulates, std::uint8_t* pixels, std::size_t stride, Pixels& found) {
   const Planes& planes = s.planes;
@@ -633,7 +635,7 @@ void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float refere
       const F4 ss = at(planes.s, X, Y);
       F4 tt = at(planes.t, X, Y);
       if constexpr (kMirrored) tt = select(second, turn - tt, tt);
-      F4 coverage = s.level0->sample<kLinear>(ss, tt);
+      F4 coverage = s.level0->sample<kLinear, !kNodes>(ss, tt);
       if constexpr (kTwoLevels)
         coverage += (s.level1->sample<kLinear>(ss, tt) - coverage) * s.levels.weight;
       alpha *= coverage;
@@ -686,9 +688,19 @@ void SoftwareTarget::shade(const Shading& s, bool textured, Pixels& found) const
          static_cast<std::size_t>(width_) * 4, found);
 }
 
-void SoftwareTarget::shadeMirrored(const Shading& s, float turn, const Plane& alpha2, bool textured,
-                                   Pixels& found) const {
-  const bool two = s.levels.weight > 0;
+void SoftwareTarget::shadeMirrored(const Shading& s, float turn, const Plane& alpha2,
+                                   const Texture* texture, Pixels& found) const {
+  const bool textured = texture != nullptr, two = s.levels.weight > 0;
+  // Two levels blended are sampled as one level of nodes where the texture has such a level.
+  if (textured && two && s.levels.linear)
+    if (const LevelView* nodes = blendedLevels(*texture, s.levels)) {
+      Shading one = s;
+      one.level0 = nodes;
+      shadeGroups<true, true, false, true, true>(one, turn, alpha2, alphaReference_,
+                                                 alphaAccumulates_, pixels_,
+                                                 static_cast<std::size_t>(width_) * 4, found);
+      return;
+    }
   const auto groups =
       !textured ? shadeGroups<false, false, false, true>
       : s.levels.linear
@@ -822,7 +834,7 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
     const float X[3] = {fx[4], fx[5], fx[7]}, Y[3] = {fy[4], fy[5], fy[7]};
     if (Planes own; planesOf<true>(v[4], v[5], v[7], X, Y, true, own)) alpha = own.a;
   }
-  shadeMirrored(first, turn, alpha, texture != nullptr, found);
+  shadeMirrored(first, turn, alpha, texture, found);
   return true;
 }
 }  // namespace glAA

@@ -78,7 +78,7 @@ class SoftwareTarget {
   void shade(const Shading& s, bool textured, Pixels& found) const;
   // The pixels found, a tagged one's texture row mirrored (`turn` less the row `s` gives) and its
   // alpha from `alpha2`.
-  void shadeMirrored(const Shading& s, float turn, const Plane& alpha2, bool textured,
+  void shadeMirrored(const Shading& s, float turn, const Plane& alpha2, const Texture* texture,
                      Pixels& found) const;
 
   std::uint8_t* pixels_;

@@ -49,10 +49,12 @@ struct LevelView {
 
   // The texture's values at the lanes' positions, the nearest texel or the four around each
   // blended, as the GL samples one level. A position too far out to place is taken as 0.
-  template <bool kLinear>
+  // With `kCentred` false, texel i lies at i / width rather than at (i + 0.5) / width: a level
+  // of nodes (see blendedLevels).
+  template <bool kLinear, bool kCentred = true>
   [[gnu::always_inline]] F4 sample(F4 s, F4 t) const {
     F4 x = s * widthF, y = t * heightF;
-    if constexpr (kLinear) x -= 0.5f, y -= 0.5f;
+    if constexpr (kLinear && kCentred) x -= 0.5f, y -= 0.5f;
     const I4 magnitude = splat(0x7FFFFFFF);
     x = select((F4)((I4)x & magnitude) < splat(1e7f), x, splat(0.0f));
     y = select((F4)((I4)y & magnitude) < splat(1e7f), y, splat(0.0f));
@@ -108,10 +110,21 @@ struct SoftwareTarget::Texture {
   const float* makeBlocks(int level) const;
   // Each level as a triangle samples it, made with its blocks (none where `blocks` is null).
   mutable std::array<software::LevelView, kLevels> views;
+  // Two neighbouring levels blended at one weight, made where first asked for (blendedLevels):
+  // the last few kept, each for its finer level and its weight in steps of 1 / kWeightSteps.
+  static constexpr int kWeightSteps = 256;
+  struct Blended {
+    int first = -1, weight = -1;
+    std::vector<float> blocks;
+    software::LevelView view;
+  };
+  mutable std::array<Blended, 4> blended;
+  mutable int nextBlended = 0;
   // Forgets the blocks and views, after a change to the texels or the wrap.
   void changed() {
     for (std::vector<float>& b : blocks) b.clear();
     for (software::LevelView& v : views) v.blocks = nullptr;
+    for (Blended& b : blended) b.first = -1;
   }
 };
 
@@ -168,5 +181,13 @@ inline LevelChoice chooseLevels(const Texture& t, float lod) {
     }
   }
 }
+
+// Linear sampling of two levels blended by a weight, as one level of nodes: the coarser level's
+// texel centres lie halfway between the finer one's, so both blend bilinearly between nodes
+// half a finer texel apart, and so does their blend. The node level's texel i lies at i / width
+// (LevelView::sample with kCentred false). Null where the levels are not two such neighbours of
+// a repeating texture, or the finer is over 16 texels a side; the weight is taken to the
+// nearest 1 / Texture::kWeightSteps.
+const LevelView* blendedLevels(const Texture& t, const LevelChoice& levels);
 
 }  // namespace glAA::software
