@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/GlAAState.h"
 #include "engine/SoftwareTexture.h"
@@ -30,10 +33,16 @@ constexpr float kSubpixel = 1 << kSubpixelBits;
 // Positions further out than this are not drawn; no preview comes near it.
 constexpr float kFarthest = 1 << 20;
 
-// A position in whole subpixels, rounded to nearest (ties to even) by the addition itself.
+// A position in whole subpixels, rounded to nearest (ties to even). Scaled by a power of two,
+// a position within kFarthest is whole in single precision, and the conversion rounds it as the
+// addition of a rounder does.
 std::int64_t toSubpixels(float v) {
+#if defined(__SSE__) && defined(__x86_64__)
+  return _mm_cvtss_si64(_mm_set_ss(v * kSubpixel));
+#else
   constexpr double kRounder = 0x1.8p52;
   return static_cast<std::int64_t>((static_cast<double>(v) * kSubpixel + kRounder) - kRounder);
+#endif
 }
 
 // log2 taken piecewise linear between powers of two: the exponent plus the mantissa's fraction.

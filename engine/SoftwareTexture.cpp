@@ -41,8 +41,8 @@ const LevelView* blendedLevels(const Texture& t, const LevelChoice& levels) {
   if (w > kLargest || h > kLargest || t.width[second] != std::max(1, w / 2) ||
       t.height[second] != std::max(1, h / 2))
     return nullptr;
-  const int weight =
-      static_cast<int>(std::lround(std::clamp(levels.weight, 0.0f, 1.0f) * Texture::kWeightSteps));
+  // The weight lies in [0, 1).
+  const int weight = static_cast<int>(levels.weight * Texture::kWeightSteps + 0.5f);
   for (Texture::Blended& b : t.blended)
     if (b.first == first && b.weight == weight) return &b.view;
   Texture::Blended& made = t.blended[t.nextBlended];
