@@ -59,6 +59,15 @@ bool within(float v) {
   return std::fabs(v) < kFarthest;
 }
 
+// The sign bits of the four lanes, lane i's as bit i.
+[[gnu::always_inline]] inline int signBits(I4 v) {
+#if defined(__SSE2__)
+  return _mm_movemask_ps(_mm_castsi128_ps((__m128i)v));
+#else
+  return (v[0] < 0) | (v[1] < 0) << 1 | (v[2] < 0) << 2 | (v[3] < 0) << 3;
+#endif
+}
+
 }  // namespace
 
 SoftwareTarget::SoftwareTarget(std::uint8_t* pixels, int32_t width, int32_t height,
@@ -650,7 +659,7 @@ void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float refere
       alpha *= coverage;
     }
     const I4 passes = (alpha > reference) & (I4{0, 1, 2, 3} < n);
-    if (!(passes[0] | passes[1] | passes[2] | passes[3])) continue;
+    if (signBits(passes) == 0) continue;
     const U4 a = (U4)(unitToBytes(alpha) & passes);
     // The source pixels: the colour, and the alpha as the blending of alpha takes it.
     U4 source = a << byteShift(3);
@@ -731,9 +740,8 @@ bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
   const I4 dx = nextX - rx, dy = nextY - ry;
   const I4 turn = dx * __builtin_shufflevector(dy, dy, 1, 2, 3, 0) -
                   dy * __builtin_shufflevector(dx, dx, 1, 2, 3, 0);
-  const I4 positive = turn > 0, negative = turn < 0;
-  const bool counterClockwise = (positive[0] & positive[1] & positive[2] & positive[3]) != 0;
-  const bool clockwise = (negative[0] & negative[1] & negative[2] & negative[3]) != 0;
+  const bool counterClockwise = signBits(turn > 0) == 0xF;
+  const bool clockwise = signBits(turn < 0) == 0xF;
   if (!counterClockwise && !clockwise) return false;
   // Clockwise, each edge runs back from the next corner.
   const I4 ex = counterClockwise ? dx : -dx, ey = counterClockwise ? dy : -dy;
@@ -796,14 +804,7 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
                 stepTwoX, stepTwoY))
     return false;
   // Whether no lane is negative: no sign bit set.
-  const auto inside = [](I4 e) {
-#if defined(__SSE2__)
-    return _mm_movemask_ps(_mm_castsi128_ps((__m128i)e)) == 0;
-#else
-    const I4 half = e | __builtin_shufflevector(e, e, 2, 3, 0, 1);
-    return (half | __builtin_shufflevector(half, half, 1, 0, 3, 2))[0] >= 0;
-#endif
-  };
+  const auto inside = [](I4 e) { return signBits(e) == 0; };
   Pixels found;
   for (int py = box.y0; py <= box.y1; ++py) {
     I4 a = rowOne, b = rowTwo;

@@ -50,7 +50,7 @@ struct LevelView {
   // The texture's values at the lanes' positions, the nearest texel or the four around each
   // blended, as the GL samples one level. A position too far out to place is taken as 0.
   // With `kCentred` false, texel i lies at i / width rather than at (i + 0.5) / width: a level
-  // of nodes (see blendedLevels).
+  // of nodes (see blendedLevels), which repeats.
   template <bool kLinear, bool kCentred = true>
   [[gnu::always_inline]] F4 sample(F4 s, F4 t) const {
     F4 x = s * widthF, y = t * heightF;
@@ -59,8 +59,8 @@ struct LevelView {
     x = select((F4)((I4)x & magnitude) < splat(1e7f), x, splat(0.0f));
     y = select((F4)((I4)y & magnitude) < splat(1e7f), y, splat(0.0f));
     const I4 i = floorToInts(x), j = floorToInts(y);
-    const I4 row = block(j, repeatT, height);
-    const I4 index = (row << shift) + row + block(i, repeatS, width);
+    const I4 row = block(j, !kCentred || repeatT, height);
+    const I4 index = (row << shift) + row + block(i, !kCentred || repeatS, width);
     if constexpr (!kLinear) {
       const I4 at = index * 4;
       return F4{blocks[at[0]], blocks[at[1]], blocks[at[2]], blocks[at[3]]};
