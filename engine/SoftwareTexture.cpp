@@ -32,7 +32,7 @@ const float* SoftwareTarget::Texture::makeBlocks(int level) const {
 
 namespace glAA::software {
 
-const LevelView* blendedLevels(const Texture& t, const LevelChoice& levels) {
+const LevelView* makeBlendedLevels(const Texture& t, const LevelChoice& levels) {
   const int first = levels.first, second = levels.second;
   if (!levels.linear || !t.repeatS || !t.repeatT || second != first + 1 || second >= t.levels)
     return nullptr;
@@ -41,11 +41,14 @@ const LevelView* blendedLevels(const Texture& t, const LevelChoice& levels) {
   if (w > kLargest || h > kLargest || t.width[second] != std::max(1, w / 2) ||
       t.height[second] != std::max(1, h / 2))
     return nullptr;
-  // The weight lies in [0, 1).
-  const int weight = static_cast<int>(levels.weight * Texture::kWeightSteps + 0.5f);
-  for (Texture::Blended& b : t.blended)
-    if (b.first == first && b.weight == weight) return &b.view;
-  Texture::Blended& made = t.blended[t.nextBlended];
+  const int weight = weightStep(levels.weight);
+  for (std::size_t i = 0; i < t.blended.size(); ++i)
+    if (t.blended[i].first == first && t.blended[i].weight == weight) {
+      t.lastBlended = static_cast<int>(i);
+      return &t.blended[i].view;
+    }
+  t.lastBlended = t.nextBlended;
+  Texture::Blended& made = t.blended[static_cast<std::size_t>(t.nextBlended)];
   t.nextBlended = (t.nextBlended + 1) % static_cast<int>(t.blended.size());
   const LevelView& fine = levelView(t, first);
   const LevelView& coarse = levelView(t, second);

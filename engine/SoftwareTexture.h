@@ -120,11 +120,13 @@ struct SoftwareTarget::Texture {
   };
   mutable std::array<Blended, 4> blended;
   mutable int nextBlended = 0;
+  mutable int lastBlended = -1;  // the one last asked for, or -1
   // Forgets the blocks and views, after a change to the texels or the wrap.
   void changed() {
     for (std::vector<float>& b : blocks) b.clear();
     for (software::LevelView& v : views) v.blocks = nullptr;
     for (Blended& b : blended) b.first = -1;
+    lastBlended = -1;
   }
 };
 
@@ -188,6 +190,20 @@ inline LevelChoice chooseLevels(const Texture& t, float lod) {
 // (LevelView::sample with kCentred false). Null where the levels are not two such neighbours of
 // a repeating texture, or the finer is over 16 texels a side; the weight is taken to the
 // nearest 1 / Texture::kWeightSteps.
-const LevelView* blendedLevels(const Texture& t, const LevelChoice& levels);
+const LevelView* makeBlendedLevels(const Texture& t, const LevelChoice& levels);
+
+// The weight's step, for a weight in [0, 1).
+inline int weightStep(float weight) {
+  return static_cast<int>(weight * Texture::kWeightSteps + 0.5f);
+}
+
+// Inline: every piece shorter than a pixel asks, mostly for the levels the last one had.
+inline const LevelView* blendedLevels(const Texture& t, const LevelChoice& levels) {
+  if (t.lastBlended >= 0 && levels.linear && levels.second == levels.first + 1) {
+    const Texture::Blended& last = t.blended[static_cast<std::size_t>(t.lastBlended)];
+    if (last.first == levels.first && last.weight == weightStep(levels.weight)) return &last.view;
+  }
+  return makeBlendedLevels(t, levels);
+}
 
 }  // namespace glAA::software
