@@ -297,21 +297,21 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
   std::int64_t x[kMost] = {}, y[kMost] = {};
   bool usable[kMost];
   count = std::min(count, kMost);
+  // A line piece's strip is placed four corners at a time, and may be one shorter than a pixel.
+  if (std::int64_t bounds[4]; strip && count == 8 && snapEight(v, fx, fy, x, y, bounds)) {
+    if (smallPiece(v, fx, fy, x, y, bounds, texture)) return;
+    std::fill(usable, usable + kMost, true);
+  } else {
+    for (int i = 0; i + 1 < count; i += 2) {
+      usable[i] = snap(v[i], fx[i], fy[i], x[i], y[i]);
+      usable[i + 1] = snap(v[i + 1], fx[i + 1], fy[i + 1], x[i + 1], y[i + 1]);
+    }
+  }
   // Each pair's bounds, which a strip's quads share.
   std::int64_t lowX[kMost / 2], highX[kMost / 2], lowY[kMost / 2], highY[kMost / 2];
   for (int i = 0; i + 1 < count; i += 2) {
-    usable[i] = snap(v[i], fx[i], fy[i], x[i], y[i]);
-    usable[i + 1] = snap(v[i + 1], fx[i + 1], fy[i + 1], x[i + 1], y[i + 1]);
     lowX[i / 2] = std::min(x[i], x[i + 1]), highX[i / 2] = std::max(x[i], x[i + 1]);
     lowY[i / 2] = std::min(y[i], y[i + 1]), highY[i / 2] = std::max(y[i], y[i + 1]);
-  }
-  if (strip && count == 8 && std::all_of(usable, usable + 8, [](bool u) { return u; })) {
-    const std::int64_t bounds[4] = {
-        std::min(std::min(lowX[0], lowX[1]), std::min(lowX[2], lowX[3])),
-        std::max(std::max(highX[0], highX[1]), std::max(highX[2], highX[3])),
-        std::min(std::min(lowY[0], lowY[1]), std::min(lowY[2], lowY[3])),
-        std::max(std::max(highY[0], highY[1]), std::max(highY[2], highY[3]))};
-    if (smallPiece(v, fx, fy, x, y, bounds, texture)) return;
   }
   for (int b = 0; b + 4 <= count; b += strip ? 2 : 4) {
     // Nothing passes the alpha test where every vertex is clear.
@@ -371,6 +371,58 @@ bool SoftwareTarget::hidden(const Box& box) const {
     for (int px = box.x0; px <= box.x1; ++px)
       if (row[px] <= stitch_) return false;
   }
+  return true;
+}
+
+namespace {
+
+// Each lane to the nearest integer (ties to even), for lanes well inside the int range.
+[[gnu::always_inline]] inline I4 roundToInts(F4 v) {
+#if defined(__SSE2__)
+  return (I4)_mm_cvtps_epi32((__m128)v);
+#else
+  I4 out;
+  for (int i = 0; i < kLanes; ++i) out[i] = static_cast<std::int32_t>(std::nearbyint(v[i]));
+  return out;
+#endif
+}
+
+// The least (`kMost` false) or the greatest of the lanes of a and b.
+template <bool kMost>
+[[gnu::always_inline]] inline std::int32_t extreme(I4 a, I4 b) {
+  const auto pick = [](I4 p, I4 q) { return kMost ? select(p > q, p, q) : select(p < q, p, q); };
+  I4 m = pick(a, b);
+  m = pick(m, __builtin_shufflevector(m, m, 2, 3, 0, 1));
+  return pick(m, __builtin_shufflevector(m, m, 1, 0, 3, 2))[0];
+}
+
+}  // namespace
+
+bool SoftwareTarget::snapEight(const Vertex* v, float* fx, float* fy, std::int64_t* x,
+                               std::int64_t* y, std::int64_t (&bounds)[4]) const {
+  const float h = static_cast<float>(height_);
+  F4 px[2], py[2];
+  for (int k = 0; k < 2; ++k) {
+    const Vertex* q = v + 4 * k;
+    px[k] = F4{q[0].x, q[1].x, q[2].x, q[3].x};
+    py[k] = h - F4{q[0].y, q[1].y, q[2].y, q[3].y};
+  }
+  const auto near = [](F4 a) { return (F4)((I4)a & 0x7FFFFFFF) < kFarthest; };
+  if (signBits(near(px[0]) & near(px[1]) & near(py[0]) & near(py[1])) != 0xF) return false;
+  // Scaled by a power of two, a position within kFarthest is whole in single precision and
+  // within 32 bits.
+  I4 ix[2], iy[2];
+  for (int k = 0; k < 2; ++k) {
+    ix[k] = roundToInts(px[k] * kSubpixel);
+    iy[k] = roundToInts(py[k] * kSubpixel);
+    std::memcpy(fx + 4 * k, &px[k], sizeof px[k]);
+    std::memcpy(fy + 4 * k, &py[k], sizeof py[k]);
+    for (int i = 0; i < kLanes; ++i) x[4 * k + i] = ix[k][i], y[4 * k + i] = iy[k][i];
+  }
+  bounds[0] = extreme<false>(ix[0], ix[1]);
+  bounds[1] = extreme<true>(ix[0], ix[1]);
+  bounds[2] = extreme<false>(iy[0], iy[1]);
+  bounds[3] = extreme<true>(iy[0], iy[1]);
   return true;
 }
 

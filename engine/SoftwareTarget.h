@@ -55,6 +55,10 @@ class SoftwareTarget {
 
  private:
   bool snap(const Vertex& v, float& fx, float& fy, std::int64_t& x, std::int64_t& y) const;
+  // A strip's eight vertices placed as snap places each, four at a time, with the least and
+  // greatest x and y: false, and none placed, where any lies too far out.
+  bool snapEight(const Vertex* v, float* fx, float* fy, std::int64_t* x, std::int64_t* y,
+                 std::int64_t (&bounds)[4]) const;
   bool boxOf(const std::int64_t* x, const std::int64_t* y, int count, Box& box) const;
   bool boxWithin(std::int64_t minX, std::int64_t maxX, std::int64_t minY, std::int64_t maxY,
                  Box& box) const;
