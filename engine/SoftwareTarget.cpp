@@ -629,10 +629,15 @@ using U8x16 = std::uint8_t __attribute__((vector_size(16)));
 using U8x8 = std::uint8_t __attribute__((vector_size(8)));
 using U16x8 = std::uint16_t __attribute__((vector_size(16)));
 
-// a x b / 255, rounded, for bytes a and b.
+// a x b / 255, rounded, for bytes a and b: (x + (x >> 8)) >> 8 for x = a b + 128, which for
+// every x below 2^16 is the high half of x times 257.
 [[gnu::always_inline]] inline U16x8 mul255(U16x8 a, U16x8 b) {
   const U16x8 x = a * b + 128;
+#if defined(__SSE2__)
+  return (U16x8)_mm_mulhi_epu16((__m128i)x, _mm_set1_epi16(257));
+#else
   return (x + (x >> 8)) >> 8;
+#endif
 }
 
 // The bytes of the first (`kHigh` false) or the last two pixels of four, widened.
@@ -654,8 +659,13 @@ template <bool kHigh>
   constexpr U16x8 kAlphaBytes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
   U16x8 v = mul255(source, sa) + mul255(d, 255 - sa);
   if (alphaAccumulates) v = (v & ~kAlphaBytes) | ((mul255(sa, 255 - d) + d) & kAlphaBytes);
+#if defined(__SSE2__)
+  // Narrowed with saturation (blendFour): each is at most 510.
+  return v;
+#else
   const U16x8 over = v > 255;
   return (over & 255) | (~over & v);
+#endif
 }
 
 // Blends four pixels' bytes, two at a time, and narrows them back to bytes.
@@ -664,9 +674,13 @@ template <bool kHigh>
   const U8x16 d = (U8x16)destination, s = (U8x16)source, a = (U8x16)sourceAlpha;
   const U16x8 low = blendTwo(widen<false>(d), widen<false>(s), widen<false>(a), alphaAccumulates);
   const U16x8 high = blendTwo(widen<true>(d), widen<true>(s), widen<true>(a), alphaAccumulates);
+#if defined(__SSE2__)
+  return (U4)_mm_packus_epi16((__m128i)low, (__m128i)high);
+#else
   return (U4)__builtin_shufflevector(__builtin_convertvector(low, U8x8),
                                      __builtin_convertvector(high, U8x8), 0, 1, 2, 3, 4, 5, 6, 7, 8,
                                      9, 10, 11, 12, 13, 14, 15);
+#endif
 }
 
 // The pixels found, four at a time (the lanes of the last group past the count repeat the last
