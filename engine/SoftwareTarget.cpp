@@ -695,7 +695,12 @@ template <bool kTextured, bool kLinear, bool kTwoLevels, bool kMirrored = false,
           bool kNodes = false>
 void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float reference,
                  bool alphaAccumulates, std::uint8_t* pixels, std::size_t stride, Pixels& found) {
-  const Planes& planes = s.planes;
+  // Copied: the pixels' stores might otherwise reach them, and every group would read them again.
+  const Planes planes = s.planes;
+  const Plane alphaTwo = alpha2;
+  const LevelView level0 = kTextured ? *s.level0 : LevelView{};
+  const LevelView level1 = kTwoLevels ? *s.level1 : LevelView{};
+  const float weight = s.levels.weight;
   // A flat colour's bytes, the same at every pixel.
   std::uint32_t flat = 0;
   for (int c = 0; c < 3; ++c) flat |= std::uint32_t{s.bgr[c]} << byteShift(c);
@@ -714,14 +719,13 @@ void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float refere
     I4 second{};
     if constexpr (kMirrored) std::memcpy(&second, found.second + g, sizeof second);
     F4 alpha = at(planes.a, X, Y);
-    if constexpr (kMirrored) alpha = select(second, at(alpha2, X, Y), alpha);
+    if constexpr (kMirrored) alpha = select(second, at(alphaTwo, X, Y), alpha);
     if constexpr (kTextured) {
       const F4 ss = at(planes.s, X, Y);
       F4 tt = at(planes.t, X, Y);
       if constexpr (kMirrored) tt = select(second, turn - tt, tt);
-      F4 coverage = s.level0->sample<kLinear, !kNodes>(ss, tt);
-      if constexpr (kTwoLevels)
-        coverage += (s.level1->sample<kLinear>(ss, tt) - coverage) * s.levels.weight;
+      F4 coverage = level0.sample<kLinear, !kNodes>(ss, tt);
+      if constexpr (kTwoLevels) coverage += (level1.sample<kLinear>(ss, tt) - coverage) * weight;
       alpha *= coverage;
     }
     const I4 passes = (alpha > reference) & (I4{0, 1, 2, 3} < n);
