@@ -246,6 +246,16 @@ struct SoftwareTarget::Box {
   int x0, y0, x1, y1;
 };
 
+// A strip's eight corners in subpixels, four to a vector, and their least and greatest x and y.
+struct SoftwareTarget::Corners {
+  I4 x[2], y[2];
+  std::int32_t lowX, highX, lowY, highY;
+  void widen(std::int64_t* wx, std::int64_t* wy) const {
+    for (int k = 0; k < 2; ++k)
+      for (int i = 0; i < kLanes; ++i) wx[4 * k + i] = x[k][i], wy[4 * k + i] = y[k][i];
+  }
+};
+
 namespace {
 
 // How the GL splits a quad into two triangles, and the quad's outline around them: one end of
@@ -298,8 +308,9 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
   bool usable[kMost];
   count = std::min(count, kMost);
   // A line piece's strip is placed four corners at a time, and may be one shorter than a pixel.
-  if (std::int64_t bounds[4]; strip && count == 8 && snapEight(v, fx, fy, x, y, bounds)) {
-    if (smallPiece(v, fx, fy, x, y, bounds, texture)) return;
+  if (Corners corners; strip && count == 8 && snapEight(v, fx, fy, corners)) {
+    if (smallPiece(v, fx, fy, corners, texture)) return;
+    corners.widen(x, y);
     std::fill(usable, usable + kMost, true);
   } else {
     for (int i = 0; i + 1 < count; i += 2) {
@@ -398,8 +409,7 @@ template <bool kMost>
 
 }  // namespace
 
-bool SoftwareTarget::snapEight(const Vertex* v, float* fx, float* fy, std::int64_t* x,
-                               std::int64_t* y, std::int64_t (&bounds)[4]) const {
+bool SoftwareTarget::snapEight(const Vertex* v, float* fx, float* fy, Corners& corners) const {
   const float h = static_cast<float>(height_);
   F4 px[2], py[2];
   for (int k = 0; k < 2; ++k) {
@@ -411,18 +421,18 @@ bool SoftwareTarget::snapEight(const Vertex* v, float* fx, float* fy, std::int64
   if (signBits(near(px[0]) & near(px[1]) & near(py[0]) & near(py[1])) != 0xF) return false;
   // Scaled by a power of two, a position within kFarthest is whole in single precision and
   // within 32 bits.
-  I4 ix[2], iy[2];
+  I4* ix = corners.x;
+  I4* iy = corners.y;
   for (int k = 0; k < 2; ++k) {
     ix[k] = roundToInts(px[k] * kSubpixel);
     iy[k] = roundToInts(py[k] * kSubpixel);
     std::memcpy(fx + 4 * k, &px[k], sizeof px[k]);
     std::memcpy(fy + 4 * k, &py[k], sizeof py[k]);
-    for (int i = 0; i < kLanes; ++i) x[4 * k + i] = ix[k][i], y[4 * k + i] = iy[k][i];
   }
-  bounds[0] = extreme<false>(ix[0], ix[1]);
-  bounds[1] = extreme<true>(ix[0], ix[1]);
-  bounds[2] = extreme<false>(iy[0], iy[1]);
-  bounds[3] = extreme<true>(iy[0], iy[1]);
+  corners.lowX = extreme<false>(ix[0], ix[1]);
+  corners.highX = extreme<true>(ix[0], ix[1]);
+  corners.lowY = extreme<false>(iy[0], iy[1]);
+  corners.highY = extreme<true>(iy[0], iy[1]);
   return true;
 }
 
@@ -826,10 +836,13 @@ bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
 }  // namespace
 
 bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* fy,
-                                const std::int64_t* x, const std::int64_t* y,
-                                const std::int64_t (&bounds)[4], const Texture* texture) {
-  // The body's second pair lies on its first: the caps meet there.
-  if (x[2] != x[4] || y[2] != y[4] || x[3] != x[5] || y[3] != y[5]) return false;
+                                const Corners& corners, const Texture* texture) {
+  const I4 *x = corners.x, *y = corners.y;
+  // The body's second pair lies on its first: the caps meet there. Corners 2 and 3 are lanes 2
+  // and 3 of the first vectors, 4 and 5 lanes 0 and 1 of the second.
+  if (signBits(__builtin_shufflevector(x[0], y[0], 2, 3, 6, 7) !=
+               __builtin_shufflevector(x[1], y[1], 0, 1, 4, 5)) != 0)
+    return false;
   // A clear cap is passed over whole by the general path.
   const auto clear = [&](int b) {
     return v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0;
@@ -846,11 +859,13 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
   if (v[2].s != v[0].s || v[4].s != v[0].s || v[6].s != v[0].s || v[3].s != v[1].s ||
       v[5].s != v[1].s || v[7].s != v[1].s)
     return false;
-  for (int i = 0; i < 2; ++i)
-    if (std::abs(x[i] + x[6 + i] - 2 * x[2 + i]) > 2 ||
-        std::abs(y[i] + y[6 + i] - 2 * y[2 + i]) > 2)
-      return false;
-  const auto [lowX, highX, lowY, highY] = bounds;
+  // Corners 0 and 1 with 6 and 7 about 2 and 3, x and y together.
+  const I4 off = __builtin_shufflevector(x[0], y[0], 0, 1, 4, 5) +
+                 __builtin_shufflevector(x[1], y[1], 2, 3, 6, 7) -
+                 2 * __builtin_shufflevector(x[0], y[0], 2, 3, 6, 7);
+  if (signBits((off > 2) | (off < -2)) != 0) return false;
+  const std::int64_t lowX = corners.lowX, highX = corners.highX;
+  const std::int64_t lowY = corners.lowY, highY = corners.highY;
   // A piece at most this many subpixels across keeps its edge functions, and their steps across
   // the box, within 32 bits.
   constexpr std::int64_t kWidest = std::int64_t{1} << 13;
@@ -861,17 +876,14 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
   if (hidden(box)) return true;
   // Each cap's outline as a strip's quad has it, both over the one box: a centre on the line
   // between them goes to one cap, as where they are drawn one at a time. The corners are taken
-  // from the box's first centre, which the piece's small size keeps within 32 bits.
-  const std::int64_t cx = (static_cast<std::int64_t>(box.x0) << kSubpixelBits) + kHalfPixel;
-  const std::int64_t cy = (static_cast<std::int64_t>(box.y0) << kSubpixelBits) + kHalfPixel;
-  const auto from = [](std::int64_t v, std::int64_t c) { return static_cast<std::int32_t>(v - c); };
+  // from the box's first centre.
+  const std::int32_t cx = (box.x0 << kSubpixelBits) + kHalfPixel;
+  const std::int32_t cy = (box.y0 << kSubpixelBits) + kHalfPixel;
   I4 rowOne, rowTwo, stepOneX, stepOneY, stepTwoX, stepTwoY;
-  if (!capEdges(I4{from(x[0], cx), from(x[1], cx), from(x[3], cx), from(x[2], cx)},
-                I4{from(y[0], cy), from(y[1], cy), from(y[3], cy), from(y[2], cy)}, rowOne,
-                stepOneX, stepOneY) ||
-      !capEdges(I4{from(x[4], cx), from(x[5], cx), from(x[7], cx), from(x[6], cx)},
-                I4{from(y[4], cy), from(y[5], cy), from(y[7], cy), from(y[6], cy)}, rowTwo,
-                stepTwoX, stepTwoY))
+  if (!capEdges(__builtin_shufflevector(x[0], x[0], 0, 1, 3, 2) - cx,
+                __builtin_shufflevector(y[0], y[0], 0, 1, 3, 2) - cy, rowOne, stepOneX, stepOneY) ||
+      !capEdges(__builtin_shufflevector(x[1], x[1], 0, 1, 3, 2) - cx,
+                __builtin_shufflevector(y[1], y[1], 0, 1, 3, 2) - cy, rowTwo, stepTwoX, stepTwoY))
     return false;
   // Whether no lane is negative: no sign bit set.
   const auto inside = [](I4 e) { return signBits(e) == 0; };
@@ -901,8 +913,10 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
   Shading first;
   if (!setUp(v, fx, fy, kFirst, kSecond, texture, first, true)) {
     // The first cap has drawn itself as two triangles: the second is drawn on its own.
-    if (Box own; boxOf(x + 4, y + 4, 4, own) && !hidden(own))
-      quadIn(v + 4, fx + 4, fy + 4, x + 4, y + 4, own, true, texture);
+    std::int64_t wx[8], wy[8];
+    corners.widen(wx, wy);
+    if (Box own; boxOf(wx + 4, wy + 4, 4, own) && !hidden(own))
+      quadIn(v + 4, fx + 4, fy + 4, wx + 4, wy + 4, own, true, texture);
     return true;
   }
   // The second cap's texture rows run back from the line between the caps as the first's run

@@ -49,16 +49,16 @@ class SoftwareTarget {
 
   struct Edges;
   struct Box;
+  struct Corners;
   struct Shading;
   struct Pixels;
   struct Plane;
 
  private:
   bool snap(const Vertex& v, float& fx, float& fy, std::int64_t& x, std::int64_t& y) const;
-  // A strip's eight vertices placed as snap places each, four at a time, with the least and
-  // greatest x and y: false, and none placed, where any lies too far out.
-  bool snapEight(const Vertex* v, float* fx, float* fy, std::int64_t* x, std::int64_t* y,
-                 std::int64_t (&bounds)[4]) const;
+  // A strip's eight vertices placed as snap places each, four at a time: false, and none
+  // placed, where any lies too far out.
+  bool snapEight(const Vertex* v, float* fx, float* fy, Corners& corners) const;
   bool boxOf(const std::int64_t* x, const std::int64_t* y, int count, Box& box) const;
   bool boxWithin(std::int64_t minX, std::int64_t maxX, std::int64_t minY, std::int64_t maxY,
                  Box& box) const;
@@ -68,9 +68,8 @@ class SoftwareTarget {
   // in one walk over the few pixels they share a box of and, where their set-ups agree on all
   // but their planes, shaded together. Answers false, having drawn nothing, where the general
   // path is to draw it.
-  // `bounds` are the least and greatest x and y of its corners.
-  bool smallPiece(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
-                  const std::int64_t* y, const std::int64_t (&bounds)[4], const Texture* texture);
+  bool smallPiece(const Vertex* v, const float* fx, const float* fy, const Corners& corners,
+                  const Texture* texture);
   void quadIn(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
               const std::int64_t* y, const Box& box, bool strip, const Texture* texture);
   // `knownFlat` where the caller knows all four corners to be of one colour.
