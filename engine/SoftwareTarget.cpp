@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -851,8 +852,18 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
   // The second cap's set-up is the first one's mirrored across the line between them, which
   // needs one colour throughout, texture columns alike in both and rows that mirror, and corners
   // that mirror (to the subpixel each is rounded to).
+  // Red, green and blue compared at once, as sameColor compares them.
+  static_assert(offsetof(Vertex, g) == offsetof(Vertex, r) + sizeof(float) &&
+                offsetof(Vertex, b) == offsetof(Vertex, r) + 2 * sizeof(float) &&
+                offsetof(Vertex, a) == offsetof(Vertex, r) + 3 * sizeof(float));
+  const auto rgba = [](const Vertex& corner) {
+    F4 c;
+    std::memcpy(&c, &corner.r, sizeof c);
+    return c;
+  };
+  const F4 colour = rgba(v[0]);
   for (int i = 1; i < 8; ++i)
-    if (!sameColor(v[0], v[i])) return false;
+    if ((signBits(rgba(v[i]) == colour) & 7) != 7) return false;
   if (v[1].t != v[0].t || v[6].t != v[0].t || v[7].t != v[0].t || v[3].t != v[2].t ||
       v[5].t != v[4].t)
     return false;
