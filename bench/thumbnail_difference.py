@@ -6,6 +6,9 @@ thumbnailers (as a thumbnail service asks: a clear background) and prints, for e
 size, the largest difference of any channel and the share of channel values more than 2 apart.
 
 usage: thumbnail_difference.py BEFORE_THUMBNAILER AFTER_THUMBNAILER MAKE_DESIGN_TREE [SIZES...]
+
+The thumbnailer draws DST files only; two builds' bench/memory_picture (the same command line)
+draw the other formats of the set too.
 """
 import os
 import struct
