@@ -276,7 +276,6 @@ struct SoftwareTarget::Shading {
   LevelChoice levels;
   const LevelView* level0 = nullptr;
   const LevelView* level1 = nullptr;
-  const Texture* texture = nullptr;
   // A colour channel whose plane is flat is the same byte at every pixel: the plane's value
   // plus nothing, at0 + 0 X + 0 Y.
   bool flatColor;
@@ -512,7 +511,6 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
     out.levels = chooseLevels(*texture, 0.5f * fastLog2(rho2));
     out.level0 = &levelView(*texture, out.levels.first);
     out.level1 = &levelView(*texture, out.levels.second);
-    out.texture = texture;
   }
   return true;
 }
@@ -781,18 +779,6 @@ void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float refere
 // The pixels found, shaded as the polygon's set-up says.
 void SoftwareTarget::shade(const Shading& s, bool textured, Pixels& found) const {
   const bool two = s.levels.weight > 0;
-  // Two levels blended are sampled as one level of nodes where pieces shorter than a pixel have
-  // just made such a level for these two: polygons of many levels of detail would make them over
-  // and over.
-  if (textured && two && s.levels.linear)
-    if (const LevelView* nodes = lastBlendedLevels(*s.texture, s.levels)) {
-      Shading one = s;
-      one.level0 = nodes;
-      shadeGroups<true, true, false, false, true>(one, 0, one.planes.a, alphaReference_,
-                                                  alphaAccumulates_, pixels_,
-                                                  static_cast<std::size_t>(width_) * 4, found);
-      return;
-    }
   const auto groups =
       !textured         ? shadeGroups<false, false, false>
       : s.levels.linear ? (two ? shadeGroups<true, true, true> : shadeGroups<true, true, false>)

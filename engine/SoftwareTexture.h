@@ -197,19 +197,13 @@ inline int weightStep(float weight) {
   return static_cast<int>(weight * Texture::kWeightSteps + 0.5f);
 }
 
-// The blended levels last asked for where they are those of `levels`, else null. Inline: every
-// polygon asks, mostly for the levels the last one had.
-inline const LevelView* lastBlendedLevels(const Texture& t, const LevelChoice& levels) {
+// Inline: every piece shorter than a pixel asks, mostly for the levels the last one had.
+inline const LevelView* blendedLevels(const Texture& t, const LevelChoice& levels) {
   if (t.lastBlended >= 0 && levels.linear && levels.second == levels.first + 1) {
     const Texture::Blended& last = t.blended[static_cast<std::size_t>(t.lastBlended)];
     if (last.first == levels.first && last.weight == weightStep(levels.weight)) return &last.view;
   }
-  return nullptr;
-}
-
-inline const LevelView* blendedLevels(const Texture& t, const LevelChoice& levels) {
-  const LevelView* last = lastBlendedLevels(t, levels);
-  return last ? last : makeBlendedLevels(t, levels);
+  return makeBlendedLevels(t, levels);
 }
 
 }  // namespace glAA::software
