@@ -896,9 +896,9 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
       !capEdges(__builtin_shufflevector(x[1], x[1], 0, 1, 3, 2) - cx,
                 __builtin_shufflevector(y[1], y[1], 0, 1, 3, 2) - cy, rowTwo, stepTwoX, stepTwoY))
     return false;
-  // Whether no lane is negative: no sign bit set.
-  const auto inside = [](I4 e) { return signBits(e) == 0; };
+  // A centre is inside a cap where no edge function is negative there: no sign bit set.
   Pixels found;
+  int count = 0;
   for (int py = box.y0; py <= box.y1; ++py) {
     I4 a = rowOne, b = rowTwo;
     rowOne += stepOneY;
@@ -907,19 +907,20 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
         hiddenBefore_ ? hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_
                       : nullptr;
     for (int px = box.x0; px <= box.x1; ++px) {
-      const bool inOne = inside(a), inTwo = inside(b);
+      const int outOne = signBits(a), outTwo = signBits(b);
       a += stepOneX;
       b += stepTwoX;
-      if (!(inOne || inTwo) || (hiddenRow && hiddenRow[px] > stitch_)) continue;
+      if ((outOne != 0 && outTwo != 0) || (hiddenRow && hiddenRow[px] > stitch_)) continue;
       // Caps drawn one at a time would both draw a centre in both; here there is none such.
-      if (inOne && inTwo) return false;
-      found.x[found.count] = px;
-      found.y[found.count] = py;
-      found.second[found.count] = inTwo ? -1 : 0;
-      ++found.count;
+      if ((outOne | outTwo) == 0) return false;
+      found.x[count] = px;
+      found.y[count] = py;
+      found.second[count] = outTwo == 0 ? -1 : 0;
+      ++count;
     }
   }
-  if (found.count == 0) return true;
+  if (count == 0) return true;
+  found.count = count;
   constexpr int kFirst[3] = {0, 1, 3}, kSecond[3] = {2, 0, 3};
   Shading first;
   if (!setUp(v, fx, fy, kFirst, kSecond, texture, first, true)) {
