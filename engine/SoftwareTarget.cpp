@@ -754,23 +754,26 @@ void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float refere
     }
     // Every lane's pixel is read, those past the count being the last one again. The four are
     // gathered in registers: stored apart and read back as one, they would wait on the stores.
-    std::uint8_t* p[kLanes];
-    std::uint32_t word[kLanes];
-    for (int k = 0; k < kLanes; ++k) {
-      p[k] =
-          pixels + static_cast<std::size_t>(py[k]) * stride + 4 * static_cast<std::size_t>(px[k]);
-      std::memcpy(&word[k], p[k], 4);
-    }
+    const U4 at = (U4)(py * static_cast<std::int32_t>(stride / 4) + px);
+    std::uint8_t* const p0 = pixels + 4 * static_cast<std::size_t>(at[0]);
+    std::uint8_t* const p1 = pixels + 4 * static_cast<std::size_t>(at[1]);
+    std::uint8_t* const p2 = pixels + 4 * static_cast<std::size_t>(at[2]);
+    std::uint8_t* const p3 = pixels + 4 * static_cast<std::size_t>(at[3]);
+    std::uint32_t w0, w1, w2, w3;
+    std::memcpy(&w0, p0, 4);
+    std::memcpy(&w1, p1, 4);
+    std::memcpy(&w2, p2, 4);
+    std::memcpy(&w3, p3, 4);
     // Each pixel's alpha in all four of its bytes.
     const U4 spread = a | a << 8 | a << 16 | a << 24;
-    const U4 blended =
-        blendFour(U4{word[0], word[1], word[2], word[3]}, source, spread, alphaAccumulates);
+    const U4 blended = blendFour(U4{w0, w1, w2, w3}, source, spread, alphaAccumulates);
     // A lane past the count fails the alpha test and keeps its pixel as read: written first, so
     // that the last pixel's own lane writes it last.
-    for (int k = kLanes; k-- > 0;) {
-      const std::uint32_t out = blended[k];
-      std::memcpy(p[k], &out, 4);
-    }
+    w3 = blended[3], w2 = blended[2], w1 = blended[1], w0 = blended[0];
+    std::memcpy(p3, &w3, 4);
+    std::memcpy(p2, &w2, 4);
+    std::memcpy(p1, &w1, 4);
+    std::memcpy(p0, &w0, 4);
   }
 }
 
