@@ -814,16 +814,31 @@ void SoftwareTarget::shadeMirrored(const Shading& s, float turn, const Plane& al
 
 namespace {
 
+// a0 b0 + a1 b1 in each lane, for lanes that hold a0 in their low 16 bits and a1 in their high
+// 16 (both signed), b0 and b1 alike (pairs makes them).
+[[gnu::always_inline]] inline I4 pairs(I4 low, I4 high) {
+  return (low & 0xFFFF) | (high << 16);
+}
+[[gnu::always_inline]] inline I4 dotPairs(I4 a, I4 b) {
+#if defined(__SSE2__)
+  return (I4)_mm_madd_epi16((__m128i)a, (__m128i)b);
+#else
+  const I4 lowA = (a << 16) >> 16, lowB = (b << 16) >> 16;
+  return lowA * lowB + (a >> 16) * (b >> 16);
+#endif
+}
+
 // A cap of a short piece: its edge functions over a box whose first centre is at 0, as 32-bit
 // lanes, from its corners relative to that centre, as convexEdges makes them (in another order,
 // which a test of all four does not see). False where the corners make no strictly convex
-// quadrilateral.
-bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
+// quadrilateral. The corners lie within 2^14 subpixels of the centre (smallPiece's kWidest), so
+// each product's factors fit 16 bits.
+[[gnu::always_inline]] inline bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
   const I4 nextX = __builtin_shufflevector(rx, rx, 1, 2, 3, 0);
   const I4 nextY = __builtin_shufflevector(ry, ry, 1, 2, 3, 0);
   const I4 dx = nextX - rx, dy = nextY - ry;
-  const I4 turn = dx * __builtin_shufflevector(dy, dy, 1, 2, 3, 0) -
-                  dy * __builtin_shufflevector(dx, dx, 1, 2, 3, 0);
+  const I4 turn = dotPairs(pairs(dx, -dy), pairs(__builtin_shufflevector(dy, dy, 1, 2, 3, 0),
+                                                 __builtin_shufflevector(dx, dx, 1, 2, 3, 0)));
   const bool counterClockwise = signBits(turn > 0) == 0xF;
   const bool clockwise = signBits(turn < 0) == 0xF;
   if (!counterClockwise && !clockwise) return false;
@@ -831,7 +846,7 @@ bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
   const I4 ex = counterClockwise ? dx : -dx, ey = counterClockwise ? dy : -dy;
   const I4 fromX = counterClockwise ? rx : nextX, fromY = counterClockwise ? ry : nextY;
   const I4 bias = ~((ey > 0) | ((ey == 0) & (ex < 0)));
-  start = ey * fromX - ex * fromY + bias;
+  start = dotPairs(pairs(ey, -ex), pairs(fromX, fromY)) + bias;
   stepX = -ey * (1 << kSubpixelBits);
   stepY = ex * (1 << kSubpixelBits);
   return true;
