@@ -458,8 +458,9 @@ bool SoftwareTarget::boxOf(const std::int64_t* x, const std::int64_t* y, int cou
   return boxWithin(minX, maxX, minY, maxY, box);
 }
 
-bool SoftwareTarget::boxWithin(std::int64_t minX, std::int64_t maxX, std::int64_t minY,
-                               std::int64_t maxY, Box& box) const {
+[[gnu::always_inline]] inline bool SoftwareTarget::boxWithin(std::int64_t minX, std::int64_t maxX,
+                                                             std::int64_t minY, std::int64_t maxY,
+                                                             Box& box) const {
   // The pixels whose centres lie inside the bounds.
   const auto firstCentre = [](std::int64_t lo) { return (lo - kHalfPixel + 255) >> kSubpixelBits; };
   const auto lastCentre = [](std::int64_t hi) { return (hi - kHalfPixel) >> kSubpixelBits; };
@@ -701,15 +702,17 @@ template <bool kHigh>
 // With `kMirrored`, a tagged pixel's texture row is `turn` less the row the planes give and its
 // alpha is from `alpha2`: the second cap of a piece shorter than a pixel, whose rows run back
 // from where the first cap's rows end.
-// With `kNodes`, the one level is a level of nodes (blendedLevels).
+// `first` is the level sampled first, the set-up's own or, with `kNodes`, a level of nodes that
+// stands for both of its levels (blendedLevels).
 template <bool kTextured, bool kLinear, bool kTwoLevels, bool kMirrored = false,
           bool kNodes = false>
-void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float reference,
-                 bool alphaAccumulates, std::uint8_t* pixels, std::size_t stride, Pixels& found) {
+void shadeGroups(const Shading& s, const LevelView* first, float turn, const Plane& alpha2,
+                 float reference, bool alphaAccumulates, std::uint8_t* pixels, std::size_t stride,
+                 Pixels& found) {
   // Copied: the pixels' stores might otherwise reach them, and every group would read them again.
   const Planes planes = s.planes;
   const Plane alphaTwo = alpha2;
-  const LevelView level0 = kTextured ? *s.level0 : LevelView{};
+  const LevelView level0 = kTextured ? *first : LevelView{};
   const LevelView level1 = kTwoLevels ? *s.level1 : LevelView{};
   const float weight = s.levels.weight;
   // A flat colour's bytes, the same at every pixel.
@@ -786,7 +789,7 @@ void SoftwareTarget::shade(const Shading& s, bool textured, Pixels& found) const
       !textured         ? shadeGroups<false, false, false>
       : s.levels.linear ? (two ? shadeGroups<true, true, true> : shadeGroups<true, true, false>)
                         : (two ? shadeGroups<true, false, true> : shadeGroups<true, false, false>);
-  groups(s, 0, s.planes.a, alphaReference_, alphaAccumulates_, pixels_,
+  groups(s, s.level0, 0, s.planes.a, alphaReference_, alphaAccumulates_, pixels_,
          static_cast<std::size_t>(width_) * 4, found);
 }
 
@@ -796,9 +799,7 @@ void SoftwareTarget::shadeMirrored(const Shading& s, float turn, const Plane& al
   // Two levels blended are sampled as one level of nodes where the texture has such a level.
   if (textured && two && s.levels.linear)
     if (const LevelView* nodes = blendedLevels(*texture, s.levels)) {
-      Shading one = s;
-      one.level0 = nodes;
-      shadeGroups<true, true, false, true, true>(one, turn, alpha2, alphaReference_,
+      shadeGroups<true, true, false, true, true>(s, nodes, turn, alpha2, alphaReference_,
                                                  alphaAccumulates_, pixels_,
                                                  static_cast<std::size_t>(width_) * 4, found);
       return;
@@ -808,7 +809,7 @@ void SoftwareTarget::shadeMirrored(const Shading& s, float turn, const Plane& al
       : s.levels.linear
           ? (two ? shadeGroups<true, true, true, true> : shadeGroups<true, true, false, true>)
           : (two ? shadeGroups<true, false, true, true> : shadeGroups<true, false, false, true>);
-  groups(s, turn, alpha2, alphaReference_, alphaAccumulates_, pixels_,
+  groups(s, s.level0, turn, alpha2, alphaReference_, alphaAccumulates_, pixels_,
          static_cast<std::size_t>(width_) * 4, found);
 }
 
@@ -902,7 +903,7 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
   Box box;
   if (!boxWithin(lowX, highX, lowY, highY, box)) return true;
   if ((box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1) > Pixels::kMost) return false;
-  if (hidden(box)) return true;
+  if (hiddenBefore_ && hidden(box)) return true;
   // Each cap's outline as a strip's quad has it, both over the one box: a centre on the line
   // between them goes to one cap, as where they are drawn one at a time. The corners are taken
   // from the box's first centre.
