@@ -160,7 +160,7 @@ struct LevelChoice {
 
 // The levels a triangle samples at level of detail `lod`, as the texture's filters say. Inline:
 // every polygon asks.
-inline LevelChoice chooseLevels(const Texture& t, float lod) {
+[[gnu::always_inline]] inline LevelChoice chooseLevels(const Texture& t, float lod) {
   const int last = std::max(0, std::min(t.maxLevel, t.levels - 1));
   if (!(lod > 0)) return {0, 0, 0, t.magFilter == GL_LINEAR};
   switch (t.minFilter) {
