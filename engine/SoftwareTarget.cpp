@@ -6,9 +6,17 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/GlAAState.h"
 #include "engine/SoftwareTexture.h"
@@ -26,10 +34,16 @@ constexpr float kSubpixel = 1 << kSubpixelBits;
 // Positions further out than this are not drawn; no preview comes near it.
 constexpr float kFarthest = 1 << 20;
 
-// A position in whole subpixels, rounded to nearest (ties to even) by the addition itself.
+// A position in whole subpixels, rounded to nearest (ties to even). Scaled by a power of two,
+// a position within kFarthest is whole in single precision, and the conversion rounds it as the
+// addition of a rounder does.
 std::int64_t toSubpixels(float v) {
+#if defined(__SSE__) && defined(__x86_64__)
+  return _mm_cvtss_si64(_mm_set_ss(v * kSubpixel));
+#else
   constexpr double kRounder = 0x1.8p52;
   return static_cast<std::int64_t>((static_cast<double>(v) * kSubpixel + kRounder) - kRounder);
+#endif
 }
 
 // log2 taken piecewise linear between powers of two: the exponent plus the mantissa's fraction.
@@ -44,6 +58,15 @@ float fastLog2(float v) {
 
 bool within(float v) {
   return std::fabs(v) < kFarthest;
+}
+
+// The sign bits of the four lanes, lane i's as bit i.
+[[gnu::always_inline]] inline int signBits(I4 v) {
+#if defined(__SSE2__)
+  return _mm_movemask_ps(_mm_castsi128_ps((__m128i)v));
+#else
+  return (v[0] < 0) | (v[1] < 0) << 1 | (v[2] < 0) << 2 | (v[3] < 0) << 3;
+#endif
 }
 
 }  // namespace
@@ -163,7 +186,9 @@ struct Planes {
 };
 
 // Where `flatColor`, the three share their colour, whose planes are then the colour plus nothing:
-// what the plane through three equal values comes to.
+// what the plane through three equal values comes to. With `kAlphaOnly`, only the alpha's plane
+// is made.
+template <bool kAlphaOnly = false>
 bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1,
               const SoftwareTarget::Vertex& v2, const float (&X)[3], const float (&Y)[3],
               bool flatColor, Planes& out) {
@@ -176,6 +201,10 @@ bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1
     const float ddx = (d1 * e2y - d2 * e1y) * inverse, ddy = (d2 * e1x - d1 * e2x) * inverse;
     return Plane{a0 - ddx * X[0] - ddy * Y[0], ddx, ddy};
   };
+  if constexpr (kAlphaOnly) {
+    out.a = plane(v0.a, v1.a, v2.a);
+    return true;
+  }
   if (flatColor) {
     out.r = Plane{v0.r, 0, 0};
     out.g = Plane{v0.g, 0, 0};
@@ -216,6 +245,16 @@ bool sameColor(const SoftwareTarget::Vertex& a, const SoftwareTarget::Vertex& b)
 // The pixel centres a polygon's snapped corners bound, clipped to the picture.
 struct SoftwareTarget::Box {
   int x0, y0, x1, y1;
+};
+
+// A strip's eight corners in subpixels, four to a vector, and their least and greatest x and y.
+struct SoftwareTarget::Corners {
+  I4 x[2], y[2];
+  std::int32_t lowX, highX, lowY, highY;
+  void widen(std::int64_t* wx, std::int64_t* wy) const {
+    for (int k = 0; k < 2; ++k)
+      for (int i = 0; i < kLanes; ++i) wx[4 * k + i] = x[k][i], wy[4 * k + i] = y[k][i];
+  }
 };
 
 namespace {
@@ -269,17 +308,23 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
   std::int64_t x[kMost] = {}, y[kMost] = {};
   bool usable[kMost];
   count = std::min(count, kMost);
+  // A line piece's strip is placed four corners at a time, and may be one shorter than a pixel.
+  if (Corners corners; strip && count == 8 && snapEight(v, fx, fy, corners)) {
+    if (smallPiece(v, fx, fy, corners, texture)) return;
+    corners.widen(x, y);
+    std::fill(usable, usable + kMost, true);
+  } else {
+    for (int i = 0; i + 1 < count; i += 2) {
+      usable[i] = snap(v[i], fx[i], fy[i], x[i], y[i]);
+      usable[i + 1] = snap(v[i + 1], fx[i + 1], fy[i + 1], x[i + 1], y[i + 1]);
+    }
+  }
   // Each pair's bounds, which a strip's quads share.
   std::int64_t lowX[kMost / 2], highX[kMost / 2], lowY[kMost / 2], highY[kMost / 2];
   for (int i = 0; i + 1 < count; i += 2) {
-    usable[i] = snap(v[i], fx[i], fy[i], x[i], y[i]);
-    usable[i + 1] = snap(v[i + 1], fx[i + 1], fy[i + 1], x[i + 1], y[i + 1]);
     lowX[i / 2] = std::min(x[i], x[i + 1]), highX[i / 2] = std::max(x[i], x[i + 1]);
     lowY[i / 2] = std::min(y[i], y[i + 1]), highY[i / 2] = std::max(y[i], y[i + 1]);
   }
-  if (strip && count == 8 && std::all_of(usable, usable + 8, [](bool u) { return u; }) &&
-      smallPiece(v, fx, fy, x, y, texture))
-    return;
   for (int b = 0; b + 4 <= count; b += strip ? 2 : 4) {
     // Nothing passes the alpha test where every vertex is clear.
     if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
@@ -341,6 +386,57 @@ bool SoftwareTarget::hidden(const Box& box) const {
   return true;
 }
 
+namespace {
+
+// Each lane to the nearest integer (ties to even), for lanes well inside the int range.
+[[gnu::always_inline]] inline I4 roundToInts(F4 v) {
+#if defined(__SSE2__)
+  return (I4)_mm_cvtps_epi32((__m128)v);
+#else
+  I4 out;
+  for (int i = 0; i < kLanes; ++i) out[i] = static_cast<std::int32_t>(std::nearbyint(v[i]));
+  return out;
+#endif
+}
+
+// The least (`kMost` false) or the greatest of the lanes of a and b.
+template <bool kMost>
+[[gnu::always_inline]] inline std::int32_t extreme(I4 a, I4 b) {
+  const auto pick = [](I4 p, I4 q) { return kMost ? select(p > q, p, q) : select(p < q, p, q); };
+  I4 m = pick(a, b);
+  m = pick(m, __builtin_shufflevector(m, m, 2, 3, 0, 1));
+  return pick(m, __builtin_shufflevector(m, m, 1, 0, 3, 2))[0];
+}
+
+}  // namespace
+
+bool SoftwareTarget::snapEight(const Vertex* v, float* fx, float* fy, Corners& corners) const {
+  const float h = static_cast<float>(height_);
+  F4 px[2], py[2];
+  for (int k = 0; k < 2; ++k) {
+    const Vertex* q = v + 4 * k;
+    px[k] = F4{q[0].x, q[1].x, q[2].x, q[3].x};
+    py[k] = h - F4{q[0].y, q[1].y, q[2].y, q[3].y};
+  }
+  const auto near = [](F4 a) { return (F4)((I4)a & 0x7FFFFFFF) < kFarthest; };
+  if (signBits(near(px[0]) & near(px[1]) & near(py[0]) & near(py[1])) != 0xF) return false;
+  // Scaled by a power of two, a position within kFarthest is whole in single precision and
+  // within 32 bits.
+  I4* ix = corners.x;
+  I4* iy = corners.y;
+  for (int k = 0; k < 2; ++k) {
+    ix[k] = roundToInts(px[k] * kSubpixel);
+    iy[k] = roundToInts(py[k] * kSubpixel);
+    std::memcpy(fx + 4 * k, &px[k], sizeof px[k]);
+    std::memcpy(fy + 4 * k, &py[k], sizeof py[k]);
+  }
+  corners.lowX = extreme<false>(ix[0], ix[1]);
+  corners.highX = extreme<true>(ix[0], ix[1]);
+  corners.lowY = extreme<false>(iy[0], iy[1]);
+  corners.highY = extreme<true>(iy[0], iy[1]);
+  return true;
+}
+
 bool SoftwareTarget::snap(const Vertex& v, float& fx, float& fy, std::int64_t& x,
                           std::int64_t& y) const {
   // The framebuffer's rows run upwards from its bottom, which is where y = height lies.
@@ -362,8 +458,9 @@ bool SoftwareTarget::boxOf(const std::int64_t* x, const std::int64_t* y, int cou
   return boxWithin(minX, maxX, minY, maxY, box);
 }
 
-bool SoftwareTarget::boxWithin(std::int64_t minX, std::int64_t maxX, std::int64_t minY,
-                               std::int64_t maxY, Box& box) const {
+[[gnu::always_inline]] inline bool SoftwareTarget::boxWithin(std::int64_t minX, std::int64_t maxX,
+                                                             std::int64_t minY, std::int64_t maxY,
+                                                             Box& box) const {
   // The pixels whose centres lie inside the bounds.
   const auto firstCentre = [](std::int64_t lo) { return (lo - kHalfPixel + 255) >> kSubpixelBits; };
   const auto lastCentre = [](std::int64_t hi) { return (hi - kHalfPixel) >> kSubpixelBits; };
@@ -378,15 +475,16 @@ bool SoftwareTarget::boxWithin(std::int64_t minX, std::int64_t maxX, std::int64_
 // first triangle serve a quad's second where it lies on them; where it does not, the two are
 // drawn as triangles of their own and there is nothing more to shade.
 bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, const int* first,
-                           const int* second, const Texture* texture, Shading& out) {
+                           const int* second, const Texture* texture, Shading& out,
+                           bool knownFlat) {
   const float X[3] = {fx[first[0]], fx[first[1]], fx[first[2]]};
   const float Y[3] = {fy[first[0]], fy[first[1]], fy[first[2]]};
   // The vertex of a quad's second triangle that the first lacks: its corners are 0 to 3.
   const int other = second ? 6 - first[0] - first[1] - first[2] : first[0];
   // Most polygons are of one colour: a stitch's line, a point.
   const Vertex& v0 = v[first[0]];
-  const bool flat =
-      sameColor(v0, v[first[1]]) && sameColor(v0, v[first[2]]) && sameColor(v0, v[other]);
+  const bool flat = knownFlat || (sameColor(v0, v[first[1]]) && sameColor(v0, v[first[2]]) &&
+                                  sameColor(v0, v[other]));
   const bool planes = planesOf(v0, v[first[1]], v[first[2]], X, Y, flat, out.planes);
   if (second) {
     if (!planes || !onPlanes(out.planes, v[other], fx[other], fy[other], flat)) {
@@ -543,10 +641,15 @@ using U8x16 = std::uint8_t __attribute__((vector_size(16)));
 using U8x8 = std::uint8_t __attribute__((vector_size(8)));
 using U16x8 = std::uint16_t __attribute__((vector_size(16)));
 
-// a x b / 255, rounded, for bytes a and b.
+// a x b / 255, rounded, for bytes a and b: (x + (x >> 8)) >> 8 for x = a b + 128, which for
+// every x below 2^16 is the high half of x times 257.
 [[gnu::always_inline]] inline U16x8 mul255(U16x8 a, U16x8 b) {
   const U16x8 x = a * b + 128;
+#if defined(__SSE2__)
+  return (U16x8)_mm_mulhi_epu16((__m128i)x, _mm_set1_epi16(257));
+#else
   return (x + (x >> 8)) >> 8;
+#endif
 }
 
 // The bytes of the first (`kHigh` false) or the last two pixels of four, widened.
@@ -568,8 +671,13 @@ template <bool kHigh>
   constexpr U16x8 kAlphaBytes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
   U16x8 v = mul255(source, sa) + mul255(d, 255 - sa);
   if (alphaAccumulates) v = (v & ~kAlphaBytes) | ((mul255(sa, 255 - d) + d) & kAlphaBytes);
+#if defined(__SSE2__)
+  // Narrowed with saturation (blendFour): each is at most 510.
+  return v;
+#else
   const U16x8 over = v > 255;
   return (over & 255) | (~over & v);
+#endif
 }
 
 // Blends four pixels' bytes, two at a time, and narrows them back to bytes.
@@ -578,9 +686,13 @@ template <bool kHigh>
   const U8x16 d = (U8x16)destination, s = (U8x16)source, a = (U8x16)sourceAlpha;
   const U16x8 low = blendTwo(widen<false>(d), widen<false>(s), widen<false>(a), alphaAccumulates);
   const U16x8 high = blendTwo(widen<true>(d), widen<true>(s), widen<true>(a), alphaAccumulates);
+#if defined(__SSE2__)
+  return (U4)_mm_packus_epi16((__m128i)low, (__m128i)high);
+#else
   return (U4)__builtin_shufflevector(__builtin_convertvector(low, U8x8),
                                      __builtin_convertvector(high, U8x8), 0, 1, 2, 3, 4, 5, 6, 7, 8,
                                      9, 10, 11, 12, 13, 14, 15);
+#endif
 }
 
 // The pixels found, four at a time (the lanes of the last group past the count repeat the last
@@ -590,10 +702,19 @@ template <bool kHigh>
 // With `kMirrored`, a tagged pixel's texture row is `turn` less the row the planes give and its
 // alpha is from `alpha2`: the second cap of a piece shorter than a pixel, whose rows run back
 // from where the first cap's rows end.
-template <bool kTextured, bool kLinear, bool kTwoLevels, bool kMirrored = false>
-void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float reference,
-                 bool alphaAccumulates, std::uint8_t* pixels, std::size_t stride, Pixels& found) {
-  const Planes& planes = s.planes;
+// `first` is the level sampled first, the set-up's own or, with `kNodes`, a level of nodes that
+// stands for both of its levels (blendedLevels).
+template <bool kTextured, bool kLinear, bool kTwoLevels, bool kMirrored = false,
+          bool kNodes = false>
+void shadeGroups(const Shading& s, const LevelView* first, float turn, const Plane& alpha2,
+                 float reference, bool alphaAccumulates, std::uint8_t* pixels, std::size_t stride,
+                 Pixels& found) {
+  // Copied: the pixels' stores might otherwise reach them, and every group would read them again.
+  const Planes planes = s.planes;
+  const Plane alphaTwo = alpha2;
+  const LevelView level0 = kTextured ? *first : LevelView{};
+  const LevelView level1 = kTwoLevels ? *s.level1 : LevelView{};
+  const float weight = s.levels.weight;
   // A flat colour's bytes, the same at every pixel.
   std::uint32_t flat = 0;
   for (int c = 0; c < 3; ++c) flat |= std::uint32_t{s.bgr[c]} << byteShift(c);
@@ -612,18 +733,17 @@ void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float refere
     I4 second{};
     if constexpr (kMirrored) std::memcpy(&second, found.second + g, sizeof second);
     F4 alpha = at(planes.a, X, Y);
-    if constexpr (kMirrored) alpha = select(second, at(alpha2, X, Y), alpha);
+    if constexpr (kMirrored) alpha = select(second, at(alphaTwo, X, Y), alpha);
     if constexpr (kTextured) {
       const F4 ss = at(planes.s, X, Y);
       F4 tt = at(planes.t, X, Y);
       if constexpr (kMirrored) tt = select(second, turn - tt, tt);
-      F4 coverage = s.level0->sample<kLinear>(ss, tt);
-      if constexpr (kTwoLevels)
-        coverage += (s.level1->sample<kLinear>(ss, tt) - coverage) * s.levels.weight;
+      F4 coverage = level0.sample<kLinear, !kNodes>(ss, tt);
+      if constexpr (kTwoLevels) coverage += (level1.sample<kLinear>(ss, tt) - coverage) * weight;
       alpha *= coverage;
     }
     const I4 passes = (alpha > reference) & (I4{0, 1, 2, 3} < n);
-    if (!(passes[0] | passes[1] | passes[2] | passes[3])) continue;
+    if (signBits(passes) == 0) continue;
     const U4 a = (U4)(unitToBytes(alpha) & passes);
     // The source pixels: the colour, and the alpha as the blending of alpha takes it.
     U4 source = a << byteShift(3);
@@ -637,23 +757,26 @@ void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float refere
     }
     // Every lane's pixel is read, those past the count being the last one again. The four are
     // gathered in registers: stored apart and read back as one, they would wait on the stores.
-    std::uint8_t* p[kLanes];
-    std::uint32_t word[kLanes];
-    for (int k = 0; k < kLanes; ++k) {
-      p[k] =
-          pixels + static_cast<std::size_t>(py[k]) * stride + 4 * static_cast<std::size_t>(px[k]);
-      std::memcpy(&word[k], p[k], 4);
-    }
+    const U4 at = (U4)(py * static_cast<std::int32_t>(stride / 4) + px);
+    std::uint8_t* const p0 = pixels + 4 * static_cast<std::size_t>(at[0]);
+    std::uint8_t* const p1 = pixels + 4 * static_cast<std::size_t>(at[1]);
+    std::uint8_t* const p2 = pixels + 4 * static_cast<std::size_t>(at[2]);
+    std::uint8_t* const p3 = pixels + 4 * static_cast<std::size_t>(at[3]);
+    std::uint32_t w0, w1, w2, w3;
+    std::memcpy(&w0, p0, 4);
+    std::memcpy(&w1, p1, 4);
+    std::memcpy(&w2, p2, 4);
+    std::memcpy(&w3, p3, 4);
     // Each pixel's alpha in all four of its bytes.
     const U4 spread = a | a << 8 | a << 16 | a << 24;
-    const U4 blended =
-        blendFour(U4{word[0], word[1], word[2], word[3]}, source, spread, alphaAccumulates);
+    const U4 blended = blendFour(U4{w0, w1, w2, w3}, source, spread, alphaAccumulates);
     // A lane past the count fails the alpha test and keeps its pixel as read: written first, so
     // that the last pixel's own lane writes it last.
-    for (int k = kLanes; k-- > 0;) {
-      const std::uint32_t out = blended[k];
-      std::memcpy(p[k], &out, 4);
-    }
+    w3 = blended[3], w2 = blended[2], w1 = blended[1], w0 = blended[0];
+    std::memcpy(p3, &w3, 4);
+    std::memcpy(p2, &w2, 4);
+    std::memcpy(p1, &w1, 4);
+    std::memcpy(p0, &w0, 4);
   }
 }
 
@@ -666,43 +789,65 @@ void SoftwareTarget::shade(const Shading& s, bool textured, Pixels& found) const
       !textured         ? shadeGroups<false, false, false>
       : s.levels.linear ? (two ? shadeGroups<true, true, true> : shadeGroups<true, true, false>)
                         : (two ? shadeGroups<true, false, true> : shadeGroups<true, false, false>);
-  groups(s, 0, s.planes.a, alphaReference_, alphaAccumulates_, pixels_,
+  groups(s, s.level0, 0, s.planes.a, alphaReference_, alphaAccumulates_, pixels_,
          static_cast<std::size_t>(width_) * 4, found);
 }
 
-void SoftwareTarget::shadeMirrored(const Shading& s, float turn, const Plane& alpha2, bool textured,
-                                   Pixels& found) const {
-  const bool two = s.levels.weight > 0;
+void SoftwareTarget::shadeMirrored(const Shading& s, float turn, const Plane& alpha2,
+                                   const Texture* texture, Pixels& found) const {
+  const bool textured = texture != nullptr, two = s.levels.weight > 0;
+  // Two levels blended are sampled as one level of nodes where the texture has such a level.
+  if (textured && two && s.levels.linear)
+    if (const LevelView* nodes = blendedLevels(*texture, s.levels)) {
+      shadeGroups<true, true, false, true, true>(s, nodes, turn, alpha2, alphaReference_,
+                                                 alphaAccumulates_, pixels_,
+                                                 static_cast<std::size_t>(width_) * 4, found);
+      return;
+    }
   const auto groups =
       !textured ? shadeGroups<false, false, false, true>
       : s.levels.linear
           ? (two ? shadeGroups<true, true, true, true> : shadeGroups<true, true, false, true>)
           : (two ? shadeGroups<true, false, true, true> : shadeGroups<true, false, false, true>);
-  groups(s, turn, alpha2, alphaReference_, alphaAccumulates_, pixels_,
+  groups(s, s.level0, turn, alpha2, alphaReference_, alphaAccumulates_, pixels_,
          static_cast<std::size_t>(width_) * 4, found);
 }
 
 namespace {
 
+// a0 b0 + a1 b1 in each lane, for lanes that hold a0 in their low 16 bits and a1 in their high
+// 16 (both signed), b0 and b1 alike (pairs makes them).
+[[gnu::always_inline]] inline I4 pairs(I4 low, I4 high) {
+  return (low & 0xFFFF) | (high << 16);
+}
+[[gnu::always_inline]] inline I4 dotPairs(I4 a, I4 b) {
+#if defined(__SSE2__)
+  return (I4)_mm_madd_epi16((__m128i)a, (__m128i)b);
+#else
+  const I4 lowA = (a << 16) >> 16, lowB = (b << 16) >> 16;
+  return lowA * lowB + (a >> 16) * (b >> 16);
+#endif
+}
+
 // A cap of a short piece: its edge functions over a box whose first centre is at 0, as 32-bit
 // lanes, from its corners relative to that centre, as convexEdges makes them (in another order,
 // which a test of all four does not see). False where the corners make no strictly convex
-// quadrilateral.
-bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
+// quadrilateral. The corners lie within 2^14 subpixels of the centre (smallPiece's kWidest), so
+// each product's factors fit 16 bits.
+[[gnu::always_inline]] inline bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
   const I4 nextX = __builtin_shufflevector(rx, rx, 1, 2, 3, 0);
   const I4 nextY = __builtin_shufflevector(ry, ry, 1, 2, 3, 0);
   const I4 dx = nextX - rx, dy = nextY - ry;
-  const I4 turn = dx * __builtin_shufflevector(dy, dy, 1, 2, 3, 0) -
-                  dy * __builtin_shufflevector(dx, dx, 1, 2, 3, 0);
-  const I4 positive = turn > 0, negative = turn < 0;
-  const bool counterClockwise = (positive[0] & positive[1] & positive[2] & positive[3]) != 0;
-  const bool clockwise = (negative[0] & negative[1] & negative[2] & negative[3]) != 0;
+  const I4 turn = dotPairs(pairs(dx, -dy), pairs(__builtin_shufflevector(dy, dy, 1, 2, 3, 0),
+                                                 __builtin_shufflevector(dx, dx, 1, 2, 3, 0)));
+  const bool counterClockwise = signBits(turn > 0) == 0xF;
+  const bool clockwise = signBits(turn < 0) == 0xF;
   if (!counterClockwise && !clockwise) return false;
   // Clockwise, each edge runs back from the next corner.
   const I4 ex = counterClockwise ? dx : -dx, ey = counterClockwise ? dy : -dy;
   const I4 fromX = counterClockwise ? rx : nextX, fromY = counterClockwise ? ry : nextY;
   const I4 bias = ~((ey > 0) | ((ey == 0) & (ex < 0)));
-  start = ey * fromX - ex * fromY + bias;
+  start = dotPairs(pairs(ey, -ex), pairs(fromX, fromY)) + bias;
   stepX = -ey * (1 << kSubpixelBits);
   stepY = ex * (1 << kSubpixelBits);
   return true;
@@ -711,10 +856,13 @@ bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
 }  // namespace
 
 bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* fy,
-                                const std::int64_t* x, const std::int64_t* y,
-                                const Texture* texture) {
-  // The body's second pair lies on its first: the caps meet there.
-  if (x[2] != x[4] || y[2] != y[4] || x[3] != x[5] || y[3] != y[5]) return false;
+                                const Corners& corners, const Texture* texture) {
+  const I4 *x = corners.x, *y = corners.y;
+  // The body's second pair lies on its first: the caps meet there. Corners 2 and 3 are lanes 2
+  // and 3 of the first vectors, 4 and 5 lanes 0 and 1 of the second.
+  if (signBits(__builtin_shufflevector(x[0], y[0], 2, 3, 6, 7) !=
+               __builtin_shufflevector(x[1], y[1], 0, 1, 4, 5)) != 0)
+    return false;
   // A clear cap is passed over whole by the general path.
   const auto clear = [&](int b) {
     return v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0;
@@ -723,48 +871,53 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
   // The second cap's set-up is the first one's mirrored across the line between them, which
   // needs one colour throughout, texture columns alike in both and rows that mirror, and corners
   // that mirror (to the subpixel each is rounded to).
+  // Red, green and blue compared at once, as sameColor compares them.
+  static_assert(offsetof(Vertex, g) == offsetof(Vertex, r) + sizeof(float) &&
+                offsetof(Vertex, b) == offsetof(Vertex, r) + 2 * sizeof(float) &&
+                offsetof(Vertex, a) == offsetof(Vertex, r) + 3 * sizeof(float));
+  const auto rgba = [](const Vertex& corner) {
+    F4 c;
+    std::memcpy(&c, &corner.r, sizeof c);
+    return c;
+  };
+  const F4 colour = rgba(v[0]);
   for (int i = 1; i < 8; ++i)
-    if (!sameColor(v[0], v[i])) return false;
+    if ((signBits(rgba(v[i]) == colour) & 7) != 7) return false;
   if (v[1].t != v[0].t || v[6].t != v[0].t || v[7].t != v[0].t || v[3].t != v[2].t ||
       v[5].t != v[4].t)
     return false;
   if (v[2].s != v[0].s || v[4].s != v[0].s || v[6].s != v[0].s || v[3].s != v[1].s ||
       v[5].s != v[1].s || v[7].s != v[1].s)
     return false;
-  for (int i = 0; i < 2; ++i)
-    if (std::abs(x[i] + x[6 + i] - 2 * x[2 + i]) > 2 ||
-        std::abs(y[i] + y[6 + i] - 2 * y[2 + i]) > 2)
-      return false;
-  const auto [lowX, highX] = std::minmax_element(x, x + 8);
-  const auto [lowY, highY] = std::minmax_element(y, y + 8);
+  // Corners 0 and 1 with 6 and 7 about 2 and 3, x and y together.
+  const I4 off = __builtin_shufflevector(x[0], y[0], 0, 1, 4, 5) +
+                 __builtin_shufflevector(x[1], y[1], 2, 3, 6, 7) -
+                 2 * __builtin_shufflevector(x[0], y[0], 2, 3, 6, 7);
+  if (signBits((off > 2) | (off < -2)) != 0) return false;
+  const std::int64_t lowX = corners.lowX, highX = corners.highX;
+  const std::int64_t lowY = corners.lowY, highY = corners.highY;
   // A piece at most this many subpixels across keeps its edge functions, and their steps across
   // the box, within 32 bits.
   constexpr std::int64_t kWidest = std::int64_t{1} << 13;
-  if (*highX - *lowX > kWidest || *highY - *lowY > kWidest) return false;
+  if (highX - lowX > kWidest || highY - lowY > kWidest) return false;
   Box box;
-  if (!boxWithin(*lowX, *highX, *lowY, *highY, box)) return true;
+  if (!boxWithin(lowX, highX, lowY, highY, box)) return true;
   if ((box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1) > Pixels::kMost) return false;
-  if (hidden(box)) return true;
+  if (hiddenBefore_ && hidden(box)) return true;
   // Each cap's outline as a strip's quad has it, both over the one box: a centre on the line
   // between them goes to one cap, as where they are drawn one at a time. The corners are taken
-  // from the box's first centre, which the piece's small size keeps within 32 bits.
-  const std::int64_t cx = (static_cast<std::int64_t>(box.x0) << kSubpixelBits) + kHalfPixel;
-  const std::int64_t cy = (static_cast<std::int64_t>(box.y0) << kSubpixelBits) + kHalfPixel;
-  const auto from = [](std::int64_t v, std::int64_t c) { return static_cast<std::int32_t>(v - c); };
+  // from the box's first centre.
+  const std::int32_t cx = (box.x0 << kSubpixelBits) + kHalfPixel;
+  const std::int32_t cy = (box.y0 << kSubpixelBits) + kHalfPixel;
   I4 rowOne, rowTwo, stepOneX, stepOneY, stepTwoX, stepTwoY;
-  if (!capEdges(I4{from(x[0], cx), from(x[1], cx), from(x[3], cx), from(x[2], cx)},
-                I4{from(y[0], cy), from(y[1], cy), from(y[3], cy), from(y[2], cy)}, rowOne,
-                stepOneX, stepOneY) ||
-      !capEdges(I4{from(x[4], cx), from(x[5], cx), from(x[7], cx), from(x[6], cx)},
-                I4{from(y[4], cy), from(y[5], cy), from(y[7], cy), from(y[6], cy)}, rowTwo,
-                stepTwoX, stepTwoY))
+  if (!capEdges(__builtin_shufflevector(x[0], x[0], 0, 1, 3, 2) - cx,
+                __builtin_shufflevector(y[0], y[0], 0, 1, 3, 2) - cy, rowOne, stepOneX, stepOneY) ||
+      !capEdges(__builtin_shufflevector(x[1], x[1], 0, 1, 3, 2) - cx,
+                __builtin_shufflevector(y[1], y[1], 0, 1, 3, 2) - cy, rowTwo, stepTwoX, stepTwoY))
     return false;
-  // Whether no lane is negative: the sign of all four or'ed together.
-  const auto inside = [](I4 e) {
-    const I4 half = e | __builtin_shufflevector(e, e, 2, 3, 0, 1);
-    return (half | __builtin_shufflevector(half, half, 1, 0, 3, 2))[0] >= 0;
-  };
+  // A centre is inside a cap where no edge function is negative there: no sign bit set.
   Pixels found;
+  int count = 0;
   for (int py = box.y0; py <= box.y1; ++py) {
     I4 a = rowOne, b = rowTwo;
     rowOne += stepOneY;
@@ -773,25 +926,28 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
         hiddenBefore_ ? hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_
                       : nullptr;
     for (int px = box.x0; px <= box.x1; ++px) {
-      const bool inOne = inside(a), inTwo = inside(b);
+      const int outOne = signBits(a), outTwo = signBits(b);
       a += stepOneX;
       b += stepTwoX;
-      if (!(inOne || inTwo) || (hiddenRow && hiddenRow[px] > stitch_)) continue;
+      if ((outOne != 0 && outTwo != 0) || (hiddenRow && hiddenRow[px] > stitch_)) continue;
       // Caps drawn one at a time would both draw a centre in both; here there is none such.
-      if (inOne && inTwo) return false;
-      found.x[found.count] = px;
-      found.y[found.count] = py;
-      found.second[found.count] = inTwo ? -1 : 0;
-      ++found.count;
+      if ((outOne | outTwo) == 0) return false;
+      found.x[count] = px;
+      found.y[count] = py;
+      found.second[count] = outTwo == 0 ? -1 : 0;
+      ++count;
     }
   }
-  if (found.count == 0) return true;
+  if (count == 0) return true;
+  found.count = count;
   constexpr int kFirst[3] = {0, 1, 3}, kSecond[3] = {2, 0, 3};
   Shading first;
-  if (!setUp(v, fx, fy, kFirst, kSecond, texture, first)) {
+  if (!setUp(v, fx, fy, kFirst, kSecond, texture, first, true)) {
     // The first cap has drawn itself as two triangles: the second is drawn on its own.
-    if (Box own; boxOf(x + 4, y + 4, 4, own) && !hidden(own))
-      quadIn(v + 4, fx + 4, fy + 4, x + 4, y + 4, own, true, texture);
+    std::int64_t wx[8], wy[8];
+    corners.widen(wx, wy);
+    if (Box own; boxOf(wx + 4, wy + 4, 4, own) && !hidden(own))
+      quadIn(v + 4, fx + 4, fy + 4, wx + 4, wy + 4, own, true, texture);
     return true;
   }
   // The second cap's texture rows run back from the line between the caps as the first's run
@@ -801,9 +957,9 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
   Plane alpha = first.planes.a;
   if (std::any_of(v + 1, v + 8, [&](const Vertex& corner) { return corner.a != v[0].a; })) {
     const float X[3] = {fx[4], fx[5], fx[7]}, Y[3] = {fy[4], fy[5], fy[7]};
-    if (Planes own; planesOf(v[4], v[5], v[7], X, Y, true, own)) alpha = own.a;
+    if (Planes own; planesOf<true>(v[4], v[5], v[7], X, Y, true, own)) alpha = own.a;
   }
-  shadeMirrored(first, turn, alpha, texture != nullptr, found);
+  shadeMirrored(first, turn, alpha, texture, found);
   return true;
 }
 }  // namespace glAA
