@@ -352,6 +352,7 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
   const std::int64_t oy[4] = {y[0], y[1], y[strip ? 3 : 2], y[strip ? 2 : 3]};
   static_assert(kSplits[0].outline[2] == 2 && kSplits[0].outline[3] == 3 &&
                 kSplits[1].outline[2] == 3 && kSplits[1].outline[3] == 2);
+  if (smallQuad(v, fx, fy, ox, oy, box, split.first, split.second, texture)) return;
   // A convex quad covers the centres its two triangles cover, each once.
   if (Edges edges; convexEdges(ox, oy, box.x0, box.y0, edges) != 0) {
     fill<false>(v, fx, fy, split.first, split.second, box, edges, edges, texture);
@@ -962,4 +963,87 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
   shadeMirrored(first, turn, alpha, texture, found);
   return true;
 }
+
+bool SoftwareTarget::smallQuad(const Vertex* v, const float* fx, const float* fy,
+                               const std::int64_t* ox, const std::int64_t* oy, const Box& box,
+                               const int* first, const int* second, const Texture* texture) {
+  // The corners from the box's first centre: within this many subpixels, the edge functions and
+  // their steps across the box stay within 32 bits, and capEdges' factors within 16.
+  constexpr std::int64_t kFurthest = std::int64_t{1} << 13;
+  const std::int64_t cx = (static_cast<std::int64_t>(box.x0) << kSubpixelBits) + kHalfPixel;
+  const std::int64_t cy = (static_cast<std::int64_t>(box.y0) << kSubpixelBits) + kHalfPixel;
+  I4 rx, ry;
+  for (int i = 0; i < 4; ++i) {
+    const std::int64_t dx = ox[i] - cx, dy = oy[i] - cy;
+    if (dx > kFurthest || dx < -kFurthest || dy > kFurthest || dy < -kFurthest) return false;
+    rx[i] = static_cast<std::int32_t>(dx);
+    ry[i] = static_cast<std::int32_t>(dy);
+  }
+  I4 start, stepX, stepY;
+  if (!capEdges(rx, ry, start, stepX, stepY)) return false;
+  // Each edge's function at four neighbouring centres of the box's first row, and its steps four
+  // centres on and one row up.
+  I4 column[4], across[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::int32_t s = stepX[i];
+    column[i] = I4{start[i], start[i] + s, start[i] + 2 * s, start[i] + 3 * s};
+    across[i] = splat(4 * s);
+  }
+  const I4 up0 = splat(stepY[0]), up1 = splat(stepY[1]), up2 = splat(stepY[2]),
+           up3 = splat(stepY[3]);
+  Shading shading;
+  bool ready = false;
+  Pixels found;
+  int count = 0;
+  const bool textured = texture != nullptr;
+  // The box is walked a column of four centres at a time, up each; every centre is found once,
+  // so the order leaves the picture as it is.
+  for (int px = box.x0; px <= box.x1; px += 4) {
+    const unsigned lanes = box.x1 - px < 3 ? (2u << (box.x1 - px)) - 1 : 0xFu;
+    const bool whole = px + 4 <= width_;
+    I4 e0 = column[0], e1 = column[1], e2 = column[2], e3 = column[3];
+    for (int i = 0; i < 4; ++i) column[i] += across[i];
+    // The hidden stitches' rows run down from the framebuffer's top.
+    std::ptrdiff_t later = (static_cast<std::ptrdiff_t>(height_) - 1 - box.y0) * width_ + px;
+    for (int py = box.y0; py <= box.y1; ++py, later -= width_) {
+      // A centre is inside where no edge function is negative there: no sign bit set.
+      unsigned in = ~static_cast<unsigned>(signBits(e0 | e1 | e2 | e3)) & lanes;
+      e0 += up0, e1 += up1, e2 += up2, e3 += up3;
+      if (in == 0) continue;
+      if (hiddenBefore_) {
+        // Pixels that later stitches hide are left as they are.
+        if (whole) {
+          I4 stitches;
+          std::memcpy(&stitches, hiddenBefore_ + later, sizeof stitches);
+          in &= ~static_cast<unsigned>(signBits(stitches > splat(stitch_)));
+        } else {
+          for (int k = 0; k < 4; ++k)
+            if ((in >> k & 1) && hiddenBefore_[later + k] > stitch_) in &= ~(1u << k);
+        }
+        if (in == 0) continue;
+      }
+      if (!ready) {
+        // The planes are made at the first centre drawn, since many small polygons have none.
+        if (!setUp(v, fx, fy, first, second, texture, shading)) return true;
+        ready = true;
+      }
+      for (; in != 0; in &= in - 1) {
+        found.x[count] = px + std::countr_zero(in);
+        found.y[count] = py;
+        ++count;
+      }
+      if (count > Pixels::kMost - 4) {
+        found.count = count;
+        shade(shading, textured, found);
+        count = 0;
+      }
+    }
+  }
+  if (count > 0) {
+    found.count = count;
+    shade(shading, textured, found);
+  }
+  return true;
+}
+
 }  // namespace glAA

@@ -70,6 +70,11 @@ class SoftwareTarget {
   // path is to draw it.
   bool smallPiece(const Vertex* v, const float* fx, const float* fy, const Corners& corners,
                   const Texture* texture);
+  // A convex quad of a few pixels: its centres found four of a row at a time. Answers false,
+  // having drawn nothing, where the general path is to draw it.
+  bool smallQuad(const Vertex* v, const float* fx, const float* fy, const std::int64_t* ox,
+                 const std::int64_t* oy, const Box& box, const int* first, const int* second,
+                 const Texture* texture);
   void quadIn(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
               const std::int64_t* y, const Box& box, bool strip, const Texture* texture);
   // `knownFlat` where the caller knows all four corners to be of one colour.
