@@ -379,6 +379,18 @@ bool SoftwareTarget::hidden(const Box& box) const {
   // through it first would cost as much again where a pixel late in it shows.
   constexpr int kMostLooked = 64;
   if (!hiddenBefore_ || (box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1) > kMostLooked) return false;
+  // A box at most four pixels wide, a row of them at once.
+  if (box.x1 - box.x0 < 4 && box.x0 + 4 <= width_) {
+    const int lanes = (2 << (box.x1 - box.x0)) - 1;
+    for (int py = box.y0; py <= box.y1; ++py) {
+      I4 stitches;
+      std::memcpy(&stitches,
+                  hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_ + box.x0,
+                  sizeof stitches);
+      if ((signBits(stitches <= splat(stitch_)) & lanes) != 0) return false;
+    }
+    return true;
+  }
   for (int py = box.y0; py <= box.y1; ++py) {
     const std::int32_t* row = hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_;
     for (int px = box.x0; px <= box.x1; ++px)
@@ -973,24 +985,38 @@ bool SoftwareTarget::smallQuad(const Vertex* v, const float* fx, const float* fy
   const std::int64_t cx = (static_cast<std::int64_t>(box.x0) << kSubpixelBits) + kHalfPixel;
   const std::int64_t cy = (static_cast<std::int64_t>(box.y0) << kSubpixelBits) + kHalfPixel;
   I4 rx, ry;
+  bool far = false;
   for (int i = 0; i < 4; ++i) {
     const std::int64_t dx = ox[i] - cx, dy = oy[i] - cy;
-    if (dx > kFurthest || dx < -kFurthest || dy > kFurthest || dy < -kFurthest) return false;
+    far |= static_cast<std::uint64_t>(dx + kFurthest) > 2 * kFurthest;
+    far |= static_cast<std::uint64_t>(dy + kFurthest) > 2 * kFurthest;
     rx[i] = static_cast<std::int32_t>(dx);
     ry[i] = static_cast<std::int32_t>(dy);
   }
+  if (far) return false;
   I4 start, stepX, stepY;
   if (!capEdges(rx, ry, start, stepX, stepY)) return false;
   // Each edge's function at four neighbouring centres of the box's first row, and its steps four
   // centres on and one row up.
-  I4 column[4], across[4];
-  for (int i = 0; i < 4; ++i) {
-    const std::int32_t s = stepX[i];
-    column[i] = I4{start[i], start[i] + s, start[i] + 2 * s, start[i] + 3 * s};
-    across[i] = splat(4 * s);
-  }
-  const I4 up0 = splat(stepY[0]), up1 = splat(stepY[1]), up2 = splat(stepY[2]),
-           up3 = splat(stepY[3]);
+  // The four edges' lanes turned into four centres' lanes.
+  const I4 next = start + stepX, third = next + stepX, fourth = third + stepX;
+  const I4 low01 = __builtin_shufflevector(start, next, 0, 4, 1, 5);
+  const I4 low23 = __builtin_shufflevector(third, fourth, 0, 4, 1, 5);
+  const I4 high01 = __builtin_shufflevector(start, next, 2, 6, 3, 7);
+  const I4 high23 = __builtin_shufflevector(third, fourth, 2, 6, 3, 7);
+  I4 column[4] = {__builtin_shufflevector(low01, low23, 0, 1, 4, 5),
+                  __builtin_shufflevector(low01, low23, 2, 3, 6, 7),
+                  __builtin_shufflevector(high01, high23, 0, 1, 4, 5),
+                  __builtin_shufflevector(high01, high23, 2, 3, 6, 7)};
+  const I4 four = stepX * 4;
+  const I4 across[4] = {__builtin_shufflevector(four, four, 0, 0, 0, 0),
+                        __builtin_shufflevector(four, four, 1, 1, 1, 1),
+                        __builtin_shufflevector(four, four, 2, 2, 2, 2),
+                        __builtin_shufflevector(four, four, 3, 3, 3, 3)};
+  const I4 up0 = __builtin_shufflevector(stepY, stepY, 0, 0, 0, 0);
+  const I4 up1 = __builtin_shufflevector(stepY, stepY, 1, 1, 1, 1);
+  const I4 up2 = __builtin_shufflevector(stepY, stepY, 2, 2, 2, 2);
+  const I4 up3 = __builtin_shufflevector(stepY, stepY, 3, 3, 3, 3);
   Shading shading;
   bool ready = false;
   Pixels found;
