@@ -304,20 +304,17 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
   // Every vertex is placed once: a strip's quads share theirs.
   constexpr int kMost = 8;
   float fx[kMost], fy[kMost];
-  // Set where unused too: a piece's path reads all eight once each is known to be placed.
   std::int64_t x[kMost] = {}, y[kMost] = {};
   bool usable[kMost];
   count = std::min(count, kMost);
   // A line piece's strip is placed four corners at a time, and may be one shorter than a pixel.
   if (Corners corners; strip && count == 8 && snapEight(v, fx, fy, corners)) {
-    if (smallPiece(v, fx, fy, corners, texture)) return;
-    corners.widen(x, y);
-    std::fill(usable, usable + kMost, true);
-  } else {
-    for (int i = 0; i + 1 < count; i += 2) {
-      usable[i] = snap(v[i], fx[i], fy[i], x[i], y[i]);
-      usable[i + 1] = snap(v[i + 1], fx[i + 1], fy[i + 1], x[i + 1], y[i + 1]);
-    }
+    if (!smallPiece(v, fx, fy, corners, texture)) smallStrip(v, fx, fy, corners, texture);
+    return;
+  }
+  for (int i = 0; i + 1 < count; i += 2) {
+    usable[i] = snap(v[i], fx[i], fy[i], x[i], y[i]);
+    usable[i + 1] = snap(v[i + 1], fx[i + 1], fy[i + 1], x[i + 1], y[i + 1]);
   }
   // Each pair's bounds, which a strip's quads share.
   std::int64_t lowX[kMost / 2], highX[kMost / 2], lowY[kMost / 2], highY[kMost / 2];
@@ -976,12 +973,13 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
   return true;
 }
 
+// The corners from a box's first centre: within this many subpixels, the edge functions and their
+// steps across the box stay within 32 bits, and capEdges' factors within 16.
+constexpr std::int64_t kFurthest = std::int64_t{1} << 13;
+
 bool SoftwareTarget::smallQuad(const Vertex* v, const float* fx, const float* fy,
                                const std::int64_t* ox, const std::int64_t* oy, const Box& box,
                                const int* first, const int* second, const Texture* texture) {
-  // The corners from the box's first centre: within this many subpixels, the edge functions and
-  // their steps across the box stay within 32 bits, and capEdges' factors within 16.
-  constexpr std::int64_t kFurthest = std::int64_t{1} << 13;
   const std::int64_t cx = (static_cast<std::int64_t>(box.x0) << kSubpixelBits) + kHalfPixel;
   const std::int64_t cy = (static_cast<std::int64_t>(box.y0) << kSubpixelBits) + kHalfPixel;
   I4 rx, ry;
@@ -993,7 +991,12 @@ bool SoftwareTarget::smallQuad(const Vertex* v, const float* fx, const float* fy
     rx[i] = static_cast<std::int32_t>(dx);
     ry[i] = static_cast<std::int32_t>(dy);
   }
-  if (far) return false;
+  return !far && quadAt(v, fx, fy, rx, ry, box, first, second, texture);
+}
+
+bool SoftwareTarget::quadAt(const Vertex* v, const float* fx, const float* fy, I4 rx, I4 ry,
+                            const Box& box, const int* first, const int* second,
+                            const Texture* texture) {
   I4 start, stepX, stepY;
   if (!capEdges(rx, ry, start, stepX, stepY)) return false;
   // Each edge's function at four neighbouring centres of the box's first row, and its steps four
@@ -1070,6 +1073,45 @@ bool SoftwareTarget::smallQuad(const Vertex* v, const float* fx, const float* fy
     shade(shading, textured, found);
   }
   return true;
+}
+
+void SoftwareTarget::smallStrip(const Vertex* v, const float* fx, const float* fy,
+                                const Corners& corners, const Texture* texture) {
+  const I4 *x = corners.x, *y = corners.y;
+  // Each quad's outline, as quadIn takes it: corners b, b + 1, b + 3 and b + 2.
+  const I4 outlineX[3] = {__builtin_shufflevector(x[0], x[0], 0, 1, 3, 2),
+                          __builtin_shufflevector(x[0], x[1], 2, 3, 5, 4),
+                          __builtin_shufflevector(x[1], x[1], 0, 1, 3, 2)};
+  const I4 outlineY[3] = {__builtin_shufflevector(y[0], y[0], 0, 1, 3, 2),
+                          __builtin_shufflevector(y[0], y[1], 2, 3, 5, 4),
+                          __builtin_shufflevector(y[1], y[1], 0, 1, 3, 2)};
+  constexpr int kFirst[3] = {0, 1, 3}, kSecond[3] = {2, 0, 3};
+  for (int q = 0; q < 3; ++q) {
+    const int b = 2 * q;
+    // Nothing passes the alpha test where every vertex is clear.
+    if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
+    const I4 ox = outlineX[q], oy = outlineY[q];
+    // A quad whose second pair lies on its first has no area: a line piece shorter than a pixel
+    // has such a body between its caps. Its outline's corners 0 and 3, 1 and 2 are then one.
+    if (signBits(__builtin_shufflevector(ox, oy, 0, 1, 4, 5) !=
+                 __builtin_shufflevector(ox, oy, 3, 2, 7, 6)) == 0)
+      continue;
+    Box box;
+    if (!boxWithin(extreme<false>(ox, ox), extreme<true>(ox, ox), extreme<false>(oy, oy),
+                   extreme<true>(oy, oy), box) ||
+        hidden(box))
+      continue;
+    const I4 rx = ox - ((box.x0 << kSubpixelBits) + kHalfPixel);
+    const I4 ry = oy - ((box.y0 << kSubpixelBits) + kHalfPixel);
+    constexpr auto kNear = static_cast<std::int32_t>(kFurthest);
+    if (signBits((rx > kNear) | (rx < -kNear) | (ry > kNear) | (ry < -kNear)) == 0 &&
+        quadAt(v + b, fx + b, fy + b, rx, ry, box, kFirst, kSecond, texture))
+      continue;
+    // Too far across, or not strictly convex: the general path.
+    std::int64_t wx[8], wy[8];
+    corners.widen(wx, wy);
+    quadIn(v + b, fx + b, fy + b, wx + b, wy + b, box, true, texture);
+  }
 }
 
 }  // namespace glAA

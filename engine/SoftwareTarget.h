@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/GlAAFunctions.h"
+#include "engine/SoftwareVectors.h"
 
 // A drawing target in memory for pictures up to thumbnail size, so that drawing one needs no GL
 // context and no driver. It stands in for the GL behind the antialiased primitives' table of calls,
@@ -75,6 +76,13 @@ class SoftwareTarget {
   bool smallQuad(const Vertex* v, const float* fx, const float* fy, const std::int64_t* ox,
                  const std::int64_t* oy, const Box& box, const int* first, const int* second,
                  const Texture* texture);
+  // The corners relative to the box's first centre, each within 2^13 subpixels of it.
+  bool quadAt(const Vertex* v, const float* fx, const float* fy, software::I4 rx, software::I4 ry,
+              const Box& box, const int* first, const int* second, const Texture* texture);
+  // A line piece's strip of three quads, each drawn by quadAt where it is strictly convex and
+  // its corners near, by quadIn where not.
+  void smallStrip(const Vertex* v, const float* fx, const float* fy, const Corners& corners,
+                  const Texture* texture);
   void quadIn(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
               const std::int64_t* y, const Box& box, bool strip, const Texture* texture);
   // `knownFlat` where the caller knows all four corners to be of one colour.
