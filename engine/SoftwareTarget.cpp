@@ -1085,9 +1085,30 @@ void SoftwareTarget::smallStrip(const Vertex* v, const float* fx, const float* f
   const I4 outlineY[3] = {__builtin_shufflevector(y[0], y[0], 0, 1, 3, 2),
                           __builtin_shufflevector(y[0], y[1], 2, 3, 5, 4),
                           __builtin_shufflevector(y[1], y[1], 0, 1, 3, 2)};
+  // Each quad's bounds, all three at once: those of each pair of corners, then of each quad's
+  // two pairs (lanes 0 to 2).
+  const auto least = [](I4 a, I4 b) { return select(a < b, a, b); };
+  const auto most = [](I4 a, I4 b) { return select(a > b, a, b); };
+  const auto bounds = [&](const I4* c, I4& low, I4& high) {
+    const I4 even = __builtin_shufflevector(c[0], c[1], 0, 2, 4, 6);
+    const I4 odd = __builtin_shufflevector(c[0], c[1], 1, 3, 5, 7);
+    const I4 pairLow = least(even, odd), pairHigh = most(even, odd);
+    low = least(pairLow, __builtin_shufflevector(pairLow, pairLow, 1, 2, 3, 3));
+    high = most(pairHigh, __builtin_shufflevector(pairHigh, pairHigh, 1, 2, 3, 3));
+  };
+  I4 lowX, highX, lowY, highY;
+  bounds(x, lowX, highX);
+  bounds(y, lowY, highY);
+  // The pixels whose centres lie inside them, clipped to the picture, as boxWithin finds them.
+  const I4 x0 = most((lowX - kHalfPixel + 255) >> kSubpixelBits, splat(0));
+  const I4 x1 = least((highX - kHalfPixel) >> kSubpixelBits, splat(width_ - 1));
+  const I4 y0 = most((lowY - kHalfPixel + 255) >> kSubpixelBits, splat(0));
+  const I4 y1 = least((highY - kHalfPixel) >> kSubpixelBits, splat(height_ - 1));
+  const int empty = signBits((x1 < x0) | (y1 < y0));
   constexpr int kFirst[3] = {0, 1, 3}, kSecond[3] = {2, 0, 3};
   for (int q = 0; q < 3; ++q) {
     const int b = 2 * q;
+    if (empty >> q & 1) continue;
     // Nothing passes the alpha test where every vertex is clear.
     if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
     const I4 ox = outlineX[q], oy = outlineY[q];
@@ -1096,11 +1117,8 @@ void SoftwareTarget::smallStrip(const Vertex* v, const float* fx, const float* f
     if (signBits(__builtin_shufflevector(ox, oy, 0, 1, 4, 5) !=
                  __builtin_shufflevector(ox, oy, 3, 2, 7, 6)) == 0)
       continue;
-    Box box;
-    if (!boxWithin(extreme<false>(ox, ox), extreme<true>(ox, ox), extreme<false>(oy, oy),
-                   extreme<true>(oy, oy), box) ||
-        hidden(box))
-      continue;
+    const Box box = {x0[q], y0[q], x1[q], y1[q]};
+    if (hidden(box)) continue;
     const I4 rx = ox - ((box.x0 << kSubpixelBits) + kHalfPixel);
     const I4 ry = oy - ((box.y0 << kSubpixelBits) + kHalfPixel);
     constexpr auto kNear = static_cast<std::int32_t>(kFurthest);
