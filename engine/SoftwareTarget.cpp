@@ -376,15 +376,17 @@ bool SoftwareTarget::hidden(const Box& box) const {
   // through it first would cost as much again where a pixel late in it shows.
   constexpr int kMostLooked = 64;
   if (!hiddenBefore_ || (box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1) > kMostLooked) return false;
-  // A box at most four pixels wide, a row of them at once.
-  if (box.x1 - box.x0 < 4 && box.x0 + 4 <= width_) {
+  // A box at most eight pixels wide, a row of them at once, four by four.
+  if (box.x1 - box.x0 < 8 && box.x0 + 8 <= width_) {
     const int lanes = (2 << (box.x1 - box.x0)) - 1;
-    for (int py = box.y0; py <= box.y1; ++py) {
-      I4 stitches;
-      std::memcpy(&stitches,
-                  hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_ + box.x0,
-                  sizeof stitches);
-      if ((signBits(stitches <= splat(stitch_)) & lanes) != 0) return false;
+    const I4 now = splat(stitch_);
+    const std::int32_t* row =
+        hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - box.y0) * width_ + box.x0;
+    for (int py = box.y0; py <= box.y1; ++py, row -= width_) {
+      I4 first, second;
+      std::memcpy(&first, row, sizeof first);
+      std::memcpy(&second, row + kLanes, sizeof second);
+      if (((signBits(first <= now) | signBits(second <= now) << 4) & lanes) != 0) return false;
     }
     return true;
   }
@@ -665,12 +667,20 @@ using U16x8 = std::uint16_t __attribute__((vector_size(16)));
 // The bytes of the first (`kHigh` false) or the last two pixels of four, widened.
 template <bool kHigh>
 [[gnu::always_inline]] inline U16x8 widen(U8x16 bytes) {
+#if defined(__SSE2__)
+  // Interleaved with zero bytes: one instruction.
+  if constexpr (kHigh)
+    return (U16x8)_mm_unpackhi_epi8((__m128i)bytes, _mm_setzero_si128());
+  else
+    return (U16x8)_mm_unpacklo_epi8((__m128i)bytes, _mm_setzero_si128());
+#else
   U8x8 half;
   if constexpr (kHigh)
     half = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
   else
     half = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
   return __builtin_convertvector(half, U16x8);
+#endif
 }
 
 // Blends two pixels' widened bytes: the source bytes at their source alphas over the
