@@ -236,6 +236,38 @@ bool onPlanes(const Planes& p, const SoftwareTarget::Vertex& v, float X, float Y
          near(p.t.at(X, Y), v.t * kScale);
 }
 
+// planesOf and onPlanes for corners of one colour: the alpha's and the texture's planes side by
+// side in the lanes of one vector, each lane's arithmetic that of planesOf's. 0 where there are
+// no planes, 1 where `other` is off them, 2 where it is on them or null.
+int flatPlanes(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1,
+               const SoftwareTarget::Vertex& v2, const float (&X)[3], const float (&Y)[3],
+               const SoftwareTarget::Vertex* other, float otherX, float otherY, Planes& out) {
+  const float e1x = X[1] - X[0], e1y = Y[1] - Y[0], e2x = X[2] - X[0], e2y = Y[2] - Y[0];
+  const float det = e1x * e2y - e2x * e1y;
+  if (!(std::fabs(det) > 0)) return 0;
+  const float inverse = 1 / det;
+  constexpr float kScale = 1.0f / kTextureSize;
+  const auto values = [&](const SoftwareTarget::Vertex& c) {
+    return F4{c.a, c.s, c.t, 0} * F4{1, kScale, kScale, 1};
+  };
+  const F4 a0 = values(v0);
+  const F4 d1 = values(v1) - a0, d2 = values(v2) - a0;
+  const F4 ddx = (d1 * e2y - d2 * e1y) * inverse, ddy = (d2 * e1x - d1 * e2x) * inverse;
+  const F4 at0 = a0 - ddx * X[0] - ddy * Y[0];
+  out.r = Plane{v0.r, 0, 0};
+  out.g = Plane{v0.g, 0, 0};
+  out.b = Plane{v0.b, 0, 0};
+  out.a = Plane{at0[0], ddx[0], ddy[0]};
+  out.s = Plane{at0[1], ddx[1], ddy[1]};
+  out.t = Plane{at0[2], ddx[2], ddy[2]};
+  if (!other) return 2;
+  const F4 actual = values(*other);
+  const F4 predicted = at0 + ddx * otherX + ddy * otherY;
+  const auto magnitude = [](F4 f) { return (F4)((I4)f & 0x7FFFFFFF); };
+  const I4 near = magnitude(predicted - actual) <= 1e-4f * (1 + magnitude(actual));
+  return (signBits(near) & 7) == 7 ? 2 : 1;
+}
+
 bool sameColor(const SoftwareTarget::Vertex& a, const SoftwareTarget::Vertex& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b;
 }
@@ -497,9 +529,18 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
   const Vertex& v0 = v[first[0]];
   const bool flat = knownFlat || (sameColor(v0, v[first[1]]) && sameColor(v0, v[first[2]]) &&
                                   sameColor(v0, v[other]));
-  const bool planes = planesOf(v0, v[first[1]], v[first[2]], X, Y, flat, out.planes);
+  bool planes, on;
+  if (flat) {
+    const int made = flatPlanes(v0, v[first[1]], v[first[2]], X, Y, second ? &v[other] : nullptr,
+                                fx[other], fy[other], out.planes);
+    planes = made > 0;
+    on = made > 1;
+  } else {
+    planes = planesOf(v0, v[first[1]], v[first[2]], X, Y, false, out.planes);
+    on = planes && (!second || onPlanes(out.planes, v[other], fx[other], fy[other], false));
+  }
   if (second) {
-    if (!planes || !onPlanes(out.planes, v[other], fx[other], fy[other], flat)) {
+    if (!on) {
       triangle(v[first[0]], v[first[1]], v[first[2]], texture);
       triangle(v[second[0]], v[second[1]], v[second[2]], texture);
       return false;
