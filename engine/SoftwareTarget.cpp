@@ -403,7 +403,7 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
     fill<false>(v, fx, fy, split.first, split.second, box, hasOne ? one : two, one, texture);
 }
 
-bool SoftwareTarget::hidden(const Box& box) const {
+[[gnu::always_inline]] inline bool SoftwareTarget::hidden(const Box& box) const {
   // A large box is left to the filling, which passes over its hidden pixels anyway: looking
   // through it first would cost as much again where a pixel late in it shows.
   constexpr int kMostLooked = 64;
