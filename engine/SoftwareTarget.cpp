@@ -279,10 +279,9 @@ struct SoftwareTarget::Box {
   int x0, y0, x1, y1;
 };
 
-// A strip's eight corners in subpixels, four to a vector, and their least and greatest x and y.
+// A strip's eight corners in subpixels, four to a vector.
 struct SoftwareTarget::Corners {
   I4 x[2], y[2];
-  std::int32_t lowX, highX, lowY, highY;
   void widen(std::int64_t* wx, std::int64_t* wy) const {
     for (int k = 0; k < 2; ++k)
       for (int i = 0; i < kLanes; ++i) wx[4 * k + i] = x[k][i], wy[4 * k + i] = y[k][i];
@@ -474,10 +473,6 @@ bool SoftwareTarget::snapEight(const Vertex* v, float* fx, float* fy, Corners& c
     std::memcpy(fx + 4 * k, &px[k], sizeof px[k]);
     std::memcpy(fy + 4 * k, &py[k], sizeof py[k]);
   }
-  corners.lowX = extreme<false>(ix[0], ix[1]);
-  corners.highX = extreme<true>(ix[0], ix[1]);
-  corners.lowY = extreme<false>(iy[0], iy[1]);
-  corners.highY = extreme<true>(iy[0], iy[1]);
   return true;
 }
 
@@ -955,8 +950,8 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
                  __builtin_shufflevector(x[1], y[1], 2, 3, 6, 7) -
                  2 * __builtin_shufflevector(x[0], y[0], 2, 3, 6, 7);
   if (signBits((off > 2) | (off < -2)) != 0) return false;
-  const std::int64_t lowX = corners.lowX, highX = corners.highX;
-  const std::int64_t lowY = corners.lowY, highY = corners.highY;
+  const std::int64_t lowX = extreme<false>(x[0], x[1]), highX = extreme<true>(x[0], x[1]);
+  const std::int64_t lowY = extreme<false>(y[0], y[1]), highY = extreme<true>(y[0], y[1]);
   // A piece at most this many subpixels across keeps its edge functions, and their steps across
   // the box, within 32 bits.
   constexpr std::int64_t kWidest = std::int64_t{1} << 13;
