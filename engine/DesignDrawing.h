@@ -110,8 +110,11 @@ inline double boxHeight(const EM_Stitches& d) {
 
 // The area a stitch's three pieces cover, the stitch and its two shadow halves, each a strip as
 // wide as the line and as long as the piece plus its round caps: in the units of `width`.
+// The length is the square root of the squares' sum: the walk's positions are far too small for
+// that sum to overflow, and for whole-unit moves it is exact, so the root is the nearest double.
 inline double stitchCoverage(const WalkedStitch& st, double width) {
-  return (2 * std::hypot(st.qx - st.px, st.qy - st.py) + 3 * width) * width;
+  const double dx = st.qx - st.px, dy = st.qy - st.py;
+  return (2 * std::sqrt(dx * dx + dy * dy) + 3 * width) * width;
 }
 
 // Whether the design's stitches stay within the coverage a drawing may take: their lines, as
@@ -187,16 +190,18 @@ inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha,
     glAAVertex2f(px, py);
     glAAVertex2f(qx, qy);
   }
+  // The shadow is black: its colour words hold the alpha alone.
+  const std::int32_t shadow = glAAColorWord(0, 0, 0, shadowAlpha);
   if (!(leaveOut & kLeaveOutEndShadow)) {
-    glAAColor4f(0, 0, 0, shadowAlpha);
+    glAAColor1ui(shadow);
     glAAVertex2f(qx, qy);
-    glAAColor4f(0, 0, 0, endAlpha);
+    glAAColor1ui(endAlpha == 0 ? 0 : glAAColorWord(0, 0, 0, endAlpha));
     glAAVertex2f(endX, endY);
   }
   if (!(leaveOut & kLeaveOutStartShadow)) {
-    glAAColor4f(0, 0, 0, startAlpha);
+    glAAColor1ui(startAlpha == 0 ? 0 : glAAColorWord(0, 0, 0, startAlpha));
     glAAVertex2f(startX, startY);
-    glAAColor4f(0, 0, 0, shadowAlpha);
+    glAAColor1ui(shadow);
     glAAVertex2f(px, py);
   }
 }

@@ -139,30 +139,36 @@ void immediate(const Vertex& v, bool withColor) {
   gl.vertex2f(v.x, v.y);
 }
 
-const std::array<float, 256>& unitBytes() {
-  static const std::array<float, 256> table = [] {
-    std::array<float, 256> t{};
-    for (int u = 0; u < 256; ++u) t[u] = static_cast<float>(u) / 255.0f;
-    return t;
-  }();
-  return table;
+// Each colour byte u as u / 255.0f.
+constexpr std::array<float, 256> kUnitBytes = [] {
+  std::array<float, 256> t{};
+  for (int u = 0; u < 256; ++u) t[u] = static_cast<float>(u) / 255.0f;
+  return t;
+}();
+
+// A colour word's channels as the GL takes them from a byte colour.
+struct UnitWord {
+  float r, g, b, a;
+  explicit UnitWord(std::uint32_t color)
+      : r(kUnitBytes[color >> 24]),
+        g(kUnitBytes[(color >> 16) & 0xFF]),
+        b(kUnitBytes[(color >> 8) & 0xFF]),
+        a(kUnitBytes[color & 0xFF]) {}
+};
+
+DrawnVertex drawn(const UnitWord& c, Point p, float s, float t) {
+  return {p.x, p.y, s, t, c.r, c.g, c.b, c.a};
 }
 
 // Appends `count` records of the primitive `mode` to the ring; when the sub-buffer cannot take
-// another group of the same size, the rest of it is stepped over and the ring flushed. A table
-// that takes records straight gets them at once.
-void toRing(GLenum mode, const Vertex* records, int count) {
+// another group of the same size, the rest of it is stepped over and the ring flushed.
+void toRing(const Vertex* records, int count) {
   State& s = state();
-  if (s.gl->records) {
-    s.gl->records(mode, records, count);
-    return;
-  }
   std::copy(records, records + count, s.ring.get() + s.ringI);
-  const std::array<float, 256>& unit = unitBytes();
   UnitColor* colors = s.ringColors.get() + s.ringI;
   for (int i = 0; i < count; ++i) {
     const Vertex& v = records[i];
-    colors[i] = {unit[v.r], unit[v.g], unit[v.b], unit[v.a]};
+    colors[i] = {kUnitBytes[v.r], kUnitBytes[v.g], kUnitBytes[v.b], kUnitBytes[v.a]};
   }
   s.ringI += count;
   const int room = kglAA_VAR_size * (s.fence + 1) - s.ringI;
@@ -178,11 +184,19 @@ void pointVertex(float x, float y) {
   if (s.alphaFix < 1) c = scaleAlpha(c, s.alphaFix);
   const float half = (s.point.maxr + 1) / 2;
   const float lo = kTexelEdgeLow(s.point.border), hi = kTexelEdgeHigh(s.point.border);
-  const Vertex corners[4] = {
-      vertex(c, {x - half, y - half}, lo, lo), vertex(c, {x + half, y - half}, hi, lo),
-      vertex(c, {x + half, y + half}, hi, hi), vertex(c, {x - half, y + half}, lo, hi)};
-  if (s.useVAR && (s.ring || s.gl->records)) {
-    toRing(GL_QUADS, corners, 4);
+  const Point at[4] = {
+      {x - half, y - half}, {x + half, y - half}, {x + half, y + half}, {x - half, y + half}};
+  if (s.useVAR && s.gl->records) {
+    const UnitWord u(c);
+    const DrawnVertex corners[4] = {drawn(u, at[0], lo, lo), drawn(u, at[1], hi, lo),
+                                    drawn(u, at[2], hi, hi), drawn(u, at[3], lo, hi)};
+    s.gl->records(GL_QUADS, corners, 4);
+    return;
+  }
+  const Vertex corners[4] = {vertex(c, at[0], lo, lo), vertex(c, at[1], hi, lo),
+                             vertex(c, at[2], hi, hi), vertex(c, at[3], lo, hi)};
+  if (s.useVAR && s.ring) {
+    toRing(corners, 4);
     return;
   }
   for (const Vertex& v : corners) immediate(v, true);
@@ -206,16 +220,37 @@ void emitPiece(Point S, Point E, Point D, std::uint32_t c0, std::uint32_t c1, We
   const Point Q{-N.y, N.x};
   const std::uint32_t cA = blend(c0, c1, w.a), cB = blend(c0, c1, w.b);
   const std::uint32_t cC = blend(c0, c1, w.c), cD = blend(c0, c1, w.d);
-  const Vertex piece[8] = {vertex(cA, {S.x + Q.x - N.x, S.y + Q.y - N.y}, hi, lo),
-                           vertex(cA, {S.x - Q.x - N.x, S.y - Q.y - N.y}, lo, lo),
-                           vertex(cB, {S.x + Q.x, S.y + Q.y}, hi, 96),
-                           vertex(cB, {S.x - Q.x, S.y - Q.y}, lo, 96),
-                           vertex(cC, {E.x + Q.x, E.y + Q.y}, hi, kCentreRowPast),
-                           vertex(cC, {E.x - Q.x, E.y - Q.y}, lo, kCentreRowPast),
-                           vertex(cD, {E.x + Q.x + N.x, E.y + Q.y + N.y}, hi, lo),
-                           vertex(cD, {E.x - Q.x + N.x, E.y - Q.y + N.y}, lo, lo)};
-  if (s.useVAR && (s.ring || s.gl->records)) {
-    toRing(GL_QUAD_STRIP, piece, 8);
+  const Point at[8] = {{S.x + Q.x - N.x, S.y + Q.y - N.y},
+                       {S.x - Q.x - N.x, S.y - Q.y - N.y},
+                       {S.x + Q.x, S.y + Q.y},
+                       {S.x - Q.x, S.y - Q.y},
+                       {E.x + Q.x, E.y + Q.y},
+                       {E.x - Q.x, E.y - Q.y},
+                       {E.x + Q.x + N.x, E.y + Q.y + N.y},
+                       {E.x - Q.x + N.x, E.y - Q.y + N.y}};
+  if (s.useVAR && s.gl->records) {
+    const UnitWord uA(cA), uB(cB), uC(cC), uD(cD);
+    const DrawnVertex piece[8] = {drawn(uA, at[0], hi, lo),
+                                  drawn(uA, at[1], lo, lo),
+                                  drawn(uB, at[2], hi, 96),
+                                  drawn(uB, at[3], lo, 96),
+                                  drawn(uC, at[4], hi, kCentreRowPast),
+                                  drawn(uC, at[5], lo, kCentreRowPast),
+                                  drawn(uD, at[6], hi, lo),
+                                  drawn(uD, at[7], lo, lo)};
+    s.gl->records(GL_QUAD_STRIP, piece, 8);
+    return;
+  }
+  const Vertex piece[8] = {vertex(cA, at[0], hi, lo),
+                           vertex(cA, at[1], lo, lo),
+                           vertex(cB, at[2], hi, 96),
+                           vertex(cB, at[3], lo, 96),
+                           vertex(cC, at[4], hi, kCentreRowPast),
+                           vertex(cC, at[5], lo, kCentreRowPast),
+                           vertex(cD, at[6], hi, lo),
+                           vertex(cD, at[7], lo, lo)};
+  if (s.useVAR && s.ring) {
+    toRing(piece, 8);
     return;
   }
   const GlAAFunctions& gl = *s.gl;
@@ -496,8 +531,12 @@ void glAAColor3f(float r, float g, float b) {
   glAAColor4f(r, g, b, 1);
 }
 
+int32_t glAAColorWord(float r, float g, float b, float a) {
+  return static_cast<int32_t>(channel(r) << 24 | channel(g) << 16 | channel(b) << 8 | channel(a));
+}
+
 void glAAColor4f(float r, float g, float b, float a) {
-  setColor(channel(r) << 24 | channel(g) << 16 | channel(b) << 8 | channel(a));
+  setColor(static_cast<std::uint32_t>(glAAColorWord(r, g, b, a)));
 }
 
 void glAAColor1ui(int32_t c) {

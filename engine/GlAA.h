@@ -30,6 +30,8 @@ void glAALineStipplePhase(float factor, int32_t pattern, float phase);
 void glAAColor3f(float r, float g, float b);
 void glAAColor4f(float r, float g, float b, float a);
 void glAAColor1ui(int32_t c);
+// The colour word glAAColor4f would set (0xRRGGBBAA), for glAAColor1ui.
+int32_t glAAColorWord(float r, float g, float b, float a);
 void glAAVertex2f(float x, float y);
 
 // The quads' extent for a point size or line width: the width as given, the whole number of

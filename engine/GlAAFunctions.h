@@ -6,6 +6,14 @@ namespace glAA {
 
 struct Vertex;
 
+// A vertex as a table that takes the primitives' records straight draws it: position and texture
+// coordinate in texels, then the colour, each channel the byte u as u / 255.0f (what an
+// immediate glColor4ub gives).
+struct DrawnVertex {
+  float x, y, s, t;
+  float r, g, b, a;
+};
+
 // The GL calls of the antialiased primitives and their textures. The module captures the
 // installed table when a context is taken over (glAAInit, glAAExit, glAAGenerateAATex) and
 // makes every call through it, so a test can install a recording table in place of the GL.
@@ -43,7 +51,7 @@ struct GlAAFunctions {
   // Takes the primitives' vertex records as they are made, in place of batching them in the
   // ring and drawing them from client arrays: a point's quad (GL_QUADS, four records) or a line
   // piece's three quads (GL_QUAD_STRIP, eight records). Null in the GL's own table.
-  void (*records)(GLenum mode, const Vertex* records, int count) = nullptr;
+  void (*records)(GLenum mode, const DrawnVertex* records, int count) = nullptr;
 
   // The table the module takes at its next capture. There is none until the program installs
   // one at its start: the real GL's (openglFunctions(), engine/GlAAOpenGL.h, in engine_gl), the

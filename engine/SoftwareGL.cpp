@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -159,26 +161,24 @@ bool stripQuadAt(const std::uint16_t* index) {
   return true;
 }
 
+// A drawn vertex is the target's, field for field.
+static_assert(sizeof(DrawnVertex) == sizeof(SoftwareTarget::Vertex) &&
+              offsetof(DrawnVertex, x) == offsetof(SoftwareTarget::Vertex, x) &&
+              offsetof(DrawnVertex, y) == offsetof(SoftwareTarget::Vertex, y) &&
+              offsetof(DrawnVertex, s) == offsetof(SoftwareTarget::Vertex, s) &&
+              offsetof(DrawnVertex, t) == offsetof(SoftwareTarget::Vertex, t) &&
+              offsetof(DrawnVertex, r) == offsetof(SoftwareTarget::Vertex, r) &&
+              offsetof(DrawnVertex, g) == offsetof(SoftwareTarget::Vertex, g) &&
+              offsetof(DrawnVertex, b) == offsetof(SoftwareTarget::Vertex, b) &&
+              offsetof(DrawnVertex, a) == offsetof(SoftwareTarget::Vertex, a));
+
 // The primitives' records straight from where they are made: quads, or a quad strip.
-void records(GLenum mode, const Vertex* records, int count) {
+void records(GLenum mode, const DrawnVertex* records, int count) {
   SoftwareTarget* target = context().target;
-  if (!target || count > 8) return;
-  const Texture* texture = drawingTexture();
-  const std::array<float, 256>& unit = unitFloats();
+  if (!target || count > 8 || (mode != GL_QUADS && mode != GL_QUAD_STRIP)) return;
   SoftwareTarget::Vertex v[8];
-  for (int i = 0; i < count; ++i) {
-    const Vertex& r = records[i];
-    // A line piece's vertices come in pairs of one colour: the second takes the first's.
-    if (i % 2 == 1 && r.r == records[i - 1].r && r.g == records[i - 1].g &&
-        r.b == records[i - 1].b && r.a == records[i - 1].a) {
-      v[i] = v[i - 1];
-      v[i].x = r.x, v[i].y = r.y, v[i].s = r.s, v[i].t = r.t;
-      continue;
-    }
-    v[i] = {r.x, r.y, r.s, r.t, unit[r.r], unit[r.g], unit[r.b], unit[r.a]};
-  }
-  if (mode == GL_QUADS || mode == GL_QUAD_STRIP)
-    target->quads(v, count, mode == GL_QUAD_STRIP, texture);
+  for (int i = 0; i < count; ++i) v[i] = std::bit_cast<SoftwareTarget::Vertex>(records[i]);
+  target->quads(v, count, mode == GL_QUAD_STRIP, drawingTexture());
 }
 
 void drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
