@@ -67,14 +67,6 @@ constexpr float kTexelEdgeLow(float border) {
 constexpr float kTexelEdgeHigh(float border) {
   return 128 + border;
 }
-// Just past the disc's centre row, so the end cap's interpolation never reaches back across it.
-const float kCentreRowPast = [] {
-  const std::uint32_t bits = 0x42C0000D;
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}();
-
 struct Point {
   float x, y;
 };
@@ -104,7 +96,7 @@ void setColor(std::uint32_t word) {
 }
 
 // The colour at weight w (0 to 256) between c0 and c1, channel by channel.
-std::uint32_t blend(std::uint32_t c0, std::uint32_t c1, int w) {
+[[gnu::always_inline]] inline std::uint32_t blend(std::uint32_t c0, std::uint32_t c1, int w) {
   // A line's ends mostly share their colour, which every weight keeps.
   if (c0 == c1) return c0;
   // A shadow's ends differ in their alpha (the lowest byte) only: the other channels keep theirs.
@@ -138,13 +130,6 @@ void immediate(const Vertex& v, bool withColor) {
   gl.texCoord2f(v.s, v.t);
   gl.vertex2f(v.x, v.y);
 }
-
-// Each colour byte u as u / 255.0f.
-constexpr std::array<float, 256> kUnitBytes = [] {
-  std::array<float, 256> t{};
-  for (int u = 0; u < 256; ++u) t[u] = static_cast<float>(u) / 255.0f;
-  return t;
-}();
 
 // A colour word's channels as the GL takes them from a byte colour.
 struct UnitWord {
@@ -215,47 +200,34 @@ int weight(float w, bool capAtOne) {
 void emitPiece(Point S, Point E, Point D, std::uint32_t c0, std::uint32_t c1, Weights w) {
   State& s = state();
   const float h = (s.line.maxr + 1) / 2;
-  const float lo = kTexelEdgeLow(s.line.border), hi = kTexelEdgeHigh(s.line.border);
   const Point N{D.x * h, D.y * h};
-  const Point Q{-N.y, N.x};
-  const std::uint32_t cA = blend(c0, c1, w.a), cB = blend(c0, c1, w.b);
-  const std::uint32_t cC = blend(c0, c1, w.c), cD = blend(c0, c1, w.d);
-  const Point at[8] = {{S.x + Q.x - N.x, S.y + Q.y - N.y},
-                       {S.x - Q.x - N.x, S.y - Q.y - N.y},
-                       {S.x + Q.x, S.y + Q.y},
-                       {S.x - Q.x, S.y - Q.y},
-                       {E.x + Q.x, E.y + Q.y},
-                       {E.x - Q.x, E.y - Q.y},
-                       {E.x + Q.x + N.x, E.y + Q.y + N.y},
-                       {E.x - Q.x + N.x, E.y - Q.y + N.y}};
-  if (s.useVAR && s.gl->records) {
-    const UnitWord uA(cA), uB(cB), uC(cC), uD(cD);
-    const DrawnVertex piece[8] = {drawn(uA, at[0], hi, lo),
-                                  drawn(uA, at[1], lo, lo),
-                                  drawn(uB, at[2], hi, 96),
-                                  drawn(uB, at[3], lo, 96),
-                                  drawn(uC, at[4], hi, kCentreRowPast),
-                                  drawn(uC, at[5], lo, kCentreRowPast),
-                                  drawn(uD, at[6], hi, lo),
-                                  drawn(uD, at[7], lo, lo)};
-    s.gl->records(GL_QUAD_STRIP, piece, 8);
+  const LinePiece piece{
+      S.x,
+      S.y,
+      E.x,
+      E.y,
+      N.x,
+      N.y,
+      -N.y,
+      N.x,
+      kTexelEdgeLow(s.line.border),
+      kTexelEdgeHigh(s.line.border),
+      {blend(c0, c1, w.a), blend(c0, c1, w.b), blend(c0, c1, w.c), blend(c0, c1, w.d)}};
+  if (s.useVAR && s.gl->linePiece) {
+    s.gl->linePiece(piece);
     return;
   }
-  const Vertex piece[8] = {vertex(cA, at[0], hi, lo),
-                           vertex(cA, at[1], lo, lo),
-                           vertex(cB, at[2], hi, 96),
-                           vertex(cB, at[3], lo, 96),
-                           vertex(cC, at[4], hi, kCentreRowPast),
-                           vertex(cC, at[5], lo, kCentreRowPast),
-                           vertex(cD, at[6], hi, lo),
-                           vertex(cD, at[7], lo, lo)};
+  Vertex strip[8];
+  linePieceVertices(piece, [&](int i, float x, float y, float ts, float tt, std::uint32_t c) {
+    strip[i] = vertex(c, {x, y}, ts, tt);
+  });
   if (s.useVAR && s.ring) {
-    toRing(piece, 8);
+    toRing(strip, 8);
     return;
   }
   const GlAAFunctions& gl = *s.gl;
   gl.begin(GL_QUAD_STRIP);
-  for (int i = 0; i < 8; ++i) immediate(piece[i], i % 2 == 0);
+  for (int i = 0; i < 8; ++i) immediate(strip[i], i % 2 == 0);
   gl.end();
 }
 

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
+
 namespace glAA {
 
 struct Vertex;
@@ -12,6 +14,16 @@ struct Vertex;
 struct DrawnVertex {
   float x, y, s, t;
   float r, g, b, a;
+};
+
+// A line piece as the primitives make it: three quads (round start cap, body, round end cap) as a
+// strip of eight vertices in pairs across the line (linePieceVertices, engine/GlAAState.h).
+struct LinePiece {
+  float sx, sy, ex, ey;  // where its body starts and ends
+  float nx, ny, qx, qy;  // half the quads' side, along the line and across it
+  float lo, hi;          // the texture coordinates of its sides and of its caps' outer edges
+  std::uint32_t
+      color[4];  // 0xRRGGBBAA at the start cap's edge, the body's ends, the end cap's edge
 };
 
 // The GL calls of the antialiased primitives and their textures. The module captures the
@@ -52,6 +64,9 @@ struct GlAAFunctions {
   // ring and drawing them from client arrays: a point's quad (GL_QUADS, four records) or a line
   // piece's three quads (GL_QUAD_STRIP, eight records). Null in the GL's own table.
   void (*records)(GLenum mode, const DrawnVertex* records, int count) = nullptr;
+  // Takes a line piece as it is made, in place of its eight records; null in the GL's own table.
+  // A table with `records` has this too.
+  void (*linePiece)(const LinePiece& piece) = nullptr;
 
   // The table the module takes at its next capture. There is none until the program installs
   // one at its start: the real GL's (openglFunctions(), engine/GlAAOpenGL.h, in engine_gl), the

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -25,6 +26,30 @@ static_assert(sizeof(Vertex) == 20);
 struct UnitColor {
   float r, g, b, a;
 };
+
+// Each colour byte u as u / 255.0f.
+inline constexpr std::array<float, 256> kUnitBytes = [] {
+  std::array<float, 256> t{};
+  for (int u = 0; u < 256; ++u) t[u] = static_cast<float>(u) / 255.0f;
+  return t;
+}();
+
+// Just past the disc's centre row, so the end cap's interpolation never reaches back across it.
+inline constexpr float kCentreRowPast = std::bit_cast<float>(std::uint32_t{0x42C0000D});
+
+// A line piece's eight vertices in strip order, each handed to `put` as its index, position,
+// texture coordinate and colour word.
+template <class Put>
+inline void linePieceVertices(const LinePiece& p, Put put) {
+  put(0, p.sx + p.qx - p.nx, p.sy + p.qy - p.ny, p.hi, p.lo, p.color[0]);
+  put(1, p.sx - p.qx - p.nx, p.sy - p.qy - p.ny, p.lo, p.lo, p.color[0]);
+  put(2, p.sx + p.qx, p.sy + p.qy, p.hi, 96.0f, p.color[1]);
+  put(3, p.sx - p.qx, p.sy - p.qy, p.lo, 96.0f, p.color[1]);
+  put(4, p.ex + p.qx, p.ey + p.qy, p.hi, kCentreRowPast, p.color[2]);
+  put(5, p.ex - p.qx, p.ey - p.qy, p.lo, kCentreRowPast, p.color[2]);
+  put(6, p.ex + p.qx + p.nx, p.ey + p.qy + p.ny, p.hi, p.lo, p.color[3]);
+  put(7, p.ex - p.qx + p.nx, p.ey - p.qy + p.ny, p.lo, p.lo, p.color[3]);
+}
 
 // A vertex slot of a batch: the colour word 0xRRGGBBAA and the position.
 struct Slot {

@@ -181,6 +181,25 @@ void records(GLenum mode, const DrawnVertex* records, int count) {
   target->quads(v, count, mode == GL_QUAD_STRIP, drawingTexture());
 }
 
+// A line piece straight from where it is made, as its quad strip.
+void linePiece(const LinePiece& piece) {
+  SoftwareTarget* target = context().target;
+  if (!target) return;
+  // The vertices come in pairs of one colour: each colour is looked up once.
+  float unit[4][4];
+  for (int k = 0; k < 4; ++k) {
+    const std::uint32_t c = piece.color[k];
+    unit[k][0] = kUnitBytes[c >> 24], unit[k][1] = kUnitBytes[(c >> 16) & 0xFF];
+    unit[k][2] = kUnitBytes[(c >> 8) & 0xFF], unit[k][3] = kUnitBytes[c & 0xFF];
+  }
+  SoftwareTarget::Vertex v[8];
+  linePieceVertices(piece, [&](int i, float x, float y, float s, float t, std::uint32_t) {
+    const float* u = unit[i / 2];
+    v[i] = {x, y, s, t, u[0], u[1], u[2], u[3]};
+  });
+  target->quads(v, 8, true, drawingTexture());
+}
+
 void drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
   if (mode != GL_TRIANGLES || type != GL_UNSIGNED_SHORT || !arraysReady() || !indices) return;
   SoftwareTarget* target = context().target;
@@ -425,7 +444,8 @@ const GlAAFunctions& softwareFunctions() {
                                    texSubImage2D,
                                    build2DMipmaps,
                                    contextToken,
-                                   records};
+                                   records,
+                                   linePiece};
   return table;
 }
 
