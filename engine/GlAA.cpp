@@ -197,8 +197,7 @@ int weight(float w, bool capAtOne) {
   return w < 0 ? 0 : static_cast<int>(w);
 }
 
-void emitPiece(Point S, Point E, Point D, std::uint32_t c0, std::uint32_t c1, Weights w) {
-  State& s = state();
+void emitPiece(State& s, Point S, Point E, Point D, std::uint32_t c0, std::uint32_t c1, Weights w) {
   const float h = (s.line.maxr + 1) / 2;
   const Point N{D.x * h, D.y * h};
   const LinePiece piece{
@@ -231,13 +230,12 @@ void emitPiece(Point S, Point E, Point D, std::uint32_t c0, std::uint32_t c1, We
   gl.end();
 }
 
-float run(int32_t j) {
-  const StippleState& st = state().stipple;
+float run(const State& s, int32_t j) {
+  const StippleState& st = s.stipple;
   return st.runs[static_cast<std::size_t>(j % st.count)];
 }
 
-void drawSegment(Point P0, Point P1) {
-  State& s = state();
+void drawSegment(State& s, Point P0, Point P1) {
   const float dx = P1.x - P0.x, dy = P1.y - P0.y;
   const float len2 = dx * dx + dy * dy;
   const float len = std::sqrt(len2);
@@ -262,24 +260,24 @@ void drawSegment(Point P0, Point P1) {
   int32_t k = s.stippleIdx;
   for (;;) {
     if (s.enableStipple && t == 0) {
-      if (run(k) > 0) {
-        r = run(k) - phase;
-        g = -run(k + 1);
+      if (run(s, k) > 0) {
+        r = run(s, k) - phase;
+        g = -run(s, k + 1);
         k += 2;
       } else {
-        const float u = run(k) + phase;
+        const float u = run(s, k) + phase;
         t = -u;
         S = {S.x - D.x * u, S.y - D.y * u};
-        r = run(k + 1);
-        g = -run(k + 2);
+        r = run(s, k + 1);
+        g = -run(s, k + 2);
         k += 3;
       }
     } else if (s.enableStipple && t > 0) {
       // A phase beyond the first gap leaves t below 0 for a while: the pieces there keep their
       // run and position.
       S = {S.x + D.x * (r + g), S.y + D.y * (r + g)};
-      r = std::fabs(run(k));
-      g = std::fabs(run(k + 1));
+      r = std::fabs(run(s, k));
+      g = std::fabs(run(s, k + 1));
       k += 2;
     }
     k %= s.stipple.count;
@@ -288,7 +286,7 @@ void drawSegment(Point P0, Point P1) {
       if (r < 1) r = 1;
     }
     const Point E{S.x + D.x * (r - 1), S.y + D.y * (r - 1)};
-    emitPiece(S, E, D, c0, c1,
+    emitPiece(s, S, E, D, c0, c1,
               {weight((t - h) * m, false), weight((t + 0.5f) * m, true),
                weight((t - 0.5f + r) * m, true), weight((t + r + h) * m, true)});
     const float next = t + r + g;
@@ -317,7 +315,7 @@ void lineVertex(float x, float y) {
     s.v[s.vi].x = x;
     s.v[s.vi].y = y;
   }
-  drawSegment(P0, {x, y});
+  drawSegment(s, P0, {x, y});
   if (s.mode == 1) {
     s.vc[0] = s.vc[1] = false;
     s.vi = 0;

@@ -185,17 +185,16 @@ void records(GLenum mode, const DrawnVertex* records, int count) {
 void linePiece(const LinePiece& piece) {
   SoftwareTarget* target = context().target;
   if (!target) return;
-  // The vertices come in pairs of one colour: each colour is looked up once.
-  float unit[4][4];
-  for (int k = 0; k < 4; ++k) {
-    const std::uint32_t c = piece.color[k];
-    unit[k][0] = kUnitBytes[c >> 24], unit[k][1] = kUnitBytes[(c >> 16) & 0xFF];
-    unit[k][2] = kUnitBytes[(c >> 8) & 0xFF], unit[k][3] = kUnitBytes[c & 0xFF];
-  }
   SoftwareTarget::Vertex v[8];
-  linePieceVertices(piece, [&](int i, float x, float y, float s, float t, std::uint32_t) {
-    const float* u = unit[i / 2];
-    v[i] = {x, y, s, t, u[0], u[1], u[2], u[3]};
+  linePieceVertices(piece, [&](int i, float x, float y, float s, float t, std::uint32_t c) {
+    v[i] = {x,
+            y,
+            s,
+            t,
+            kUnitBytes[c >> 24],
+            kUnitBytes[(c >> 16) & 0xFF],
+            kUnitBytes[(c >> 8) & 0xFF],
+            kUnitBytes[c & 0xFF]};
   });
   target->quads(v, 8, true, drawingTexture());
 }
