@@ -163,8 +163,7 @@ void toRing(const Vertex* records, int count) {
   }
 }
 
-void pointVertex(float x, float y) {
-  State& s = state();
+void pointVertex(State& s, float x, float y) {
   std::uint32_t c = s.v[s.vcl].color;
   if (s.alphaFix < 1) c = scaleAlpha(c, s.alphaFix);
   const float half = (s.point.maxr + 1) / 2;
@@ -298,8 +297,7 @@ void drawSegment(State& s, Point P0, Point P1) {
   s.stippleIdx = k;
 }
 
-void lineVertex(float x, float y) {
-  State& s = state();
+void lineVertex(State& s, float x, float y) {
   if (s.vi == 0) {
     s.v[0].x = x;
     s.v[0].y = y;
@@ -536,7 +534,7 @@ void glAAEnd() {
       s.v[s.vi].color = s.v[3].color;
       s.vc[s.vi] = true;
     }
-    lineVertex(s.v[3].x, s.v[3].y);
+    lineVertex(s, s.v[3].x, s.v[3].y);
   }
   if (s.mode == 2 || s.mode == 3) s.vc[s.vp] = false;
   s.oldMode = s.mode;
@@ -546,11 +544,11 @@ void glAAEnd() {
 }
 
 void glAAVertex2f(float x, float y) {
-  const int32_t mode = state().mode;
-  if (mode == 0)
-    pointVertex(x, y);
-  else if (isLineMode(mode))
-    lineVertex(x, y);
+  State& s = state();
+  if (s.mode == 0)
+    pointVertex(s, x, y);
+  else if (isLineMode(s.mode))
+    lineVertex(s, x, y);
 }
 
 void glAAFlush() {
