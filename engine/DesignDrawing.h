@@ -160,8 +160,9 @@ struct LeftOut {
 // the shadow there too, which then fades from its end to the alpha it has at the cut.
 inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha,
                        std::uint8_t leaveOut = 0, float cutStart = 0, float cutEnd = 0) {
-  glAAColor3f(static_cast<float>(shade * st.base.r), static_cast<float>(shade * st.base.g),
-              static_cast<float>(shade * st.base.b));
+  const std::int32_t line =
+      glAAColorWord(static_cast<float>(shade * st.base.r), static_cast<float>(shade * st.base.g),
+                    static_cast<float>(shade * st.base.b), 1);
   const auto px = static_cast<float>(st.px), py = static_cast<float>(st.py);
   const auto qx = static_cast<float>(st.qx), qy = static_cast<float>(st.qy);
   const auto mx = static_cast<float>((st.px + st.qx) / 2);
@@ -171,9 +172,9 @@ inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha,
   if (cutStart > 0 || cutEnd > 0) {
     const double length = std::hypot(st.qx - st.px, st.qy - st.py);
     const double ux = (st.qx - st.px) / length, uy = (st.qy - st.py) / length;
-    glAAVertex2f(static_cast<float>(st.px + ux * cutStart),
-                 static_cast<float>(st.py + uy * cutStart));
-    glAAVertex2f(static_cast<float>(st.qx - ux * cutEnd), static_cast<float>(st.qy - uy * cutEnd));
+    glAALine(static_cast<float>(st.px + ux * cutStart), static_cast<float>(st.py + uy * cutStart),
+             line, static_cast<float>(st.qx - ux * cutEnd), static_cast<float>(st.qy - uy * cutEnd),
+             line);
     // A half of the shadow keeps at least two pixels, as the line does.
     const double half = length / 2;
     if (cutStart > half + 1 && length - cutStart >= 2) {
@@ -187,22 +188,16 @@ inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha,
       startAlpha = static_cast<float>(shadowAlpha * (cutEnd - half) / half);
     }
   } else {
-    glAAVertex2f(px, py);
-    glAAVertex2f(qx, qy);
+    glAALine(px, py, line, qx, qy, line);
   }
   // The shadow is black: its colour words hold the alpha alone.
   const std::int32_t shadow = glAAColorWord(0, 0, 0, shadowAlpha);
   if (!(leaveOut & kLeaveOutEndShadow)) {
-    glAAColor1ui(shadow);
-    glAAVertex2f(qx, qy);
-    glAAColor1ui(endAlpha == 0 ? 0 : glAAColorWord(0, 0, 0, endAlpha));
-    glAAVertex2f(endX, endY);
+    glAALine(qx, qy, shadow, endX, endY, endAlpha == 0 ? 0 : glAAColorWord(0, 0, 0, endAlpha));
   }
   if (!(leaveOut & kLeaveOutStartShadow)) {
-    glAAColor1ui(startAlpha == 0 ? 0 : glAAColorWord(0, 0, 0, startAlpha));
-    glAAVertex2f(startX, startY);
-    glAAColor1ui(shadow);
-    glAAVertex2f(px, py);
+    glAALine(startX, startY, startAlpha == 0 ? 0 : glAAColorWord(0, 0, 0, startAlpha), px, py,
+             shadow);
   }
 }
 

@@ -234,7 +234,8 @@ float run(const State& s, int32_t j) {
   return st.runs[static_cast<std::size_t>(j % st.count)];
 }
 
-void drawSegment(State& s, Point P0, Point P1) {
+// The segment from P0 to P1 with the colours of its ends.
+void drawSegment(State& s, Point P0, Point P1, std::uint32_t c0, std::uint32_t c1) {
   const float dx = P1.x - P0.x, dy = P1.y - P0.y;
   const float len2 = dx * dx + dy * dy;
   const float len = std::sqrt(len2);
@@ -247,8 +248,6 @@ void drawSegment(State& s, Point P0, Point P1) {
     S = {P0.x + D.x / 2, P0.y + D.y / 2};
     alpha = s.alphaFix * std::min(1.0f, len);
   }
-  std::uint32_t c0 = s.vc[s.vp] ? s.v[s.vp].color : s.v[s.vcl].color;
-  std::uint32_t c1 = s.vc[s.vi] ? s.v[s.vi].color : s.v[s.vcl].color;
   if (alpha < 1) {
     c0 = scaleAlpha(c0, alpha);
     c1 = scaleAlpha(c1, alpha);
@@ -313,7 +312,9 @@ void lineVertex(State& s, float x, float y) {
     s.v[s.vi].x = x;
     s.v[s.vi].y = y;
   }
-  drawSegment(s, P0, {x, y});
+  const std::uint32_t c0 = s.vc[s.vp] ? s.v[s.vp].color : s.v[s.vcl].color;
+  const std::uint32_t c1 = s.vc[s.vi] ? s.v[s.vi].color : s.v[s.vcl].color;
+  drawSegment(s, P0, {x, y}, c0, c1);
   if (s.mode == 1) {
     s.vc[0] = s.vc[1] = false;
     s.vi = 0;
@@ -549,6 +550,24 @@ void glAAVertex2f(float x, float y) {
     pointVertex(s, x, y);
   else if (isLineMode(s.mode))
     lineVertex(s, x, y);
+}
+
+void glAALine(float x0, float y0, int32_t c0, float x1, float y1, int32_t c1) {
+  State& s = state();
+  if (s.mode != 1 || s.vi != 0 || s.vp != 0) {
+    glAAColor1ui(c0);
+    glAAVertex2f(x0, y0);
+    glAAColor1ui(c1);
+    glAAVertex2f(x1, y1);
+    return;
+  }
+  // What the four calls leave: the first vertex and both colours kept, none of them pending.
+  const auto w0 = static_cast<std::uint32_t>(c0), w1 = static_cast<std::uint32_t>(c1);
+  s.v[0] = {w0, x0, y0};
+  s.v[1].color = w1;
+  s.vcl = 1;
+  s.vc[0] = s.vc[1] = false;
+  drawSegment(s, {x0, y0}, {x1, y1}, w0, w1);
 }
 
 void glAAFlush() {

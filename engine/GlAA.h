@@ -33,6 +33,10 @@ void glAAColor1ui(int32_t c);
 // The colour word glAAColor4f would set (0xRRGGBBAA), for glAAColor1ui.
 int32_t glAAColorWord(float r, float g, float b, float a);
 void glAAVertex2f(float x, float y);
+// Between glAABegin(1) and glAAEnd with no vertex pending, one line from (x0, y0) in the colour
+// word c0 to (x1, y1) in c1: what glAAColor1ui(c0), glAAVertex2f(x0, y0), glAAColor1ui(c1),
+// glAAVertex2f(x1, y1) draw, and the state they leave; otherwise those four calls.
+void glAALine(float x0, float y0, int32_t c0, float x1, float y1, int32_t c1);
 
 // The quads' extent for a point size or line width: the width as given, the whole number of
 // pixels the quads cover (maxr) and the texture border in texels.
