@@ -75,12 +75,8 @@ bool isLineMode(int32_t mode) {
   return mode >= 1 && mode <= 3;
 }
 
-// trunc(255 v) as one colour byte; values outside 0..1 keep only the channel's own 8 bits, so
-// they never spill into the neighbouring channel.
 std::uint32_t channel(float v) {
-  const float scaled = 255 * v;
-  if (!(scaled > -2147483648.0f && scaled < 2147483648.0f)) return 0;
-  return static_cast<std::uint32_t>(static_cast<int32_t>(scaled)) & 0xFF;
+  return glAAColorByte(v);
 }
 
 std::uint32_t scaleAlpha(std::uint32_t color, float alpha) {
@@ -253,6 +249,16 @@ void drawSegment(State& s, Point P0, Point P1, std::uint32_t c0, std::uint32_t c
     c1 = scaleAlpha(c1, alpha);
   }
   const float h = (s.line.maxr + 1) / 2;
+  if (!s.enableStipple && Lm < 16777216.0f) {
+    // Unstippled, the loop below makes one piece of the whole length and ends, the run left
+    // where it was: that piece made at once, with the same arithmetic at t = 0.
+    const float r = Lm;
+    emitPiece(s, S, {S.x + D.x * (r - 1), S.y + D.y * (r - 1)}, D, c0, c1,
+              {weight(-h * m, false), weight(0.5f * m, true), weight((-0.5f + r) * m, true),
+               weight((r + h) * m, true)});
+    s.stippleIdx %= s.stipple.count;
+    return;
+  }
   const float phase = s.stipple.phase;
   float t = 0, r = FLT_MAX, g = 0;
   int32_t k = s.stippleIdx;
@@ -498,10 +504,6 @@ void glAALineStipplePhase(float factor, int32_t pattern, float phase) {
 
 void glAAColor3f(float r, float g, float b) {
   glAAColor4f(r, g, b, 1);
-}
-
-int32_t glAAColorWord(float r, float g, float b, float a) {
-  return static_cast<int32_t>(channel(r) << 24 | channel(g) << 16 | channel(b) << 8 | channel(a));
 }
 
 void glAAColor4f(float r, float g, float b, float a) {
