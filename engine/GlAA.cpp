@@ -212,8 +212,8 @@ void emitPiece(State& s, Point S, Point E, Point D, std::uint32_t c0, std::uint3
     return;
   }
   Vertex strip[8];
-  linePieceVertices(piece, [&](int i, float x, float y, float ts, float tt, std::uint32_t c) {
-    strip[i] = vertex(c, {x, y}, ts, tt);
+  linePieceVertices(piece, [&](int i, PieceLanes v, std::uint32_t c) {
+    strip[i] = vertex(c, {v[0], v[1]}, v[2], v[3]);
   });
   if (s.useVAR && s.ring) {
     toRing(strip, 8);

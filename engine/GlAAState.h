@@ -37,18 +37,28 @@ inline constexpr std::array<float, 256> kUnitBytes = [] {
 // Just past the disc's centre row, so the end cap's interpolation never reaches back across it.
 inline constexpr float kCentreRowPast = std::bit_cast<float>(std::uint32_t{0x42C0000D});
 
-// A line piece's eight vertices in strip order, each handed to `put` as its index, position,
-// texture coordinate and colour word.
+// Four floats as the compiler's vector extension: each lane's arithmetic is that of one float.
+using PieceLanes = float __attribute__((vector_size(16)));
+
+// A line piece's eight vertices in strip order, each handed to `put` as its index, its position
+// and texture coordinate (x, y, s, t) and its colour word. The positions are made in pairs,
+// s - q as s + -q, which is the same sum.
 template <class Put>
 inline void linePieceVertices(const LinePiece& p, Put put) {
-  put(0, p.sx + p.qx - p.nx, p.sy + p.qy - p.ny, p.hi, p.lo, p.color[0]);
-  put(1, p.sx - p.qx - p.nx, p.sy - p.qy - p.ny, p.lo, p.lo, p.color[0]);
-  put(2, p.sx + p.qx, p.sy + p.qy, p.hi, 96.0f, p.color[1]);
-  put(3, p.sx - p.qx, p.sy - p.qy, p.lo, 96.0f, p.color[1]);
-  put(4, p.ex + p.qx, p.ey + p.qy, p.hi, kCentreRowPast, p.color[2]);
-  put(5, p.ex - p.qx, p.ey - p.qy, p.lo, kCentreRowPast, p.color[2]);
-  put(6, p.ex + p.qx + p.nx, p.ey + p.qy + p.ny, p.hi, p.lo, p.color[3]);
-  put(7, p.ex - p.qx + p.nx, p.ey - p.qy + p.ny, p.lo, p.lo, p.color[3]);
+  const PieceLanes across{p.qx, p.qy, -p.qx, -p.qy}, along{p.nx, p.ny, p.nx, p.ny};
+  const PieceLanes start = PieceLanes{p.sx, p.sy, p.sx, p.sy} + across;
+  const PieceLanes end = PieceLanes{p.ex, p.ey, p.ex, p.ey} + across;
+  const PieceLanes startCap = start - along, endCap = end + along;
+  const PieceLanes capRows{p.hi, p.lo, p.lo, p.lo}, startRows{p.hi, 96.0f, p.lo, 96.0f};
+  const PieceLanes endRows{p.hi, kCentreRowPast, p.lo, kCentreRowPast};
+  put(0, __builtin_shufflevector(startCap, capRows, 0, 1, 4, 5), p.color[0]);
+  put(1, __builtin_shufflevector(startCap, capRows, 2, 3, 6, 7), p.color[0]);
+  put(2, __builtin_shufflevector(start, startRows, 0, 1, 4, 5), p.color[1]);
+  put(3, __builtin_shufflevector(start, startRows, 2, 3, 6, 7), p.color[1]);
+  put(4, __builtin_shufflevector(end, endRows, 0, 1, 4, 5), p.color[2]);
+  put(5, __builtin_shufflevector(end, endRows, 2, 3, 6, 7), p.color[2]);
+  put(6, __builtin_shufflevector(endCap, capRows, 0, 1, 4, 5), p.color[3]);
+  put(7, __builtin_shufflevector(endCap, capRows, 2, 3, 6, 7), p.color[3]);
 }
 
 // A vertex slot of a batch: the colour word 0xRRGGBBAA and the position.

@@ -181,20 +181,25 @@ void records(GLenum mode, const DrawnVertex* records, int count) {
   target->quads(v, count, mode == GL_QUAD_STRIP, drawingTexture());
 }
 
+// A target vertex is eight floats: position, texture coordinate, colour.
+static_assert(
+    sizeof(SoftwareTarget::Vertex) == 8 * sizeof(float) &&
+    offsetof(SoftwareTarget::Vertex, x) == 0 && offsetof(SoftwareTarget::Vertex, y) == 4 &&
+    offsetof(SoftwareTarget::Vertex, s) == 8 && offsetof(SoftwareTarget::Vertex, t) == 12 &&
+    offsetof(SoftwareTarget::Vertex, r) == 16 && offsetof(SoftwareTarget::Vertex, g) == 20 &&
+    offsetof(SoftwareTarget::Vertex, b) == 24 && offsetof(SoftwareTarget::Vertex, a) == 28);
+
 // A line piece straight from where it is made, as its quad strip.
 void linePiece(const LinePiece& piece) {
   SoftwareTarget* target = context().target;
   if (!target) return;
   SoftwareTarget::Vertex v[8];
-  linePieceVertices(piece, [&](int i, float x, float y, float s, float t, std::uint32_t c) {
-    v[i] = {x,
-            y,
-            s,
-            t,
-            kUnitBytes[c >> 24],
-            kUnitBytes[(c >> 16) & 0xFF],
-            kUnitBytes[(c >> 8) & 0xFF],
-            kUnitBytes[c & 0xFF]};
+  linePieceVertices(piece, [&](int i, PieceLanes place, std::uint32_t c) {
+    const PieceLanes color{kUnitBytes[c >> 24], kUnitBytes[(c >> 16) & 0xFF],
+                           kUnitBytes[(c >> 8) & 0xFF], kUnitBytes[c & 0xFF]};
+    auto* bytes = reinterpret_cast<unsigned char*>(&v[i]);
+    std::memcpy(bytes, &place, sizeof place);
+    std::memcpy(bytes + offsetof(SoftwareTarget::Vertex, r), &color, sizeof color);
   });
   target->quads(v, 8, true, drawingTexture());
 }
