@@ -252,10 +252,12 @@ void drawSegment(State& s, Point P0, Point P1, std::uint32_t c0, std::uint32_t c
   if (!s.enableStipple && Lm < 16777216.0f) {
     // Unstippled, the loop below makes one piece of the whole length and ends, the run left
     // where it was: that piece made at once, with the same arithmetic at t = 0.
+    // Ends of one colour keep it at every weight.
     const float r = Lm;
-    emitPiece(s, S, {S.x + D.x * (r - 1), S.y + D.y * (r - 1)}, D, c0, c1,
-              {weight(-h * m, false), weight(0.5f * m, true), weight((-0.5f + r) * m, true),
-               weight((r + h) * m, true)});
+    const Weights w = c0 == c1 ? Weights{}
+                               : Weights{weight(-h * m, false), weight(0.5f * m, true),
+                                         weight((-0.5f + r) * m, true), weight((r + h) * m, true)};
+    emitPiece(s, S, {S.x + D.x * (r - 1), S.y + D.y * (r - 1)}, D, c0, c1, w);
     s.stippleIdx %= s.stipple.count;
     return;
   }

@@ -35,6 +35,9 @@ struct SoftwareContext {
   GLuint bound = 0;
   GLuint nextName = 1;
   bool texturing = true;
+  // The texture drawing samples, found again after any texture call.
+  const Texture* drawing = nullptr;
+  bool drawingKnown = false;
   ClientArray color, texCoord, vertex;
   // Immediate mode
   GLenum mode = 0;
@@ -83,11 +86,18 @@ Texture* boundTexture(bool make) {
   return nullptr;
 }
 
+// What a texture call may change: the drawing texture is found again at its next use.
+void texturesChanged() {
+  context().drawingKnown = false;
+}
+
 const Texture* drawingTexture() {
-  const SoftwareContext& c = context();
-  if (!c.texturing) return nullptr;
-  const Texture* t = textureNamed(c.bound);
-  return t && t->levels > 0 ? t : nullptr;
+  SoftwareContext& c = context();
+  if (c.drawingKnown) return c.drawing;
+  const Texture* t = c.texturing ? textureNamed(c.bound) : nullptr;
+  c.drawing = t && t->levels > 0 ? t : nullptr;
+  c.drawingKnown = true;
+  return c.drawing;
 }
 
 // A quad of four vertices as the two triangles the GL splits it into, that of GL_QUADS or that
@@ -268,10 +278,12 @@ const GLubyte* getString(GLenum) {
 
 void enable(GLenum cap) {
   if (cap == GL_TEXTURE_2D) context().texturing = true;
+  texturesChanged();
 }
 
 void disable(GLenum cap) {
   if (cap == GL_TEXTURE_2D) context().texturing = false;
+  texturesChanged();
 }
 
 ClientArray* clientArray(GLenum array) {
@@ -331,13 +343,16 @@ void genTextures(GLsizei n, GLuint* names) {
 void deleteTextures(GLsizei n, const GLuint* names) {
   for (GLsizei i = 0; i < n; ++i)
     if (Texture* t = textureNamed(names[i])) *t = Texture{};
+  texturesChanged();
 }
 
 void bindTexture(GLenum target, GLuint name) {
   if (target == GL_TEXTURE_2D) context().bound = name;
+  texturesChanged();
 }
 
 void texParameteri(GLenum target, GLenum name, GLint value) {
+  texturesChanged();
   Texture* t = target == GL_TEXTURE_2D ? boundTexture(true) : nullptr;
   if (!t) return;
   switch (name) {
@@ -365,6 +380,7 @@ void texParameteri(GLenum target, GLenum name, GLint value) {
 
 void texSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
                    GLenum format, GLenum type, const void* pixels) {
+  texturesChanged();
   Texture* t = target == GL_TEXTURE_2D ? boundTexture(false) : nullptr;
   if (!t || format != GL_ALPHA || type != GL_UNSIGNED_BYTE || !pixels || level < 0 ||
       level >= t->levels || x < 0 || y < 0 || width < 0 || height < 0 ||
@@ -385,6 +401,7 @@ bool powerOfTwo(GLsizei n) {
 // texels it halves, down to 1 x 1.
 GLint build2DMipmaps(GLenum target, GLint, GLsizei width, GLsizei height, GLenum format,
                      GLenum type, const void* data) {
+  texturesChanged();
   Texture* t = target == GL_TEXTURE_2D ? boundTexture(true) : nullptr;
   if (!t || format != GL_ALPHA || type != GL_UNSIGNED_BYTE || !data || !powerOfTwo(width) ||
       !powerOfTwo(height) || width > 4096 || height > 4096)
@@ -459,6 +476,7 @@ SoftwareScope::SoftwareScope(SoftwareTarget& target) : previous_(nullptr) {
   if (c.primitives.context != contextToken()) {
     for (Texture& t : c.textures) t = Texture{};
     c.bound = 0;
+    texturesChanged();
   }
   c.target = &target;
   c.primitives.table = &softwareFunctions();
