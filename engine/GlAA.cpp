@@ -192,7 +192,8 @@ int weight(float w, bool capAtOne) {
   return w < 0 ? 0 : static_cast<int>(w);
 }
 
-void emitPiece(State& s, Point S, Point E, Point D, std::uint32_t c0, std::uint32_t c1, Weights w) {
+[[gnu::always_inline]] inline void emitPiece(State& s, Point S, Point E, Point D, std::uint32_t c0,
+                                             std::uint32_t c1, Weights w) {
   const float h = (s.line.maxr + 1) / 2;
   const Point N{D.x * h, D.y * h};
   const LinePiece piece{
@@ -231,7 +232,8 @@ float run(const State& s, int32_t j) {
 }
 
 // The segment from P0 to P1 with the colours of its ends.
-void drawSegment(State& s, Point P0, Point P1, std::uint32_t c0, std::uint32_t c1) {
+[[gnu::always_inline]] inline void drawSegment(State& s, Point P0, Point P1, std::uint32_t c0,
+                                               std::uint32_t c1) {
   const float dx = P1.x - P0.x, dy = P1.y - P0.y;
   const float len2 = dx * dx + dy * dy;
   const float len = std::sqrt(len2);

@@ -91,7 +91,7 @@ void texturesChanged() {
   context().drawingKnown = false;
 }
 
-const Texture* drawingTexture() {
+[[gnu::always_inline]] inline const Texture* drawingTexture() {
   SoftwareContext& c = context();
   if (c.drawingKnown) return c.drawing;
   const Texture* t = c.texturing ? textureNamed(c.bound) : nullptr;
