@@ -204,9 +204,14 @@ void linePiece(const LinePiece& piece) {
   SoftwareTarget* target = context().target;
   if (!target) return;
   SoftwareTarget::Vertex v[8];
+  // A line's piece keeps one colour throughout: it is looked up once.
+  std::uint32_t last = ~piece.color[0];
+  PieceLanes color{};
   linePieceVertices(piece, [&](int i, PieceLanes place, std::uint32_t c) {
-    const PieceLanes color{kUnitBytes[c >> 24], kUnitBytes[(c >> 16) & 0xFF],
-                           kUnitBytes[(c >> 8) & 0xFF], kUnitBytes[c & 0xFF]};
+    if (c != last)
+      color = PieceLanes{kUnitBytes[c >> 24], kUnitBytes[(c >> 16) & 0xFF],
+                         kUnitBytes[(c >> 8) & 0xFF], kUnitBytes[c & 0xFF]};
+    last = c;
     auto* bytes = reinterpret_cast<unsigned char*>(&v[i]);
     std::memcpy(bytes, &place, sizeof place);
     std::memcpy(bytes + offsetof(SoftwareTarget::Vertex, r), &color, sizeof color);
