@@ -158,8 +158,9 @@ struct LeftOut {
 // but for the halves `leaveOut` names; the line cut short by `cutStart` and `cutEnd` pixels. What
 // is cut off is hidden, shadow and all: a cut that reaches past the middle cuts the other half of
 // the shadow there too, which then fades from its end to the alpha it has at the cut.
-inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha,
-                       std::uint8_t leaveOut = 0, float cutStart = 0, float cutEnd = 0) {
+[[gnu::always_inline]] inline void drawStitch(const WalkedStitch& st, float shade,
+                                              float shadowAlpha, std::uint8_t leaveOut = 0,
+                                              float cutStart = 0, float cutEnd = 0) {
   const std::int32_t line =
       glAAColorWord(static_cast<float>(shade * st.base.r), static_cast<float>(shade * st.base.g),
                     static_cast<float>(shade * st.base.b), 1);
