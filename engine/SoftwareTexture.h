@@ -192,9 +192,11 @@ struct LevelChoice {
 // nearest 1 / Texture::kWeightSteps.
 const LevelView* makeBlendedLevels(const Texture& t, const LevelChoice& levels);
 
-// The weight's step, for a weight in [0, 1).
+// The weight's step, for a weight in [0, 1): the nearest, a half rounding up, from the whole
+// number of half steps below it.
 inline int weightStep(float weight) {
-  return static_cast<int>(weight * Texture::kWeightSteps + 0.5f);
+  const int halves = static_cast<int>(weight * (2 * Texture::kWeightSteps));
+  return (halves + 1) / 2;
 }
 
 // Inline: every piece shorter than a pixel asks, mostly for the levels the last one had.
