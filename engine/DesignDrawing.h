@@ -110,8 +110,11 @@ inline double boxHeight(const EM_Stitches& d) {
 
 // The area a stitch's three pieces cover, the stitch and its two shadow halves, each a strip as
 // wide as the line and as long as the piece plus its round caps: in the units of `width`.
+// The length is the square root of the squares' sum: the walk's positions are far too small for
+// that sum to overflow, and for whole-unit moves it is exact, so the root is the nearest double.
 inline double stitchCoverage(const WalkedStitch& st, double width) {
-  return (2 * std::hypot(st.qx - st.px, st.qy - st.py) + 3 * width) * width;
+  const double dx = st.qx - st.px, dy = st.qy - st.py;
+  return (2 * std::sqrt(dx * dx + dy * dy) + 3 * width) * width;
 }
 
 // Whether the design's stitches stay within the coverage a drawing may take: their lines, as
@@ -155,10 +158,12 @@ struct LeftOut {
 // but for the halves `leaveOut` names; the line cut short by `cutStart` and `cutEnd` pixels. What
 // is cut off is hidden, shadow and all: a cut that reaches past the middle cuts the other half of
 // the shadow there too, which then fades from its end to the alpha it has at the cut.
-inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha,
-                       std::uint8_t leaveOut = 0, float cutStart = 0, float cutEnd = 0) {
-  glAAColor3f(static_cast<float>(shade * st.base.r), static_cast<float>(shade * st.base.g),
-              static_cast<float>(shade * st.base.b));
+[[gnu::always_inline]] inline void drawStitch(const WalkedStitch& st, float shade,
+                                              float shadowAlpha, std::uint8_t leaveOut = 0,
+                                              float cutStart = 0, float cutEnd = 0) {
+  const std::int32_t line =
+      glAAColorWord(static_cast<float>(shade * st.base.r), static_cast<float>(shade * st.base.g),
+                    static_cast<float>(shade * st.base.b), 1);
   const auto px = static_cast<float>(st.px), py = static_cast<float>(st.py);
   const auto qx = static_cast<float>(st.qx), qy = static_cast<float>(st.qy);
   const auto mx = static_cast<float>((st.px + st.qx) / 2);
@@ -168,9 +173,9 @@ inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha,
   if (cutStart > 0 || cutEnd > 0) {
     const double length = std::hypot(st.qx - st.px, st.qy - st.py);
     const double ux = (st.qx - st.px) / length, uy = (st.qy - st.py) / length;
-    glAAVertex2f(static_cast<float>(st.px + ux * cutStart),
-                 static_cast<float>(st.py + uy * cutStart));
-    glAAVertex2f(static_cast<float>(st.qx - ux * cutEnd), static_cast<float>(st.qy - uy * cutEnd));
+    glAALine(static_cast<float>(st.px + ux * cutStart), static_cast<float>(st.py + uy * cutStart),
+             line, static_cast<float>(st.qx - ux * cutEnd), static_cast<float>(st.qy - uy * cutEnd),
+             line);
     // A half of the shadow keeps at least two pixels, as the line does.
     const double half = length / 2;
     if (cutStart > half + 1 && length - cutStart >= 2) {
@@ -184,20 +189,16 @@ inline void drawStitch(const WalkedStitch& st, float shade, float shadowAlpha,
       startAlpha = static_cast<float>(shadowAlpha * (cutEnd - half) / half);
     }
   } else {
-    glAAVertex2f(px, py);
-    glAAVertex2f(qx, qy);
+    glAALine(px, py, line, qx, qy, line);
   }
+  // The shadow is black: its colour words hold the alpha alone.
+  const std::int32_t shadow = glAAColorWord(0, 0, 0, shadowAlpha);
   if (!(leaveOut & kLeaveOutEndShadow)) {
-    glAAColor4f(0, 0, 0, shadowAlpha);
-    glAAVertex2f(qx, qy);
-    glAAColor4f(0, 0, 0, endAlpha);
-    glAAVertex2f(endX, endY);
+    glAALine(qx, qy, shadow, endX, endY, endAlpha == 0 ? 0 : glAAColorWord(0, 0, 0, endAlpha));
   }
   if (!(leaveOut & kLeaveOutStartShadow)) {
-    glAAColor4f(0, 0, 0, startAlpha);
-    glAAVertex2f(startX, startY);
-    glAAColor4f(0, 0, 0, shadowAlpha);
-    glAAVertex2f(px, py);
+    glAALine(startX, startY, startAlpha == 0 ? 0 : glAAColorWord(0, 0, 0, startAlpha), px, py,
+             shadow);
   }
 }
 

@@ -55,11 +55,12 @@ struct Segment {
     bx = ax + ux * inner, by = ay + uy * inner;
     dx = ux, dy = uy, len = inner;
   }
-  // How far the point is from the segment.
-  double distance(double x, double y) const {
+  // How far the point is from the segment, and that squared.
+  double distance(double x, double y) const { return std::sqrt(squaredDistance(x, y)); }
+  double squaredDistance(double x, double y) const {
     const double t = std::clamp((x - ax) * dx + (y - ay) * dy, 0.0, len);
     const double ex = x - (ax + dx * t), ey = y - (ay + dy * t);
-    return std::sqrt(ex * ex + ey * ey);
+    return ex * ex + ey * ey;
   }
 };
 
@@ -75,6 +76,15 @@ struct Profile {
   float at(double d) const {
     const auto bin = static_cast<std::size_t>(d / kBin);
     return bin < through.size() ? through[bin] : 1.0f;
+  }
+  // `through` by the squared distance's steps of kBin squared: the bin of a distance whose square
+  // lies in step k is the whole part of the root of k.
+  std::vector<float> bySquare() const {
+    std::vector<float> table(through.size() * through.size());
+    for (std::size_t bin = 0; bin < through.size(); ++bin)
+      for (std::size_t k = bin * bin; k < (bin + 1) * (bin + 1) && k < table.size(); ++k)
+        table[k] = through[bin];
+    return table;
   }
   // The distance from which on the line draws no more than `most` alpha.
   double beyond(float most) const {
@@ -214,6 +224,16 @@ int32_t ceilOf(double v) {
   return i + (static_cast<double>(i) < v);
 }
 
+// floor and ceil of a position known to lie from -1 on and not far past the picture.
+int32_t nearFloor(double v) {
+  const auto i = static_cast<int32_t>(v);
+  return i - (static_cast<double>(i) > v);
+}
+int32_t nearCeil(double v) {
+  const auto i = static_cast<int32_t>(v);
+  return i + (static_cast<double>(i) < v);
+}
+
 // What still shows through of what lies under the later stitches, a number a pixel, and one bit
 // a pixel (rows of 64-bit words) for those where that is too little to tell.
 class Cover {
@@ -224,100 +244,156 @@ class Cover {
   static constexpr float kRimAlpha = 1.0f / 16;
   static constexpr float kRimUnseen = kUnseen / kRimAlpha;
 
-  Cover(int32_t width, int32_t height)
+  // Tiles about twice as wide as the lines: a hidden stitch's box then mostly lies in tiles that
+  // are all unseen, and takes few of them.
+  Cover(int32_t width, int32_t height, double lineWidth)
       : width_(width),
         height_(height),
         words_((width + 63) / 64),
         cells_(static_cast<std::size_t>(width) * height, std::bit_cast<std::int32_t>(1.0f)),
         unseen_(static_cast<std::size_t>(words_) * height, 0),
         rimUnseen_(static_cast<std::size_t>(words_) * height, 0),
-        tilesWide_((width + kTile - 1) / kTile),
-        tileLeft_(static_cast<std::size_t>(tilesWide_) * ((height + kTile - 1) / kTile)) {
-    for (int32_t ty = 0; ty * kTile < height; ++ty)
+        tileShift_(std::clamp(static_cast<int32_t>(std::bit_width(static_cast<std::uint32_t>(
+                                  std::clamp(2 * lineWidth, 0.0, 64.0)))) -
+                                  1,
+                              1, 5)),
+        tile_(1 << tileShift_),
+        tilesWide_((width + tile_ - 1) >> tileShift_),
+        tilesHigh_((height + tile_ - 1) >> tileShift_),
+        tileWords_((tilesWide_ + 63) / 64),
+        tileLeft_(static_cast<std::size_t>(tilesWide_) * tilesHigh_),
+        tileUnseen_(static_cast<std::size_t>(tileWords_) * tilesHigh_, 0) {
+    for (int32_t ty = 0; ty < tilesHigh_; ++ty)
       for (int32_t tx = 0; tx < tilesWide_; ++tx)
         tileLeft_[static_cast<std::size_t>(ty) * tilesWide_ + tx] = static_cast<std::uint16_t>(
-            std::min(kTile, width - tx * kTile) * std::min(kTile, height - ty * kTile));
+            std::min(tile_, width - tx * tile_) * std::min(tile_, height - ty * tile_));
   }
 
-  // Whether every pixel of the tiles the box from (left, top) to (right, bottom) touches is
-  // unseen: a quick answer for most stitches of a dense design.
+  // Whether every pixel of the picture's tiles the box from (left, top) to (right, bottom)
+  // touches is unseen: a quick answer for most stitches of a dense design.
   bool tilesUnseen(double left, double top, double right, double bottom) const {
-    const int32_t tx0 = std::max(0, floorOf(left) / kTile);
-    const int32_t ty0 = std::max(0, floorOf(top) / kTile);
-    const int32_t tx1 = std::min(tilesWide_ - 1, ceilOf(right) / kTile);
-    const int32_t tilesHigh = static_cast<int32_t>(tileLeft_.size()) / tilesWide_;
-    const int32_t ty1 = std::min(tilesHigh - 1, ceilOf(bottom) / kTile);
-    if (left < 0 || top < 0 || tx0 > tx1 || ty0 > ty1) return false;
-    for (int32_t ty = ty0; ty <= ty1; ++ty)
-      for (int32_t tx = tx0; tx <= tx1; ++tx)
-        if (tileLeft_[static_cast<std::size_t>(ty) * tilesWide_ + tx] != 0) return false;
+    if (!(right >= 0 && bottom >= 0 && left < width_ && top < height_)) return true;
+    const auto tx0 = static_cast<std::uint32_t>(std::max(left, 0.0)) >> tileShift_;
+    const auto ty0 = static_cast<std::uint32_t>(std::max(top, 0.0)) >> tileShift_;
+    const auto tx1 = static_cast<std::uint32_t>(std::min(right, width_ - 1.0)) >> tileShift_;
+    const auto ty1 = static_cast<std::uint32_t>(std::min(bottom, height_ - 1.0)) >> tileShift_;
+    const std::uint64_t* line = tileUnseen_.data() + static_cast<std::size_t>(ty0) * tileWords_;
+    if (tx0 / 64 == tx1 / 64) {
+      const std::uint64_t m = mask(static_cast<int32_t>(tx0 / 64), static_cast<int32_t>(tx0),
+                                   static_cast<int32_t>(tx1));
+      for (auto ty = ty0; ty <= ty1; ++ty, line += tileWords_)
+        if ((line[tx0 / 64] & m) != m) return false;
+      return true;
+    }
+    for (auto ty = ty0; ty <= ty1; ++ty, line += tileWords_)
+      for (auto w = static_cast<int32_t>(tx0 / 64); w <= static_cast<int32_t>(tx1 / 64); ++w)
+        if ((line[w] & mask(w, static_cast<int32_t>(tx0), static_cast<int32_t>(tx1))) !=
+            mask(w, static_cast<int32_t>(tx0), static_cast<int32_t>(tx1)))
+          return false;
     return true;
   }
 
-  // Calls `span(row, first, last)` for each row of pixels whose centres lie within `radius` of
-  // the segment, clipped to the picture; stops and answers false when `span` does.
+  // Whether the pixel at (x, y) is in the picture and not unseen (`rim` false) or not rim-unseen.
+  bool seenAt(double x, double y, bool rim) const {
+    if (!(x >= 0 && y >= 0 && x < width_ && y < height_)) return false;
+    const auto px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
+    const std::uint64_t word =
+        (rim ? rimUnseen_ : unseen_)[static_cast<std::size_t>(py) * words_ + px / 64];
+    return (word >> (px % 64) & 1) == 0;
+  }
+
+  // Calls `span(row, first, last)` for each row of pixels whose centres may lie within `radius`
+  // of the segment, clipped to the picture, with a run holding at least those: the segment's
+  // part within `radius` of the row, widened by `radius`. Stops and answers false when `span`
+  // does.
   template <class Span>
   bool rows(const Segment& g, double radius, Span span) const {
-    const double top = std::min(g.ay, g.by) - radius, bottom = std::max(g.ay, g.by) + radius;
-    const int32_t first = std::max<int32_t>(0, ceilOf(top - 0.5));
-    const int32_t last = std::min<int32_t>(height_ - 1, floorOf(bottom - 0.5));
-    if (first > last) return true;
-    const double r2 = radius * radius;
-    // The band along the segment: the points whose distance across it is at most `radius` and
-    // whose distance along it lies between 0 and its length, each a run of the row where the
-    // segment is not parallel to the row (across) or upright (along).
-    const bool band = g.len > 0;
-    const double acrossStep = g.dy != 0 ? 1 / g.dy : 0, alongStep = g.dx != 0 ? 1 / g.dx : 0;
+    const double top = std::min(g.ay, g.by), bottom = std::max(g.ay, g.by);
+    const double leftmost = std::min(g.ax, g.bx), rightmost = std::max(g.ax, g.bx);
+    const int32_t first = std::max<int32_t>(0, ceilOf(top - radius - 0.5));
+    const int32_t last = std::min<int32_t>(height_ - 1, floorOf(bottom + radius - 0.5));
+    const double slope = top < bottom ? g.dx / g.dy : 0;
     for (int32_t row = first; row <= last; ++row) {
       const double y = row + 0.5;
-      // The row meets the capsule in one run: the union of where it meets either cap's disc
-      // and the band along the segment.
-      double left = 1e300, right = -1e300;
-      for (const auto& [cx, cy] : {std::pair{g.ax, g.ay}, std::pair{g.bx, g.by}}) {
-        const double h = r2 - (y - cy) * (y - cy);
-        if (h < 0) continue;
-        const double root = std::sqrt(h);
-        left = std::min(left, cx - root);
-        right = std::max(right, cx + root);
+      double left = leftmost, right = rightmost;
+      if (top < bottom) {
+        const double u = g.ax + (std::max(y - radius, top) - g.ay) * slope;
+        const double v = g.ax + (std::min(y + radius, bottom) - g.ay) * slope;
+        left = std::max(leftmost, std::min(u, v)), right = std::min(rightmost, std::max(u, v));
       }
-      if (band) {
-        const double ey = y - g.ay;
-        double lo = -1e300, hi = 1e300;
-        // Across: (ey dx - (x - ax) dy) from -radius to radius.
-        if (g.dy != 0) {
-          const double u = g.ax + (ey * g.dx - radius) * acrossStep;
-          const double v = g.ax + (ey * g.dx + radius) * acrossStep;
-          lo = std::min(u, v), hi = std::max(u, v);
-        } else if (std::fabs(ey * g.dx) > radius) {
-          lo = 1e300;
-        }
-        // Along: ((x - ax) dx + ey dy) from 0 to the length.
-        if (g.dx != 0) {
-          const double u = g.ax - ey * g.dy * alongStep;
-          const double v = g.ax + (g.len - ey * g.dy) * alongStep;
-          lo = std::max(lo, std::min(u, v)), hi = std::min(hi, std::max(u, v));
-        } else if (ey * g.dy < 0 || ey * g.dy > g.len) {
-          lo = 1e300;
-        }
-        if (lo <= hi) left = std::min(left, lo), right = std::max(right, hi);
-      }
-      if (left > right) continue;
-      const int32_t a = std::max<int32_t>(0, ceilOf(left - 0.5));
-      const int32_t b = std::min<int32_t>(width_ - 1, floorOf(right - 0.5));
-      if (a > b) continue;
-      if (!span(row, a, b)) return false;
+      left -= radius + 0.5, right += radius - 0.5;
+      if (!(right >= 0 && left <= width_ - 1)) continue;
+      const int32_t a = std::max<int32_t>(0, nearCeil(std::max(left, -1.0)));
+      const int32_t b = std::min<int32_t>(width_ - 1, nearFloor(std::min(right, width_ + 0.0)));
+      if (a <= b && !span(row, a, b)) return false;
     }
     return true;
   }
 
-  // Whether too little under the later stitches shows in the row's pixels a to b for a stitch
-  // to change them, for a stitch's body (`rim` false) or its faint rim.
-  bool unseen(int32_t row, int32_t a, int32_t b, bool rim) const {
-    const std::uint64_t* line =
-        (rim ? rimUnseen_ : unseen_).data() + static_cast<std::size_t>(row) * words_;
-    for (int32_t w = a / 64; w <= b / 64; ++w)
-      if ((line[w] & mask(w, a, b)) != mask(w, a, b)) return false;
-    return true;
+  // How much shows through at a seen pixel, in steps of a sixteenth of its power of two: its
+  // cell's bits shifted by kShowsShift, less kShowsFirst (that of kUnseen).
+  static constexpr int kShowsShift = 19;
+  static constexpr std::int32_t kShowsFirst = std::bit_cast<std::int32_t>(kUnseen) >> kShowsShift;
+  static constexpr std::int32_t kShowsSteps =
+      (std::bit_cast<std::int32_t>(1.0f) >> kShowsShift) - kShowsFirst + 1;
+  // The most that shows through in the step.
+  static float showsAtMost(std::int32_t step) {
+    return std::bit_cast<float>((step + kShowsFirst + 1) << kShowsShift);
+  }
+
+  // What of a line shows: for parts of it (each from `from` to `to` in distance along it from
+  // its start) whether a line along the part would change a pixel, and how long a part from its
+  // start, and one from its end, may be with nothing of it showing.
+  struct Sight {
+    static constexpr int kParts = 3;
+    double from[kParts] = {}, to[kParts] = {};
+    // Whether the part shows; set beforehand for a part whose answer is known, so that the look
+    // ends once every part shows.
+    bool seen[kParts] = {};
+    bool ends = false;  // whether to find the parts from its ends (the look then goes on)
+    double fromStart = 0, fromEnd = 0;
+  };
+
+  // Looks at the pixels within `faint` of the line from its start along `line` from `lo` to `hi`
+  // (each part and, where asked, both ends within that), telling `sight` what shows. A line
+  // changes a seen pixel within reach of it: the square of the reach by how much shows there is
+  // `reach2[step]`, at most `faint`'s.
+  void look(const Segment& line, double lo, double hi, double faint, const double* reach2,
+            Sight& sight) const {
+    sight.fromStart = sight.fromEnd = line.len;
+    const Segment along = Segment::whole(line.ax + line.dx * lo, line.ay + line.dy * lo,
+                                         line.ax + line.dx * hi, line.ay + line.dy * hi);
+    rows(along, faint, [&](int32_t row, int32_t a, int32_t b) {
+      const std::uint64_t* unseenLine = unseen_.data() + static_cast<std::size_t>(row) * words_;
+      const std::int32_t* cells = cells_.data() + static_cast<std::size_t>(row) * width_;
+      const double ey = row + 0.5 - line.ay;
+      for (int32_t w = a / 64; w <= b / 64; ++w)
+        for (std::uint64_t showing = ~unseenLine[w] & mask(w, a, b); showing != 0;
+             showing &= showing - 1) {
+          const int32_t bit = std::countr_zero(showing);
+          const double ex = w * 64 + bit + 0.5 - line.ax;
+          // The pixel is within reach of the points of the line from `near` to `far` along it.
+          const double s = ex * line.dx + ey * line.dy, across = ey * line.dx - ex * line.dy;
+          const double room =
+              reach2[(cells[w * 64 + bit] >> kShowsShift) - kShowsFirst] - across * across;
+          if (room < 0) continue;
+          const double reach = std::sqrt(room), near = s - reach, far = s + reach;
+          bool all = true;
+          for (int part = 0; part < Sight::kParts; ++part) {
+            sight.seen[part] =
+                sight.seen[part] || (near <= sight.to[part] && far >= sight.from[part]);
+            all = all && sight.seen[part];
+          }
+          if (sight.ends) {
+            if (far >= 0) sight.fromStart = std::min(sight.fromStart, std::max(0.0, near));
+            if (near <= line.len)
+              sight.fromEnd = std::min(sight.fromEnd, std::max(0.0, line.len - far));
+          } else if (all) {
+            return false;
+          }
+        }
+      return true;
+    });
   }
 
   // Stitch `index` over the row's pixels a to b, letting `through(x, y)` through at each.
@@ -326,19 +402,24 @@ class Cover {
     std::int32_t* cells = cells_.data() + static_cast<std::size_t>(row) * width_;
     std::uint64_t* line = unseen_.data() + static_cast<std::size_t>(row) * words_;
     std::uint64_t* rimLine = rimUnseen_.data() + static_cast<std::size_t>(row) * words_;
-    for (int32_t x = a; x <= b; ++x) {
-      float v = std::bit_cast<float>(cells[x]);
-      if (v < kUnseen) continue;
-      v *= through(x + 0.5, row + 0.5);
-      cells[x] = std::bit_cast<std::int32_t>(v);
-      const std::uint64_t bit = std::uint64_t{1} << (x % 64);
-      if (v < kRimUnseen) rimLine[x / 64] |= bit;
-      if (v < kUnseen) {
-        cells[x] = hiddenCell(index);
-        line[x / 64] |= bit;
-        --tileLeft_[static_cast<std::size_t>(row / kTile) * tilesWide_ + x / kTile];
+    for (int32_t w = a / 64; w <= b / 64; ++w)
+      for (std::uint64_t seen = ~line[w] & mask(w, a, b); seen != 0; seen &= seen - 1) {
+        const int32_t x = w * 64 + std::countr_zero(seen);
+        const float t = through(x + 0.5, row + 0.5);
+        if (t >= 1) continue;
+        const float v = std::bit_cast<float>(cells[x]) * t;
+        cells[x] = std::bit_cast<std::int32_t>(v);
+        const std::uint64_t bit = std::uint64_t{1} << (x % 64);
+        if (v < kRimUnseen) rimLine[w] |= bit;
+        if (v < kUnseen) {
+          cells[x] = hiddenCell(index);
+          line[w] |= bit;
+          const int32_t tx = x >> tileShift_, ty = row >> tileShift_;
+          if (--tileLeft_[static_cast<std::size_t>(ty) * tilesWide_ + tx] == 0)
+            tileUnseen_[static_cast<std::size_t>(ty) * tileWords_ + tx / 64] |= std::uint64_t{1}
+                                                                                << (tx % 64);
+        }
       }
-    }
   }
 
   // By pixel, the stitch from which on it is unseen, 0 where none is (LeftOut::hiddenBefore).
@@ -366,10 +447,11 @@ class Cover {
   // a float's bits; once it is unseen, the stitch from which on it is (hiddenCell).
   std::vector<std::int32_t> cells_;
   std::vector<std::uint64_t> unseen_, rimUnseen_;
-  // Tiles of kTile pixels square, and how many of each tile's pixels are not yet unseen.
-  static constexpr int32_t kTile = 4;
-  int32_t tilesWide_;
+  // Tiles of `tile_` pixels square (1 << tileShift_), how many of each tile's pixels are not yet
+  // unseen, and a bit a tile (rows of 64-bit words) for those all of whose pixels are.
+  int32_t tileShift_, tile_, tilesWide_, tilesHigh_, tileWords_;
   std::vector<std::uint16_t> tileLeft_;
+  std::vector<std::uint64_t> tileUnseen_;
 };
 
 }  // namespace
@@ -380,17 +462,28 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
   const int32_t n = recordLimit(data, -1);
   if (n == 0 || width <= 0 || height <= 0) return {};
   const Profile profile = profileFor(lineWidth);
-  // Where a line lets a little less than all through, and where its faint rim begins.
-  // Beyond `faint` it draws an alpha of at most one step: less than a step of 255 by the time it
-  // is rounded, wherever it lies.
+  // Where a line lets a little less than all through. Beyond `faint` it draws an alpha of at most
+  // one step: less than a step of 255 by the time it is rounded, wherever it lies.
   double hides = 0;
   while (hides < profile.reach && profile.at(hides) < 1) hides += Profile::kBin;
-  const double rim = profile.beyond(Cover::kRimAlpha), faint = profile.beyond(1.5f / 255);
+  const double faint = profile.beyond(1.5f / 255);
   if (hides == 0) return {};
   try {
     LeftOut hidden;
     hidden.flags.assign(static_cast<std::size_t>(n), 0);
-    Cover cover(width, height);
+    Cover cover(width, height, lineWidth);
+    const std::vector<float> bySquare = profile.bySquare();
+    constexpr double kSteps = 1 / (Profile::kBin * Profile::kBin);
+    // How far a line reaches, by how much shows through at a pixel (Cover::kShowsShift): from
+    // farther off it draws too little alpha for it to change the pixel by half a step, and it
+    // never reaches farther than its faint rim.
+    std::vector<double> reach2(Cover::kShowsSteps);
+    for (std::int32_t step = 0; step < Cover::kShowsSteps; ++step) {
+      const double reach =
+          std::min(faint + Profile::kBin,
+                   profile.beyond(0.999f * Cover::kUnseen / Cover::showsAtMost(step)));
+      reach2[static_cast<std::size_t>(step)] = reach * reach;
+    }
     // The positions in the design's units are whole numbers, so walking back from the end
     // finds each stitch's ends exactly.
     int64_t x = 0, y = 0;
@@ -410,53 +503,82 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
         const auto py = static_cast<float>(penY + static_cast<double>(fromY) * s);
         const auto qx = static_cast<float>(penX + static_cast<double>(x) * s);
         const auto qy = static_cast<float>(penY + static_cast<double>(y) * s);
-        const Segment g(px, py, qx, qy);
         const double r = faint + Profile::kBin;
-        // Whether what a line along the segment draws would show anywhere. The faint rim's
-        // wider band is looked at first: where a seen stitch shows, it mostly shows there.
-        const auto seen = [&](const Segment& l) {
-          return !cover.tilesUnseen(std::min(l.ax, l.bx) - r, std::min(l.ay, l.by) - r,
-                                    std::max(l.ax, l.bx) + r, std::max(l.ay, l.by) + r) &&
-                 (!cover.rows(l, r,
-                              [&](int32_t row, int32_t a, int32_t b) {
-                                return cover.unseen(row, a, b, true);
-                              }) ||
-                  !cover.rows(l, rim, [&](int32_t row, int32_t a, int32_t b) {
-                    return cover.unseen(row, a, b, false);
-                  }));
-        };
         std::uint8_t& out = hidden.flags[static_cast<std::size_t>(i)];
-        if (!seen(g)) {
+        // Most stitches of a dense design are hidden whole, as the tiles about their ends tell
+        // (the segment lies within half a pixel of them).
+        if (cover.tilesUnseen(std::min(px, qx) - r - 0.5, std::min(py, qy) - r - 0.5,
+                              std::max(px, qx) + r + 0.5, std::max(py, qy) + r + 0.5)) {
           out = kLeaveOutStitch;
           x = fromX;
           y = fromY;
           continue;
         }
-        // The shadow's halves lie over the stitch: what hides them is what lies over it.
+        const Segment g(px, py, qx, qy);
+        // Whether what a line along the segment draws would show anywhere, where that is quick
+        // to tell: 1 where it would, 0 where it would not, -1 where it takes a closer look.
+        // A pixel just beyond either end is within the faint rim's reach however it lies: where a
+        // line at a shape's edge shows, it mostly shows there.
+        const double beyondEnd = r - 0.75;
+        const auto quick = [&](const Segment& l) {
+          if (cover.tilesUnseen(std::min(l.ax, l.bx) - r, std::min(l.ay, l.by) - r,
+                                std::max(l.ax, l.bx) + r, std::max(l.ay, l.by) + r))
+            return 0;
+          return beyondEnd > 0 &&
+                         (cover.seenAt(l.bx + l.dx * beyondEnd, l.by + l.dy * beyondEnd, true) ||
+                          cover.seenAt(l.ax - l.dx * beyondEnd, l.ay - l.dy * beyondEnd, true))
+                     ? 1
+                     : -1;
+        };
+        const int stitchSeen = quick(g);
+        if (stitchSeen == 0) {
+          out = kLeaveOutStitch;
+          x = fromX;
+          y = fromY;
+          continue;
+        }
+        // The shadow's halves lie over the stitch: what hides them is what lies over it. The
+        // stitch and its halves are parts of the line from its start, looked at together where
+        // the quick answers leave one open. A long line hidden but for one end (where a fill's
+        // row ends at its shape's edge) is drawn from a little inside its hidden part on: what it
+        // draws there differs only where nothing shows.
         const auto mx = static_cast<float>((static_cast<double>(px) + qx) / 2);
         const auto my = static_cast<float>((static_cast<double>(py) + qy) / 2);
-        if (!seen(Segment(qx, qy, mx, my))) out |= kLeaveOutEndShadow;
-        if (!seen(Segment(mx, my, px, py))) out |= kLeaveOutStartShadow;
-        // A long line hidden but for one end (where a fill's row ends at its shape's edge) is
-        // drawn from a little inside its hidden part on: what it draws there differs only
-        // where nothing shows.
-        if (g.full > 4 * r + 8) {
-          const double ux = (qx - px) / g.full, uy = (qy - py) / g.full;
-          // The longest part from (fx, fy) along `sign` that nothing of shows, to within a few
-          // pixels: at least the half under a shadow's half found hidden.
-          const auto hiddenPart = [&](double fx, double fy, double sign, bool halfHidden) {
-            if (!halfHidden) return 0.0;
-            double lo = g.full / 2 - 1, hi = g.full;
-            while (hi - lo > 4) {
-              const double mid = (lo + hi) / 2;
-              const Segment part =
-                  Segment::whole(fx, fy, fx + sign * ux * mid, fy + sign * uy * mid);
-              (seen(part) ? hi : lo) = mid;
-            }
-            return lo;
-          };
-          const double start = hiddenPart(px, py, 1, out & kLeaveOutStartShadow);
-          const double end = hiddenPart(qx, qy, -1, out & kLeaveOutEndShadow);
+        const Segment line = Segment::whole(px, py, qx, qy);
+        const Segment parts[] = {g, Segment(qx, qy, mx, my), Segment(mx, my, px, py)};
+        int known[] = {stitchSeen, quick(parts[1]), quick(parts[2])};
+        Cover::Sight sight;
+        sight.ends = g.full > 4 * r + 8 && (known[1] != 1 || known[2] != 1);
+        double lo = sight.ends ? 0 : line.len, hi = sight.ends ? line.len : 0;
+        for (int part = 0; part < Cover::Sight::kParts; ++part) {
+          // Where along the line the part lies.
+          const Segment& l = parts[part];
+          const double ta = (l.ax - line.ax) * line.dx + (l.ay - line.ay) * line.dy;
+          const double tb = (l.bx - line.ax) * line.dx + (l.by - line.ay) * line.dy;
+          sight.from[part] = std::min(ta, tb), sight.to[part] = std::max(ta, tb);
+          sight.seen[part] = known[part] != -1;
+          if (known[part] == -1)
+            lo = std::min(lo, sight.from[part]), hi = std::max(hi, sight.to[part]);
+        }
+        if (lo <= hi) {
+          cover.look(line, lo, hi, r, reach2.data(), sight);
+          for (int part = 0; part < Cover::Sight::kParts; ++part)
+            if (known[part] == -1) known[part] = sight.seen[part] ? 1 : 0;
+        }
+        if (known[0] == 0) {
+          out = kLeaveOutStitch;
+          x = fromX;
+          y = fromY;
+          continue;
+        }
+        if (known[1] == 0) out |= kLeaveOutEndShadow;
+        if (known[2] == 0) out |= kLeaveOutStartShadow;
+        if (sight.ends) {
+          // The longest parts from either end that nothing of shows: at least the half under
+          // a shadow's half found hidden.
+          const double least = g.full / 2 - 1;
+          const double start = out & kLeaveOutStartShadow ? std::max(least, sight.fromStart) : 0;
+          const double end = out & kLeaveOutEndShadow ? std::max(least, sight.fromEnd) : 0;
           const double cutStart = start > 2 ? start - 1.5 : 0, cutEnd = end > 2 ? end - 1.5 : 0;
           if ((cutStart > 0 || cutEnd > 0) && g.full - cutStart - cutEnd >= 2) {
             if (hidden.fromStart.empty()) {
@@ -469,8 +591,10 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
         }
         if (g.full >= kLeastHidingLength) {
           cover.rows(g, hides, [&](int32_t row, int32_t a, int32_t b) {
-            cover.cover(i, row, a, b,
-                        [&](double cx, double cy) { return profile.at(g.distance(cx, cy)); });
+            cover.cover(i, row, a, b, [&](double cx, double cy) {
+              const auto step = static_cast<std::size_t>(g.squaredDistance(cx, cy) * kSteps);
+              return step < bySquare.size() ? bySquare[step] : 1.0f;
+            });
             return true;
           });
         }

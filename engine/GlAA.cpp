@@ -67,14 +67,6 @@ constexpr float kTexelEdgeLow(float border) {
 constexpr float kTexelEdgeHigh(float border) {
   return 128 + border;
 }
-// Just past the disc's centre row, so the end cap's interpolation never reaches back across it.
-const float kCentreRowPast = [] {
-  const std::uint32_t bits = 0x42C0000D;
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}();
-
 struct Point {
   float x, y;
 };
@@ -83,12 +75,8 @@ bool isLineMode(int32_t mode) {
   return mode >= 1 && mode <= 3;
 }
 
-// trunc(255 v) as one colour byte; values outside 0..1 keep only the channel's own 8 bits, so
-// they never spill into the neighbouring channel.
 std::uint32_t channel(float v) {
-  const float scaled = 255 * v;
-  if (!(scaled > -2147483648.0f && scaled < 2147483648.0f)) return 0;
-  return static_cast<std::uint32_t>(static_cast<int32_t>(scaled)) & 0xFF;
+  return glAAColorByte(v);
 }
 
 std::uint32_t scaleAlpha(std::uint32_t color, float alpha) {
@@ -104,7 +92,7 @@ void setColor(std::uint32_t word) {
 }
 
 // The colour at weight w (0 to 256) between c0 and c1, channel by channel.
-std::uint32_t blend(std::uint32_t c0, std::uint32_t c1, int w) {
+[[gnu::always_inline]] inline std::uint32_t blend(std::uint32_t c0, std::uint32_t c1, int w) {
   // A line's ends mostly share their colour, which every weight keeps.
   if (c0 == c1) return c0;
   // A shadow's ends differ in their alpha (the lowest byte) only: the other channels keep theirs.
@@ -139,30 +127,29 @@ void immediate(const Vertex& v, bool withColor) {
   gl.vertex2f(v.x, v.y);
 }
 
-const std::array<float, 256>& unitBytes() {
-  static const std::array<float, 256> table = [] {
-    std::array<float, 256> t{};
-    for (int u = 0; u < 256; ++u) t[u] = static_cast<float>(u) / 255.0f;
-    return t;
-  }();
-  return table;
+// A colour word's channels as the GL takes them from a byte colour.
+struct UnitWord {
+  float r, g, b, a;
+  explicit UnitWord(std::uint32_t color)
+      : r(kUnitBytes[color >> 24]),
+        g(kUnitBytes[(color >> 16) & 0xFF]),
+        b(kUnitBytes[(color >> 8) & 0xFF]),
+        a(kUnitBytes[color & 0xFF]) {}
+};
+
+DrawnVertex drawn(const UnitWord& c, Point p, float s, float t) {
+  return {p.x, p.y, s, t, c.r, c.g, c.b, c.a};
 }
 
 // Appends `count` records of the primitive `mode` to the ring; when the sub-buffer cannot take
-// another group of the same size, the rest of it is stepped over and the ring flushed. A table
-// that takes records straight gets them at once.
-void toRing(GLenum mode, const Vertex* records, int count) {
+// another group of the same size, the rest of it is stepped over and the ring flushed.
+void toRing(const Vertex* records, int count) {
   State& s = state();
-  if (s.gl->records) {
-    s.gl->records(mode, records, count);
-    return;
-  }
   std::copy(records, records + count, s.ring.get() + s.ringI);
-  const std::array<float, 256>& unit = unitBytes();
   UnitColor* colors = s.ringColors.get() + s.ringI;
   for (int i = 0; i < count; ++i) {
     const Vertex& v = records[i];
-    colors[i] = {unit[v.r], unit[v.g], unit[v.b], unit[v.a]};
+    colors[i] = {kUnitBytes[v.r], kUnitBytes[v.g], kUnitBytes[v.b], kUnitBytes[v.a]};
   }
   s.ringI += count;
   const int room = kglAA_VAR_size * (s.fence + 1) - s.ringI;
@@ -172,17 +159,24 @@ void toRing(GLenum mode, const Vertex* records, int count) {
   }
 }
 
-void pointVertex(float x, float y) {
-  State& s = state();
+void pointVertex(State& s, float x, float y) {
   std::uint32_t c = s.v[s.vcl].color;
   if (s.alphaFix < 1) c = scaleAlpha(c, s.alphaFix);
   const float half = (s.point.maxr + 1) / 2;
   const float lo = kTexelEdgeLow(s.point.border), hi = kTexelEdgeHigh(s.point.border);
-  const Vertex corners[4] = {
-      vertex(c, {x - half, y - half}, lo, lo), vertex(c, {x + half, y - half}, hi, lo),
-      vertex(c, {x + half, y + half}, hi, hi), vertex(c, {x - half, y + half}, lo, hi)};
-  if (s.useVAR && (s.ring || s.gl->records)) {
-    toRing(GL_QUADS, corners, 4);
+  const Point at[4] = {
+      {x - half, y - half}, {x + half, y - half}, {x + half, y + half}, {x - half, y + half}};
+  if (s.useVAR && s.gl->records) {
+    const UnitWord u(c);
+    const DrawnVertex corners[4] = {drawn(u, at[0], lo, lo), drawn(u, at[1], hi, lo),
+                                    drawn(u, at[2], hi, hi), drawn(u, at[3], lo, hi)};
+    s.gl->records(GL_QUADS, corners, 4);
+    return;
+  }
+  const Vertex corners[4] = {vertex(c, at[0], lo, lo), vertex(c, at[1], hi, lo),
+                             vertex(c, at[2], hi, hi), vertex(c, at[3], lo, hi)};
+  if (s.useVAR && s.ring) {
+    toRing(corners, 4);
     return;
   }
   for (const Vertex& v : corners) immediate(v, true);
@@ -198,39 +192,48 @@ int weight(float w, bool capAtOne) {
   return w < 0 ? 0 : static_cast<int>(w);
 }
 
-void emitPiece(Point S, Point E, Point D, std::uint32_t c0, std::uint32_t c1, Weights w) {
-  State& s = state();
+[[gnu::always_inline]] inline void emitPiece(State& s, Point S, Point E, Point D, std::uint32_t c0,
+                                             std::uint32_t c1, Weights w) {
   const float h = (s.line.maxr + 1) / 2;
-  const float lo = kTexelEdgeLow(s.line.border), hi = kTexelEdgeHigh(s.line.border);
   const Point N{D.x * h, D.y * h};
-  const Point Q{-N.y, N.x};
-  const std::uint32_t cA = blend(c0, c1, w.a), cB = blend(c0, c1, w.b);
-  const std::uint32_t cC = blend(c0, c1, w.c), cD = blend(c0, c1, w.d);
-  const Vertex piece[8] = {vertex(cA, {S.x + Q.x - N.x, S.y + Q.y - N.y}, hi, lo),
-                           vertex(cA, {S.x - Q.x - N.x, S.y - Q.y - N.y}, lo, lo),
-                           vertex(cB, {S.x + Q.x, S.y + Q.y}, hi, 96),
-                           vertex(cB, {S.x - Q.x, S.y - Q.y}, lo, 96),
-                           vertex(cC, {E.x + Q.x, E.y + Q.y}, hi, kCentreRowPast),
-                           vertex(cC, {E.x - Q.x, E.y - Q.y}, lo, kCentreRowPast),
-                           vertex(cD, {E.x + Q.x + N.x, E.y + Q.y + N.y}, hi, lo),
-                           vertex(cD, {E.x - Q.x + N.x, E.y - Q.y + N.y}, lo, lo)};
-  if (s.useVAR && (s.ring || s.gl->records)) {
-    toRing(GL_QUAD_STRIP, piece, 8);
+  const LinePiece piece{
+      S.x,
+      S.y,
+      E.x,
+      E.y,
+      N.x,
+      N.y,
+      -N.y,
+      N.x,
+      kTexelEdgeLow(s.line.border),
+      kTexelEdgeHigh(s.line.border),
+      {blend(c0, c1, w.a), blend(c0, c1, w.b), blend(c0, c1, w.c), blend(c0, c1, w.d)}};
+  if (s.useVAR && s.gl->linePiece) {
+    s.gl->linePiece(piece);
+    return;
+  }
+  Vertex strip[8];
+  linePieceVertices(piece, [&](int i, PieceLanes v, std::uint32_t c) {
+    strip[i] = vertex(c, {v[0], v[1]}, v[2], v[3]);
+  });
+  if (s.useVAR && s.ring) {
+    toRing(strip, 8);
     return;
   }
   const GlAAFunctions& gl = *s.gl;
   gl.begin(GL_QUAD_STRIP);
-  for (int i = 0; i < 8; ++i) immediate(piece[i], i % 2 == 0);
+  for (int i = 0; i < 8; ++i) immediate(strip[i], i % 2 == 0);
   gl.end();
 }
 
-float run(int32_t j) {
-  const StippleState& st = state().stipple;
+float run(const State& s, int32_t j) {
+  const StippleState& st = s.stipple;
   return st.runs[static_cast<std::size_t>(j % st.count)];
 }
 
-void drawSegment(Point P0, Point P1) {
-  State& s = state();
+// The segment from P0 to P1 with the colours of its ends.
+[[gnu::always_inline]] inline void drawSegment(State& s, Point P0, Point P1, std::uint32_t c0,
+                                               std::uint32_t c1) {
   const float dx = P1.x - P0.x, dy = P1.y - P0.y;
   const float len2 = dx * dx + dy * dy;
   const float len = std::sqrt(len2);
@@ -243,36 +246,46 @@ void drawSegment(Point P0, Point P1) {
     S = {P0.x + D.x / 2, P0.y + D.y / 2};
     alpha = s.alphaFix * std::min(1.0f, len);
   }
-  std::uint32_t c0 = s.vc[s.vp] ? s.v[s.vp].color : s.v[s.vcl].color;
-  std::uint32_t c1 = s.vc[s.vi] ? s.v[s.vi].color : s.v[s.vcl].color;
   if (alpha < 1) {
     c0 = scaleAlpha(c0, alpha);
     c1 = scaleAlpha(c1, alpha);
   }
   const float h = (s.line.maxr + 1) / 2;
+  if (!s.enableStipple && Lm < 16777216.0f) {
+    // Unstippled, the loop below makes one piece of the whole length and ends, the run left
+    // where it was: that piece made at once, with the same arithmetic at t = 0.
+    // Ends of one colour keep it at every weight.
+    const float r = Lm;
+    const Weights w = c0 == c1 ? Weights{}
+                               : Weights{weight(-h * m, false), weight(0.5f * m, true),
+                                         weight((-0.5f + r) * m, true), weight((r + h) * m, true)};
+    emitPiece(s, S, {S.x + D.x * (r - 1), S.y + D.y * (r - 1)}, D, c0, c1, w);
+    s.stippleIdx %= s.stipple.count;
+    return;
+  }
   const float phase = s.stipple.phase;
   float t = 0, r = FLT_MAX, g = 0;
   int32_t k = s.stippleIdx;
   for (;;) {
     if (s.enableStipple && t == 0) {
-      if (run(k) > 0) {
-        r = run(k) - phase;
-        g = -run(k + 1);
+      if (run(s, k) > 0) {
+        r = run(s, k) - phase;
+        g = -run(s, k + 1);
         k += 2;
       } else {
-        const float u = run(k) + phase;
+        const float u = run(s, k) + phase;
         t = -u;
         S = {S.x - D.x * u, S.y - D.y * u};
-        r = run(k + 1);
-        g = -run(k + 2);
+        r = run(s, k + 1);
+        g = -run(s, k + 2);
         k += 3;
       }
     } else if (s.enableStipple && t > 0) {
       // A phase beyond the first gap leaves t below 0 for a while: the pieces there keep their
       // run and position.
       S = {S.x + D.x * (r + g), S.y + D.y * (r + g)};
-      r = std::fabs(run(k));
-      g = std::fabs(run(k + 1));
+      r = std::fabs(run(s, k));
+      g = std::fabs(run(s, k + 1));
       k += 2;
     }
     k %= s.stipple.count;
@@ -281,7 +294,7 @@ void drawSegment(Point P0, Point P1) {
       if (r < 1) r = 1;
     }
     const Point E{S.x + D.x * (r - 1), S.y + D.y * (r - 1)};
-    emitPiece(S, E, D, c0, c1,
+    emitPiece(s, S, E, D, c0, c1,
               {weight((t - h) * m, false), weight((t + 0.5f) * m, true),
                weight((t - 0.5f + r) * m, true), weight((t + r + h) * m, true)});
     const float next = t + r + g;
@@ -293,8 +306,7 @@ void drawSegment(Point P0, Point P1) {
   s.stippleIdx = k;
 }
 
-void lineVertex(float x, float y) {
-  State& s = state();
+void lineVertex(State& s, float x, float y) {
   if (s.vi == 0) {
     s.v[0].x = x;
     s.v[0].y = y;
@@ -310,7 +322,9 @@ void lineVertex(float x, float y) {
     s.v[s.vi].x = x;
     s.v[s.vi].y = y;
   }
-  drawSegment(P0, {x, y});
+  const std::uint32_t c0 = s.vc[s.vp] ? s.v[s.vp].color : s.v[s.vcl].color;
+  const std::uint32_t c1 = s.vc[s.vi] ? s.v[s.vi].color : s.v[s.vcl].color;
+  drawSegment(s, P0, {x, y}, c0, c1);
   if (s.mode == 1) {
     s.vc[0] = s.vc[1] = false;
     s.vi = 0;
@@ -497,7 +511,7 @@ void glAAColor3f(float r, float g, float b) {
 }
 
 void glAAColor4f(float r, float g, float b, float a) {
-  setColor(channel(r) << 24 | channel(g) << 16 | channel(b) << 8 | channel(a));
+  setColor(static_cast<std::uint32_t>(glAAColorWord(r, g, b, a)));
 }
 
 void glAAColor1ui(int32_t c) {
@@ -527,7 +541,7 @@ void glAAEnd() {
       s.v[s.vi].color = s.v[3].color;
       s.vc[s.vi] = true;
     }
-    lineVertex(s.v[3].x, s.v[3].y);
+    lineVertex(s, s.v[3].x, s.v[3].y);
   }
   if (s.mode == 2 || s.mode == 3) s.vc[s.vp] = false;
   s.oldMode = s.mode;
@@ -537,11 +551,29 @@ void glAAEnd() {
 }
 
 void glAAVertex2f(float x, float y) {
-  const int32_t mode = state().mode;
-  if (mode == 0)
-    pointVertex(x, y);
-  else if (isLineMode(mode))
-    lineVertex(x, y);
+  State& s = state();
+  if (s.mode == 0)
+    pointVertex(s, x, y);
+  else if (isLineMode(s.mode))
+    lineVertex(s, x, y);
+}
+
+void glAALine(float x0, float y0, int32_t c0, float x1, float y1, int32_t c1) {
+  State& s = state();
+  if (s.mode != 1 || s.vi != 0 || s.vp != 0) {
+    glAAColor1ui(c0);
+    glAAVertex2f(x0, y0);
+    glAAColor1ui(c1);
+    glAAVertex2f(x1, y1);
+    return;
+  }
+  // What the four calls leave: the first vertex and both colours kept, none of them pending.
+  const auto w0 = static_cast<std::uint32_t>(c0), w1 = static_cast<std::uint32_t>(c1);
+  s.v[0] = {w0, x0, y0};
+  s.v[1].color = w1;
+  s.vcl = 1;
+  s.vc[0] = s.vc[1] = false;
+  drawSegment(s, {x0, y0}, {x1, y1}, w0, w1);
 }
 
 void glAAFlush() {

@@ -30,7 +30,23 @@ void glAALineStipplePhase(float factor, int32_t pattern, float phase);
 void glAAColor3f(float r, float g, float b);
 void glAAColor4f(float r, float g, float b, float a);
 void glAAColor1ui(int32_t c);
+// trunc(255 v) as one colour byte; values outside 0..1 keep only the channel's own 8 bits, so
+// they never spill into the neighbouring channel.
+inline std::uint32_t glAAColorByte(float v) {
+  const float scaled = 255 * v;
+  if (!(scaled > -2147483648.0f && scaled < 2147483648.0f)) return 0;
+  return static_cast<std::uint32_t>(static_cast<int32_t>(scaled)) & 0xFF;
+}
+// The colour word glAAColor4f would set (0xRRGGBBAA), for glAAColor1ui and glAALine.
+inline int32_t glAAColorWord(float r, float g, float b, float a) {
+  return static_cast<int32_t>(glAAColorByte(r) << 24 | glAAColorByte(g) << 16 |
+                              glAAColorByte(b) << 8 | glAAColorByte(a));
+}
 void glAAVertex2f(float x, float y);
+// Between glAABegin(1) and glAAEnd with no vertex pending, one line from (x0, y0) in the colour
+// word c0 to (x1, y1) in c1: what glAAColor1ui(c0), glAAVertex2f(x0, y0), glAAColor1ui(c1),
+// glAAVertex2f(x1, y1) draw, and the state they leave; otherwise those four calls.
+void glAALine(float x0, float y0, int32_t c0, float x1, float y1, int32_t c1);
 
 // The quads' extent for a point size or line width: the width as given, the whole number of
 // pixels the quads cover (maxr) and the texture border in texels.

@@ -2,9 +2,29 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
+
 namespace glAA {
 
 struct Vertex;
+
+// A vertex as a table that takes the primitives' records straight draws it: position and texture
+// coordinate in texels, then the colour, each channel the byte u as u / 255.0f (what an
+// immediate glColor4ub gives).
+struct DrawnVertex {
+  float x, y, s, t;
+  float r, g, b, a;
+};
+
+// A line piece as the primitives make it: three quads (round start cap, body, round end cap) as a
+// strip of eight vertices in pairs across the line (linePieceVertices, engine/GlAAState.h).
+struct LinePiece {
+  float sx, sy, ex, ey;  // where its body starts and ends
+  float nx, ny, qx, qy;  // half the quads' side, along the line and across it
+  float lo, hi;          // the texture coordinates of its sides and of its caps' outer edges
+  std::uint32_t
+      color[4];  // 0xRRGGBBAA at the start cap's edge, the body's ends, the end cap's edge
+};
 
 // The GL calls of the antialiased primitives and their textures. The module captures the
 // installed table when a context is taken over (glAAInit, glAAExit, glAAGenerateAATex) and
@@ -43,7 +63,10 @@ struct GlAAFunctions {
   // Takes the primitives' vertex records as they are made, in place of batching them in the
   // ring and drawing them from client arrays: a point's quad (GL_QUADS, four records) or a line
   // piece's three quads (GL_QUAD_STRIP, eight records). Null in the GL's own table.
-  void (*records)(GLenum mode, const Vertex* records, int count) = nullptr;
+  void (*records)(GLenum mode, const DrawnVertex* records, int count) = nullptr;
+  // Takes a line piece as it is made, in place of its eight records; null in the GL's own table.
+  // A table with `records` has this too.
+  void (*linePiece)(const LinePiece& piece) = nullptr;
 
   // The table the module takes at its next capture. There is none until the program installs
   // one at its start: the real GL's (openglFunctions(), engine/GlAAOpenGL.h, in engine_gl), the

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -25,6 +26,40 @@ static_assert(sizeof(Vertex) == 20);
 struct UnitColor {
   float r, g, b, a;
 };
+
+// Each colour byte u as u / 255.0f.
+inline constexpr std::array<float, 256> kUnitBytes = [] {
+  std::array<float, 256> t{};
+  for (int u = 0; u < 256; ++u) t[u] = static_cast<float>(u) / 255.0f;
+  return t;
+}();
+
+// Just past the disc's centre row, so the end cap's interpolation never reaches back across it.
+inline constexpr float kCentreRowPast = std::bit_cast<float>(std::uint32_t{0x42C0000D});
+
+// Four floats as the compiler's vector extension: each lane's arithmetic is that of one float.
+using PieceLanes = float __attribute__((vector_size(16)));
+
+// A line piece's eight vertices in strip order, each handed to `put` as its index, its position
+// and texture coordinate (x, y, s, t) and its colour word. The positions are made in pairs,
+// s - q as s + -q, which is the same sum.
+template <class Put>
+inline void linePieceVertices(const LinePiece& p, Put put) {
+  const PieceLanes across{p.qx, p.qy, -p.qx, -p.qy}, along{p.nx, p.ny, p.nx, p.ny};
+  const PieceLanes start = PieceLanes{p.sx, p.sy, p.sx, p.sy} + across;
+  const PieceLanes end = PieceLanes{p.ex, p.ey, p.ex, p.ey} + across;
+  const PieceLanes startCap = start - along, endCap = end + along;
+  const PieceLanes capRows{p.hi, p.lo, p.lo, p.lo}, startRows{p.hi, 96.0f, p.lo, 96.0f};
+  const PieceLanes endRows{p.hi, kCentreRowPast, p.lo, kCentreRowPast};
+  put(0, __builtin_shufflevector(startCap, capRows, 0, 1, 4, 5), p.color[0]);
+  put(1, __builtin_shufflevector(startCap, capRows, 2, 3, 6, 7), p.color[0]);
+  put(2, __builtin_shufflevector(start, startRows, 0, 1, 4, 5), p.color[1]);
+  put(3, __builtin_shufflevector(start, startRows, 2, 3, 6, 7), p.color[1]);
+  put(4, __builtin_shufflevector(end, endRows, 0, 1, 4, 5), p.color[2]);
+  put(5, __builtin_shufflevector(end, endRows, 2, 3, 6, 7), p.color[2]);
+  put(6, __builtin_shufflevector(endCap, capRows, 0, 1, 4, 5), p.color[3]);
+  put(7, __builtin_shufflevector(endCap, capRows, 2, 3, 6, 7), p.color[3]);
+}
 
 // A vertex slot of a batch: the colour word 0xRRGGBBAA and the position.
 struct Slot {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -33,6 +35,9 @@ struct SoftwareContext {
   GLuint bound = 0;
   GLuint nextName = 1;
   bool texturing = true;
+  // The texture drawing samples, found again after any texture call.
+  const Texture* drawing = nullptr;
+  bool drawingKnown = false;
   ClientArray color, texCoord, vertex;
   // Immediate mode
   GLenum mode = 0;
@@ -81,11 +86,18 @@ Texture* boundTexture(bool make) {
   return nullptr;
 }
 
-const Texture* drawingTexture() {
-  const SoftwareContext& c = context();
-  if (!c.texturing) return nullptr;
-  const Texture* t = textureNamed(c.bound);
-  return t && t->levels > 0 ? t : nullptr;
+// What a texture call may change: the drawing texture is found again at its next use.
+void texturesChanged() {
+  context().drawingKnown = false;
+}
+
+[[gnu::always_inline]] inline const Texture* drawingTexture() {
+  SoftwareContext& c = context();
+  if (c.drawingKnown) return c.drawing;
+  const Texture* t = c.texturing ? textureNamed(c.bound) : nullptr;
+  c.drawing = t && t->levels > 0 ? t : nullptr;
+  c.drawingKnown = true;
+  return c.drawing;
 }
 
 // A quad of four vertices as the two triangles the GL splits it into, that of GL_QUADS or that
@@ -159,26 +171,52 @@ bool stripQuadAt(const std::uint16_t* index) {
   return true;
 }
 
+// A drawn vertex is the target's, field for field.
+static_assert(sizeof(DrawnVertex) == sizeof(SoftwareTarget::Vertex) &&
+              offsetof(DrawnVertex, x) == offsetof(SoftwareTarget::Vertex, x) &&
+              offsetof(DrawnVertex, y) == offsetof(SoftwareTarget::Vertex, y) &&
+              offsetof(DrawnVertex, s) == offsetof(SoftwareTarget::Vertex, s) &&
+              offsetof(DrawnVertex, t) == offsetof(SoftwareTarget::Vertex, t) &&
+              offsetof(DrawnVertex, r) == offsetof(SoftwareTarget::Vertex, r) &&
+              offsetof(DrawnVertex, g) == offsetof(SoftwareTarget::Vertex, g) &&
+              offsetof(DrawnVertex, b) == offsetof(SoftwareTarget::Vertex, b) &&
+              offsetof(DrawnVertex, a) == offsetof(SoftwareTarget::Vertex, a));
+
 // The primitives' records straight from where they are made: quads, or a quad strip.
-void records(GLenum mode, const Vertex* records, int count) {
+void records(GLenum mode, const DrawnVertex* records, int count) {
   SoftwareTarget* target = context().target;
-  if (!target || count > 8) return;
-  const Texture* texture = drawingTexture();
-  const std::array<float, 256>& unit = unitFloats();
+  if (!target || count > 8 || (mode != GL_QUADS && mode != GL_QUAD_STRIP)) return;
   SoftwareTarget::Vertex v[8];
-  for (int i = 0; i < count; ++i) {
-    const Vertex& r = records[i];
-    // A line piece's vertices come in pairs of one colour: the second takes the first's.
-    if (i % 2 == 1 && r.r == records[i - 1].r && r.g == records[i - 1].g &&
-        r.b == records[i - 1].b && r.a == records[i - 1].a) {
-      v[i] = v[i - 1];
-      v[i].x = r.x, v[i].y = r.y, v[i].s = r.s, v[i].t = r.t;
-      continue;
-    }
-    v[i] = {r.x, r.y, r.s, r.t, unit[r.r], unit[r.g], unit[r.b], unit[r.a]};
-  }
-  if (mode == GL_QUADS || mode == GL_QUAD_STRIP)
-    target->quads(v, count, mode == GL_QUAD_STRIP, texture);
+  for (int i = 0; i < count; ++i) v[i] = std::bit_cast<SoftwareTarget::Vertex>(records[i]);
+  target->quads(v, count, mode == GL_QUAD_STRIP, drawingTexture());
+}
+
+// A target vertex is eight floats: position, texture coordinate, colour.
+static_assert(
+    sizeof(SoftwareTarget::Vertex) == 8 * sizeof(float) &&
+    offsetof(SoftwareTarget::Vertex, x) == 0 && offsetof(SoftwareTarget::Vertex, y) == 4 &&
+    offsetof(SoftwareTarget::Vertex, s) == 8 && offsetof(SoftwareTarget::Vertex, t) == 12 &&
+    offsetof(SoftwareTarget::Vertex, r) == 16 && offsetof(SoftwareTarget::Vertex, g) == 20 &&
+    offsetof(SoftwareTarget::Vertex, b) == 24 && offsetof(SoftwareTarget::Vertex, a) == 28);
+
+// A line piece straight from where it is made, as its quad strip.
+void linePiece(const LinePiece& piece) {
+  SoftwareTarget* target = context().target;
+  if (!target) return;
+  SoftwareTarget::Vertex v[8];
+  // A line's piece keeps one colour throughout: it is looked up once.
+  std::uint32_t last = ~piece.color[0];
+  PieceLanes color{};
+  linePieceVertices(piece, [&](int i, PieceLanes place, std::uint32_t c) {
+    if (c != last)
+      color = PieceLanes{kUnitBytes[c >> 24], kUnitBytes[(c >> 16) & 0xFF],
+                         kUnitBytes[(c >> 8) & 0xFF], kUnitBytes[c & 0xFF]};
+    last = c;
+    auto* bytes = reinterpret_cast<unsigned char*>(&v[i]);
+    std::memcpy(bytes, &place, sizeof place);
+    std::memcpy(bytes + offsetof(SoftwareTarget::Vertex, r), &color, sizeof color);
+  });
+  target->quads(v, 8, true, drawingTexture());
 }
 
 void drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
@@ -245,10 +283,12 @@ const GLubyte* getString(GLenum) {
 
 void enable(GLenum cap) {
   if (cap == GL_TEXTURE_2D) context().texturing = true;
+  texturesChanged();
 }
 
 void disable(GLenum cap) {
   if (cap == GL_TEXTURE_2D) context().texturing = false;
+  texturesChanged();
 }
 
 ClientArray* clientArray(GLenum array) {
@@ -308,13 +348,16 @@ void genTextures(GLsizei n, GLuint* names) {
 void deleteTextures(GLsizei n, const GLuint* names) {
   for (GLsizei i = 0; i < n; ++i)
     if (Texture* t = textureNamed(names[i])) *t = Texture{};
+  texturesChanged();
 }
 
 void bindTexture(GLenum target, GLuint name) {
   if (target == GL_TEXTURE_2D) context().bound = name;
+  texturesChanged();
 }
 
 void texParameteri(GLenum target, GLenum name, GLint value) {
+  texturesChanged();
   Texture* t = target == GL_TEXTURE_2D ? boundTexture(true) : nullptr;
   if (!t) return;
   switch (name) {
@@ -342,6 +385,7 @@ void texParameteri(GLenum target, GLenum name, GLint value) {
 
 void texSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
                    GLenum format, GLenum type, const void* pixels) {
+  texturesChanged();
   Texture* t = target == GL_TEXTURE_2D ? boundTexture(false) : nullptr;
   if (!t || format != GL_ALPHA || type != GL_UNSIGNED_BYTE || !pixels || level < 0 ||
       level >= t->levels || x < 0 || y < 0 || width < 0 || height < 0 ||
@@ -362,6 +406,7 @@ bool powerOfTwo(GLsizei n) {
 // texels it halves, down to 1 x 1.
 GLint build2DMipmaps(GLenum target, GLint, GLsizei width, GLsizei height, GLenum format,
                      GLenum type, const void* data) {
+  texturesChanged();
   Texture* t = target == GL_TEXTURE_2D ? boundTexture(true) : nullptr;
   if (!t || format != GL_ALPHA || type != GL_UNSIGNED_BYTE || !data || !powerOfTwo(width) ||
       !powerOfTwo(height) || width > 4096 || height > 4096)
@@ -425,7 +470,8 @@ const GlAAFunctions& softwareFunctions() {
                                    texSubImage2D,
                                    build2DMipmaps,
                                    contextToken,
-                                   records};
+                                   records,
+                                   linePiece};
   return table;
 }
 
@@ -435,6 +481,7 @@ SoftwareScope::SoftwareScope(SoftwareTarget& target) : previous_(nullptr) {
   if (c.primitives.context != contextToken()) {
     for (Texture& t : c.textures) t = Texture{};
     c.bound = 0;
+    texturesChanged();
   }
   c.target = &target;
   c.primitives.table = &softwareFunctions();

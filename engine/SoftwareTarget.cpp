@@ -6,9 +6,17 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/GlAAState.h"
 #include "engine/SoftwareTexture.h"
@@ -26,10 +34,16 @@ constexpr float kSubpixel = 1 << kSubpixelBits;
 // Positions further out than this are not drawn; no preview comes near it.
 constexpr float kFarthest = 1 << 20;
 
-// A position in whole subpixels, rounded to nearest (ties to even) by the addition itself.
+// A position in whole subpixels, rounded to nearest (ties to even). Scaled by a power of two,
+// a position within kFarthest is whole in single precision, and the conversion rounds it as the
+// addition of a rounder does.
 std::int64_t toSubpixels(float v) {
+#if defined(__SSE__) && defined(__x86_64__)
+  return _mm_cvtss_si64(_mm_set_ss(v * kSubpixel));
+#else
   constexpr double kRounder = 0x1.8p52;
   return static_cast<std::int64_t>((static_cast<double>(v) * kSubpixel + kRounder) - kRounder);
+#endif
 }
 
 // log2 taken piecewise linear between powers of two: the exponent plus the mantissa's fraction.
@@ -44,6 +58,15 @@ float fastLog2(float v) {
 
 bool within(float v) {
   return std::fabs(v) < kFarthest;
+}
+
+// The sign bits of the four lanes, lane i's as bit i.
+[[gnu::always_inline]] inline int signBits(I4 v) {
+#if defined(__SSE2__)
+  return _mm_movemask_ps(_mm_castsi128_ps((__m128i)v));
+#else
+  return (v[0] < 0) | (v[1] < 0) << 1 | (v[2] < 0) << 2 | (v[3] < 0) << 3;
+#endif
 }
 
 }  // namespace
@@ -163,7 +186,9 @@ struct Planes {
 };
 
 // Where `flatColor`, the three share their colour, whose planes are then the colour plus nothing:
-// what the plane through three equal values comes to.
+// what the plane through three equal values comes to. With `kAlphaOnly`, only the alpha's plane
+// is made.
+template <bool kAlphaOnly = false>
 bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1,
               const SoftwareTarget::Vertex& v2, const float (&X)[3], const float (&Y)[3],
               bool flatColor, Planes& out) {
@@ -176,6 +201,10 @@ bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1
     const float ddx = (d1 * e2y - d2 * e1y) * inverse, ddy = (d2 * e1x - d1 * e2x) * inverse;
     return Plane{a0 - ddx * X[0] - ddy * Y[0], ddx, ddy};
   };
+  if constexpr (kAlphaOnly) {
+    out.a = plane(v0.a, v1.a, v2.a);
+    return true;
+  }
   if (flatColor) {
     out.r = Plane{v0.r, 0, 0};
     out.g = Plane{v0.g, 0, 0};
@@ -207,6 +236,38 @@ bool onPlanes(const Planes& p, const SoftwareTarget::Vertex& v, float X, float Y
          near(p.t.at(X, Y), v.t * kScale);
 }
 
+// planesOf and onPlanes for corners of one colour: the alpha's and the texture's planes side by
+// side in the lanes of one vector, each lane's arithmetic that of planesOf's. 0 where there are
+// no planes, 1 where `other` is off them, 2 where it is on them or null.
+int flatPlanes(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1,
+               const SoftwareTarget::Vertex& v2, const float (&X)[3], const float (&Y)[3],
+               const SoftwareTarget::Vertex* other, float otherX, float otherY, Planes& out) {
+  const float e1x = X[1] - X[0], e1y = Y[1] - Y[0], e2x = X[2] - X[0], e2y = Y[2] - Y[0];
+  const float det = e1x * e2y - e2x * e1y;
+  if (!(std::fabs(det) > 0)) return 0;
+  const float inverse = 1 / det;
+  constexpr float kScale = 1.0f / kTextureSize;
+  const auto values = [&](const SoftwareTarget::Vertex& c) {
+    return F4{c.a, c.s, c.t, 0} * F4{1, kScale, kScale, 1};
+  };
+  const F4 a0 = values(v0);
+  const F4 d1 = values(v1) - a0, d2 = values(v2) - a0;
+  const F4 ddx = (d1 * e2y - d2 * e1y) * inverse, ddy = (d2 * e1x - d1 * e2x) * inverse;
+  const F4 at0 = a0 - ddx * X[0] - ddy * Y[0];
+  out.r = Plane{v0.r, 0, 0};
+  out.g = Plane{v0.g, 0, 0};
+  out.b = Plane{v0.b, 0, 0};
+  out.a = Plane{at0[0], ddx[0], ddy[0]};
+  out.s = Plane{at0[1], ddx[1], ddy[1]};
+  out.t = Plane{at0[2], ddx[2], ddy[2]};
+  if (!other) return 2;
+  const F4 actual = values(*other);
+  const F4 predicted = at0 + ddx * otherX + ddy * otherY;
+  const auto magnitude = [](F4 f) { return (F4)((I4)f & 0x7FFFFFFF); };
+  const I4 near = magnitude(predicted - actual) <= 1e-4f * (1 + magnitude(actual));
+  return (signBits(near) & 7) == 7 ? 2 : 1;
+}
+
 bool sameColor(const SoftwareTarget::Vertex& a, const SoftwareTarget::Vertex& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b;
 }
@@ -216,6 +277,15 @@ bool sameColor(const SoftwareTarget::Vertex& a, const SoftwareTarget::Vertex& b)
 // The pixel centres a polygon's snapped corners bound, clipped to the picture.
 struct SoftwareTarget::Box {
   int x0, y0, x1, y1;
+};
+
+// A strip's eight corners in subpixels, four to a vector.
+struct SoftwareTarget::Corners {
+  I4 x[2], y[2];
+  void widen(std::int64_t* wx, std::int64_t* wy) const {
+    for (int k = 0; k < 2; ++k)
+      for (int i = 0; i < kLanes; ++i) wx[4 * k + i] = x[k][i], wy[4 * k + i] = y[k][i];
+  }
 };
 
 namespace {
@@ -265,21 +335,24 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
   // Every vertex is placed once: a strip's quads share theirs.
   constexpr int kMost = 8;
   float fx[kMost], fy[kMost];
-  // Set where unused too: a piece's path reads all eight once each is known to be placed.
   std::int64_t x[kMost] = {}, y[kMost] = {};
   bool usable[kMost];
   count = std::min(count, kMost);
-  // Each pair's bounds, which a strip's quads share.
-  std::int64_t lowX[kMost / 2], highX[kMost / 2], lowY[kMost / 2], highY[kMost / 2];
+  // A line piece's strip is placed four corners at a time, and may be one shorter than a pixel.
+  if (Corners corners; strip && count == 8 && snapEight(v, fx, fy, corners)) {
+    if (!smallPiece(v, fx, fy, corners, texture)) smallStrip(v, fx, fy, corners, texture);
+    return;
+  }
   for (int i = 0; i + 1 < count; i += 2) {
     usable[i] = snap(v[i], fx[i], fy[i], x[i], y[i]);
     usable[i + 1] = snap(v[i + 1], fx[i + 1], fy[i + 1], x[i + 1], y[i + 1]);
+  }
+  // Each pair's bounds, which a strip's quads share.
+  std::int64_t lowX[kMost / 2], highX[kMost / 2], lowY[kMost / 2], highY[kMost / 2];
+  for (int i = 0; i + 1 < count; i += 2) {
     lowX[i / 2] = std::min(x[i], x[i + 1]), highX[i / 2] = std::max(x[i], x[i + 1]);
     lowY[i / 2] = std::min(y[i], y[i + 1]), highY[i / 2] = std::max(y[i], y[i + 1]);
   }
-  if (strip && count == 8 && std::all_of(usable, usable + 8, [](bool u) { return u; }) &&
-      smallPiece(v, fx, fy, x, y, texture))
-    return;
   for (int b = 0; b + 4 <= count; b += strip ? 2 : 4) {
     // Nothing passes the alpha test where every vertex is clear.
     if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
@@ -307,6 +380,7 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
   const std::int64_t oy[4] = {y[0], y[1], y[strip ? 3 : 2], y[strip ? 2 : 3]};
   static_assert(kSplits[0].outline[2] == 2 && kSplits[0].outline[3] == 3 &&
                 kSplits[1].outline[2] == 3 && kSplits[1].outline[3] == 2);
+  if (smallQuad(v, fx, fy, ox, oy, box, split.first, split.second, texture)) return;
   // A convex quad covers the centres its two triangles cover, each once.
   if (Edges edges; convexEdges(ox, oy, box.x0, box.y0, edges) != 0) {
     fill<false>(v, fx, fy, split.first, split.second, box, edges, edges, texture);
@@ -328,15 +402,76 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
     fill<false>(v, fx, fy, split.first, split.second, box, hasOne ? one : two, one, texture);
 }
 
-bool SoftwareTarget::hidden(const Box& box) const {
+[[gnu::always_inline]] inline bool SoftwareTarget::hidden(const Box& box) const {
   // A large box is left to the filling, which passes over its hidden pixels anyway: looking
   // through it first would cost as much again where a pixel late in it shows.
   constexpr int kMostLooked = 64;
   if (!hiddenBefore_ || (box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1) > kMostLooked) return false;
+  // A box at most eight pixels wide, a row of them at once, four by four.
+  if (box.x1 - box.x0 < 8 && box.x0 + 8 <= width_) {
+    const int lanes = (2 << (box.x1 - box.x0)) - 1;
+    const I4 now = splat(stitch_);
+    const std::int32_t* row =
+        hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - box.y0) * width_ + box.x0;
+    for (int py = box.y0; py <= box.y1; ++py, row -= width_) {
+      I4 first, second;
+      std::memcpy(&first, row, sizeof first);
+      std::memcpy(&second, row + kLanes, sizeof second);
+      if (((signBits(first <= now) | signBits(second <= now) << 4) & lanes) != 0) return false;
+    }
+    return true;
+  }
   for (int py = box.y0; py <= box.y1; ++py) {
     const std::int32_t* row = hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_;
     for (int px = box.x0; px <= box.x1; ++px)
       if (row[px] <= stitch_) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Each lane to the nearest integer (ties to even), for lanes well inside the int range.
+[[gnu::always_inline]] inline I4 roundToInts(F4 v) {
+#if defined(__SSE2__)
+  return (I4)_mm_cvtps_epi32((__m128)v);
+#else
+  I4 out;
+  for (int i = 0; i < kLanes; ++i) out[i] = static_cast<std::int32_t>(std::nearbyint(v[i]));
+  return out;
+#endif
+}
+
+// The least (`kMost` false) or the greatest of the lanes of a and b.
+template <bool kMost>
+[[gnu::always_inline]] inline std::int32_t extreme(I4 a, I4 b) {
+  const auto pick = [](I4 p, I4 q) { return kMost ? select(p > q, p, q) : select(p < q, p, q); };
+  I4 m = pick(a, b);
+  m = pick(m, __builtin_shufflevector(m, m, 2, 3, 0, 1));
+  return pick(m, __builtin_shufflevector(m, m, 1, 0, 3, 2))[0];
+}
+
+}  // namespace
+
+bool SoftwareTarget::snapEight(const Vertex* v, float* fx, float* fy, Corners& corners) const {
+  const float h = static_cast<float>(height_);
+  F4 px[2], py[2];
+  for (int k = 0; k < 2; ++k) {
+    const Vertex* q = v + 4 * k;
+    px[k] = F4{q[0].x, q[1].x, q[2].x, q[3].x};
+    py[k] = h - F4{q[0].y, q[1].y, q[2].y, q[3].y};
+  }
+  const auto near = [](F4 a) { return (F4)((I4)a & 0x7FFFFFFF) < kFarthest; };
+  if (signBits(near(px[0]) & near(px[1]) & near(py[0]) & near(py[1])) != 0xF) return false;
+  // Scaled by a power of two, a position within kFarthest is whole in single precision and
+  // within 32 bits.
+  I4* ix = corners.x;
+  I4* iy = corners.y;
+  for (int k = 0; k < 2; ++k) {
+    ix[k] = roundToInts(px[k] * kSubpixel);
+    iy[k] = roundToInts(py[k] * kSubpixel);
+    std::memcpy(fx + 4 * k, &px[k], sizeof px[k]);
+    std::memcpy(fy + 4 * k, &py[k], sizeof py[k]);
   }
   return true;
 }
@@ -362,8 +497,9 @@ bool SoftwareTarget::boxOf(const std::int64_t* x, const std::int64_t* y, int cou
   return boxWithin(minX, maxX, minY, maxY, box);
 }
 
-bool SoftwareTarget::boxWithin(std::int64_t minX, std::int64_t maxX, std::int64_t minY,
-                               std::int64_t maxY, Box& box) const {
+[[gnu::always_inline]] inline bool SoftwareTarget::boxWithin(std::int64_t minX, std::int64_t maxX,
+                                                             std::int64_t minY, std::int64_t maxY,
+                                                             Box& box) const {
   // The pixels whose centres lie inside the bounds.
   const auto firstCentre = [](std::int64_t lo) { return (lo - kHalfPixel + 255) >> kSubpixelBits; };
   const auto lastCentre = [](std::int64_t hi) { return (hi - kHalfPixel) >> kSubpixelBits; };
@@ -378,18 +514,28 @@ bool SoftwareTarget::boxWithin(std::int64_t minX, std::int64_t maxX, std::int64_
 // first triangle serve a quad's second where it lies on them; where it does not, the two are
 // drawn as triangles of their own and there is nothing more to shade.
 bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, const int* first,
-                           const int* second, const Texture* texture, Shading& out) {
+                           const int* second, const Texture* texture, Shading& out,
+                           bool knownFlat) {
   const float X[3] = {fx[first[0]], fx[first[1]], fx[first[2]]};
   const float Y[3] = {fy[first[0]], fy[first[1]], fy[first[2]]};
   // The vertex of a quad's second triangle that the first lacks: its corners are 0 to 3.
   const int other = second ? 6 - first[0] - first[1] - first[2] : first[0];
   // Most polygons are of one colour: a stitch's line, a point.
   const Vertex& v0 = v[first[0]];
-  const bool flat =
-      sameColor(v0, v[first[1]]) && sameColor(v0, v[first[2]]) && sameColor(v0, v[other]);
-  const bool planes = planesOf(v0, v[first[1]], v[first[2]], X, Y, flat, out.planes);
+  const bool flat = knownFlat || (sameColor(v0, v[first[1]]) && sameColor(v0, v[first[2]]) &&
+                                  sameColor(v0, v[other]));
+  bool planes, on;
+  if (flat) {
+    const int made = flatPlanes(v0, v[first[1]], v[first[2]], X, Y, second ? &v[other] : nullptr,
+                                fx[other], fy[other], out.planes);
+    planes = made > 0;
+    on = made > 1;
+  } else {
+    planes = planesOf(v0, v[first[1]], v[first[2]], X, Y, false, out.planes);
+    on = planes && (!second || onPlanes(out.planes, v[other], fx[other], fy[other], false));
+  }
   if (second) {
-    if (!planes || !onPlanes(out.planes, v[other], fx[other], fy[other], flat)) {
+    if (!on) {
       triangle(v[first[0]], v[first[1]], v[first[2]], texture);
       triangle(v[second[0]], v[second[1]], v[second[2]], texture);
       return false;
@@ -543,21 +689,34 @@ using U8x16 = std::uint8_t __attribute__((vector_size(16)));
 using U8x8 = std::uint8_t __attribute__((vector_size(8)));
 using U16x8 = std::uint16_t __attribute__((vector_size(16)));
 
-// a x b / 255, rounded, for bytes a and b.
+// a x b / 255, rounded, for bytes a and b: (x + (x >> 8)) >> 8 for x = a b + 128, which for
+// every x below 2^16 is the high half of x times 257.
 [[gnu::always_inline]] inline U16x8 mul255(U16x8 a, U16x8 b) {
   const U16x8 x = a * b + 128;
+#if defined(__SSE2__)
+  return (U16x8)_mm_mulhi_epu16((__m128i)x, _mm_set1_epi16(257));
+#else
   return (x + (x >> 8)) >> 8;
+#endif
 }
 
 // The bytes of the first (`kHigh` false) or the last two pixels of four, widened.
 template <bool kHigh>
 [[gnu::always_inline]] inline U16x8 widen(U8x16 bytes) {
+#if defined(__SSE2__)
+  // Interleaved with zero bytes: one instruction.
+  if constexpr (kHigh)
+    return (U16x8)_mm_unpackhi_epi8((__m128i)bytes, _mm_setzero_si128());
+  else
+    return (U16x8)_mm_unpacklo_epi8((__m128i)bytes, _mm_setzero_si128());
+#else
   U8x8 half;
   if constexpr (kHigh)
     half = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
   else
     half = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
   return __builtin_convertvector(half, U16x8);
+#endif
 }
 
 // Blends two pixels' widened bytes: the source bytes at their source alphas over the
@@ -568,8 +727,13 @@ template <bool kHigh>
   constexpr U16x8 kAlphaBytes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
   U16x8 v = mul255(source, sa) + mul255(d, 255 - sa);
   if (alphaAccumulates) v = (v & ~kAlphaBytes) | ((mul255(sa, 255 - d) + d) & kAlphaBytes);
+#if defined(__SSE2__)
+  // Narrowed with saturation (blendFour): each is at most 510.
+  return v;
+#else
   const U16x8 over = v > 255;
   return (over & 255) | (~over & v);
+#endif
 }
 
 // Blends four pixels' bytes, two at a time, and narrows them back to bytes.
@@ -578,9 +742,13 @@ template <bool kHigh>
   const U8x16 d = (U8x16)destination, s = (U8x16)source, a = (U8x16)sourceAlpha;
   const U16x8 low = blendTwo(widen<false>(d), widen<false>(s), widen<false>(a), alphaAccumulates);
   const U16x8 high = blendTwo(widen<true>(d), widen<true>(s), widen<true>(a), alphaAccumulates);
+#if defined(__SSE2__)
+  return (U4)_mm_packus_epi16((__m128i)low, (__m128i)high);
+#else
   return (U4)__builtin_shufflevector(__builtin_convertvector(low, U8x8),
                                      __builtin_convertvector(high, U8x8), 0, 1, 2, 3, 4, 5, 6, 7, 8,
                                      9, 10, 11, 12, 13, 14, 15);
+#endif
 }
 
 // The pixels found, four at a time (the lanes of the last group past the count repeat the last
@@ -590,10 +758,19 @@ template <bool kHigh>
 // With `kMirrored`, a tagged pixel's texture row is `turn` less the row the planes give and its
 // alpha is from `alpha2`: the second cap of a piece shorter than a pixel, whose rows run back
 // from where the first cap's rows end.
-template <bool kTextured, bool kLinear, bool kTwoLevels, bool kMirrored = false>
-void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float reference,
-                 bool alphaAccumulates, std::uint8_t* pixels, std::size_t stride, Pixels& found) {
-  const Planes& planes = s.planes;
+// `first` is the level sampled first, the set-up's own or, with `kNodes`, a level of nodes that
+// stands for both of its levels (blendedLevels).
+template <bool kTextured, bool kLinear, bool kTwoLevels, bool kMirrored = false,
+          bool kNodes = false>
+void shadeGroups(const Shading& s, const LevelView* first, float turn, const Plane& alpha2,
+                 float reference, bool alphaAccumulates, std::uint8_t* pixels, std::size_t stride,
+                 Pixels& found) {
+  // Copied: the pixels' stores might otherwise reach them, and every group would read them again.
+  const Planes planes = s.planes;
+  const Plane alphaTwo = alpha2;
+  const LevelView level0 = kTextured ? *first : LevelView{};
+  const LevelView level1 = kTwoLevels ? *s.level1 : LevelView{};
+  const float weight = s.levels.weight;
   // A flat colour's bytes, the same at every pixel.
   std::uint32_t flat = 0;
   for (int c = 0; c < 3; ++c) flat |= std::uint32_t{s.bgr[c]} << byteShift(c);
@@ -612,18 +789,17 @@ void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float refere
     I4 second{};
     if constexpr (kMirrored) std::memcpy(&second, found.second + g, sizeof second);
     F4 alpha = at(planes.a, X, Y);
-    if constexpr (kMirrored) alpha = select(second, at(alpha2, X, Y), alpha);
+    if constexpr (kMirrored) alpha = select(second, at(alphaTwo, X, Y), alpha);
     if constexpr (kTextured) {
       const F4 ss = at(planes.s, X, Y);
       F4 tt = at(planes.t, X, Y);
       if constexpr (kMirrored) tt = select(second, turn - tt, tt);
-      F4 coverage = s.level0->sample<kLinear>(ss, tt);
-      if constexpr (kTwoLevels)
-        coverage += (s.level1->sample<kLinear>(ss, tt) - coverage) * s.levels.weight;
+      F4 coverage = level0.sample<kLinear, !kNodes>(ss, tt);
+      if constexpr (kTwoLevels) coverage += (level1.sample<kLinear>(ss, tt) - coverage) * weight;
       alpha *= coverage;
     }
     const I4 passes = (alpha > reference) & (I4{0, 1, 2, 3} < n);
-    if (!(passes[0] | passes[1] | passes[2] | passes[3])) continue;
+    if (signBits(passes) == 0) continue;
     const U4 a = (U4)(unitToBytes(alpha) & passes);
     // The source pixels: the colour, and the alpha as the blending of alpha takes it.
     U4 source = a << byteShift(3);
@@ -637,23 +813,26 @@ void shadeGroups(const Shading& s, float turn, const Plane& alpha2, float refere
     }
     // Every lane's pixel is read, those past the count being the last one again. The four are
     // gathered in registers: stored apart and read back as one, they would wait on the stores.
-    std::uint8_t* p[kLanes];
-    std::uint32_t word[kLanes];
-    for (int k = 0; k < kLanes; ++k) {
-      p[k] =
-          pixels + static_cast<std::size_t>(py[k]) * stride + 4 * static_cast<std::size_t>(px[k]);
-      std::memcpy(&word[k], p[k], 4);
-    }
+    const U4 at = (U4)(py * static_cast<std::int32_t>(stride / 4) + px);
+    std::uint8_t* const p0 = pixels + 4 * static_cast<std::size_t>(at[0]);
+    std::uint8_t* const p1 = pixels + 4 * static_cast<std::size_t>(at[1]);
+    std::uint8_t* const p2 = pixels + 4 * static_cast<std::size_t>(at[2]);
+    std::uint8_t* const p3 = pixels + 4 * static_cast<std::size_t>(at[3]);
+    std::uint32_t w0, w1, w2, w3;
+    std::memcpy(&w0, p0, 4);
+    std::memcpy(&w1, p1, 4);
+    std::memcpy(&w2, p2, 4);
+    std::memcpy(&w3, p3, 4);
     // Each pixel's alpha in all four of its bytes.
     const U4 spread = a | a << 8 | a << 16 | a << 24;
-    const U4 blended =
-        blendFour(U4{word[0], word[1], word[2], word[3]}, source, spread, alphaAccumulates);
+    const U4 blended = blendFour(U4{w0, w1, w2, w3}, source, spread, alphaAccumulates);
     // A lane past the count fails the alpha test and keeps its pixel as read: written first, so
     // that the last pixel's own lane writes it last.
-    for (int k = kLanes; k-- > 0;) {
-      const std::uint32_t out = blended[k];
-      std::memcpy(p[k], &out, 4);
-    }
+    w3 = blended[3], w2 = blended[2], w1 = blended[1], w0 = blended[0];
+    std::memcpy(p3, &w3, 4);
+    std::memcpy(p2, &w2, 4);
+    std::memcpy(p1, &w1, 4);
+    std::memcpy(p0, &w0, 4);
   }
 }
 
@@ -666,43 +845,65 @@ void SoftwareTarget::shade(const Shading& s, bool textured, Pixels& found) const
       !textured         ? shadeGroups<false, false, false>
       : s.levels.linear ? (two ? shadeGroups<true, true, true> : shadeGroups<true, true, false>)
                         : (two ? shadeGroups<true, false, true> : shadeGroups<true, false, false>);
-  groups(s, 0, s.planes.a, alphaReference_, alphaAccumulates_, pixels_,
+  groups(s, s.level0, 0, s.planes.a, alphaReference_, alphaAccumulates_, pixels_,
          static_cast<std::size_t>(width_) * 4, found);
 }
 
-void SoftwareTarget::shadeMirrored(const Shading& s, float turn, const Plane& alpha2, bool textured,
-                                   Pixels& found) const {
-  const bool two = s.levels.weight > 0;
+void SoftwareTarget::shadeMirrored(const Shading& s, float turn, const Plane& alpha2,
+                                   const Texture* texture, Pixels& found) const {
+  const bool textured = texture != nullptr, two = s.levels.weight > 0;
+  // Two levels blended are sampled as one level of nodes where the texture has such a level.
+  if (textured && two && s.levels.linear)
+    if (const LevelView* nodes = blendedLevels(*texture, s.levels)) {
+      shadeGroups<true, true, false, true, true>(s, nodes, turn, alpha2, alphaReference_,
+                                                 alphaAccumulates_, pixels_,
+                                                 static_cast<std::size_t>(width_) * 4, found);
+      return;
+    }
   const auto groups =
       !textured ? shadeGroups<false, false, false, true>
       : s.levels.linear
           ? (two ? shadeGroups<true, true, true, true> : shadeGroups<true, true, false, true>)
           : (two ? shadeGroups<true, false, true, true> : shadeGroups<true, false, false, true>);
-  groups(s, turn, alpha2, alphaReference_, alphaAccumulates_, pixels_,
+  groups(s, s.level0, turn, alpha2, alphaReference_, alphaAccumulates_, pixels_,
          static_cast<std::size_t>(width_) * 4, found);
 }
 
 namespace {
 
+// a0 b0 + a1 b1 in each lane, for lanes that hold a0 in their low 16 bits and a1 in their high
+// 16 (both signed), b0 and b1 alike (pairs makes them).
+[[gnu::always_inline]] inline I4 pairs(I4 low, I4 high) {
+  return (low & 0xFFFF) | (high << 16);
+}
+[[gnu::always_inline]] inline I4 dotPairs(I4 a, I4 b) {
+#if defined(__SSE2__)
+  return (I4)_mm_madd_epi16((__m128i)a, (__m128i)b);
+#else
+  const I4 lowA = (a << 16) >> 16, lowB = (b << 16) >> 16;
+  return lowA * lowB + (a >> 16) * (b >> 16);
+#endif
+}
+
 // A cap of a short piece: its edge functions over a box whose first centre is at 0, as 32-bit
 // lanes, from its corners relative to that centre, as convexEdges makes them (in another order,
 // which a test of all four does not see). False where the corners make no strictly convex
-// quadrilateral.
-bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
+// quadrilateral. The corners lie within 2^14 subpixels of the centre (smallPiece's kWidest), so
+// each product's factors fit 16 bits.
+[[gnu::always_inline]] inline bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
   const I4 nextX = __builtin_shufflevector(rx, rx, 1, 2, 3, 0);
   const I4 nextY = __builtin_shufflevector(ry, ry, 1, 2, 3, 0);
   const I4 dx = nextX - rx, dy = nextY - ry;
-  const I4 turn = dx * __builtin_shufflevector(dy, dy, 1, 2, 3, 0) -
-                  dy * __builtin_shufflevector(dx, dx, 1, 2, 3, 0);
-  const I4 positive = turn > 0, negative = turn < 0;
-  const bool counterClockwise = (positive[0] & positive[1] & positive[2] & positive[3]) != 0;
-  const bool clockwise = (negative[0] & negative[1] & negative[2] & negative[3]) != 0;
+  const I4 turn = dotPairs(pairs(dx, -dy), pairs(__builtin_shufflevector(dy, dy, 1, 2, 3, 0),
+                                                 __builtin_shufflevector(dx, dx, 1, 2, 3, 0)));
+  const bool counterClockwise = signBits(turn > 0) == 0xF;
+  const bool clockwise = signBits(turn < 0) == 0xF;
   if (!counterClockwise && !clockwise) return false;
   // Clockwise, each edge runs back from the next corner.
   const I4 ex = counterClockwise ? dx : -dx, ey = counterClockwise ? dy : -dy;
   const I4 fromX = counterClockwise ? rx : nextX, fromY = counterClockwise ? ry : nextY;
   const I4 bias = ~((ey > 0) | ((ey == 0) & (ex < 0)));
-  start = ey * fromX - ex * fromY + bias;
+  start = dotPairs(pairs(ey, -ex), pairs(fromX, fromY)) + bias;
   stepX = -ey * (1 << kSubpixelBits);
   stepY = ex * (1 << kSubpixelBits);
   return true;
@@ -711,10 +912,13 @@ bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
 }  // namespace
 
 bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* fy,
-                                const std::int64_t* x, const std::int64_t* y,
-                                const Texture* texture) {
-  // The body's second pair lies on its first: the caps meet there.
-  if (x[2] != x[4] || y[2] != y[4] || x[3] != x[5] || y[3] != y[5]) return false;
+                                const Corners& corners, const Texture* texture) {
+  const I4 *x = corners.x, *y = corners.y;
+  // The body's second pair lies on its first: the caps meet there. Corners 2 and 3 are lanes 2
+  // and 3 of the first vectors, 4 and 5 lanes 0 and 1 of the second.
+  if (signBits(__builtin_shufflevector(x[0], y[0], 2, 3, 6, 7) !=
+               __builtin_shufflevector(x[1], y[1], 0, 1, 4, 5)) != 0)
+    return false;
   // A clear cap is passed over whole by the general path.
   const auto clear = [&](int b) {
     return v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0;
@@ -723,48 +927,53 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
   // The second cap's set-up is the first one's mirrored across the line between them, which
   // needs one colour throughout, texture columns alike in both and rows that mirror, and corners
   // that mirror (to the subpixel each is rounded to).
+  // Red, green and blue compared at once, as sameColor compares them.
+  static_assert(offsetof(Vertex, g) == offsetof(Vertex, r) + sizeof(float) &&
+                offsetof(Vertex, b) == offsetof(Vertex, r) + 2 * sizeof(float) &&
+                offsetof(Vertex, a) == offsetof(Vertex, r) + 3 * sizeof(float));
+  const auto rgba = [](const Vertex& corner) {
+    F4 c;
+    std::memcpy(&c, &corner.r, sizeof c);
+    return c;
+  };
+  const F4 colour = rgba(v[0]);
   for (int i = 1; i < 8; ++i)
-    if (!sameColor(v[0], v[i])) return false;
+    if ((signBits(rgba(v[i]) == colour) & 7) != 7) return false;
   if (v[1].t != v[0].t || v[6].t != v[0].t || v[7].t != v[0].t || v[3].t != v[2].t ||
       v[5].t != v[4].t)
     return false;
   if (v[2].s != v[0].s || v[4].s != v[0].s || v[6].s != v[0].s || v[3].s != v[1].s ||
       v[5].s != v[1].s || v[7].s != v[1].s)
     return false;
-  for (int i = 0; i < 2; ++i)
-    if (std::abs(x[i] + x[6 + i] - 2 * x[2 + i]) > 2 ||
-        std::abs(y[i] + y[6 + i] - 2 * y[2 + i]) > 2)
-      return false;
-  const auto [lowX, highX] = std::minmax_element(x, x + 8);
-  const auto [lowY, highY] = std::minmax_element(y, y + 8);
+  // Corners 0 and 1 with 6 and 7 about 2 and 3, x and y together.
+  const I4 off = __builtin_shufflevector(x[0], y[0], 0, 1, 4, 5) +
+                 __builtin_shufflevector(x[1], y[1], 2, 3, 6, 7) -
+                 2 * __builtin_shufflevector(x[0], y[0], 2, 3, 6, 7);
+  if (signBits((off > 2) | (off < -2)) != 0) return false;
+  const std::int64_t lowX = extreme<false>(x[0], x[1]), highX = extreme<true>(x[0], x[1]);
+  const std::int64_t lowY = extreme<false>(y[0], y[1]), highY = extreme<true>(y[0], y[1]);
   // A piece at most this many subpixels across keeps its edge functions, and their steps across
   // the box, within 32 bits.
   constexpr std::int64_t kWidest = std::int64_t{1} << 13;
-  if (*highX - *lowX > kWidest || *highY - *lowY > kWidest) return false;
+  if (highX - lowX > kWidest || highY - lowY > kWidest) return false;
   Box box;
-  if (!boxWithin(*lowX, *highX, *lowY, *highY, box)) return true;
+  if (!boxWithin(lowX, highX, lowY, highY, box)) return true;
   if ((box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1) > Pixels::kMost) return false;
-  if (hidden(box)) return true;
+  if (hiddenBefore_ && hidden(box)) return true;
   // Each cap's outline as a strip's quad has it, both over the one box: a centre on the line
   // between them goes to one cap, as where they are drawn one at a time. The corners are taken
-  // from the box's first centre, which the piece's small size keeps within 32 bits.
-  const std::int64_t cx = (static_cast<std::int64_t>(box.x0) << kSubpixelBits) + kHalfPixel;
-  const std::int64_t cy = (static_cast<std::int64_t>(box.y0) << kSubpixelBits) + kHalfPixel;
-  const auto from = [](std::int64_t v, std::int64_t c) { return static_cast<std::int32_t>(v - c); };
+  // from the box's first centre.
+  const std::int32_t cx = (box.x0 << kSubpixelBits) + kHalfPixel;
+  const std::int32_t cy = (box.y0 << kSubpixelBits) + kHalfPixel;
   I4 rowOne, rowTwo, stepOneX, stepOneY, stepTwoX, stepTwoY;
-  if (!capEdges(I4{from(x[0], cx), from(x[1], cx), from(x[3], cx), from(x[2], cx)},
-                I4{from(y[0], cy), from(y[1], cy), from(y[3], cy), from(y[2], cy)}, rowOne,
-                stepOneX, stepOneY) ||
-      !capEdges(I4{from(x[4], cx), from(x[5], cx), from(x[7], cx), from(x[6], cx)},
-                I4{from(y[4], cy), from(y[5], cy), from(y[7], cy), from(y[6], cy)}, rowTwo,
-                stepTwoX, stepTwoY))
+  if (!capEdges(__builtin_shufflevector(x[0], x[0], 0, 1, 3, 2) - cx,
+                __builtin_shufflevector(y[0], y[0], 0, 1, 3, 2) - cy, rowOne, stepOneX, stepOneY) ||
+      !capEdges(__builtin_shufflevector(x[1], x[1], 0, 1, 3, 2) - cx,
+                __builtin_shufflevector(y[1], y[1], 0, 1, 3, 2) - cy, rowTwo, stepTwoX, stepTwoY))
     return false;
-  // Whether no lane is negative: the sign of all four or'ed together.
-  const auto inside = [](I4 e) {
-    const I4 half = e | __builtin_shufflevector(e, e, 2, 3, 0, 1);
-    return (half | __builtin_shufflevector(half, half, 1, 0, 3, 2))[0] >= 0;
-  };
+  // A centre is inside a cap where no edge function is negative there: no sign bit set.
   Pixels found;
+  int count = 0;
   for (int py = box.y0; py <= box.y1; ++py) {
     I4 a = rowOne, b = rowTwo;
     rowOne += stepOneY;
@@ -773,25 +982,28 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
         hiddenBefore_ ? hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_
                       : nullptr;
     for (int px = box.x0; px <= box.x1; ++px) {
-      const bool inOne = inside(a), inTwo = inside(b);
+      const int outOne = signBits(a), outTwo = signBits(b);
       a += stepOneX;
       b += stepTwoX;
-      if (!(inOne || inTwo) || (hiddenRow && hiddenRow[px] > stitch_)) continue;
+      if ((outOne != 0 && outTwo != 0) || (hiddenRow && hiddenRow[px] > stitch_)) continue;
       // Caps drawn one at a time would both draw a centre in both; here there is none such.
-      if (inOne && inTwo) return false;
-      found.x[found.count] = px;
-      found.y[found.count] = py;
-      found.second[found.count] = inTwo ? -1 : 0;
-      ++found.count;
+      if ((outOne | outTwo) == 0) return false;
+      found.x[count] = px;
+      found.y[count] = py;
+      found.second[count] = outTwo == 0 ? -1 : 0;
+      ++count;
     }
   }
-  if (found.count == 0) return true;
+  if (count == 0) return true;
+  found.count = count;
   constexpr int kFirst[3] = {0, 1, 3}, kSecond[3] = {2, 0, 3};
   Shading first;
-  if (!setUp(v, fx, fy, kFirst, kSecond, texture, first)) {
+  if (!setUp(v, fx, fy, kFirst, kSecond, texture, first, true)) {
     // The first cap has drawn itself as two triangles: the second is drawn on its own.
-    if (Box own; boxOf(x + 4, y + 4, 4, own) && !hidden(own))
-      quadIn(v + 4, fx + 4, fy + 4, x + 4, y + 4, own, true, texture);
+    std::int64_t wx[8], wy[8];
+    corners.widen(wx, wy);
+    if (Box own; boxOf(wx + 4, wy + 4, 4, own) && !hidden(own))
+      quadIn(v + 4, fx + 4, fy + 4, wx + 4, wy + 4, own, true, texture);
     return true;
   }
   // The second cap's texture rows run back from the line between the caps as the first's run
@@ -801,9 +1013,169 @@ bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* f
   Plane alpha = first.planes.a;
   if (std::any_of(v + 1, v + 8, [&](const Vertex& corner) { return corner.a != v[0].a; })) {
     const float X[3] = {fx[4], fx[5], fx[7]}, Y[3] = {fy[4], fy[5], fy[7]};
-    if (Planes own; planesOf(v[4], v[5], v[7], X, Y, true, own)) alpha = own.a;
+    if (Planes own; planesOf<true>(v[4], v[5], v[7], X, Y, true, own)) alpha = own.a;
   }
-  shadeMirrored(first, turn, alpha, texture != nullptr, found);
+  shadeMirrored(first, turn, alpha, texture, found);
   return true;
 }
+
+// The corners from a box's first centre: within this many subpixels, the edge functions and their
+// steps across the box stay within 32 bits, and capEdges' factors within 16.
+constexpr std::int64_t kFurthest = std::int64_t{1} << 13;
+
+bool SoftwareTarget::smallQuad(const Vertex* v, const float* fx, const float* fy,
+                               const std::int64_t* ox, const std::int64_t* oy, const Box& box,
+                               const int* first, const int* second, const Texture* texture) {
+  const std::int64_t cx = (static_cast<std::int64_t>(box.x0) << kSubpixelBits) + kHalfPixel;
+  const std::int64_t cy = (static_cast<std::int64_t>(box.y0) << kSubpixelBits) + kHalfPixel;
+  I4 rx, ry;
+  bool far = false;
+  for (int i = 0; i < 4; ++i) {
+    const std::int64_t dx = ox[i] - cx, dy = oy[i] - cy;
+    far |= static_cast<std::uint64_t>(dx + kFurthest) > 2 * kFurthest;
+    far |= static_cast<std::uint64_t>(dy + kFurthest) > 2 * kFurthest;
+    rx[i] = static_cast<std::int32_t>(dx);
+    ry[i] = static_cast<std::int32_t>(dy);
+  }
+  return !far && quadAt(v, fx, fy, rx, ry, box, first, second, texture);
+}
+
+bool SoftwareTarget::quadAt(const Vertex* v, const float* fx, const float* fy, I4 rx, I4 ry,
+                            const Box& box, const int* first, const int* second,
+                            const Texture* texture) {
+  I4 start, stepX, stepY;
+  if (!capEdges(rx, ry, start, stepX, stepY)) return false;
+  // Each edge's function at four neighbouring centres of the box's first row, and its steps four
+  // centres on and one row up.
+  // The four edges' lanes turned into four centres' lanes.
+  const I4 next = start + stepX, third = next + stepX, fourth = third + stepX;
+  const I4 low01 = __builtin_shufflevector(start, next, 0, 4, 1, 5);
+  const I4 low23 = __builtin_shufflevector(third, fourth, 0, 4, 1, 5);
+  const I4 high01 = __builtin_shufflevector(start, next, 2, 6, 3, 7);
+  const I4 high23 = __builtin_shufflevector(third, fourth, 2, 6, 3, 7);
+  I4 column[4] = {__builtin_shufflevector(low01, low23, 0, 1, 4, 5),
+                  __builtin_shufflevector(low01, low23, 2, 3, 6, 7),
+                  __builtin_shufflevector(high01, high23, 0, 1, 4, 5),
+                  __builtin_shufflevector(high01, high23, 2, 3, 6, 7)};
+  const I4 four = stepX * 4;
+  const I4 across[4] = {__builtin_shufflevector(four, four, 0, 0, 0, 0),
+                        __builtin_shufflevector(four, four, 1, 1, 1, 1),
+                        __builtin_shufflevector(four, four, 2, 2, 2, 2),
+                        __builtin_shufflevector(four, four, 3, 3, 3, 3)};
+  const I4 up0 = __builtin_shufflevector(stepY, stepY, 0, 0, 0, 0);
+  const I4 up1 = __builtin_shufflevector(stepY, stepY, 1, 1, 1, 1);
+  const I4 up2 = __builtin_shufflevector(stepY, stepY, 2, 2, 2, 2);
+  const I4 up3 = __builtin_shufflevector(stepY, stepY, 3, 3, 3, 3);
+  Shading shading;
+  bool ready = false;
+  Pixels found;
+  int count = 0;
+  const bool textured = texture != nullptr;
+  // The box is walked a column of four centres at a time, up each; every centre is found once,
+  // so the order leaves the picture as it is.
+  for (int px = box.x0; px <= box.x1; px += 4) {
+    const unsigned lanes = box.x1 - px < 3 ? (2u << (box.x1 - px)) - 1 : 0xFu;
+    const bool whole = px + 4 <= width_;
+    I4 e0 = column[0], e1 = column[1], e2 = column[2], e3 = column[3];
+    for (int i = 0; i < 4; ++i) column[i] += across[i];
+    // The hidden stitches' rows run down from the framebuffer's top.
+    std::ptrdiff_t later = (static_cast<std::ptrdiff_t>(height_) - 1 - box.y0) * width_ + px;
+    for (int py = box.y0; py <= box.y1; ++py, later -= width_) {
+      // A centre is inside where no edge function is negative there: no sign bit set.
+      unsigned in = ~static_cast<unsigned>(signBits(e0 | e1 | e2 | e3)) & lanes;
+      e0 += up0, e1 += up1, e2 += up2, e3 += up3;
+      if (in == 0) continue;
+      if (hiddenBefore_) {
+        // Pixels that later stitches hide are left as they are.
+        if (whole) {
+          I4 stitches;
+          std::memcpy(&stitches, hiddenBefore_ + later, sizeof stitches);
+          in &= ~static_cast<unsigned>(signBits(stitches > splat(stitch_)));
+        } else {
+          for (int k = 0; k < 4; ++k)
+            if ((in >> k & 1) && hiddenBefore_[later + k] > stitch_) in &= ~(1u << k);
+        }
+        if (in == 0) continue;
+      }
+      if (!ready) {
+        // The planes are made at the first centre drawn, since many small polygons have none.
+        if (!setUp(v, fx, fy, first, second, texture, shading)) return true;
+        ready = true;
+      }
+      for (; in != 0; in &= in - 1) {
+        found.x[count] = px + std::countr_zero(in);
+        found.y[count] = py;
+        ++count;
+      }
+      if (count > Pixels::kMost - 4) {
+        found.count = count;
+        shade(shading, textured, found);
+        count = 0;
+      }
+    }
+  }
+  if (count > 0) {
+    found.count = count;
+    shade(shading, textured, found);
+  }
+  return true;
+}
+
+void SoftwareTarget::smallStrip(const Vertex* v, const float* fx, const float* fy,
+                                const Corners& corners, const Texture* texture) {
+  const I4 *x = corners.x, *y = corners.y;
+  // Each quad's outline, as quadIn takes it: corners b, b + 1, b + 3 and b + 2.
+  const I4 outlineX[3] = {__builtin_shufflevector(x[0], x[0], 0, 1, 3, 2),
+                          __builtin_shufflevector(x[0], x[1], 2, 3, 5, 4),
+                          __builtin_shufflevector(x[1], x[1], 0, 1, 3, 2)};
+  const I4 outlineY[3] = {__builtin_shufflevector(y[0], y[0], 0, 1, 3, 2),
+                          __builtin_shufflevector(y[0], y[1], 2, 3, 5, 4),
+                          __builtin_shufflevector(y[1], y[1], 0, 1, 3, 2)};
+  // Each quad's bounds, all three at once: those of each pair of corners, then of each quad's
+  // two pairs (lanes 0 to 2).
+  const auto least = [](I4 a, I4 b) { return select(a < b, a, b); };
+  const auto most = [](I4 a, I4 b) { return select(a > b, a, b); };
+  const auto bounds = [&](const I4* c, I4& low, I4& high) {
+    const I4 even = __builtin_shufflevector(c[0], c[1], 0, 2, 4, 6);
+    const I4 odd = __builtin_shufflevector(c[0], c[1], 1, 3, 5, 7);
+    const I4 pairLow = least(even, odd), pairHigh = most(even, odd);
+    low = least(pairLow, __builtin_shufflevector(pairLow, pairLow, 1, 2, 3, 3));
+    high = most(pairHigh, __builtin_shufflevector(pairHigh, pairHigh, 1, 2, 3, 3));
+  };
+  I4 lowX, highX, lowY, highY;
+  bounds(x, lowX, highX);
+  bounds(y, lowY, highY);
+  // The pixels whose centres lie inside them, clipped to the picture, as boxWithin finds them.
+  const I4 x0 = most((lowX - kHalfPixel + 255) >> kSubpixelBits, splat(0));
+  const I4 x1 = least((highX - kHalfPixel) >> kSubpixelBits, splat(width_ - 1));
+  const I4 y0 = most((lowY - kHalfPixel + 255) >> kSubpixelBits, splat(0));
+  const I4 y1 = least((highY - kHalfPixel) >> kSubpixelBits, splat(height_ - 1));
+  const int empty = signBits((x1 < x0) | (y1 < y0));
+  constexpr int kFirst[3] = {0, 1, 3}, kSecond[3] = {2, 0, 3};
+  for (int q = 0; q < 3; ++q) {
+    const int b = 2 * q;
+    if (empty >> q & 1) continue;
+    // Nothing passes the alpha test where every vertex is clear.
+    if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
+    const I4 ox = outlineX[q], oy = outlineY[q];
+    // A quad whose second pair lies on its first has no area: a line piece shorter than a pixel
+    // has such a body between its caps. Its outline's corners 0 and 3, 1 and 2 are then one.
+    if (signBits(__builtin_shufflevector(ox, oy, 0, 1, 4, 5) !=
+                 __builtin_shufflevector(ox, oy, 3, 2, 7, 6)) == 0)
+      continue;
+    const Box box = {x0[q], y0[q], x1[q], y1[q]};
+    if (hidden(box)) continue;
+    const I4 rx = ox - ((box.x0 << kSubpixelBits) + kHalfPixel);
+    const I4 ry = oy - ((box.y0 << kSubpixelBits) + kHalfPixel);
+    constexpr auto kNear = static_cast<std::int32_t>(kFurthest);
+    if (signBits((rx > kNear) | (rx < -kNear) | (ry > kNear) | (ry < -kNear)) == 0 &&
+        quadAt(v + b, fx + b, fy + b, rx, ry, box, kFirst, kSecond, texture))
+      continue;
+    // Too far across, or not strictly convex: the general path.
+    std::int64_t wx[8], wy[8];
+    corners.widen(wx, wy);
+    quadIn(v + b, fx + b, fy + b, wx + b, wy + b, box, true, texture);
+  }
+}
+
 }  // namespace glAA

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/GlAAFunctions.h"
+#include "engine/SoftwareVectors.h"
 
 // A drawing target in memory for pictures up to thumbnail size, so that drawing one needs no GL
 // context and no driver. It stands in for the GL behind the antialiased primitives' table of calls,
@@ -49,12 +50,16 @@ class SoftwareTarget {
 
   struct Edges;
   struct Box;
+  struct Corners;
   struct Shading;
   struct Pixels;
   struct Plane;
 
  private:
   bool snap(const Vertex& v, float& fx, float& fy, std::int64_t& x, std::int64_t& y) const;
+  // A strip's eight vertices placed as snap places each, four at a time: false, and none
+  // placed, where any lies too far out.
+  bool snapEight(const Vertex* v, float* fx, float* fy, Corners& corners) const;
   bool boxOf(const std::int64_t* x, const std::int64_t* y, int count, Box& box) const;
   bool boxWithin(std::int64_t minX, std::int64_t maxX, std::int64_t minY, std::int64_t maxY,
                  Box& box) const;
@@ -64,19 +69,32 @@ class SoftwareTarget {
   // in one walk over the few pixels they share a box of and, where their set-ups agree on all
   // but their planes, shaded together. Answers false, having drawn nothing, where the general
   // path is to draw it.
-  bool smallPiece(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
-                  const std::int64_t* y, const Texture* texture);
+  bool smallPiece(const Vertex* v, const float* fx, const float* fy, const Corners& corners,
+                  const Texture* texture);
+  // A convex quad of a few pixels: its centres found four of a row at a time. Answers false,
+  // having drawn nothing, where the general path is to draw it.
+  bool smallQuad(const Vertex* v, const float* fx, const float* fy, const std::int64_t* ox,
+                 const std::int64_t* oy, const Box& box, const int* first, const int* second,
+                 const Texture* texture);
+  // The corners relative to the box's first centre, each within 2^13 subpixels of it.
+  bool quadAt(const Vertex* v, const float* fx, const float* fy, software::I4 rx, software::I4 ry,
+              const Box& box, const int* first, const int* second, const Texture* texture);
+  // A line piece's strip of three quads, each drawn by quadAt where it is strictly convex and
+  // its corners near, by quadIn where not.
+  void smallStrip(const Vertex* v, const float* fx, const float* fy, const Corners& corners,
+                  const Texture* texture);
   void quadIn(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
               const std::int64_t* y, const Box& box, bool strip, const Texture* texture);
+  // `knownFlat` where the caller knows all four corners to be of one colour.
   bool setUp(const Vertex* v, const float* fx, const float* fy, const int* first, const int* second,
-             const Texture* texture, Shading& out);
+             const Texture* texture, Shading& out, bool knownFlat = false);
   template <bool kBoth>
   void fill(const Vertex* v, const float* fx, const float* fy, const int* first, const int* second,
             const Box& box, const Edges& one, const Edges& two, const Texture* texture);
   void shade(const Shading& s, bool textured, Pixels& found) const;
   // The pixels found, a tagged one's texture row mirrored (`turn` less the row `s` gives) and its
   // alpha from `alpha2`.
-  void shadeMirrored(const Shading& s, float turn, const Plane& alpha2, bool textured,
+  void shadeMirrored(const Shading& s, float turn, const Plane& alpha2, const Texture* texture,
                      Pixels& found) const;
 
   std::uint8_t* pixels_;

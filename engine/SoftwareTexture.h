@@ -49,16 +49,18 @@ struct LevelView {
 
   // The texture's values at the lanes' positions, the nearest texel or the four around each
   // blended, as the GL samples one level. A position too far out to place is taken as 0.
-  template <bool kLinear>
+  // With `kCentred` false, texel i lies at i / width rather than at (i + 0.5) / width: a level
+  // of nodes (see blendedLevels), which repeats.
+  template <bool kLinear, bool kCentred = true>
   [[gnu::always_inline]] F4 sample(F4 s, F4 t) const {
     F4 x = s * widthF, y = t * heightF;
-    if constexpr (kLinear) x -= 0.5f, y -= 0.5f;
+    if constexpr (kLinear && kCentred) x -= 0.5f, y -= 0.5f;
     const I4 magnitude = splat(0x7FFFFFFF);
     x = select((F4)((I4)x & magnitude) < splat(1e7f), x, splat(0.0f));
     y = select((F4)((I4)y & magnitude) < splat(1e7f), y, splat(0.0f));
     const I4 i = floorToInts(x), j = floorToInts(y);
-    const I4 row = block(j, repeatT, height);
-    const I4 index = (row << shift) + row + block(i, repeatS, width);
+    const I4 row = block(j, !kCentred || repeatT, height);
+    const I4 index = (row << shift) + row + block(i, !kCentred || repeatS, width);
     if constexpr (!kLinear) {
       const I4 at = index * 4;
       return F4{blocks[at[0]], blocks[at[1]], blocks[at[2]], blocks[at[3]]};
@@ -108,10 +110,23 @@ struct SoftwareTarget::Texture {
   const float* makeBlocks(int level) const;
   // Each level as a triangle samples it, made with its blocks (none where `blocks` is null).
   mutable std::array<software::LevelView, kLevels> views;
+  // Two neighbouring levels blended at one weight, made where first asked for (blendedLevels):
+  // the last few kept, each for its finer level and its weight in steps of 1 / kWeightSteps.
+  static constexpr int kWeightSteps = 256;
+  struct Blended {
+    int first = -1, weight = -1;
+    std::vector<float> blocks;
+    software::LevelView view;
+  };
+  mutable std::array<Blended, 4> blended;
+  mutable int nextBlended = 0;
+  mutable int lastBlended = -1;  // the one last asked for, or -1
   // Forgets the blocks and views, after a change to the texels or the wrap.
   void changed() {
     for (std::vector<float>& b : blocks) b.clear();
     for (software::LevelView& v : views) v.blocks = nullptr;
+    for (Blended& b : blended) b.first = -1;
+    lastBlended = -1;
   }
 };
 
@@ -145,7 +160,7 @@ struct LevelChoice {
 
 // The levels a triangle samples at level of detail `lod`, as the texture's filters say. Inline:
 // every polygon asks.
-inline LevelChoice chooseLevels(const Texture& t, float lod) {
+[[gnu::always_inline]] inline LevelChoice chooseLevels(const Texture& t, float lod) {
   const int last = std::max(0, std::min(t.maxLevel, t.levels - 1));
   if (!(lod > 0)) return {0, 0, 0, t.magFilter == GL_LINEAR};
   switch (t.minFilter) {
@@ -167,6 +182,30 @@ inline LevelChoice chooseLevels(const Texture& t, float lod) {
       return {l, l + 1, lod - below, linear};
     }
   }
+}
+
+// Linear sampling of two levels blended by a weight, as one level of nodes: the coarser level's
+// texel centres lie halfway between the finer one's, so both blend bilinearly between nodes
+// half a finer texel apart, and so does their blend. The node level's texel i lies at i / width
+// (LevelView::sample with kCentred false). Null where the levels are not two such neighbours of
+// a repeating texture, or the finer is over 16 texels a side; the weight is taken to the
+// nearest 1 / Texture::kWeightSteps.
+const LevelView* makeBlendedLevels(const Texture& t, const LevelChoice& levels);
+
+// The weight's step, for a weight in [0, 1): the nearest, a half rounding up, from the whole
+// number of half steps below it.
+inline int weightStep(float weight) {
+  const int halves = static_cast<int>(weight * (2 * Texture::kWeightSteps));
+  return (halves + 1) / 2;
+}
+
+// Inline: every piece shorter than a pixel asks, mostly for the levels the last one had.
+inline const LevelView* blendedLevels(const Texture& t, const LevelChoice& levels) {
+  if (t.lastBlended >= 0 && levels.linear && levels.second == levels.first + 1) {
+    const Texture::Blended& last = t.blended[static_cast<std::size_t>(t.lastBlended)];
+    if (last.first == levels.first && last.weight == weightStep(levels.weight)) return &last.view;
+  }
+  return makeBlendedLevels(t, levels);
 }
 
 }  // namespace glAA::software

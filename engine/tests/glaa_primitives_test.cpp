@@ -276,6 +276,69 @@ TEST_F(GlAAPrimitives, ColoursInterpolateAlongTheSegment) {
   }
 }
 
+TEST_F(GlAAPrimitives, OneCallLineDrawsWhatItsColourAndVertexCallsDraw) {
+  // Each case's lines drawn once with glAALine and once with the calls it stands for, then two
+  // vertices that take the colour left current; batched or not, stippled or not, from GL_LINES
+  // or from a mode in which glAALine is those calls.
+  struct Case {
+    const char* what;
+    int32_t mode;
+    bool batched, stippled;
+    float width;
+  };
+  struct Line {
+    float x0, y0;
+    int32_t c0;
+    float x1, y1;
+    int32_t c1;
+  };
+  const Line lines[] = {{1.25f, 2.5f, 0x336699FF, 40.75f, 9.5f, 0x336699FF},
+                        {40.75f, 9.5f, 0x0000007F, 21, 6, 0},
+                        {3, 3, 0x0000007F, 3.4f, 3.1f, 0x00000010},
+                        {7, 7, 0x10203040, 7, 7, 0x50607080}};
+  const Case cases[] = {{"lines", 1, false, false, 1.5f},
+                        {"batched lines", 1, true, false, 0.5f},
+                        {"stippled lines", 1, true, true, 2},
+                        {"a strip", 3, false, false, 1}};
+  for (const Case& c : cases) {
+    std::vector<Draw> drawn[2];
+    for (int way = 0; way < 2; ++way) {
+      rec.draws.clear();
+      if (c.batched) glAAEnable(kGLAA_VERTEX_ARRAY);
+      if (c.stippled) {
+        glAALineStipple(2, 0x0F0F);
+        glAAEnable(kGLAA_LINE_STIPPLE);
+      }
+      glAALineWidth(c.width);
+      glAABegin(c.mode);
+      for (const Line& l : lines) {
+        if (way == 0) {
+          glAALine(l.x0, l.y0, l.c0, l.x1, l.y1, l.c1);
+          continue;
+        }
+        glAAColor1ui(l.c0);
+        glAAVertex2f(l.x0, l.y0);
+        glAAColor1ui(l.c1);
+        glAAVertex2f(l.x1, l.y1);
+      }
+      glAAVertex2f(0, 0);
+      glAAVertex2f(5, 1);
+      glAAEnd();
+      glAAFlush();
+      glAADisable(kGLAA_LINE_STIPPLE);
+      glAADisable(kGLAA_VERTEX_ARRAY);
+      drawn[way] = rec.draws;
+    }
+    ASSERT_EQ(drawn[0].size(), drawn[1].size()) << c.what;
+    ASSERT_FALSE(drawn[0].empty()) << c.what;
+    for (std::size_t i = 0; i < drawn[0].size(); ++i) {
+      SCOPED_TRACE(testing::Message() << c.what << ", draw " << i);
+      EXPECT_EQ(drawn[0][i].mode, drawn[1][i].mode);
+      expectSame(drawn[0][i].vertices, drawn[1][i].vertices);
+    }
+  }
+}
+
 TEST_F(GlAAPrimitives, ShortAndEmptySegmentsDrawOnePieceWithoutBody) {
   glAAColor3f(1, 1, 1);
   segment(5, 5, 5, 5);  // zero length: caps along +y and -y, full alpha
