@@ -26,8 +26,9 @@ class TileScaler {
   TileScaler& operator=(const TileScaler&) = delete;
 
   // Scales source from its whole area into w x h; done gets the copy (premultiplied ARGB32) from
-  // the event loop. done passes through the scaler's thread, so it holds nothing whose
-  // reference counts are not atomic (no rt::Ref).
+  // the event loop. done may be destroyed on the scaler's thread (when the grid goes while its
+  // request is being scaled), so it holds no runtime object (no rt::Ref): their last release
+  // belongs to the GUI thread.
   void scale(const void* key, QImage source, int w, int h, Done done);
   // Drops the key's request if it is still queued.
   void drop(const void* key);

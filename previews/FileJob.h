@@ -18,6 +18,6 @@ auto runFileJob(F job) {
 }
 
 // Runs body on a cooperative thread of its own, started now, where it may wait on file jobs
-// while the event loop goes on; a withdrawn job (rt::JobWithdrawn) ends it quietly. The
+// while the event loop goes on; a withdrawn job (rt::JobWithdrawn) ends it quietly. Answers the
 // thread, which the caller may withdraw from its job (EngineRenderer::Withdraw) or kill.
 rt::Ref<rt::Thread> runInBackground(std::function<void()> body);

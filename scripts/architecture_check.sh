@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Checks that ARCHITECTURE.md names only what exists: every folder of its layer list, every path
-# it quotes (a folder, a file, or a source named without its extension) and every CMake library
-# it quotes.
+# Checks that ARCHITECTURE.md and its topic pages (docs/architecture/) name only what exists:
+# every folder of the map's layer list, every path they quote (a folder, a file, or a source
+# named without its extension) and every CMake library they quote.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 doc=$root/ARCHITECTURE.md
 cd "$root"
 missing=0
+pages=("$doc" docs/architecture/*.md)
 say() {
-  echo "ARCHITECTURE.md names $1, which does not exist" >&2
+  echo "ARCHITECTURE.md or its topic pages name $1, which does not exist" >&2
   missing=1
 }
 
@@ -29,7 +30,7 @@ while IFS= read -r quoted; do
   path=${path%/}
   [[ $path == */* && -e ${path%%/*} ]] || continue
   [[ -e $path || -e $path.h || -e $path.cpp ]] || say "the path $path"
-done < <(grep -o '`[A-Za-z0-9_.][A-Za-z0-9_./:-]*/[A-Za-z0-9_./:-]*`' "$doc" | tr -d '`' | sort -u)
+done < <(grep -ho '`[A-Za-z0-9_.][A-Za-z0-9_./:-]*/[A-Za-z0-9_./:-]*`' "${pages[@]}" | tr -d '`' | sort -u)
 
 # Quoted libraries: a name of the build's library families.
 targets=$(grep -rhoE --include=CMakeLists.txt \
@@ -37,6 +38,6 @@ targets=$(grep -rhoE --include=CMakeLists.txt \
   sed -E 's/.*\( *//' | sort -u)
 while IFS= read -r name; do
   grep -qxF "$name" <<<"$targets" || say "the library $name"
-done < <(grep -oE '`(os|os_[a-z0-9_]+|rt_[a-z0-9_]+|runtime|engine|engine_[a-z0-9_]+|hoopkit|platform_[a-z0-9_]+)`' "$doc" |
+done < <(grep -hoE '`(os|os_[a-z0-9_]+|rt_[a-z0-9_]+|runtime|engine|engine_[a-z0-9_]+|hoopkit|platform_[a-z0-9_]+)`' "${pages[@]}" |
          tr -d '`' | sort -u)
 exit $missing
