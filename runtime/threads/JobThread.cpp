@@ -3,6 +3,8 @@
 #include <QObject>
 #include <algorithm>
 
+#include "os/Check.h"
+#include "os/NoDestructor.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
@@ -35,14 +37,9 @@ namespace {
 
 // The shared parts of the threads left running at their JobThread's end: never destroyed, so
 // such a thread finds all it uses until the process ends, and the leak checker sees it held.
-std::vector<std::shared_ptr<void>>& leftRunning() {
-  static auto* kept = new std::vector<std::shared_ptr<void>>;
+os::Guarded<std::vector<std::shared_ptr<void>>>& leftRunning() {
+  static os::NoDestructor<os::Guarded<std::vector<std::shared_ptr<void>>>> kept;
   return *kept;
-}
-
-std::mutex& leftRunningLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
 }
 
 }  // namespace
@@ -70,6 +67,9 @@ JobThread::JobThread() : core_(std::make_shared<Core>()), waker_(std::make_uniqu
 }
 
 JobThread::~JobThread() {
+  // A waiter's round look and its wake-up hold this object: each wait withdraws on its way out
+  // (unwinding included), so its owner ends only once no cooperative thread waits here.
+  BRODELLE_CHECK(waiting_.empty(), "no cooperative thread waits on a job thread that ends");
   std::vector<std::shared_ptr<Job>> dropped;
   bool gone = false;
   {
@@ -91,13 +91,11 @@ JobThread::~JobThread() {
   // Blocked where no stop request reaches (a read of a file system that does not answer): the
   // thread keeps its shared part for good and ends with the process.
   thread_.detach();
-  const std::lock_guard lock(leftRunningLock());
-  leftRunning().push_back(core_);
+  leftRunning().lock()->push_back(core_);
 }
 
 bool JobThread::anyLeftRunning() {
-  const std::lock_guard lock(leftRunningLock());
-  return !leftRunning().empty();
+  return !leftRunning().lock()->empty();
 }
 
 bool JobThread::shouldStop() noexcept {

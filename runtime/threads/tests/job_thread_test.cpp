@@ -212,6 +212,21 @@ TEST_F(JobThreadTest, EndingWhileAJobIsBlockedLeavesTheThreadWithWhatItOwns) {
   EXPECT_EQ(blocked.released, 0) << "what a thread left running holds stays for good";
 }
 
+// A job thread that ended under a waiting cooperative thread would leave the waiter's round look
+// and wake-up pointing into freed memory: its end stops the program instead.
+TEST_F(JobThreadTest, EndingUnderAWaitingThreadStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        std::latch release{1};
+        auto ending = std::make_unique<rt::JobThread>();
+        rt::Ref<Body> waiter = spawn([&] { ending->run([&] { release.wait(); }); });
+        if (settleUntil(*scheduler, [&] { return waiter->State() == rt::Thread::Sleeping; }))
+          ending.reset();
+      },
+      "no cooperative thread waits on a job thread that ends");
+}
+
 TEST_F(JobThreadTest, AWaitingThreadIsWokenWhenItsJobEndsWithoutTimePassing) {
   HeldWaiter w;
   startHeldWaiter(w);
