@@ -5,6 +5,7 @@
 #include <string>
 
 #include "grid/PreviewControl.h"
+#include "os/Check.h"
 #include "os/SystemLog.h"
 #include "previews/EngineRenderer.h"
 #include "runtime/threads/JobThread.h"
@@ -115,6 +116,7 @@ bool PC_UpdateThread::render(PreviewObject& cell, int w, int h) {
     PC_UpdateThread& thread;
     ~Rendering() { thread.rendering_ = nullptr; }
   } rendering{*this};
+  BRODELLE_CHECK(!rendering_, "an update thread renders one cell at a time");
   rendering_ = &cell;
   renderingW_ = w;
   renderingH_ = h;

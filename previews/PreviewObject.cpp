@@ -1,9 +1,11 @@
 #include "previews/PreviewObject.h"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <utility>
 
+#include "os/Check.h"
 #include "runtime/threads/Scheduler.h"
 
 PreviewObject::PreviewObject(rt::Ref<PreviewableObject> obj)
@@ -35,6 +37,8 @@ void PreviewObject::update(int w, int h) {
         if (cell.updating_ == &update) std::erase(update.waiters, self);
       }
     } waiting{*this, *updating_, self};
+    BRODELLE_CHECK(std::ranges::find(updating_->waiters, self) == updating_->waiters.end(),
+                   "a thread waits once for a cell's update");
     updating_->waiters.push_back(self);
     self->Sleep(std::numeric_limits<int>::max());
   }

@@ -116,6 +116,7 @@ void JobThread::await(const std::shared_ptr<Job>& job) {
 }
 
 void JobThread::submit(const std::shared_ptr<Job>& job) {
+  BRODELLE_CHECK(job->state == State::queued && !job->withdrawn, "a job is handed over once");
   {
     const std::lock_guard lock(core_->lock);
     if (core_->stopping) throw RuntimeException("The job thread has stopped.");
@@ -131,6 +132,7 @@ void JobThread::waitUntilOver(Job& job) {
                         [&job] { return job.state == State::done || job.state == State::dropped; });
     return;
   }
+  onGuiThread();
   waiting_.push_back(&job);
   // Every round looks, so the wake-up never waits for the queued call: the event loop may not
   // turn for a while (the main context's own yields run rounds), and a job may end between the
@@ -147,7 +149,13 @@ bool JobThread::over(const Job& job) {
   return job.state == State::done || job.state == State::dropped;
 }
 
+void JobThread::onGuiThread() const noexcept {
+  BRODELLE_CHECK(std::this_thread::get_id() == guiThread_,
+                 "a job thread's cooperative waiters are the GUI thread's");
+}
+
 void JobThread::withdraw(const Thread& waiter) {
+  onGuiThread();
   for (Job* job : waiting_) {
     if (job->waiter != &waiter || job->withdrawn) continue;
     job->withdrawn = true;
@@ -166,6 +174,7 @@ void JobThread::withdraw(const Thread& waiter) {
 }
 
 void JobThread::abandon(Job& job) noexcept {
+  if (job.waiter) onGuiThread();
   std::erase(waiting_, &job);
   if (job.scheduler) job.scheduler->removeRoundLook(&job);
   const std::lock_guard lock(core_->lock);
@@ -178,6 +187,7 @@ void JobThread::abandon(Job& job) noexcept {
 }
 
 void JobThread::wakeWaiters() {
+  onGuiThread();
   std::vector<Thread*> woken;
   std::vector<std::shared_ptr<Job>> ended;
   {
@@ -198,6 +208,7 @@ void JobThread::serve(const std::shared_ptr<Core>& core) {
     if (core->stopping) break;
     std::shared_ptr<Job> job = std::move(core->queue.front());
     core->queue.pop_front();
+    BRODELLE_CHECK(job->state == State::queued, "only a queued job runs, once");
     job->state = State::running;
     job->started = std::chrono::steady_clock::now();
     core->running = job;

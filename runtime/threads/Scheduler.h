@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,8 @@ class Scheduler {
   void disarm(Timer& timer);
   void kill(Thread& thread);
   void unwind(Thread& thread);
+  // Stops the program when called on another OS thread than the scheduler's own.
+  void onOwnThread() const noexcept;
 
   bool runRound();
   bool fireDueTimers();
@@ -113,6 +116,7 @@ class Scheduler {
 
   Clock& clock_;
   ManualClock* manual_ = nullptr;
+  const std::thread::id thread_ = std::this_thread::get_id();  // the OS thread that made it
   std::unique_ptr<QTimer> driver_;
   Scheduler* previous_ = nullptr;
 
