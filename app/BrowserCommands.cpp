@@ -263,17 +263,9 @@ void BrowserCommands::Trash() {
   const int count = grid_.SelectionCount();
   if (count == 0) return;
   if (count == 1 && !grid_.SelectedItem().as<DST_Preview>()) return;
-  // The items and their indexes, both in the grid's order of its selection.
-  const std::vector<int> indexes = grid_.canvas().selectedIndexes();
-  const std::vector<rt::Ref<PreviewableObject>> items = grid_.SelectedItems();
   std::vector<rt::Ref<DST_Preview>> designs;
-  std::vector<int> designIndexes;
-  for (std::size_t k = 0; k < items.size() && k < indexes.size(); ++k) {
-    if (rt::Ref<DST_Preview> p = items[k].as<DST_Preview>()) {
-      designs.push_back(p);
-      designIndexes.push_back(indexes[k]);
-    }
-  }
+  for (const rt::Ref<PreviewableObject>& item : grid_.SelectedItems())
+    if (rt::Ref<DST_Preview> design = item.as<DST_Preview>()) designs.push_back(design);
   if (designs.empty() || !confirmTrash(designs)) return;
   trashInBackground(designs);
 }

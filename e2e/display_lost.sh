@@ -2,8 +2,9 @@
 # The display server goes away under the running program: its X server is ended while the grid
 # still draws a folder of designs, so cooperative threads are parked mid-work. Qt's platform then
 # ends the process (status 1, as it does for a lost display); each run must end so, with no
-# undefined behaviour and, in a sanitized build, no leak report: what the parked threads held is
-# let go on the way out. Leak checks are on here, unlike the other end-to-end runs.
+# undefined behaviour and, in a sanitized build, no leak report. Nothing is torn down inside
+# exit(): what a parked thread's locals hold stays reachable from its stack, which the leak
+# checker scans as a root. Leak checks are on here, unlike the other end-to-end runs.
 # usage: display_lost.sh <program> <a design> <artifacts>
 set -euo pipefail
 
@@ -31,7 +32,10 @@ trap finish EXIT
 
 private_desktop
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
+# Without fake stacks: AddressSanitizer keeps the frames it moves off a stack apart, and the
+# leak checker scans those of a running thread only, never a parked cooperative thread's, so
+# what its locals hold would be reported lost although its stack still holds it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:detect_stack_use_after_return=0"
 mkdir -p "$scratch/designs"
 for i in $(seq -w 1 300); do cp "$star" "$scratch/designs/flower $i.dst"; done
 

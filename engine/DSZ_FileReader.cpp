@@ -37,10 +37,10 @@ void DSZ_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start,
                         }
                         const int32_t needle = needleOf(control);
                         if (needle == 0) {
-                          record.type = 4;
+                          record.type = StitchData::unrecognised;
                           return true;
                         }
-                        record.type = 2;
+                        record.type = StitchData::colorChange;
                         record.thread = needle;
                         // Needles 8 to 14 take a second record whose control names the needle
                         // past 7.

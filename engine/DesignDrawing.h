@@ -51,7 +51,8 @@ struct WalkedStitch {
 };
 
 // Walks records 0 to n - 1 from the pen start, moves scaled by `scale`, and hands every stitch
-// that is not the first after a jump, an unrecognised code or a type-5 code to `draw`. A `draw`
+// that is not the first after a jump, an unrecognised code or the first
+// control code to `draw`. A `draw`
 // that answers false ends the walk, which then answers false.
 template <class Draw>
 inline bool walkRecords(const EM_Stitches& d, int32_t n, double scale, double px, double py,
@@ -65,7 +66,7 @@ inline bool walkRecords(const EM_Stitches& d, int32_t n, double scale, double px
     const StitchData& record = d.StitchList[static_cast<std::size_t>(i)];
     const double qx = px + record.dx * scale, qy = py + record.dy * scale;
     switch (record.type) {
-      case 0:
+      case StitchData::stitch:
         if (!skip) {
           if constexpr (kMayEnd) {
             if (!draw(WalkedStitch{i, thread, px, py, qx, qy, base})) return false;
@@ -75,12 +76,12 @@ inline bool walkRecords(const EM_Stitches& d, int32_t n, double scale, double px
         }
         skip = false;
         break;
-      case 1:
-      case 4:
-      case 5:
+      case StitchData::jump:
+      case StitchData::unrecognised:
+      case StitchData::firstControl:
         skip = true;
         break;
-      case 2:
+      case StitchData::colorChange:
         base = colorOr(colors, nextColor++, base);
         ++thread;
         skip = false;

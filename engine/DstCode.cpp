@@ -1,6 +1,7 @@
 #include "engine/DstCode.h"
 
 #include "engine/DstTables.h"
+#include "engine/StitchData.h"
 
 int32_t GetBit(uint8_t byte, int32_t position) {
   // Masking the shift keeps every position defined, negative ones included.
@@ -51,10 +52,10 @@ void encodeAxis(int32_t v, const Weight (&weights)[5], std::array<uint8_t, 3>& b
 }  // namespace
 
 std::array<uint8_t, 3> DST_Encode_Stitch(int32_t dx, int32_t dy, int32_t type) {
-  if (type == 3) return {0x00, 0x00, 0xF3};
+  if (type == StitchData::end) return {0x00, 0x00, 0xF3};
   std::array<uint8_t, 3> bytes{};
   encodeAxis(dx, kXWeights, bytes);
   encodeAxis(dy, kYWeights, bytes);
-  bytes[2] |= type == 1 ? 0x83 : type == 2 ? 0xC3 : 0x03;
+  bytes[2] |= type == StitchData::jump ? 0x83 : type == StitchData::colorChange ? 0xC3 : 0x03;
   return bytes;
 }

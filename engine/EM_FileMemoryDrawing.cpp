@@ -494,10 +494,12 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
     for (int32_t i = n - 1; i >= 0; --i) {
       const StitchData& record = data.StitchList[static_cast<std::size_t>(i)];
       const int64_t fromX = x - record.dx, fromY = y - record.dy;
-      // Drawn as walkRecords draws: a stitch not first after a jump, unrecognised or type-5
-      // record.
-      const int32_t before = i > 0 ? data.StitchList[static_cast<std::size_t>(i) - 1].type : 0;
-      if (record.type == 0 && before != 1 && before != 4 && before != 5) {
+      // Drawn as walkRecords draws: a stitch not first after a jump, unrecognised or first
+      // control record.
+      const int32_t before =
+          i > 0 ? data.StitchList[static_cast<std::size_t>(i) - 1].type : StitchData::stitch;
+      if (record.type == StitchData::stitch && before != StitchData::jump &&
+          before != StitchData::unrecognised && before != StitchData::firstControl) {
         // The vertices as the drawing hands them over, in single precision.
         const auto px = static_cast<float>(penX + static_cast<double>(fromX) * s);
         const auto py = static_cast<float>(penY + static_cast<double>(fromY) * s);

@@ -12,20 +12,20 @@ void INB_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start,
                         record.dy = magnitude(p[1], (b3 & 0x30) == 0x20);
                         switch (b3 & 0x0F) {
                           case 0:
-                            record.type = 0;
+                            record.type = StitchData::stitch;
                             break;
                           case 1:
-                            record.type = 2;
+                            record.type = StitchData::colorChange;
                             record.thread = -1;
                             break;
                           case 2:
-                            record.type = 1;
+                            record.type = StitchData::jump;
                             break;
                           case 4:
                             record.type = 6;
                             break;
                           default:
-                            record.type = 4;
+                            record.type = StitchData::unrecognised;
                         }
                         p += 3;
                         return true;

@@ -88,7 +88,7 @@ void readDesign(const FileStream* stream, EM_Stitches& data, uint32_t start, int
       negX = std::min(negX, x);
       negY = std::min(negY, y);
       data.StitchList.push_back(record);
-      if (record.type == 2) [[unlikely]] {
+      if (record.type == StitchData::colorChange) [[unlikely]] {
         sections.push_back(section);
         section = 1;
         ++changes;

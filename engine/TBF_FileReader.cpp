@@ -11,20 +11,20 @@ void TBF_FileReader(const FileStream* stream, EM_Stitches& data, uint32_t start,
                         record.dy = signedByte(p[1]);
                         switch (p[2]) {
                           case 0x80:
-                            record.type = 0;
+                            record.type = StitchData::stitch;
                             break;
                           case 0x81:
-                            record.type = 2;
+                            record.type = StitchData::colorChange;
                             record.thread = -1;
                             break;
                           case 0x8F:
-                            record.type = 3;
+                            record.type = StitchData::end;
                             break;
                           case 0x90:
-                            record.type = 1;
+                            record.type = StitchData::jump;
                             break;
                           default:
-                            record.type = 4;
+                            record.type = StitchData::unrecognised;
                         }
                         p += 3;
                         return true;

@@ -12,23 +12,23 @@ void TENO_FileReader(const FileStream* stream, EM_Stitches& data, ReadStop stop)
                         record.dy = magnitude(p[1], b1 & 0x40);
                         switch (b1 & 0x1F) {
                           case 0:
-                            record.type = 0;
+                            record.type = StitchData::stitch;
                             break;
                           case 5:
-                            record.type = 2;
+                            record.type = StitchData::colorChange;
                             record.thread = -1;
                             break;
                           case 7:
-                            record.type = 3;
+                            record.type = StitchData::end;
                             break;
                           case 10:
                             record.type = 11;
                             break;
                           case 16:
-                            record.type = 1;
+                            record.type = StitchData::jump;
                             break;
                           default:
-                            record.type = 4;
+                            record.type = StitchData::unrecognised;
                         }
                         p += 3;
                         return true;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package Brodelle needs to build, test and run.
-# Idempotent: when everything is present it returns after one dpkg query.
+# Idempotent: when everything is present it returns after one dpkg query. On a distribution
+# without apt and dpkg it names what to install (by Debian's names) and goes on: CMake then says
+# what it still misses.
 set -euo pipefail
 
 packages=(
@@ -21,6 +23,11 @@ packages=(
   clang libclang-rt-dev lld
   fuse3 libfuse3-dev
 )
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+  echo "setup.sh: no apt or dpkg here, so nothing is installed. Brodelle needs the equivalents of" \
+       "these Debian packages: ${packages[*]}" >&2
+  exit 0
+fi
 # Newer releases split packages out of the ones above: Adwaita 46 moved its full-colour icons
 # (dialog-information among them) to a legacy theme that it inherits.
 # The format and tidy checks run one version, Debian 12's, whose output they were settled with;

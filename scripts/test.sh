@@ -8,14 +8,18 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export BRODELLE_BUILD_DIR=${BRODELLE_BUILD_DIR:-$root/build-sanitized}
 # Line tables are all a sanitizer's report needs, and lld links the many test programs faster.
+# Checked means the assertions stay: no NDEBUG, the standard library's own checks of bounds and
+# preconditions (_GLIBCXX_ASSERTIONS), and Q_ASSERT kept although Qt's package defines
+# QT_NO_DEBUG for every configuration but Debug (QT_FORCE_ASSERTS).
 # BRODELLE_TEST_COMPILER=gcc checks with gcc's sanitizers instead, without the fuzz targets
 # (libFuzzer is clang's).
+checks="-D_GLIBCXX_ASSERTIONS -DQT_FORCE_ASSERTS"
 if [[ ${BRODELLE_TEST_COMPILER:-clang} == gcc ]]; then
-  export CC=gcc CXX=g++ CFLAGS="-O2 -g1 -DNDEBUG" CXXFLAGS="-O2 -g1 -DNDEBUG"
+  export CC=gcc CXX=g++ CFLAGS="-O2 -g1 $checks" CXXFLAGS="-O2 -g1 $checks"
   checked=-DBRODELLE_SANITIZE=ON
 else
-  export CC=clang CXX=clang++ CFLAGS="-O2 -gline-tables-only -DNDEBUG" \
-         CXXFLAGS="-O2 -gline-tables-only -DNDEBUG"
+  export CC=clang CXX=clang++ CFLAGS="-O2 -gline-tables-only $checks" \
+         CXXFLAGS="-O2 -gline-tables-only $checks"
   checked=-DBRODELLE_FUZZ=ON
 fi
 export LDFLAGS=-fuse-ld=lld

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# The worker threads checked: builds the tests of the cooperative threads, the previews and the
-# grid with clang's ThreadSanitizer into build-tsan/ (or $BRODELLE_TSAN_BUILD_DIR) and runs them
-# headless. Any report fails its test; the few that come from libraries outside this project are
-# explained in .ci/tsan.supp. With --build-only it builds them and runs nothing.
+# The worker threads checked: builds the tests of the cooperative threads, the previews, the grid,
+# the controls (a drag's folder look runs on a thread of its own) and the in-memory drawing on
+# several threads at once with clang's ThreadSanitizer into build-tsan/ (or
+# $BRODELLE_TSAN_BUILD_DIR) and runs them headless. Any report fails its test; the few that come
+# from libraries outside this project are explained in .ci/tsan.supp. With --build-only it builds
+# them and runs nothing.
 # usage: tsan.sh [--build-only]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BRODELLE_TSAN_BUILD_DIR:-$root/build-tsan}
 bash "$root/scripts/setup.sh"
-tests='^(runtime_threads|previews|grid)_'
+# The test programs, by target name.
+tests='^((runtime_threads|previews|grid)_[a-z_]+|runtime_ui_controls|engine_memory_threads)_test$'
 CC=clang CXX=clang++ CFLAGS="-O1 -gline-tables-only" CXXFLAGS="-O1 -gline-tables-only" \
   LDFLAGS=-fuse-ld=lld cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DBRODELLE_TSAN=ON \
@@ -34,7 +37,7 @@ ctest --show-only=json-v1 >"$scratch/tests.json"
 python3 - "$scratch/tests.json" "$tests" >"$scratch/list" <<'PY'
 import json, os, re, sys
 tests = json.load(open(sys.argv[1]))["tests"]
-wanted = re.compile(sys.argv[2] + r"[a-z_]+_test$")
+wanted = re.compile(sys.argv[2])
 numbers = [str(i + 1) for i, t in enumerate(tests)
            if t.get("command") and wanted.match(os.path.basename(t["command"][0]))]
 print("0,0,0," + ",".join(numbers))

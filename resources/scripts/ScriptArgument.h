@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 #include "runtime/core/FolderItem.h"
 
@@ -18,13 +17,4 @@ inline std::optional<std::filesystem::path> scriptPathArgument(int argc, char** 
   if (argc == 2) path = rt::FolderItem::posixPath(argv[1]);
   if (!path) printScriptUsage(argv[0], "<colon-separated absolute path>");
   return path;
-}
-
-// One path or more, each given back as it was given when it is no path (nullopt).
-inline std::vector<std::optional<std::filesystem::path>> scriptPathArguments(int argc,
-                                                                             char** argv) {
-  std::vector<std::optional<std::filesystem::path>> paths;
-  for (int i = 1; i < argc; ++i) paths.push_back(rt::FolderItem::posixPath(argv[i]));
-  if (paths.empty()) printScriptUsage(argv[0], "<colon-separated absolute path>...");
-  return paths;
 }

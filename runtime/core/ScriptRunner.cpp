@@ -50,7 +50,6 @@ class OutputPipe {
   OutputPipe(const OutputPipe&) = delete;
   OutputPipe& operator=(const OutputPipe&) = delete;
 
-  bool open() const noexcept { return read_ >= 0; }
   void giveTo(posix_spawn_file_actions_t& actions) const {
     if (write_ >= 0) posix_spawn_file_actions_adddup2(&actions, write_, STDOUT_FILENO);
   }

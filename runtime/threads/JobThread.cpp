@@ -3,6 +3,8 @@
 #include <QObject>
 #include <algorithm>
 
+#include "os/Check.h"
+#include "os/NoDestructor.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
@@ -35,14 +37,9 @@ namespace {
 
 // The shared parts of the threads left running at their JobThread's end: never destroyed, so
 // such a thread finds all it uses until the process ends, and the leak checker sees it held.
-std::vector<std::shared_ptr<void>>& leftRunning() {
-  static auto* kept = new std::vector<std::shared_ptr<void>>;
+os::Guarded<std::vector<std::shared_ptr<void>>>& leftRunning() {
+  static os::NoDestructor<os::Guarded<std::vector<std::shared_ptr<void>>>> kept;
   return *kept;
-}
-
-std::mutex& leftRunningLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
 }
 
 }  // namespace
@@ -55,8 +52,7 @@ class JobThread::Withdrawal {
  public:
   Withdrawal(JobThread& owner, Job& job) : owner_(owner), job_(job) {}
   ~Withdrawal() { owner_.abandon(job_); }
-  Withdrawal(const Withdrawal&) = delete;
-  Withdrawal& operator=(const Withdrawal&) = delete;
+  Q_DISABLE_COPY_MOVE(Withdrawal)
 
  private:
   JobThread& owner_;
@@ -70,6 +66,9 @@ JobThread::JobThread() : core_(std::make_shared<Core>()), waker_(std::make_uniqu
 }
 
 JobThread::~JobThread() {
+  // A waiter's round look and its wake-up hold this object: each wait withdraws on its way out
+  // (unwinding included), so its owner ends only once no cooperative thread waits here.
+  BRODELLE_CHECK(waiting_.empty(), "no cooperative thread waits on a job thread that ends");
   std::vector<std::shared_ptr<Job>> dropped;
   bool gone = false;
   {
@@ -91,13 +90,11 @@ JobThread::~JobThread() {
   // Blocked where no stop request reaches (a read of a file system that does not answer): the
   // thread keeps its shared part for good and ends with the process.
   thread_.detach();
-  const std::lock_guard lock(leftRunningLock());
-  leftRunning().push_back(core_);
+  leftRunning().lock()->push_back(core_);
 }
 
 bool JobThread::anyLeftRunning() {
-  const std::lock_guard lock(leftRunningLock());
-  return !leftRunning().empty();
+  return !leftRunning().lock()->empty();
 }
 
 bool JobThread::shouldStop() noexcept {
@@ -118,6 +115,7 @@ void JobThread::await(const std::shared_ptr<Job>& job) {
 }
 
 void JobThread::submit(const std::shared_ptr<Job>& job) {
+  BRODELLE_CHECK(job->state == State::queued && !job->withdrawn, "a job is handed over once");
   {
     const std::lock_guard lock(core_->lock);
     if (core_->stopping) throw RuntimeException("The job thread has stopped.");
@@ -133,6 +131,7 @@ void JobThread::waitUntilOver(Job& job) {
                         [&job] { return job.state == State::done || job.state == State::dropped; });
     return;
   }
+  onGuiThread();
   waiting_.push_back(&job);
   // Every round looks, so the wake-up never waits for the queued call: the event loop may not
   // turn for a while (the main context's own yields run rounds), and a job may end between the
@@ -149,7 +148,13 @@ bool JobThread::over(const Job& job) {
   return job.state == State::done || job.state == State::dropped;
 }
 
+void JobThread::onGuiThread() const noexcept {
+  BRODELLE_CHECK(std::this_thread::get_id() == guiThread_,
+                 "a job thread's cooperative waiters are the GUI thread's");
+}
+
 void JobThread::withdraw(const Thread& waiter) {
+  onGuiThread();
   for (Job* job : waiting_) {
     if (job->waiter != &waiter || job->withdrawn) continue;
     job->withdrawn = true;
@@ -168,6 +173,7 @@ void JobThread::withdraw(const Thread& waiter) {
 }
 
 void JobThread::abandon(Job& job) noexcept {
+  if (job.waiter) onGuiThread();
   std::erase(waiting_, &job);
   if (job.scheduler) job.scheduler->removeRoundLook(&job);
   const std::lock_guard lock(core_->lock);
@@ -180,6 +186,7 @@ void JobThread::abandon(Job& job) noexcept {
 }
 
 void JobThread::wakeWaiters() {
+  onGuiThread();
   std::vector<Thread*> woken;
   std::vector<std::shared_ptr<Job>> ended;
   {
@@ -200,6 +207,7 @@ void JobThread::serve(const std::shared_ptr<Core>& core) {
     if (core->stopping) break;
     std::shared_ptr<Job> job = std::move(core->queue.front());
     core->queue.pop_front();
+    BRODELLE_CHECK(job->state == State::queued, "only a queued job runs, once");
     job->state = State::running;
     job->started = std::chrono::steady_clock::now();
     core->running = job;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -58,8 +59,7 @@ class JobThread {
 
   JobThread();
   ~JobThread();
-  JobThread(const JobThread&) = delete;
-  JobThread& operator=(const JobThread&) = delete;
+  Q_DISABLE_COPY_MOVE(JobThread)
 
   // Runs a copy of job (moved in when an rvalue) on the thread and answers its result; rethrows
   // what it threw. With a time budget, shouldStop() answers true to the job once it has run
@@ -140,12 +140,16 @@ class JobThread {
   // stop and left to end by itself.
   void abandon(Job& job) noexcept;
   void wakeWaiters();
+  // Stops the program when a cooperative waiter's part is touched off the GUI thread.
+  void onGuiThread() const noexcept;
   static void serve(const std::shared_ptr<Core>& core);
 
   // The job this operating-system thread runs now, if it is a job thread's.
   static thread_local const Job* serving_;
 
   std::shared_ptr<Core> core_;
+  // The thread that made this one: the GUI thread, whose cooperative threads wait here.
+  const std::thread::id guiThread_ = std::this_thread::get_id();
   // The jobs cooperative threads wait for; GUI thread only.
   std::vector<Job*> waiting_;
   // Lives on the GUI thread: the calls that wake the waiters are queued to it, and go with it.

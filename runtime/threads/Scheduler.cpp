@@ -16,6 +16,7 @@
 #include <sanitizer/tsan_interface.h>
 #endif
 
+#include "os/Check.h"
 #include "runtime/core/Exceptions.h"
 #include "runtime/core/Unhandled.h"
 #include "runtime/threads/ManualClock.h"
@@ -38,8 +39,7 @@ class Depth {
  public:
   explicit Depth(int& depth) : depth_(depth) { ++depth_; }
   ~Depth() { --depth_; }
-  Depth(const Depth&) = delete;
-  Depth& operator=(const Depth&) = delete;
+  Q_DISABLE_COPY_MOVE(Depth)
 
  private:
   int& depth_;
@@ -159,8 +159,7 @@ class EnteredContext {
   explicit EnteredContext(int& depth) noexcept
       : saved_(std::exchange(runningDispatchDepth, &depth)) {}
   ~EnteredContext() { runningDispatchDepth = saved_; }
-  EnteredContext(const EnteredContext&) = delete;
-  EnteredContext& operator=(const EnteredContext&) = delete;
+  Q_DISABLE_COPY_MOVE(EnteredContext)
 
  private:
   int* saved_;
@@ -184,6 +183,9 @@ Scheduler::Scheduler(ManualClock& clock)
 }
 
 Scheduler::~Scheduler() {
+  onOwnThread();
+  BRODELLE_CHECK(currentScheduler == this, "schedulers end in the reverse order of their making");
+  BRODELLE_CHECK(!current_, "a scheduler ends on the main context");
   currentScheduler = previous_;
   unwinding_ = true;
   for (auto& [key, timer] : timers_) timer->scheduler_ = nullptr;
@@ -194,7 +196,13 @@ Scheduler::~Scheduler() {
   for (Ref<Thread>& thread : live) unwind(*thread);
 }
 
+void Scheduler::onOwnThread() const noexcept {
+  BRODELLE_CHECK(std::this_thread::get_id() == thread_,
+                 "a scheduler and its threads are used on the OS thread that made it only");
+}
+
 void Scheduler::kill(Thread& thread) {
+  onOwnThread();
   if (current_) throw RuntimeException("A thread can only be killed from the main context.");
   if (unwinding_) return;  // the scheduler is unwinding every thread already
   auto it = std::find_if(live_.begin(), live_.end(),
@@ -254,6 +262,7 @@ void Scheduler::yieldPoint() {
 }
 
 bool Scheduler::runPass() {
+  onOwnThread();
   if (current_ || unwinding_) return false;  // only the main context schedules
   bool worked;
   {
@@ -293,6 +302,7 @@ void Scheduler::advance(Clock::Time by) {
 // by the time they end), and the fiber's own fake stack can go when it leaves for the last time
 // while those frames still run.
 void Scheduler::start(Thread& thread) {
+  onOwnThread();
   auto body = [this, &thread](boost::context::fiber&& main) {
     enterFiber(thread);
     main_ = std::move(main);
@@ -324,6 +334,7 @@ void Scheduler::start(Thread& thread) {
 }
 
 void Scheduler::sleep(Thread& thread, Clock::Time duration) {
+  onOwnThread();
   if (unwinding_) return;
   if (&thread == current_) {
     if (duration <= Clock::Time{0}) return yieldToNextThread();
@@ -344,6 +355,7 @@ void Scheduler::sleep(Thread& thread, Clock::Time duration) {
 }
 
 void Scheduler::arm(Timer& timer, Clock::Time due) {
+  onOwnThread();
   disarm(timer);
   timer.scheduler_ = this;
   timer.due_ = due;
@@ -362,10 +374,12 @@ void Scheduler::disarm(Timer& timer) {
 }
 
 void Scheduler::addRoundLook(const void* key, std::function<void()> look) {
+  onOwnThread();
   looks_.emplace_back(key, std::move(look));
 }
 
 void Scheduler::removeRoundLook(const void* key) {
+  onOwnThread();
   std::erase_if(looks_, [key](const auto& look) { return look.first == key; });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -7,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,8 +50,7 @@ class Scheduler {
 
   Scheduler();
   explicit Scheduler(ManualClock& clock);
-  Scheduler(const Scheduler&) = delete;
-  Scheduler& operator=(const Scheduler&) = delete;
+  Q_DISABLE_COPY_MOVE(Scheduler)
   ~Scheduler();
 
   // The current scheduler; raises RuntimeException when there is none.
@@ -95,6 +96,8 @@ class Scheduler {
   void disarm(Timer& timer);
   void kill(Thread& thread);
   void unwind(Thread& thread);
+  // Stops the program when called on another OS thread than the scheduler's own.
+  void onOwnThread() const noexcept;
 
   bool runRound();
   bool fireDueTimers();
@@ -113,6 +116,7 @@ class Scheduler {
 
   Clock& clock_;
   ManualClock* manual_ = nullptr;
+  const std::thread::id thread_ = std::this_thread::get_id();  // the OS thread that made it
   std::unique_ptr<QTimer> driver_;
   Scheduler* previous_ = nullptr;
 
@@ -146,8 +150,7 @@ class QtDispatchScope {
  public:
   QtDispatchScope() noexcept;
   ~QtDispatchScope();
-  QtDispatchScope(const QtDispatchScope&) = delete;
-  QtDispatchScope& operator=(const QtDispatchScope&) = delete;
+  Q_DISABLE_COPY_MOVE(QtDispatchScope)
 
  private:
   int* depth_;  // the counter of the context it began on, which is still running at its end

@@ -124,32 +124,14 @@ Application* Application::instance() noexcept {
 }
 
 int Application::exec() {
-  // Registered as late as can be, so that it runs before the handlers of what was made earlier
-  // (Qt's own among them) and the leak checker's end-of-process check.
-  static const bool handlerRegistered = std::atexit(&Application::endThreadsAtExit) == 0;
-  if (!handlerRegistered) qCWarning(lcApp, "Cannot register the exit handler");
   QMetaObject::invokeMethod(
       qt_.get(), [this] { raiseOpenAndDocuments(); }, Qt::QueuedConnection);
-  inLoop_ = true;
   const int code = QApplication::exec();
-  inLoop_ = false;
   // Calls posted before the loop ended (among them the release of a window closed on the way
   // out) run while Qt is whole: left in the queue, Qt would destroy them, and the windows
   // they hold, under its own queue lock, which a widget's destructor takes again.
   QCoreApplication::sendPostedEvents();
   return code;
-}
-
-// A parked thread holds what it made on its stack, part of which the address sanitizer keeps in
-// fake frames of its own that the leak checker does not scan while the thread is parked: ended
-// here, as the normal quit ends them (unwound, every destructor on their stacks run), they hold
-// nothing any more when the checker looks. A thread that is running (the process ends from one)
-// keeps its stack; nothing is done then.
-void Application::endThreadsAtExit() noexcept {
-  Application* app = instance_;
-  if (!app || !app->inLoop_ || !app->scheduler_ || app->scheduler_->currentThread()) return;
-  app->inLoop_ = false;
-  app->scheduler_.reset();
 }
 
 void Application::raiseOpenAndDocuments() {

@@ -101,9 +101,6 @@ class Application : public Object {
  private:
   void raiseOpenAndDocuments();
   void stateChanged(bool active);
-  // The exit handler: ends the parked cooperative threads of an application whose loop still
-  // runs, from the main context.
-  static void endThreadsAtExit() noexcept;
 
   std::unique_ptr<QApplication> qt_;
   std::unique_ptr<Scheduler> scheduler_;
@@ -112,7 +109,6 @@ class Application : public Object {
   Ref<rt::MenuBar> menuBar_;
   bool active_ = false;
   bool opened_ = false;
-  bool inLoop_ = false;
   // As Qt leaves them, without its own options.
   int& argc_;
   char** argv_;

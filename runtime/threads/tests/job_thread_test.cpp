@@ -208,8 +208,24 @@ TEST_F(JobThreadTest, EndingWhileAJobIsBlockedLeavesTheThreadWithWhatItOwns) {
   EXPECT_TRUE(rt::JobThread::anyLeftRunning());
   EXPECT_EQ(blocked.released, 0);
   blocked.unblock();
-  while (!blocked.returned) std::this_thread::yield();
+  ASSERT_TRUE(
+      repeatUntil([&] { return blocked.returned.load(); }, [] { std::this_thread::yield(); }));
   EXPECT_EQ(blocked.released, 0) << "what a thread left running holds stays for good";
+}
+
+// A job thread that ended under a waiting cooperative thread would leave the waiter's round look
+// and wake-up pointing into freed memory: its end stops the program instead.
+TEST_F(JobThreadTest, EndingUnderAWaitingThreadStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        std::latch release{1};
+        auto ending = std::make_unique<rt::JobThread>();
+        rt::Ref<Body> waiter = spawn([&] { ending->run([&] { release.wait(); }); });
+        if (settleUntil(*scheduler, [&] { return waiter->State() == rt::Thread::Sleeping; }))
+          ending.reset();
+      },
+      "no cooperative thread waits on a job thread that ends");
 }
 
 TEST_F(JobThreadTest, AWaitingThreadIsWokenWhenItsJobEndsWithoutTimePassing) {
@@ -229,7 +245,7 @@ TEST_F(JobThreadTest, AWaitingThreadIsWokenAtTheFirstRoundAfterItsJobEvenOutside
   HeldWaiter w;
   startHeldWaiter(w);
   scheduler->yieldToNextThread();  // the waiter's turn: it hands the job over and sleeps
-  while (!w.started) std::this_thread::yield();
+  ASSERT_TRUE(repeatUntil([&] { return w.started.load(); }, [] { std::this_thread::yield(); }));
   ASSERT_FALSE(w.answered);
   w.release.count_down();
   worker.run([] {});  // from the main context: over once the waiter's job is
