@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "os/coregraphics/CGContextDrawing.h"
@@ -34,47 +35,72 @@ void releaseState(const CGContext::State& s) {
   if (s.font) s.font->release();
 }
 
-// One tile of a pattern, drawn by the caller's routine, as a repeating cairo source.
+// The patterns whose tiles this thread is drawing: a tile that fills with its own pattern,
+// directly or through others, would draw tiles inside tiles until the stack ran out.
+thread_local std::vector<const CGPattern*> tilesInProgress;
+
+cairo_pattern_t* paintsNothing() {
+  return cairo_pattern_create_rgba(0, 0, 0, 0);
+}
+
+// One tile of a pattern, drawn by the caller's routine, as a repeating cairo source. A pattern
+// drawn inside its own tile, or one cairo cannot sample where it lands, paints nothing.
 cairo_pattern_t* tilePattern(CGContext& c, const CGContext::Source& source) {
   CGPatternRef p = source.pattern;
+  if (std::find(tilesInProgress.begin(), tilesInProgress.end(), p) != tilesInProgress.end())
+    return paintsNothing();
   // A tile is at most the size of a large picture; a step that is not a number is one pixel.
   const auto tileSide = [](double step) {
     return std::isfinite(step) ? static_cast<int>(std::clamp(std::ceil(step), 1.0, 4096.0)) : 1;
   };
   const int w = tileSide(p->xStep()), h = tileSide(p->yStep());
-  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  auto* tileContext = new CGContext(tile);
-  if (!p->coloured() && source.patternComponents.size() == p->componentCount()) {
-    const auto& k = source.patternComponents;
-    CGContextSetRGBFillColor(tileContext, k[0], k[1], k[2], k[3]);
-    CGContextSetRGBStrokeColor(tileContext, k[0], k[1], k[2], k[3]);
-  }
-  CGContextTranslateCTM(tileContext, -p->bounds().origin.x, -p->bounds().origin.y);
-  p->callbacks().drawPattern(p->info(), tileContext);
-  tileContext->release();
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
-  cairo_surface_destroy(tile);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
   // The tile's pixels run down from its top while its routine drew upwards from the bounds'
   // origin; that origin follows the pattern's matrix and phase in the context's base space.
-  cairo_matrix_t m;
-  cairo_matrix_init(&m, 1, 0, 0, -1, p->bounds().origin.x, p->bounds().origin.y + h);
+  cairo_matrix_t toDevice;
+  cairo_matrix_init(&toDevice, 1, 0, 0, -1, p->bounds().origin.x, p->bounds().origin.y + h);
   const CGAffineTransform t = p->matrix();
   const CGSize phase = c.state().patternPhase;
   const cairo_matrix_t placed{t.a, t.b, t.c, t.d, t.tx + phase.width, t.ty + phase.height};
-  cairo_matrix_multiply(&m, &m, &placed);
-  cairo_matrix_t flip = c.deviceFlip();
-  cairo_matrix_multiply(&m, &m, &flip);
+  cairo_matrix_multiply(&toDevice, &toDevice, &placed);
+  const cairo_matrix_t flip = c.deviceFlip();
+  cairo_matrix_multiply(&toDevice, &toDevice, &flip);
+  // The tile repeats: where the device's origin falls in it matters only up to whole tiles.
+  cairo_matrix_t fromDevice = toDevice;
+  if (cairo_matrix_invert(&fromDevice) != CAIRO_STATUS_SUCCESS) return paintsNothing();
+  fromDevice.x0 = std::fmod(fromDevice.x0, w);
+  fromDevice.y0 = std::fmod(fromDevice.y0, h);
+  toDevice = fromDevice;
+  if (cairo_matrix_invert(&toDevice) != CAIRO_STATUS_SUCCESS || !sampleable(toDevice))
+    return paintsNothing();
+
+  using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+  const Surface tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), &cairo_surface_destroy);
+  {
+    const auto release = [](CGContext* context) { context->release(); };
+    const std::unique_ptr<CGContext, decltype(release)> tileContext(new CGContext(tile.get()),
+                                                                    release);
+    if (!p->coloured() && source.patternComponents.size() == p->componentCount()) {
+      const auto& k = source.patternComponents;
+      CGContextSetRGBFillColor(tileContext.get(), k[0], k[1], k[2], k[3]);
+      CGContextSetRGBStrokeColor(tileContext.get(), k[0], k[1], k[2], k[3]);
+    }
+    CGContextTranslateCTM(tileContext.get(), -p->bounds().origin.x, -p->bounds().origin.y);
+    tilesInProgress.push_back(p);
+    struct Done {
+      ~Done() { tilesInProgress.pop_back(); }
+    } done;
+    p->callbacks().drawPattern(p->info(), tileContext.get());
+  }
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile.get());
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  // cairo's pattern matrix runs from user space to the tile.
   cairo_matrix_t current;
   cairo_get_matrix(c.cairo(), &current);
-  cairo_matrix_invert(&current);
-  cairo_matrix_multiply(&m, &m, &current);
-  // A singular pattern matrix would put cairo in an error state it never leaves: such a
-  // pattern paints nothing.
-  if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS ||
-      !finite({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0})) {
+  cairo_matrix_t m;
+  cairo_matrix_multiply(&m, &current, &fromDevice);
+  if (!finite({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0})) {
     cairo_pattern_destroy(pattern);
-    return cairo_pattern_create_rgba(0, 0, 0, 0);
+    return paintsNothing();
   }
   cairo_pattern_set_matrix(pattern, &m);
   return pattern;
@@ -177,7 +203,13 @@ void CGContext::paint(const std::function<void()>& op) {
   if (shadowed) cairo_reset_clip(cr);
   cairo_push_group(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  op();
+  try {
+    op();
+  } catch (...) {
+    cairo_pattern_destroy(cairo_pop_group(cr));
+    cairo_restore(cr);
+    throw;
+  }
   cairo_pattern_t* shape = cairo_pop_group(cr);
   cairo_restore(cr);
 

@@ -39,9 +39,57 @@ inline bool acceptable(cairo_t* cr, const cairo_matrix_t& t) {
   return finite({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
 }
 
+// How far cairo can reach into a source (an image, a mask, a pattern's tile, a shading): it
+// samples one through the matrix from device space to the source's space, which it carries in
+// 16.16 fixed point. A source shrunk or skewed so far that one device pixel spans 2^15 of its
+// units, or whose space lies that far from the device's origin, would leave the target surface in
+// an error that no restore undoes; the margin keeps clear of rounding.
+inline constexpr double kMaxSourceReach = (1 << 15) - 1024;
+
+// Whether cairo can sample a source whose space reaches device space through toDevice: the
+// matrix keeps cairo's headroom (acceptable()), and its inverse stays within cairo's reach. A
+// source only moved by whole device pixels is moved, not sampled, so its offset may be any.
+inline bool sampleable(const cairo_matrix_t& toDevice) {
+  const cairo_matrix_t& m = toDevice;
+  if (!finite({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0})) return false;
+  const double det = m.xx * m.yy - m.yx * m.xy;
+  if (!std::isnormal(det) || !std::isfinite(1 / det)) return false;
+  cairo_matrix_t back = m;
+  if (cairo_matrix_invert(&back) != CAIRO_STATUS_SUCCESS) return false;
+  if (!finite({back.xx, back.yx, back.xy, back.yy, back.x0, back.y0})) return false;
+  for (const double v : {back.xx, back.yx, back.xy, back.yy})
+    if (!(std::fabs(v) < kMaxSourceReach)) return false;
+  const bool moved = back.xx == 1 && back.yy == 1 && back.xy == 0 && back.yx == 0 &&
+                     back.x0 == std::floor(back.x0) && back.y0 == std::floor(back.y0);
+  return moved || (std::fabs(back.x0) < kMaxSourceReach && std::fabs(back.y0) < kMaxSourceReach);
+}
+
+// The same for a source placed in the current user space through t (source space to user
+// space), under the context's CTM.
+inline bool sampleable(cairo_t* cr, const cairo_matrix_t& t) {
+  if (!acceptable(cr, t)) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_matrix_multiply(&m, &t, &m);
+  return sampleable(m);
+}
+
 // cairo keeps device coordinates in 24 integer bits: a curve larger than that cannot be drawn,
 // and cutting its arc to the flatness would take longer than anyone waits.
 inline constexpr double kMaxDeviceExtent = 1 << 23;
+
+// cairo's state saved for a scope and restored when it ends, also when a caller's routine (a
+// pattern's tile) throws through it.
+class SavedState {
+ public:
+  explicit SavedState(cairo_t* cr) : cr_(cr) { cairo_save(cr_); }
+  ~SavedState() { cairo_restore(cr_); }
+  SavedState(const SavedState&) = delete;
+  SavedState& operator=(const SavedState&) = delete;
+
+ private:
+  cairo_t* cr_;
+};
 
 inline CGRect rectOf(double x0, double y0, double x1, double y1) {
   return {{static_cast<CGFloat>(std::min(x0, x1)), static_cast<CGFloat>(std::min(y0, y1))},

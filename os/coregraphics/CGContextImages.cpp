@@ -19,11 +19,11 @@ void CGContextDrawImage(CGContextRef c, CGRect r, CGImageRef image) {
   // The image's first row is its top: it lands at the rectangle's upper edge in user space.
   const cairo_matrix_t placed{r.size.width / w,   0,          0,
                               -r.size.height / h, r.origin.x, r.origin.y + r.size.height};
-  // An image too small to place under the CTM covers nothing.
-  if (!acceptable(c->cairo(), placed)) return;
+  // An image too small, or too skewed, for cairo to sample under the CTM covers nothing.
+  if (!sampleable(c->cairo(), placed)) return;
   c->paint([&] {
     cairo_t* cr = c->cairo();
-    cairo_save(cr);
+    const SavedState saved(cr);
     cairo_new_path(cr);
     cairo_transform(cr, &placed);
     cairo_rectangle(cr, 0, 0, w, h);
@@ -39,7 +39,6 @@ void CGContextDrawImage(CGContextRef c, CGRect r, CGImageRef image) {
       cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
       cairo_paint_with_alpha(cr, c->state().alpha);
     }
-    cairo_restore(cr);
   });
 }
 
@@ -75,16 +74,21 @@ void CGContextClipToMask(CGContextRef c, CGRect rect, CGImageRef mask) {
   }
   cairo_surface_t* coverage = a8Like(c->surface());
   cairo_t* m = cairo_create(coverage);
-  cairo_matrix_t ctm;
-  cairo_get_matrix(c->cairo(), &ctm);
-  cairo_set_matrix(m, &ctm);
-  cairo_translate(m, rect.origin.x, rect.origin.y + rect.size.height);
-  cairo_scale(m, rect.size.width / f.width, -rect.size.height / f.height);
-  cairo_rectangle(m, 0, 0, f.width, f.height);
-  cairo_clip(m);
-  cairo_set_source_surface(m, source, 0, 0);
-  cairo_pattern_set_extend(cairo_get_source(m), CAIRO_EXTEND_PAD);
-  cairo_paint(m);
+  // A mask too small or too skewed for cairo to sample under the CTM lets nothing through.
+  const cairo_matrix_t placed{
+      rect.size.width / f.width,       0, 0, -rect.size.height / f.height, rect.origin.x,
+      rect.origin.y + rect.size.height};
+  if (sampleable(c->cairo(), placed)) {
+    cairo_matrix_t ctm;
+    cairo_get_matrix(c->cairo(), &ctm);
+    cairo_set_matrix(m, &ctm);
+    cairo_transform(m, &placed);
+    cairo_rectangle(m, 0, 0, f.width, f.height);
+    cairo_clip(m);
+    cairo_set_source_surface(m, source, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(m), CAIRO_EXTEND_PAD);
+    cairo_paint(m);
+  }
   if (cairo_surface_t* before = c->state().clipMask.get()) {
     cairo_identity_matrix(m);
     cairo_reset_clip(m);

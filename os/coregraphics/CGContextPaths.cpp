@@ -343,10 +343,9 @@ void CGContextStrokeRect(CGContextRef c, CGRect rect) {
 
 void CGContextStrokeRectWithWidth(CGContextRef c, CGRect rect, CGFloat width) {
   if (!c) return;
-  cairo_save(c->cairo());
+  const SavedState saved(c->cairo());
   CGContextSetLineWidth(c, width);
   CGContextStrokeRect(c, rect);
-  cairo_restore(c->cairo());
 }
 
 void CGContextStrokeEllipseInRect(CGContextRef c, CGRect rect) {

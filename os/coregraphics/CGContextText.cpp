@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "os/coregraphics/CGContextDrawing.h"
 #include "os/coregraphics/CGFont.h"
 
 namespace os::cg {
@@ -83,13 +85,14 @@ void CGContextShowText(CGContextRef c, const char* bytes, std::size_t length) {
   cairo_matrix_init(&fontMatrix, size, 0, 0, -size, 0, 0);
   cairo_t* cr = c->cairo();
   cairo_get_matrix(cr, &ctm);
-  cairo_scaled_font_t* scaled = s.font->scaledFont(fontMatrix, ctm, options);
+  const std::unique_ptr<cairo_scaled_font_t, decltype(&cairo_scaled_font_destroy)> scaled(
+      s.font->scaledFont(fontMatrix, ctm, options), &cairo_scaled_font_destroy);
   cairo_font_options_destroy(options);
   if (!scaled) return;
   c->paint([&] {
-    cairo_save(cr);
+    const drawing::SavedState saved(cr);
     cairo_new_path(cr);
-    cairo_set_scaled_font(cr, scaled);
+    cairo_set_scaled_font(cr, scaled.get());
     c->useSource(c->state().fill);
     CGPoint& at = c->textPosition();
     cairo_move_to(cr, at.x, at.y);
@@ -97,9 +100,7 @@ void CGContextShowText(CGContextRef c, const char* bytes, std::size_t length) {
     double x, y;
     cairo_get_current_point(cr, &x, &y);
     at = {static_cast<CGFloat>(x), static_cast<CGFloat>(y)};
-    cairo_restore(cr);
   });
-  cairo_scaled_font_destroy(scaled);
 }
 
 }  // namespace os::cg

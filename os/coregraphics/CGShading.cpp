@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "os/coregraphics/CGContext.h"
+#include "os/coregraphics/CGContextDrawing.h"
 
 namespace os::cg {
 
@@ -121,6 +122,9 @@ void CGContextDrawShading(CGContextRef c, CGShadingRef shading) {
   const double scale = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.yx * ctm.xy));
   cairo_matrix_t toPattern;
   cairo_matrix_init_scale(&toPattern, scale, scale);
+  // Nor under a CTM that leaves cairo no reach into the pattern's space.
+  const cairo_matrix_t fromPattern{1 / scale, 0, 0, 1 / scale, 0, 0};
+  if (!drawing::sampleable(cr, fromPattern)) return;
   cairo_pattern_t* p = shading->pattern(scale);
   cairo_pattern_set_matrix(p, &toPattern);
   // A shading cairo refuses (a negative radius, a scale it cannot invert) draws nothing rather
