@@ -24,6 +24,7 @@ void CGContextDrawImage(CGContextRef c, CGRect r, CGImageRef image) {
   c->paint([&] {
     cairo_t* cr = c->cairo();
     const SavedState saved(cr);
+    c->mayCover(r.origin.x, r.origin.y, r.origin.x + r.size.width, r.origin.y + r.size.height);
     cairo_new_path(cr);
     cairo_transform(cr, &placed);
     cairo_rectangle(cr, 0, 0, w, h);

@@ -21,11 +21,17 @@ namespace {
 void fillNow(CGContextRef c, cairo_fill_rule_t rule, bool preserve) {
   cairo_t* cr = c->cairo();
   cairo_set_fill_rule(cr, rule);
+  double x0, y0, x1, y1;
+  cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+  c->mayCover(x0, y0, x1, y1);
   c->useSource(c->state().fill);
   preserve ? cairo_fill_preserve(cr) : cairo_fill(cr);
 }
 
 void strokeNow(CGContextRef c) {
+  double x0, y0, x1, y1;
+  cairo_stroke_extents(c->cairo(), &x0, &y0, &x1, &y1);
+  c->mayCover(x0, y0, x1, y1);
   c->useSource(c->state().stroke);
   cairo_stroke(c->cairo());
 }
@@ -369,6 +375,7 @@ void CGContextClearRect(CGContextRef c, CGRect r) {
   if (!c) return;
   const CGContext::Drawing drawing(*c);
   cairo_t* cr = c->cairo();
+  c->mayCover(r.origin.x, r.origin.y, r.origin.x + r.size.width, r.origin.y + r.size.height);
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);

@@ -95,6 +95,11 @@ void CGContextShowText(CGContextRef c, const char* bytes, std::size_t length) {
     cairo_set_scaled_font(cr, scaled.get());
     c->useSource(c->state().fill);
     CGPoint& at = c->textPosition();
+    // The glyphs' ink, and a little more for hinting and the LCD's stripes.
+    cairo_text_extents_t ink;
+    cairo_text_extents(cr, text.c_str(), &ink);
+    c->mayCover(at.x + ink.x_bearing, at.y + ink.y_bearing - ink.height,
+                at.x + ink.x_bearing + ink.width, at.y + ink.y_bearing + ink.height, 3);
     cairo_move_to(cr, at.x, at.y);
     cairo_show_text(cr, text.c_str());
     double x, y;
