@@ -265,11 +265,12 @@ void CGContext::mayCover(double x0, double y0, double x1, double y1, double pad)
   reachKnown_ = true;
 }
 
-void CGContext::paint(const std::function<void()>& op) {
+void CGContext::paint(const std::function<void()>& op, const Cover* cover) {
   // Inside a scope of someone else's, that scope may draw anywhere.
   const bool outermost = drawing_ == 0;
   const Drawing drawing(*this);
   if (!outermost) reachAll_ = true;
+  if (cover) mayCover(cover->x0, cover->y0, cover->x1, cover->y1, cover->pad);
   const State& s = state();
   const Shadow& shadow = s.shadow;
   const bool shadowed = shadow.on && shadow.rgba[3] * s.alpha > 0;
@@ -295,6 +296,21 @@ void CGContext::paint(const std::function<void()>& op) {
   // What op draws, alone. A shape outside the clip may still cast its shadow into it.
   cairo_save(cr);
   if (shadowed) cairo_reset_clip(cr);
+  if (reachKnown_) {
+    // The group holds only what op may cover.
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    const Box shapeBox = intersect(reach_, surfaceBox());
+    cairo_rectangle(cr, shapeBox.x0, shapeBox.y0, std::max(shapeBox.x1 - shapeBox.x0, 0.0),
+                    std::max(shapeBox.y1 - shapeBox.y0, 0.0));
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &user);
+    cairo_append_path(cr, path);
+    cairo_path_destroy(path);
+  }
   cairo_push_group(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   try {

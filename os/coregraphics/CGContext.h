@@ -83,13 +83,19 @@ class CGContext : public CGObject {
    private:
     CGContext& context_;
   };
+  // A rectangle of user space that an operation may draw into, and pad device pixels around it
+  // (for antialiasing, hinting).
+  struct Cover {
+    double x0, y0, x1, y1, pad = 1;
+  };
   // Runs one drawing operation, in a Drawing scope and through a group when a shadow or a
   // clipping mask applies: the shadow is painted under what op drew and both are multiplied by
-  // the mask. op tells what it may cover through mayCover; when it tells nothing, it may cover
-  // everything inside the clip.
-  void paint(const std::function<void()>& op);
-  // A rectangle of user space that the running operation may draw into, and pad device pixels
-  // around it (for antialiasing); a shadow is added where it applies.
+  // the mask. An operation that tells what it covers costs only as much as that (the pixels a
+  // grey bitmap converts, the group, the shadow's blur); one that does not may cover everything
+  // inside the clip.
+  void paint(const std::function<void()>& op, const Cover* cover = nullptr);
+  // Tells what the operation of the outermost Drawing scope may cover (a shadow is added where
+  // it applies).
   void mayCover(double x0, double y0, double x1, double y1, double pad = 1);
   // Makes the fill or stroke source cairo's, with the context's alpha.
   void useSource(const Source& source);

@@ -21,26 +21,29 @@ void CGContextDrawImage(CGContextRef c, CGRect r, CGImageRef image) {
                               -r.size.height / h, r.origin.x, r.origin.y + r.size.height};
   // An image too small, or too skewed, for cairo to sample under the CTM covers nothing.
   if (!sampleable(c->cairo(), placed)) return;
-  c->paint([&] {
-    cairo_t* cr = c->cairo();
-    const SavedState saved(cr);
-    c->mayCover(r.origin.x, r.origin.y, r.origin.x + r.size.width, r.origin.y + r.size.height);
-    cairo_new_path(cr);
-    cairo_transform(cr, &placed);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_clip(cr);
-    if (image->format().isMask) {
-      c->useSource(c->state().fill);
-      cairo_mask_surface(cr, image->surface(), 0, 0);
-    } else {
-      cairo_set_source_surface(cr, image->surface(), 0, 0);
-      cairo_pattern_set_filter(cairo_get_source(cr), c->state().interpolation == 1
-                                                         ? CAIRO_FILTER_NEAREST
-                                                         : CAIRO_FILTER_GOOD);
-      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-      cairo_paint_with_alpha(cr, c->state().alpha);
-    }
-  });
+  const CGContext::Cover cover{r.origin.x, r.origin.y, r.origin.x + r.size.width,
+                               r.origin.y + r.size.height};
+  c->paint(
+      [&] {
+        cairo_t* cr = c->cairo();
+        const SavedState saved(cr);
+        cairo_new_path(cr);
+        cairo_transform(cr, &placed);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_clip(cr);
+        if (image->format().isMask) {
+          c->useSource(c->state().fill);
+          cairo_mask_surface(cr, image->surface(), 0, 0);
+        } else {
+          cairo_set_source_surface(cr, image->surface(), 0, 0);
+          cairo_pattern_set_filter(cairo_get_source(cr), c->state().interpolation == 1
+                                                             ? CAIRO_FILTER_NEAREST
+                                                             : CAIRO_FILTER_GOOD);
+          cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+          cairo_paint_with_alpha(cr, c->state().alpha);
+        }
+      },
+      &cover);
 }
 
 // The mask stretched over rect gives every later drawing its coverage: an image mask where it

@@ -21,34 +21,49 @@ namespace {
 void fillNow(CGContextRef c, cairo_fill_rule_t rule, bool preserve) {
   cairo_t* cr = c->cairo();
   cairo_set_fill_rule(cr, rule);
-  double x0, y0, x1, y1;
-  cairo_path_extents(cr, &x0, &y0, &x1, &y1);
-  c->mayCover(x0, y0, x1, y1);
   c->useSource(c->state().fill);
   preserve ? cairo_fill_preserve(cr) : cairo_fill(cr);
 }
 
 void strokeNow(CGContextRef c) {
-  double x0, y0, x1, y1;
-  cairo_stroke_extents(c->cairo(), &x0, &y0, &x1, &y1);
-  c->mayCover(x0, y0, x1, y1);
   c->useSource(c->state().stroke);
   cairo_stroke(c->cairo());
 }
 
+// What filling the current path may cover: the bounds of its points.
+CGContext::Cover fillCover(cairo_t* cr) {
+  CGContext::Cover k{};
+  cairo_path_extents(cr, &k.x0, &k.y0, &k.x1, &k.y1);
+  return k;
+}
+
+// What stroking it may cover, with the line's width, joins and caps.
+CGContext::Cover strokeCover(cairo_t* cr) {
+  CGContext::Cover k{};
+  cairo_stroke_extents(cr, &k.x0, &k.y0, &k.x1, &k.y1);
+  return k;
+}
+
 void fill(CGContextRef c, cairo_fill_rule_t rule) {
-  c->paint([&] { fillNow(c, rule, false); });
+  const CGContext::Cover cover = fillCover(c->cairo());
+  c->paint([&] { fillNow(c, rule, false); }, &cover);
 }
 
 void stroke(CGContextRef c) {
-  c->paint([&] { strokeNow(c); });
+  const CGContext::Cover cover = strokeCover(c->cairo());
+  c->paint([&] { strokeNow(c); }, &cover);
 }
 
 void fillAndStroke(CGContextRef c, cairo_fill_rule_t rule) {
-  c->paint([&] {
-    fillNow(c, rule, true);
-    strokeNow(c);
-  });
+  const CGContext::Cover f = fillCover(c->cairo()), s = strokeCover(c->cairo());
+  const CGContext::Cover cover{std::min(f.x0, s.x0), std::min(f.y0, s.y0), std::max(f.x1, s.x1),
+                               std::max(f.y1, s.y1)};
+  c->paint(
+      [&] {
+        fillNow(c, rule, true);
+        strokeNow(c);
+      },
+      &cover);
 }
 
 // An ellipse without an area, or too large for cairo's coordinates, adds nothing.
