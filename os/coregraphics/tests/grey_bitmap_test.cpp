@@ -168,17 +168,24 @@ TEST(GreyBitmap, MemoryAndCopiesHoldWhatEachOperationDrew) {
     CGImageRef copy = CGBitmapContextCreateImage(g);
     ASSERT_NE(copy, nullptr);
     const std::uint8_t* copied = CGImageGetDataProvider(copy)->bytes().data();
+    // What a picture or a mask is drawn from: the copy's pixels, grey in every channel.
+    cairo_surface_t* drawnFrom = copy->surface();
+    const unsigned char* drawnPixels = cairo_image_surface_get_data(drawnFrom);
+    const int drawnStride = cairo_image_surface_get_stride(drawnFrom);
     int wrong = 0;
     for (std::size_t y = 0; y < kHeight; ++y)
       for (std::size_t x = 0; x < kWidth; ++x) {
         std::uint32_t p;
         std::memcpy(&p, shown + y * colourRow + 4 * x, 4);
         const std::uint8_t expected = greyOf(p);
-        if (memory[y * row + x] != expected || copied[y * row + x] != expected) {
+        std::uint32_t drawn;
+        std::memcpy(&drawn, drawnPixels + y * drawnStride + 4 * x, 4);
+        if (memory[y * row + x] != expected || copied[y * row + x] != expected ||
+            drawn != (0xFF000000u | expected * 0x010101u)) {
           if (++wrong <= 5)
             ADD_FAILURE() << "at " << x << "," << y << ": memory " << int{memory[y * row + x]}
-                          << ", copy " << int{copied[y * row + x]} << ", expected "
-                          << int{expected};
+                          << ", copy " << int{copied[y * row + x]} << ", drawn from " << std::hex
+                          << drawn << std::dec << ", expected " << int{expected};
         }
       }
     EXPECT_EQ(wrong, 0);
