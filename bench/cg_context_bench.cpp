@@ -64,6 +64,21 @@ void BM_GreyCopyImage(benchmark::State& state) {
 }
 BENCHMARK(BM_GreyCopyImage)->Arg(4096)->Unit(benchmark::kMillisecond);
 
+// The largest grey context a caller may make: made, drawn into once, copied as an image.
+void BM_GreyMadeFilledCopied(benchmark::State& state) {
+  const auto side = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    CGContextRef c = bitmap(side, true);
+    CGContextSetRGBFillColor(c, 1, 1, 1, 1);
+    CGContextFillRect(c, {{10, 10}, {10, 10}});
+    CGImageRef image = CGBitmapContextCreateImage(c);
+    benchmark::DoNotOptimize(image);
+    image->release();
+    c->release();
+  }
+}
+BENCHMARK(BM_GreyMadeFilledCopied)->Arg(8192)->Iterations(2)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
