@@ -2,10 +2,12 @@
 // cairo can sample: the member draws nothing (or what it soundly can), and the context goes on
 // drawing afterwards.
 
+#include <cairo-pdf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "os/coregraphics/CGContext.h"
 #include "os/coregraphics/CGFont.h"
+#include "os/coregraphics/CGPDFDocument.h"
 #include "os/coregraphics/CGShading.h"
 
 using namespace os::cg;
@@ -98,6 +101,25 @@ const std::vector<Matrix>& matrices() {
   return all;
 }
 
+// A page of 40 x 40 points holding a checked image stretched over it.
+CGPDFDocumentRef imagePage(CGImageRef image) {
+  const std::filesystem::path path =
+      std::filesystem::path(::testing::TempDir()) / "headroom-image-page.pdf";
+  cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), 40, 40);
+  cairo_t* cr = cairo_create(s);
+  cairo_scale(cr, 10, 10);
+  cairo_set_source_surface(cr, image->surface(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  CGDataProviderRef provider = CGDataProviderCreateWithFilename(path);
+  std::filesystem::remove(path);
+  CGPDFDocumentRef document = provider ? CGPDFDocumentCreateWithProvider(provider) : nullptr;
+  if (provider) provider->release();
+  return document;
+}
+
 struct Member {
   std::string name;
   std::function<void(CGContextRef)> draw;
@@ -105,8 +127,10 @@ struct Member {
 
 // Every drawing member, each with what it needs.
 std::vector<Member> members(CGImageRef small, CGImageRef large, CGImageRef mask, CGPatternRef tile,
-                            CGShadingRef axial, CGShadingRef radial, CGFontRef font) {
+                            CGShadingRef axial, CGShadingRef radial, CGFontRef font,
+                            CGPDFPageRef page) {
   std::vector<Member> all;
+  all.push_back({"PDF page with an image", [=](CGContextRef c) { CGContextDrawPDFPage(c, page); }});
   for (const std::int32_t quality : {0, 1, 2, 3, 4}) {
     all.push_back({"4 x 4 image, quality " + std::to_string(quality), [=](CGContextRef c) {
                      CGContextSetInterpolationQuality(c, quality);
@@ -185,10 +209,12 @@ struct Fixture {
     radial = CGShadingCreateRadial(grey, {20, 20}, 1, {20, 20}, 20, function, true, true);
     const ATSFontRef face = ATSFontFindFromName("DejaVu Sans", 0);
     font = CGFontCreateWithPlatformFont(&face);
+    document = imagePage(small);
+    page = document ? CGPDFDocumentGetPage(document, 1) : nullptr;
   }
   ~Fixture() {
     for (CGObject* o : std::initializer_list<CGObject*>{small, large, mask, tile, axial, radial,
-                                                        function, grey, font})
+                                                        function, grey, font, document})
       if (o) o->release();
   }
   CGImageRef small = checkedImage(4, false), large = checkedImage(400, false),
@@ -198,12 +224,15 @@ struct Fixture {
   CGColorSpaceRef grey = nullptr;
   CGShadingRef axial = nullptr, radial = nullptr;
   CGFontRef font = nullptr;
+  CGPDFDocumentRef document = nullptr;
+  CGPDFPageRef page = nullptr;
 };
 
 TEST(Headroom, EveryMemberUnderEveryNearlySingularTransformLeavesTheContextDrawing) {
   const Fixture f;
+  ASSERT_NE(f.page, nullptr);
   for (const Member& member :
-       members(f.small, f.large, f.mask, f.tile, f.axial, f.radial, f.font)) {
+       members(f.small, f.large, f.mask, f.tile, f.axial, f.radial, f.font, f.page)) {
     for (const Matrix& matrix : matrices()) {
       SCOPED_TRACE(member.name + " under " + matrix.name);
       Canvas canvas;
