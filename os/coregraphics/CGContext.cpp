@@ -70,7 +70,7 @@ cairo_pattern_t* tilePattern(CGContext& c, const CGContext::Source& source) {
   fromDevice.x0 = std::fmod(fromDevice.x0, w);
   fromDevice.y0 = std::fmod(fromDevice.y0, h);
   toDevice = fromDevice;
-  if (cairo_matrix_invert(&toDevice) != CAIRO_STATUS_SUCCESS || !sampleable(toDevice))
+  if (cairo_matrix_invert(&toDevice) != CAIRO_STATUS_SUCCESS || !sampleable(toDevice, 0, 0))
     return paintsNothing();
 
   using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;

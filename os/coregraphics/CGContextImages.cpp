@@ -20,7 +20,7 @@ void CGContextDrawImage(CGContextRef c, CGRect r, CGImageRef image) {
   const cairo_matrix_t placed{r.size.width / w,   0,          0,
                               -r.size.height / h, r.origin.x, r.origin.y + r.size.height};
   // An image too small, or too skewed, for cairo to sample under the CTM covers nothing.
-  if (!sampleable(c->cairo(), placed)) return;
+  if (!sampleable(c->cairo(), placed, r)) return;
   const CGContext::Cover cover{r.origin.x, r.origin.y, r.origin.x + r.size.width,
                                r.origin.y + r.size.height};
   c->paint(
@@ -82,7 +82,7 @@ void CGContextClipToMask(CGContextRef c, CGRect rect, CGImageRef mask) {
   const cairo_matrix_t placed{
       rect.size.width / f.width,       0, 0, -rect.size.height / f.height, rect.origin.x,
       rect.origin.y + rect.size.height};
-  if (sampleable(c->cairo(), placed)) {
+  if (sampleable(c->cairo(), placed, rect)) {
     cairo_matrix_t ctm;
     cairo_get_matrix(c->cairo(), &ctm);
     cairo_set_matrix(m, &ctm);

@@ -344,3 +344,28 @@ TEST(Headroom, APatternDrawnInsideItsOwnTileIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sources cairo can sample stay drawn: an image shrunk fourfold far from the device's origin,
+// and a shading over a wide surface.
+TEST(Headroom, SourcesWithinReachDrawFarFromTheOrigin) {
+  constexpr int kWidth = 8192, kHeight = 16;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth * kHeight));
+  CGContextRef c = CGContextCreateWithARGB32(pixels.data(), kWidth, kHeight, 4 * kWidth);
+  CGImageRef image = checkedImage(400, false);
+  CGContextDrawImage(c, {{8000, -42}, {100, 100}}, image);
+  // The image's left half is white: its first column, at the top row.
+  EXPECT_EQ(pixels[8001], 0xFFFFFFFFu);
+  EXPECT_EQ(pixels[8099], 0xFF000000u);
+  // The shading's far end, white, extended over the rest of the surface.
+  const Fixture f;
+  CGContextClipToRect(c, {{4000, 0}, {100, kHeight}});
+  CGContextDrawShading(c, f.axial);
+  EXPECT_EQ(pixels[4050], 0xFFFFFFFFu);
+  EXPECT_EQ(cairo_status(c->cairo()), CAIRO_STATUS_SUCCESS);
+  image->release();
+  c->release();
+}
+
+}  // namespace
