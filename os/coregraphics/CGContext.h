@@ -83,10 +83,20 @@ class CGContext : public CGObject {
    private:
     CGContext& context_;
   };
+  // A rectangle of user space that an operation may draw into, and pad device pixels around it
+  // (for antialiasing, hinting).
+  struct Cover {
+    double x0, y0, x1, y1, pad = 1;
+  };
   // Runs one drawing operation, in a Drawing scope and through a group when a shadow or a
   // clipping mask applies: the shadow is painted under what op drew and both are multiplied by
-  // the mask.
-  void paint(const std::function<void()>& op);
+  // the mask. An operation that tells what it covers costs only as much as that (the pixels a
+  // grey bitmap converts, the group, the shadow's blur); one that does not may cover everything
+  // inside the clip.
+  void paint(const std::function<void()>& op, const Cover* cover = nullptr);
+  // Tells what the operation of the outermost Drawing scope may cover (a shadow is added where
+  // it applies).
+  void mayCover(double x0, double y0, double x1, double y1, double pad = 1);
   // Makes the fill or stroke source cairo's, with the context's alpha.
   void useSource(const Source& source);
   // Core Graphics' device space: y upwards from the surface's bottom row.
@@ -106,10 +116,26 @@ class CGContext : public CGObject {
   };
   Bitmap* bitmap() noexcept { return bitmap_.get(); }
   void setBitmap(std::unique_ptr<Bitmap> bitmap) noexcept { bitmap_ = std::move(bitmap); }
-  // Writes what was drawn into a grey bitmap's own memory.
+  // Writes what was drawn since the last time into a grey bitmap's own memory.
   void syncBitmap();
 
+  // Device pixels, cairo's (rows down from the top), from (x0, y0) up to (x1, y1).
+  struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return !(x0 < x1 && y0 < y1); }
+  };
+
  private:
+  Box surfaceBox() const;
+  // The clip's bounds in device pixels.
+  Box clipBox() const;
+  // Where the outermost Drawing scope's operation may draw: the union of what it told, known
+  // once told; everything when an operation ran inside a scope of someone else's.
+  Box reach_;
+  bool reachKnown_ = false, reachAll_ = false;
+  // What was drawn since a grey bitmap's memory was last written.
+  Box changed_;
+
   cairo_surface_t* surface_;
   cairo_t* cr_;
   int drawing_ = 0;  // the Drawing scopes open

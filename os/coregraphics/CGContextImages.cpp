@@ -19,28 +19,31 @@ void CGContextDrawImage(CGContextRef c, CGRect r, CGImageRef image) {
   // The image's first row is its top: it lands at the rectangle's upper edge in user space.
   const cairo_matrix_t placed{r.size.width / w,   0,          0,
                               -r.size.height / h, r.origin.x, r.origin.y + r.size.height};
-  // An image too small to place under the CTM covers nothing.
-  if (!acceptable(c->cairo(), placed)) return;
-  c->paint([&] {
-    cairo_t* cr = c->cairo();
-    cairo_save(cr);
-    cairo_new_path(cr);
-    cairo_transform(cr, &placed);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_clip(cr);
-    if (image->format().isMask) {
-      c->useSource(c->state().fill);
-      cairo_mask_surface(cr, image->surface(), 0, 0);
-    } else {
-      cairo_set_source_surface(cr, image->surface(), 0, 0);
-      cairo_pattern_set_filter(cairo_get_source(cr), c->state().interpolation == 1
-                                                         ? CAIRO_FILTER_NEAREST
-                                                         : CAIRO_FILTER_GOOD);
-      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-      cairo_paint_with_alpha(cr, c->state().alpha);
-    }
-    cairo_restore(cr);
-  });
+  // An image too small, or too skewed, for cairo to sample under the CTM covers nothing.
+  if (!sampleable(c->cairo(), placed, r)) return;
+  const CGContext::Cover cover{r.origin.x, r.origin.y, r.origin.x + r.size.width,
+                               r.origin.y + r.size.height};
+  c->paint(
+      [&] {
+        cairo_t* cr = c->cairo();
+        const SavedState saved(cr);
+        cairo_new_path(cr);
+        cairo_transform(cr, &placed);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_clip(cr);
+        if (image->format().isMask) {
+          c->useSource(c->state().fill);
+          cairo_mask_surface(cr, image->surface(), 0, 0);
+        } else {
+          cairo_set_source_surface(cr, image->surface(), 0, 0);
+          cairo_pattern_set_filter(cairo_get_source(cr), c->state().interpolation == 1
+                                                             ? CAIRO_FILTER_NEAREST
+                                                             : CAIRO_FILTER_GOOD);
+          cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+          cairo_paint_with_alpha(cr, c->state().alpha);
+        }
+      },
+      &cover);
 }
 
 // The mask stretched over rect gives every later drawing its coverage: an image mask where it
@@ -75,16 +78,21 @@ void CGContextClipToMask(CGContextRef c, CGRect rect, CGImageRef mask) {
   }
   cairo_surface_t* coverage = a8Like(c->surface());
   cairo_t* m = cairo_create(coverage);
-  cairo_matrix_t ctm;
-  cairo_get_matrix(c->cairo(), &ctm);
-  cairo_set_matrix(m, &ctm);
-  cairo_translate(m, rect.origin.x, rect.origin.y + rect.size.height);
-  cairo_scale(m, rect.size.width / f.width, -rect.size.height / f.height);
-  cairo_rectangle(m, 0, 0, f.width, f.height);
-  cairo_clip(m);
-  cairo_set_source_surface(m, source, 0, 0);
-  cairo_pattern_set_extend(cairo_get_source(m), CAIRO_EXTEND_PAD);
-  cairo_paint(m);
+  // A mask too small or too skewed for cairo to sample under the CTM lets nothing through.
+  const cairo_matrix_t placed{
+      rect.size.width / f.width,       0, 0, -rect.size.height / f.height, rect.origin.x,
+      rect.origin.y + rect.size.height};
+  if (sampleable(c->cairo(), placed, rect)) {
+    cairo_matrix_t ctm;
+    cairo_get_matrix(c->cairo(), &ctm);
+    cairo_set_matrix(m, &ctm);
+    cairo_transform(m, &placed);
+    cairo_rectangle(m, 0, 0, f.width, f.height);
+    cairo_clip(m);
+    cairo_set_source_surface(m, source, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(m), CAIRO_EXTEND_PAD);
+    cairo_paint(m);
+  }
   if (cairo_surface_t* before = c->state().clipMask.get()) {
     cairo_identity_matrix(m);
     cairo_reset_clip(m);

@@ -30,19 +30,40 @@ void strokeNow(CGContextRef c) {
   cairo_stroke(c->cairo());
 }
 
+// What filling the current path may cover: the bounds of its points.
+CGContext::Cover fillCover(cairo_t* cr) {
+  CGContext::Cover k{};
+  cairo_path_extents(cr, &k.x0, &k.y0, &k.x1, &k.y1);
+  return k;
+}
+
+// What stroking it may cover, with the line's width, joins and caps.
+CGContext::Cover strokeCover(cairo_t* cr) {
+  CGContext::Cover k{};
+  cairo_stroke_extents(cr, &k.x0, &k.y0, &k.x1, &k.y1);
+  return k;
+}
+
 void fill(CGContextRef c, cairo_fill_rule_t rule) {
-  c->paint([&] { fillNow(c, rule, false); });
+  const CGContext::Cover cover = fillCover(c->cairo());
+  c->paint([&] { fillNow(c, rule, false); }, &cover);
 }
 
 void stroke(CGContextRef c) {
-  c->paint([&] { strokeNow(c); });
+  const CGContext::Cover cover = strokeCover(c->cairo());
+  c->paint([&] { strokeNow(c); }, &cover);
 }
 
 void fillAndStroke(CGContextRef c, cairo_fill_rule_t rule) {
-  c->paint([&] {
-    fillNow(c, rule, true);
-    strokeNow(c);
-  });
+  const CGContext::Cover f = fillCover(c->cairo()), s = strokeCover(c->cairo());
+  const CGContext::Cover cover{std::min(f.x0, s.x0), std::min(f.y0, s.y0), std::max(f.x1, s.x1),
+                               std::max(f.y1, s.y1)};
+  c->paint(
+      [&] {
+        fillNow(c, rule, true);
+        strokeNow(c);
+      },
+      &cover);
 }
 
 // An ellipse without an area, or too large for cairo's coordinates, adds nothing.
@@ -343,10 +364,9 @@ void CGContextStrokeRect(CGContextRef c, CGRect rect) {
 
 void CGContextStrokeRectWithWidth(CGContextRef c, CGRect rect, CGFloat width) {
   if (!c) return;
-  cairo_save(c->cairo());
+  const SavedState saved(c->cairo());
   CGContextSetLineWidth(c, width);
   CGContextStrokeRect(c, rect);
-  cairo_restore(c->cairo());
 }
 
 void CGContextStrokeEllipseInRect(CGContextRef c, CGRect rect) {
@@ -370,6 +390,7 @@ void CGContextClearRect(CGContextRef c, CGRect r) {
   if (!c) return;
   const CGContext::Drawing drawing(*c);
   cairo_t* cr = c->cairo();
+  c->mayCover(r.origin.x, r.origin.y, r.origin.x + r.size.width, r.origin.y + r.size.height);
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);

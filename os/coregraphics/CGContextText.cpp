@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "os/coregraphics/CGContextDrawing.h"
 #include "os/coregraphics/CGFont.h"
 
 namespace os::cg {
@@ -83,23 +85,32 @@ void CGContextShowText(CGContextRef c, const char* bytes, std::size_t length) {
   cairo_matrix_init(&fontMatrix, size, 0, 0, -size, 0, 0);
   cairo_t* cr = c->cairo();
   cairo_get_matrix(cr, &ctm);
-  cairo_scaled_font_t* scaled = s.font->scaledFont(fontMatrix, ctm, options);
+  const std::unique_ptr<cairo_scaled_font_t, decltype(&cairo_scaled_font_destroy)> scaled(
+      s.font->scaledFont(fontMatrix, ctm, options), &cairo_scaled_font_destroy);
   cairo_font_options_destroy(options);
   if (!scaled) return;
-  c->paint([&] {
-    cairo_save(cr);
-    cairo_new_path(cr);
-    cairo_set_scaled_font(cr, scaled);
-    c->useSource(c->state().fill);
-    CGPoint& at = c->textPosition();
-    cairo_move_to(cr, at.x, at.y);
-    cairo_show_text(cr, text.c_str());
-    double x, y;
-    cairo_get_current_point(cr, &x, &y);
-    at = {static_cast<CGFloat>(x), static_cast<CGFloat>(y)};
-    cairo_restore(cr);
-  });
-  cairo_scaled_font_destroy(scaled);
+  // The glyphs' ink, and a little more for hinting and the LCD's stripes.
+  cairo_text_extents_t ink;
+  cairo_scaled_font_text_extents(scaled.get(), text.c_str(), &ink);
+  const CGPoint from = c->textPosition();
+  // Above and below the baseline alike, whichever way the font's space turns y.
+  const double rise = std::fabs(ink.y_bearing) + std::fabs(ink.height);
+  const CGContext::Cover cover{from.x + ink.x_bearing, from.y - rise,
+                               from.x + ink.x_bearing + ink.width, from.y + rise, 3};
+  c->paint(
+      [&] {
+        const drawing::SavedState saved(cr);
+        cairo_new_path(cr);
+        cairo_set_scaled_font(cr, scaled.get());
+        c->useSource(c->state().fill);
+        CGPoint& at = c->textPosition();
+        cairo_move_to(cr, at.x, at.y);
+        cairo_show_text(cr, text.c_str());
+        double x, y;
+        cairo_get_current_point(cr, &x, &y);
+        at = {static_cast<CGFloat>(x), static_cast<CGFloat>(y)};
+      },
+      &cover);
 }
 
 }  // namespace os::cg

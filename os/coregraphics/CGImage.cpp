@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -83,6 +84,55 @@ std::uint32_t argbAt(const CGImageFormat& f, std::size_t colours, const std::uin
   return a << 24 | rgb[0] << 16 | rgb[1] << 8 | rgb[2];
 }
 
+// Whether every pixel of rows in cairo's ARGB32 is premultiplied: no colour above its alpha.
+bool premultipliedRows(const std::uint8_t* bytes, std::size_t width, std::size_t height,
+                       std::size_t bytesPerRow) {
+  for (std::size_t y = 0; y < height; ++y) {
+    const std::uint8_t* row = bytes + y * bytesPerRow;
+    std::uint8_t over = 0;
+    for (std::size_t x = 0; x < width; ++x) {
+      const std::uint8_t* p = row + 4 * x;  // blue, green, red, alpha
+      over |= static_cast<std::uint8_t>(p[0] > p[3]) | static_cast<std::uint8_t>(p[1] > p[3]) |
+              static_cast<std::uint8_t>(p[2] > p[3]);
+    }
+    if (over) return false;
+  }
+  return true;
+}
+
+const cairo_user_data_key_t kProviderKey{};
+
+// A surface over the provider's own bytes when they are already cairo's premultiplied ARGB32
+// in rows it can take (a bitmap context's copy, a picture's): the image's pixels are not held
+// twice. The surface keeps a count on the provider, whose bytes never change. Null otherwise.
+cairo_surface_t* sharedSurface(const CGImageFormat& f, CGColorSpaceRef space,
+                               CGDataProviderRef provider) {
+  if (f.isMask || !space || space->componentCount() != 3 || f.bitsPerPixel != 32 ||
+      f.bitmapInfo != kCGBitmapNativeARGB || f.bytesPerRow % 4 != 0 ||
+      f.bytesPerRow > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return nullptr;
+  const std::uint8_t* bytes = provider->bytes().data();
+  if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(std::uint32_t) != 0 ||
+      !premultipliedRows(bytes, f.width, f.height, f.bytesPerRow))
+    return nullptr;
+  // cairo only reads a surface it samples from.
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      const_cast<std::uint8_t*>(bytes), CAIRO_FORMAT_ARGB32, static_cast<int>(f.width),
+      static_cast<int>(f.height), static_cast<int>(f.bytesPerRow));
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  provider->retain();
+  const auto release = [](void* p) { static_cast<CGDataProvider*>(p)->release(); };
+  if (cairo_surface_set_user_data(s, &kProviderKey, provider, release) != CAIRO_STATUS_SUCCESS) {
+    provider->release();
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return s;
+}
+
 }  // namespace
 
 CGImage::CGImage(const CGImageFormat& format, CGColorSpaceRef space, CGDataProviderRef provider)
@@ -100,16 +150,34 @@ CGImage::~CGImage() {
 cairo_surface_t* CGImage::surface() const {
   if (surface_) return surface_;
   const int w = static_cast<int>(format_.width), h = static_cast<int>(format_.height);
+  if ((surface_ = sharedSurface(format_, space_, provider_))) return surface_;
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_surface_flush(surface_);
   const std::size_t colours = space_ ? space_->componentCount() : 0;
   const std::size_t step = format_.bitsPerPixel / 8;
   const int stride = cairo_image_surface_get_stride(surface_);
   unsigned char* out = cairo_image_surface_get_data(surface_);
+  // The two formats this system makes most, a grey bitmap's and cairo's own, row by row without
+  // the general path's steps per pixel.
+  const std::uint32_t info = alphaInfo(format_.bitmapInfo);
+  const bool grey = !format_.isMask && colours == 1 && step == 1 && info == kCGImageAlphaNone;
+  const bool native =
+      !format_.isMask && colours == 3 && step == 4 && format_.bitmapInfo == kCGBitmapNativeARGB;
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* row = provider_->bytes().data() + y * format_.bytesPerRow;
     auto* target = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < w; ++x) target[x] = argbAt(format_, colours, row + x * step);
+    if (grey) {
+      for (int x = 0; x < w; ++x) target[x] = 0xFF000000u | row[x] * 0x010101u;
+    } else if (native) {
+      for (int x = 0; x < w; ++x) {
+        const std::uint8_t* p = row + 4 * x;  // blue, green, red, alpha
+        const std::uint32_t a = p[3];
+        const auto held = [a](std::uint32_t v) { return v < a ? v : a; };
+        target[x] = a << 24 | held(p[2]) << 16 | held(p[1]) << 8 | held(p[0]);
+      }
+    } else {
+      for (int x = 0; x < w; ++x) target[x] = argbAt(format_, colours, row + x * step);
+    }
   }
   cairo_surface_mark_dirty(surface_);
   return surface_;

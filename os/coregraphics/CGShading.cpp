@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "os/coregraphics/CGContext.h"
+#include "os/coregraphics/CGContextDrawing.h"
 
 namespace os::cg {
 
@@ -121,6 +123,14 @@ void CGContextDrawShading(CGContextRef c, CGShadingRef shading) {
   const double scale = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.yx * ctm.xy));
   cairo_matrix_t toPattern;
   cairo_matrix_init_scale(&toPattern, scale, scale);
+  // Nor under a CTM that leaves cairo no reach into the pattern's space anywhere it may paint.
+  cairo_matrix_t fromPattern{1 / scale, 0, 0, 1 / scale, 0, 0};
+  if (!drawing::acceptable(cr, fromPattern)) return;
+  cairo_matrix_multiply(&fromPattern, &fromPattern, &ctm);
+  const double w = cairo_image_surface_get_width(c->surface()),
+               h = cairo_image_surface_get_height(c->surface());
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}})
+    if (!drawing::sampleable(fromPattern, x, y)) return;
   cairo_pattern_t* p = shading->pattern(scale);
   cairo_pattern_set_matrix(p, &toPattern);
   // A shading cairo refuses (a negative radius, a scale it cannot invert) draws nothing rather

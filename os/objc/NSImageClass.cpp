@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -141,15 +143,25 @@ CGImageRef render(ImageObject* image) {
   if (static_cast<int>(image->image->format().width) == w &&
       static_cast<int>(image->image->format().height) == h)
     return os::cg::CGImageCreateCopy(image->image);
-  auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
-  os::cg::CGContextRef bitmap =
-      os::cg::CGBitmapContextCreate(nullptr, w, h, 8, 0, space, os::cg::kCGBitmapNativeARGB);
-  space->release();
+  // Drawn straight into the bytes the new image keeps: its pixels are never copied.
+  const std::size_t rowBytes = 4 * static_cast<std::size_t>(w);
+  std::vector<std::uint8_t> pixels;
+  try {
+    pixels.assign(rowBytes * static_cast<std::size_t>(h), 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  os::cg::CGContextRef bitmap = os::cg::CGContextCreateWithARGB32(pixels.data(), w, h, rowBytes);
   if (!bitmap) return nullptr;
   os::cg::CGContextDrawImage(bitmap, {{0, 0}, {static_cast<float>(w), static_cast<float>(h)}},
                              image->image);
-  CGImageRef result = os::cg::CGBitmapContextCreateImage(bitmap);
   bitmap->release();
+  auto* provider = new os::cg::CGDataProvider(std::move(pixels));
+  auto* space = os::cg::CGColorSpaceCreateDeviceRGB();
+  CGImageRef result = os::cg::CGImageCreate(
+      w, h, 8, 32, rowBytes, space, os::cg::kCGBitmapNativeARGB, provider, nullptr, true, 0);
+  space->release();
+  provider->release();
   return result;
 }
 
