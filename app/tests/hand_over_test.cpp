@@ -58,7 +58,8 @@ class HandOverTest : public ::testing::Test {
         RunningInstance::kService, RunningInstance::kPath, RunningInstance::kInterface, member);
     message.setArguments(arguments);
     QDBusPendingCall pending = peer.asyncCall(message, 10000);
-    QTest::qWaitFor([&] { return pending.isFinished(); }, hangBoundMs);
+    if (!QTest::qWaitFor([&] { return pending.isFinished(); }, hangBoundMs))
+      ADD_FAILURE() << member << " was never answered";
     return pending.reply();
   }
 
