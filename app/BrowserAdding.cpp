@@ -53,8 +53,9 @@ void BrowserAdding::PreviewControl1_Open() {
   grid_.AcceptFileDrop(FT_Embroidery::All);
 }
 
-// What comes in is only named here: a scanner on the pool looks at it off the GUI thread, adds
-// the design files and scans the folders (or the folders links lead to), in the order given.
+// What comes in is only named here: a scanner of its own looks at it off the GUI thread, adds
+// the design files at once and scans the folders (or the folders links lead to), in the order
+// given.
 void BrowserAdding::PreviewControl1_DropObject(const rt::Ref<rt::DragItem>& item, int) {
   std::vector<std::filesystem::path> paths;
   if (item->FolderItem()) {
@@ -78,7 +79,8 @@ void BrowserAdding::OpenFolder(QWidget* parent) {
 
 void BrowserAdding::add(std::vector<std::filesystem::path> paths, bool anyFile) {
   if (paths.empty()) return;
-  ThreadPoolManager::Queue(rt::New<FolderScanner>(this, std::move(paths), anyFile));
+  // At once, not behind the folders being scanned: the designs go straight to the grid.
+  ThreadPoolManager::RunNow(rt::New<FolderScanner>(this, std::move(paths), anyFile));
 }
 
 bool BrowserAdding::alreadyAdded(const rt::Ref<rt::FolderItem>& f) {
