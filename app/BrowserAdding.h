@@ -59,7 +59,8 @@ class BrowserAdding : public BrowserWindow {
   void add(std::vector<std::filesystem::path> paths, bool anyFile = false);
   // Whether the path was added before; records it.
   bool knownPath(const rt::Ref<rt::FolderItem>& f);
-  void followRename(const std::string& oldPath, const rt::Ref<rt::FolderItem>& f);
+  // Whether a tile showed the file at oldPath; it now shows f.
+  bool followRename(const std::string& oldPath, const rt::Ref<rt::FolderItem>& f);
 
   PreviewControl& grid_;
   // The alerts are posted to the event loop through it; they go with this object.

@@ -24,6 +24,14 @@ class BrowserAddingTest : public BrowserFixture {
   rt::Ref<rt::FolderItem> item(const std::string& path) { return rt::New<rt::FolderItem>(path); }
 };
 
+// The paths of the grid's tiles, in its order.
+std::vector<std::string> tilePaths(const PreviewControl& grid) {
+  std::vector<std::string> paths;
+  for (const auto& cell : grid.canvas().objects)
+    paths.push_back(cell->previewed().as<DST_Preview>()->myFolderItem->path().native());
+  return paths;
+}
+
 TEST_F(BrowserAddingTest, ADropAddsEachNewDesignFileOnceAndIgnoresOtherFiles) {
   const std::string a = star("drop/a.dst"), b = star("drop/b.DST");
   const std::string notes = tree_.write("drop/notes.txt", "not a design");
@@ -151,14 +159,18 @@ TEST_F(BrowserAddingTest, AFileIsKnownByItselfNotByTheNameItWasAddedUnder) {
     following += cell->previewed().as<DST_Preview>()->myFolderItem->ShellPath() == renamed;
   }
   EXPECT_EQ(following, 1) << "the tile of the renamed file follows it";
-}
 
-// The paths of the grid's tiles, in its order.
-std::vector<std::string> tilePaths(const PreviewControl& grid) {
-  std::vector<std::string> paths;
-  for (const auto& cell : grid.canvas().objects)
-    paths.push_back(cell->previewed().as<DST_Preview>()->myFolderItem->path().native());
-  return paths;
+  // A file whose tile has left the grid, moved elsewhere since (by a drag out, say), comes back
+  // when it is brought in from where it is now.
+  grid_->SelectAll();
+  grid_->ClearSelection();
+  ASSERT_EQ(grid_->ObjectCount(), 0);
+  const std::string elsewhere = tree_.path("elsewhere/renamed.dst");
+  fs::create_directories(tree_.path("elsewhere"));
+  fs::rename(renamed, elsewhere);
+  drop({tree_.path("elsewhere")});
+  runScanners();
+  EXPECT_EQ(tilePaths(*grid_), std::vector<std::string>{elsewhere});
 }
 
 // A design dropped or opened while a big tree is scanned goes to the grid at once: it waits
