@@ -53,8 +53,9 @@ void BrowserAdding::PreviewControl1_Open() {
   grid_.AcceptFileDrop(FT_Embroidery::All);
 }
 
-// What comes in is only named here: a scanner on the pool looks at it off the GUI thread, adds
-// the design files and scans the folders (or the folders links lead to), in the order given.
+// What comes in is only named here: a scanner of its own looks at it off the GUI thread, adds
+// the design files at once and scans the folders (or the folders links lead to), in the order
+// given.
 void BrowserAdding::PreviewControl1_DropObject(const rt::Ref<rt::DragItem>& item, int) {
   std::vector<std::filesystem::path> paths;
   if (item->FolderItem()) {
@@ -78,7 +79,8 @@ void BrowserAdding::OpenFolder(QWidget* parent) {
 
 void BrowserAdding::add(std::vector<std::filesystem::path> paths, bool anyFile) {
   if (paths.empty()) return;
-  ThreadPoolManager::Queue(rt::New<FolderScanner>(this, std::move(paths), anyFile));
+  // At once, not behind the folders being scanned: the designs go straight to the grid.
+  ThreadPoolManager::RunNow(rt::New<FolderScanner>(this, std::move(paths), anyFile));
 }
 
 bool BrowserAdding::alreadyAdded(const rt::Ref<rt::FolderItem>& f) {
@@ -104,8 +106,10 @@ bool BrowserAdding::alreadyAdded(const rt::Ref<rt::FolderItem>& f, std::pair<dev
     // GUI thread; the caller is a scanner, which sleeps meanwhile.
     const auto stillThere = runFileJob([old = entry->second] { return identity(old); });
     if (stillThere != id) {
-      // The file was renamed or moved since it was added: its tile follows it.
-      followRename(std::exchange(entry->second, path), f);
+      // The file was renamed or moved since it was added: its tile follows it. A file whose
+      // tile has left the grid meanwhile (moved away by a drag, removed) is added anew under
+      // its new name, as any name not seen before is.
+      if (!followRename(std::exchange(entry->second, path), f)) return known;
     }
   }
   return true;
@@ -139,14 +143,15 @@ void BrowserAdding::Unreached(const std::string& path, const std::vector<std::st
       Qt::QueuedConnection);
 }
 
-void BrowserAdding::followRename(const std::string& oldPath, const rt::Ref<rt::FolderItem>& f) {
+bool BrowserAdding::followRename(const std::string& oldPath, const rt::Ref<rt::FolderItem>& f) {
   for (const rt::Ref<PreviewObject>& cell : grid_.canvas().objects) {
     rt::Ref<DST_Preview> p = cell->previewed().as<DST_Preview>();
     if (p && p->myFolderItem && p->myFolderItem->path().native() == oldPath) {
       p->myFolderItem = f;
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 rt::Ref<rt::Dictionary> BrowserAdding::Added_Files() {

@@ -22,7 +22,7 @@ class QWidget;
 
 // How design files reach the browser's grid: drops, the documents the desktop opens and the
 // folder chooser. Each file is added once for as long as the window lives. What comes in is
-// handed to a scanner on the thread pool (see FolderScanner), which looks at the files and
+// handed at once to a scanner of its own (see FolderScanner), which looks at the files and
 // searches the folders off the GUI thread, and records and hands over through this object.
 class BrowserAdding : public BrowserWindow {
  public:
@@ -54,12 +54,13 @@ class BrowserAdding : public BrowserWindow {
   static void setFolderChooser(FolderChooser chooser);
 
  private:
-  // Hands the files and folders to a scanner on the pool; with anyFile, a file is added
+  // Hands the files and folders to a scanner that starts now; with anyFile, a file is added
   // whatever its name.
   void add(std::vector<std::filesystem::path> paths, bool anyFile = false);
   // Whether the path was added before; records it.
   bool knownPath(const rt::Ref<rt::FolderItem>& f);
-  void followRename(const std::string& oldPath, const rt::Ref<rt::FolderItem>& f);
+  // Whether a tile showed the file at oldPath; it now shows f.
+  bool followRename(const std::string& oldPath, const rt::Ref<rt::FolderItem>& f);
 
   PreviewControl& grid_;
   // The alerts are posted to the event loop through it; they go with this object.

@@ -1,7 +1,7 @@
 // Whole-program timing: a dropped folder of 10,000 small designs in 100 folders, scanned by
 // the thread pool on the real clock while the event loop runs. Reports the time to the first
-// and the last batch, the share of that time beyond the scanners' own pauses, and the peak
-// memory per design.
+// and the last batch, the share of that time beyond the scanners' own pauses, the peak memory
+// per design, and how soon a design dropped once 400 have come reaches the window, and where.
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/App.h"
 #include "previews/BrowserWindow.h"
@@ -55,7 +57,7 @@ fs::path makeTree(const fs::path& design) {
 // The main window's part: counts what arrives and ends the run with the last design.
 class Window final : public BrowserWindow {
  public:
-  explicit Window(Clock::time_point start) : start_(start) {}
+  Window(Clock::time_point start, fs::path dropped) : start_(start), dropped_(std::move(dropped)) {}
   bool alreadyAdded(const rt::Ref<rt::FolderItem>& f) override {
     const rt::Variant key(f->URLPath());
     if (Added_Files()->HasKey(key)) return true;
@@ -68,17 +70,31 @@ class Window final : public BrowserWindow {
   }
   void Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& previews) override {
     if (designs_ == 0) first = Clock::now() - start_;
+    for (std::int64_t k = 0; k <= previews->Ubound(); ++k) {
+      if ((*previews)[k]->myFolderItem->path() == dropped_) {
+        dropLatency = Clock::now() - droppedAt_;
+        dropPlace = designs_ + k + 1;
+      }
+    }
     designs_ += previews->Ubound() + 1;
     batches_.push_back(previews);  // the grid keeps them
-    if (designs_ >= kDesigns) {
+    if (droppedAt_ == Clock::time_point{} && designs_ >= kDropAfter) {
+      dropWhile = designs_;
+      droppedAt_ = Clock::now();
+      ThreadPoolManager::RunNow(rt::New<FolderScanner>(this, std::vector<fs::path>{dropped_}));
+    }
+    if (designs_ >= kDesigns + 1) {
       last = Clock::now() - start_;
       App::instance()->Quit();
     }
   }
-  Clock::duration first{}, last{};
+  Clock::duration first{}, last{}, dropLatency{};
+  long dropWhile = 0, dropPlace = 0;
 
  private:
-  Clock::time_point start_;
+  static constexpr long kDropAfter = 400;
+  Clock::time_point start_, droppedAt_{};
+  fs::path dropped_;
   rt::Ref<rt::Dictionary> added_;
   long designs_ = 0;
   std::vector<rt::Ref<rt::Array<rt::Ref<DST_Preview>>>> batches_;
@@ -97,11 +113,15 @@ int main(int argc, char** argv) {
   rt::InitPluginEntrypoints(host);
   FT_Embroidery::_Initialize();
   const fs::path root = makeTree(fs::path(RESOURCES_DIR) / "AlertIcon.DST");
+  // The design dropped during the scan, outside the tree.
+  const fs::path dropped = root.parent_path() / "brodelle-scan-timing dropped.dst";
+  fs::copy_file(fs::path(RESOURCES_DIR) / "AlertIcon.DST", dropped,
+                fs::copy_options::overwrite_existing);
 
   const long before = residentKilobytes("VmRSS:");
   ThreadPoolManager::SetHints(1, kWorkers);
   const Clock::time_point start = Clock::now();
-  Window window(start);
+  Window window(start, dropped);
   ThreadPoolManager::Queue(rt::New<FolderScanner>(&window, rt::New<rt::FolderItem>(root), true));
   QTimer::singleShot(std::chrono::minutes(5), [&] { app.Quit(); });
   app.exec();
@@ -117,6 +137,9 @@ int main(int argc, char** argv) {
   std::printf("beyond the pauses       %.1f %% of the total\n", 100 * (total - paused) / total);
   std::printf("peak memory             %ld KB above the start, %.1f KB per design\n", peak - before,
               double(peak - before) / kDesigns);
+  std::printf("dropped design          %.3f s after its drop at %ld designs, tile %ld\n",
+              seconds(window.dropLatency), window.dropWhile, window.dropPlace);
   fs::remove_all(root);
+  fs::remove(dropped);
   return window.last == Clock::duration{} ? 1 : 0;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Tiles dragged out of the program's grid under a real X server, with the pointer and the
 # keyboard as a user would: onto a small Qt drop target, which moves the file of a plain drag
-# and copies the files of a drag with Ctrl held, as Qt proposes, and onto the grid of a second
-# Brodelle, which adds the design. Qt programs ask for the dragged files only after the drop, when the dragging
-# side's drag call has returned. Every wait polls for an effect, within a bound.
+# (its tile then leaves the grid) and copies the files of a drag with Ctrl held, as Qt proposes,
+# and onto the grid of a second Brodelle, which adds the design. Qt programs ask for the dragged
+# files only after the drop, when the dragging side's drag call has returned. Every wait polls
+# for an effect, within a bound.
 # usage: drag_out.sh <build dir> <drop target> <design tree writer> <a design> <artifacts>
 set -euo pipefail
 
@@ -125,10 +126,18 @@ check_drop() {
   ((count < 2)) || [[ ${paths[0]} != "${paths[1]}" ]] || fail "the same file came twice"
 }
 
-# 1. One tile, a plain drag: Qt proposes a move, and the target moves the file.
+# The number of items A's title tells.
+a_items() { xdotool getwindowname "$a_window" | sed -n 's/^Brodelle (\([0-9]*\) items*)$/\1/p'; }
+a_has() { [[ $(a_items) == "$1" ]]; }
+
+# 1. One tile, a plain drag: Qt proposes a move, and the target moves the file, after the drag
+# call has returned; the tile then leaves A's grid, the others moving up one place.
+before=$(a_items)
+[[ -n $before ]] || fail "A's title tells no count: $(xdotool getwindowname "$a_window")"
 # shellcheck disable=SC2046
 drag_to_target $(tile 0 0)
 check_drop move 1
+wait_for 30 a_has $((before - 1)) || fail "the moved tile stayed: $(xdotool getwindowname "$a_window")"
 import -window root "$shots/moved.png"
 
 # 2. A second tile added with Ctrl and both dragged with Ctrl held: the target copies them.

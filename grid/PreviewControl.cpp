@@ -1,15 +1,24 @@
 #include "grid/PreviewControl.h"
 
+#include <sys/stat.h>
+
 #include <QWidget>
+#include <cerrno>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "grid/Badge.h"
 #include "grid/FilePreviewer.h"
 #include "grid/PC_UpdateThread.h"
 #include "grid/PreviewCanvasGlobals.h"
+#include "previews/FileJob.h"
 #include "previews/Globals.h"
 #include "previews/Localize.h"
 #include "runtime/core/Arithmetic.h"
+#include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
 #include "runtime/ui/BusyCursor.h"
 #include "runtime/ui/DragItem.h"
@@ -62,6 +71,17 @@ PreviewControl::PreviewControl()
 
 PreviewControl::~PreviewControl() {
   if (UpdateThread) UpdateThread->Abort = true;
+  endWatches();
+}
+
+void PreviewControl::endWatches() {
+  for (const rt::Ref<rt::Thread>& watch : std::exchange(movedWatches_, {})) {
+    try {
+      watch->Kill();
+    } catch (const rt::RuntimeException&) {
+      // Only the main context kills; a thread closing the window leaves it to the scheduler.
+    }
+  }
 }
 
 void PreviewControl::wireCanvas() {
@@ -112,6 +132,7 @@ void PreviewControl::Event_Close() {
     UpdateThread->abort(true);
     UpdateThread = nullptr;
   }
+  endWatches();
 }
 
 // Scroll bar and canvas in step.
@@ -321,13 +342,77 @@ void PreviewControl::dragOut(int x, int y, const PreviewCanvas::Cells& cells) {
                                    image->Height() - seal->Height());
   }
   auto drag = rt::New<rt::DragItem>(widget(), left, top, b.width, b.height, image);
-  if (auto file = cells.front()->previewed()->designFile()) drag->setFolderItem(*file);
+  Dragged dragged;
+  if (auto file = cells.front()->previewed()->designFile()) {
+    drag->setFolderItem(*file);
+    if (*file) dragged.emplace_back(cells.front()->previewed(), (*file)->path().native());
+  }
   for (int i = 1; i <= n; ++i) {
     auto file = cells[i]->previewed()->designFile();
     if (!file) continue;
     if (!*file) return;  // a design without its file: no drag at all
     drag->AddItem(left, top, b.width, b.height);
     drag->setFolderItem(*file);
+    dragged.emplace_back(cells[i]->previewed(), (*file)->path().native());
   }
-  drag->Drag();
+  if (drag->Drag() == Qt::MoveAction && !dragged.empty()) watchMoved(std::move(dragged));
+}
+
+namespace {
+
+// When, after a drag that moved its files, to look whether they are gone (the target may only
+// then ask for them, and a move to another disk takes its time), in milliseconds from the last.
+constexpr int kMovedLooks[] = {100, 200, 500, 1000, 2000, 4000, 8000, 16000};
+
+// Which of the paths name nothing now; looked at off the GUI thread.
+std::vector<bool> goneNow(const std::vector<std::string>& paths) {
+  std::vector<bool> gone;
+  for (const std::string& path : paths) {
+    struct stat info {};
+    gone.push_back(::lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR));
+  }
+  return gone;
+}
+
+}  // namespace
+
+// A file the drop target moved away leaves the grid, as one moved to the trash does; a file
+// still there, or one that cannot be looked at, keeps its tile.
+void PreviewControl::watchMoved(Dragged dragged) {
+  std::erase_if(movedWatches_,
+                [](const rt::Ref<rt::Thread>& t) { return t->State() == rt::Thread::NotRunning; });
+  movedWatches_.push_back(runInBackground([this, dragged = std::move(dragged)]() mutable {
+    for (const int wait : kMovedLooks) {
+      rt::Scheduler::current().currentThread()->Sleep(wait);
+      std::vector<std::string> paths;
+      for (const auto& d : dragged) paths.push_back(d.second);
+      const std::vector<bool> gone = runFileJob([paths] { return goneNow(paths); });
+      Dragged moved, stayed;
+      for (std::size_t k = 0; k < dragged.size() && k < gone.size(); ++k)
+        (gone[k] ? moved : stayed).push_back(std::move(dragged[k]));
+      if (!moved.empty()) removeMoved(moved);
+      dragged = std::move(stayed);
+      if (dragged.empty()) return;
+    }
+  }));
+}
+
+// By identity, since the grid may have changed meanwhile; a tile that has followed its file to
+// another name since stays.
+void PreviewControl::removeMoved(const Dragged& moved) {
+  std::unordered_map<const PreviewableObject*, const std::string*> gone;
+  for (const auto& [item, path] : moved) gone.emplace(item.get(), &path);
+  PreviewCanvas& canvas = *PreviewCanvas1;
+  bool removed = false;
+  for (int index = canvas.objectCount() - 1; index >= 0; --index) {
+    const rt::Ref<PreviewableObject> item = canvas.objects[index]->previewed();
+    const auto found = gone.find(item.get());
+    if (found == gone.end()) continue;
+    const auto file = item->designFile();
+    if (file && *file && (*file)->path().native() == *found->second) {
+      canvas.clear(index);
+      removed = true;
+    }
+  }
+  if (removed) ChangeSize();
 }

@@ -86,6 +86,13 @@ class PreviewControl : public rt::ContainerControl {
   void paintLabel(rt::Graphics& g);
   void startThread();
   void dragOut(int x, int y, const PreviewCanvas::Cells& cells);
+  // The tiles dragged out by a move, with their files' paths: those whose file the drop target
+  // takes away leave the grid (see dragOut).
+  using Dragged = std::vector<std::pair<rt::Ref<PreviewableObject>, std::string>>;
+  void watchMoved(Dragged dragged);
+  // Takes out of the grid the tiles of the items whose design file is still at the path given.
+  void removeMoved(const Dragged& moved);
+  void endWatches();
   void nudgeScrollBar();
 
   rt::Ref<rt::Rectangle> Rectangle1;
@@ -93,5 +100,7 @@ class PreviewControl : public rt::ContainerControl {
   rt::Ref<rt::ScrollBar> ScrollBar1;
   rt::String LabelText;
   rt::Ref<PC_UpdateThread> UpdateThread;
+  // The threads that look, after drags, whether the dragged files were moved away.
+  std::vector<rt::Ref<rt::Thread>> movedWatches_;
   bool nudging_ = false;
 };

@@ -2,15 +2,20 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "previews/DST_Preview.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/Dictionary.h"
+#include "runtime/core/Exceptions.h"
 #include "runtime/core/FolderItem.h"
+#include "runtime/threads/Clock.h"
+#include "runtime/threads/Thread.h"
 
 // What the folder scanner uses of the main browser window; the window provides it.
 class BrowserWindow {
@@ -32,14 +37,28 @@ class BrowserWindow {
   virtual void Unreached(const std::string& /*path*/, const std::vector<std::string>& /*names*/) {}
 
   // One scanner's turn to hand its previews over: what it found and has not handed over yet,
-  // and whether it is done.
+  // and whether it is done. While the scanner waits on a file job, `reading` is there, and the
+  // job sets it once it has begun (a job only queued behind others has not); `readingSeen` is
+  // when the line first saw it begun. A turn whose read has gone on too long has stopped
+  // answering, and lets those after it go ahead.
   struct ScanTurn {
     std::vector<rt::Ref<DST_Preview>> found;
     bool over = false;
+    std::shared_ptr<const std::atomic<bool>> reading;
+    std::optional<rt::Clock::Time> readingSeen;
   };
   // The scanners' turns, in the order the scanners were made (see FolderScanner).
   std::deque<std::shared_ptr<ScanTurn>> scanTurns;
+  // Looks at the line again now and then while a turn in it is reading (see FolderScanner).
+  rt::Ref<rt::Thread> lineWatch;
 
  protected:
-  ~BrowserWindow() = default;
+  ~BrowserWindow() {
+    if (!lineWatch) return;
+    try {
+      lineWatch->Kill();
+    } catch (const rt::RuntimeException&) {
+      // Only the main context kills; a thread ending the window leaves it to the scheduler.
+    }
+  }
 };

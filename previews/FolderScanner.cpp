@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <deque>
 #include <utility>
 
 #include "previews/ApplicationServices.h"
@@ -30,6 +32,11 @@ constexpr int kPauseMs = 3;
 // larger than this, so the first tiles show while a big folder is still being read.
 constexpr rt::Clock::Time kBatchPeriod = std::chrono::milliseconds(100);
 constexpr std::int64_t kBatchItems = 500;
+// A read of a folder that has gone on this long has stopped answering: the folders after it in
+// the line go ahead. A read waiting its turn behind other work is not counted.
+constexpr rt::Clock::Time kStopsAnswering = std::chrono::seconds(3);
+// How often the line is looked at while a turn in it waits on a read.
+constexpr int kLineLookMs = 250;
 // The header's error for a file that did not open.
 constexpr std::int32_t kUnopenedFile = 2;
 
@@ -186,19 +193,22 @@ Listing listFolder(const std::shared_ptr<FolderScanner::OpenFolder>& parent,
   return listing;
 }
 
-// A design's header, read on the job's thread, and the path it was read at.
+// A design's header, read on the job's thread, the path it was read at, and where its folder
+// is now (empty for a design reached otherwise, or a folder removed).
 struct HeaderRead {
   rt::Ref<hoopkit::DST_Header> header;
   std::string path;
+  std::string folderNow;
 };
 
 // The header of the design listed in folder (nullptr for a design reached otherwise), read
 // where the design is now: the folder may have been renamed since it was listed.
 HeaderRead readHeader(const std::shared_ptr<FolderScanner::OpenFolder>& folder,
                       const std::string& name, const std::string& listedPath) {
-  HeaderRead read{nullptr, listedPath};
+  HeaderRead read{nullptr, listedPath, {}};
   if (folder) {
-    const std::string now = folder->pathNow();
+    read.folderNow = folder->pathNow();
+    const std::string& now = read.folderNow;
     if (!now.empty()) read.path = (now == "/" ? now : now + "/") + name;
   }
   // The engine keeps a reference to the item it reads: one of the job's own.
@@ -206,55 +216,116 @@ HeaderRead readHeader(const std::shared_ptr<FolderScanner::OpenFolder>& folder,
   return read;
 }
 
+rt::Clock::Time clockNow() {
+  rt::Scheduler* scheduler = rt::Scheduler::currentOrNull();
+  return scheduler ? scheduler->clock().now() : rt::Clock::steady().now();
+}
+
+bool stoppedAnswering(BrowserWindow::ScanTurn& turn, rt::Clock::Time at) {
+  if (!turn.reading || !turn.reading->load()) return false;
+  if (!turn.readingSeen) turn.readingSeen = at;
+  return at - *turn.readingSeen >= kStopsAnswering;
+}
+
+void watchLine(BrowserWindow& window);
+
 // Hands the window what the scanners at the front of its line have found, in the order the
 // scanners were made: each one done leaves the line; the first one still walking hands over
-// what it has found so far and keeps its place.
-void handOverTurns(BrowserWindow& window) {
+// what it has found so far and keeps its place, and those after it wait, unless it has stopped
+// answering. Answers whether a turn waiting on a read holds up others; the line is then looked
+// at again a little later.
+bool handOverTurns(BrowserWindow& window) {
   std::deque<std::shared_ptr<BrowserWindow::ScanTurn>>& line = window.scanTurns;
-  while (!line.empty()) {
-    const std::shared_ptr<BrowserWindow::ScanTurn> front = line.front();
-    if (front->over) line.pop_front();
-    if (!front->found.empty()) {
-      auto batch = rt::New<rt::Array<rt::Ref<DST_Preview>>>();
-      for (rt::Ref<DST_Preview>& p : std::exchange(front->found, {})) batch->Append(std::move(p));
-      // The grid's handlers may yield: the line is looked at afresh after.
-      window.Add_DST(batch);
+  for (;;) {
+    const rt::Clock::Time at = clockNow();
+    std::shared_ptr<BrowserWindow::ScanTurn> giving;
+    bool held = false;
+    for (auto it = line.begin(); it != line.end();) {
+      const std::shared_ptr<BrowserWindow::ScanTurn> turn = *it;
+      if (!turn->found.empty()) {
+        giving = turn;
+        if (turn->over) line.erase(it);
+        break;
+      }
+      if (turn->over) {
+        it = line.erase(it);
+      } else if (stoppedAnswering(*turn, at)) {
+        ++it;
+      } else {
+        held = turn->reading && std::next(it) != line.end();
+        break;
+      }
     }
-    if (!front->over) return;
+    if (!giving) {
+      if (held) watchLine(window);
+      return held;
+    }
+    auto batch = rt::New<rt::Array<rt::Ref<DST_Preview>>>();
+    for (rt::Ref<DST_Preview>& p : std::exchange(giving->found, {})) batch->Append(std::move(p));
+    // The grid's handlers may yield: the line is looked at afresh after.
+    window.Add_DST(batch);
   }
+}
+
+// While a turn waiting on a read holds up others, a thread looks at the line now and then, so
+// that those after one that stopped answering go ahead without waiting for it.
+void watchLine(BrowserWindow& window) {
+  if (window.scanTurns.size() < 2) return;
+  if (window.lineWatch && window.lineWatch->State() != rt::Thread::NotRunning) return;
+  BrowserWindow* w = &window;
+  window.lineWatch = runInBackground([w] {
+    do {
+      rt::Scheduler::current().currentThread()->Sleep(kLineLookMs);
+    } while (handOverTurns(*w));
+  });
 }
 
 }  // namespace
 
 FolderScanner::FolderScanner(BrowserWindow* win, rt::Ref<rt::FolderItem> folder, bool subScan)
-    : FolderScanner(win, std::move(folder), subScan, std::make_shared<Visited>(), nullptr, {}) {}
+    : FolderScanner(win, std::move(folder), subScan, std::make_shared<Visited>(),
+                    std::make_shared<Made>(), nullptr, {}, nullptr) {}
 
+// Each item's place in the line is kept now, on the GUI thread, in the order given: whichever
+// of two drops is looked at first, the folders of the one that came first come first.
 FolderScanner::FolderScanner(BrowserWindow* win, std::vector<std::filesystem::path> items,
                              bool anyFile)
     : visited_(std::make_shared<Visited>()),
+      made_(std::make_shared<Made>()),
       items_(std::move(items)),
       dropped_(true),
       anyFile_(anyFile) {
   myWindow = win;
-  takeTurn();
+  if (!myWindow) return;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    itemTurns_.push_back(std::make_shared<BrowserWindow::ScanTurn>());
+    myWindow->scanTurns.push_back(itemTurns_.back());
+  }
 }
 
 FolderScanner::FolderScanner(BrowserWindow* win, rt::Ref<rt::FolderItem> folder, bool subScan,
-                             std::shared_ptr<Visited> visited, std::shared_ptr<OpenFolder> parent,
-                             std::string nameInParent)
+                             std::shared_ptr<Visited> visited, std::shared_ptr<Made> made,
+                             std::shared_ptr<OpenFolder> parent, std::string nameInParent,
+                             Turn turn)
     : visited_(std::move(visited)),
+      made_(std::move(made)),
       parent_(std::move(parent)),
-      nameInParent_(std::move(nameInParent)) {
+      nameInParent_(std::move(nameInParent)),
+      turn_(std::move(turn)) {
   if (!folder) return;
   scanFolder = std::move(folder);
   SubScan = subScan;
   myWindow = win;
-  takeTurn();
+  if (!turn_) takeTurn();
 }
 
 FolderScanner::~FolderScanner() {
-  // A scanner that never finished (ended at quit) holds no one up.
+  // A scanner that never finished (ended at quit) holds no one up, nor do the places a drop
+  // kept for folders it did not come to.
   if (turn_) turn_->over = true;
+  for (const Turn& turn : itemTurns_) {
+    if (turn) turn->over = true;
+  }
 }
 
 void FolderScanner::takeTurn() {
@@ -263,12 +334,40 @@ void FolderScanner::takeTurn() {
   myWindow->scanTurns.push_back(turn_);
 }
 
+template <class F>
+auto FolderScanner::fileJob(F job) {
+  auto reading = std::make_shared<std::atomic<bool>>(false);
+  std::vector<Turn> waiting;
+  if (turn_) waiting.push_back(turn_);
+  for (const Turn& turn : itemTurns_) {
+    if (turn) waiting.push_back(turn);
+  }
+  for (const Turn& turn : waiting) {
+    turn->reading = reading;
+    turn->readingSeen.reset();
+  }
+  if (myWindow) watchLine(*myWindow);
+  struct Done {
+    std::vector<Turn>& turns;
+    ~Done() {
+      for (const Turn& turn : turns) {
+        turn->reading = nullptr;
+        turn->readingSeen.reset();
+      }
+    }
+  } done{waiting};
+  return runFileJob([reading, job = std::move(job)]() mutable {
+    reading->store(true);
+    return job();
+  });
+}
+
 void FolderScanner::DoWork() {
   try {
     if (!myWindow) return;
     const ScopedCount scanning(Globals::ScannerThreadCount);
     if (dropped_) {
-      walk(runFileJob([items = items_] { return lookAt(items); }));
+      walkDrop(fileJob([items = items_] { return lookAt(items); }));
     } else {
       scanFolderItself();
     }
@@ -281,7 +380,7 @@ void FolderScanner::DoWork() {
 void FolderScanner::scanFolderItself() {
   if (!scanFolder->Visible()) return;
   Listing listing =
-      runFileJob([parent = parent_, name = nameInParent_, path = scanFolder->path().native()] {
+      fileJob([parent = parent_, name = nameInParent_, path = scanFolder->path().native()] {
         return listFolder(parent, name, path);
       });
   if (listing.unreachable) {
@@ -292,14 +391,16 @@ void FolderScanner::scanFolderItself() {
   if (!visited_->insert({listing.device, listing.inode}).second) return;
   open_ = std::move(listing.folder);
   // A folder renamed before it was opened is walked where it is now.
-  if (listing.path != scanFolder->path().native())
-    scanFolder = rt::New<rt::FolderItem>(std::filesystem::path(listing.path));
+  follow(listing.path);
   walk(listing.entries);
 }
 
 void FolderScanner::WorkCompleted() {
   handOver();
   if (turn_) turn_->over = true;
+  for (const Turn& turn : std::exchange(itemTurns_, {})) {
+    if (turn) turn->over = true;
+  }
   if (myWindow) handOverTurns(*myWindow);
   if (!unreached_.empty() && myWindow) {
     const std::string where = scanFolder ? scanFolder->path().native() : std::string();
@@ -308,7 +409,14 @@ void FolderScanner::WorkCompleted() {
 }
 
 void FolderScanner::handOver() {
-  if (!turn_ || !myWindow) return;
+  if (!myWindow) return;
+  if (dropped_) {
+    // A drop's designs wait for no folder.
+    if (myItems->Ubound() >= 0)
+      myWindow->Add_DST(std::exchange(myItems, rt::New<rt::Array<rt::Ref<DST_Preview>>>()));
+    return;
+  }
+  if (!turn_) return;
   for (std::int64_t k = 0; k <= myItems->Ubound(); ++k) turn_->found.push_back((*myItems)[k]);
   myItems->Redim(-1);
   // Only what the front of the line found goes; a turn whose scanner ended without finishing
@@ -317,8 +425,7 @@ void FolderScanner::handOver() {
 }
 
 rt::Clock::Time FolderScanner::now() {
-  rt::Scheduler* scheduler = rt::Scheduler::currentOrNull();
-  return scheduler ? scheduler->clock().now() : rt::Clock::steady().now();
+  return clockNow();
 }
 
 void FolderScanner::fileAction(const Entry& entry) {
@@ -334,15 +441,18 @@ void FolderScanner::fileAction(const Entry& entry) {
       auto f = rt::New<rt::FolderItem>(std::filesystem::path(entry.path));
       if (!myWindow->alreadyAdded(f, {entry.device, entry.inode})) {
         const std::shared_ptr<OpenFolder> folder = entry.viaLink ? nullptr : open_;
-        HeaderRead read = runFileJob([folder, name = entry.name, path = entry.path] {
+        HeaderRead read = fileJob([folder, name = entry.name, path = entry.path] {
           return readHeader(folder, name, path);
         });
+        // The folder renamed since: the previews made before follow it.
+        if (folder) follow(read.folderNow);
         if (read.header->Error() == kUnopenedFile) {
           unreached_.push_back(told);
         } else {
           if (read.path != entry.path)
             f = rt::New<rt::FolderItem>(std::filesystem::path(read.path));
           myItems->Append(rt::New<DST_Preview>(f, read.header));
+          made_->push_back((*myItems)[myItems->Ubound()]);
         }
       }
     }
@@ -353,11 +463,47 @@ void FolderScanner::fileAction(const Entry& entry) {
   }
 }
 
-void FolderScanner::queueFolder(const Entry& entry) {
+void FolderScanner::queueFolder(const Entry& entry, Turn turn) {
   const bool throughParent = !entry.viaLink && open_;
-  ThreadPoolManager::Queue(rt::Ref<FolderScanner>(new FolderScanner(
-      myWindow, rt::New<rt::FolderItem>(std::filesystem::path(entry.path)), SubScan, visited_,
-      throughParent ? open_ : nullptr, throughParent ? entry.name : std::string())));
+  ThreadPoolManager::Queue(rt::Ref<FolderScanner>(
+      new FolderScanner(myWindow, rt::New<rt::FolderItem>(std::filesystem::path(entry.path)),
+                        SubScan, visited_, made_, throughParent ? open_ : nullptr,
+                        throughParent ? entry.name : std::string(), std::move(turn))));
+}
+
+bool FolderScanner::isWalked(const Entry& entry) const {
+  return entry.kind == Kind::folder && SubScan && (dropped_ || !isSelfOrAncestor(entry.path));
+}
+
+// The designs first, to the window as they are read; then each folder in the place it was given
+// as the drop came in.
+void FolderScanner::walkDrop(const std::vector<Entry>& entries) {
+  std::vector<Entry> files;
+  for (const Entry& entry : entries) {
+    if (!isWalked(entry)) files.push_back(entry);
+  }
+  walk(files);
+  handOver();
+  for (std::size_t i = 0; i < entries.size() && i < itemTurns_.size(); ++i) {
+    if (!isWalked(entries[i])) std::exchange(itemTurns_[i], nullptr)->over = true;
+  }
+  for (std::size_t i = 0; i < entries.size() && i < itemTurns_.size(); ++i) {
+    if (Globals::StopThreads || !myWindow || stopped_) return;
+    if (isWalked(entries[i])) queueFolder(entries[i], std::exchange(itemTurns_[i], nullptr));
+  }
+}
+
+void FolderScanner::follow(const std::string& now) {
+  const std::string was = scanFolder ? scanFolder->path().native() : std::string();
+  if (now.empty() || was.empty() || now == was) return;
+  const std::string under = was == "/" ? was : was + "/";
+  for (rt::Ref<DST_Preview>& p : *made_) {
+    const std::string& path = p->myFolderItem->path().native();
+    if (path.starts_with(under))
+      p->myFolderItem =
+          rt::New<rt::FolderItem>(std::filesystem::path(now + path.substr(was.size())));
+  }
+  scanFolder = rt::New<rt::FolderItem>(std::filesystem::path(now));
 }
 
 void FolderScanner::walk(const std::vector<Entry>& entries) {
@@ -370,7 +516,7 @@ void FolderScanner::walk(const std::vector<Entry>& entries) {
     if (Globals::StopThreads) return;
     WayYield();
     if (!myWindow || stopped_) return;
-    if (entry.kind == Kind::folder && SubScan && (dropped_ || !isSelfOrAncestor(entry.path)))
+    if (isWalked(entry))
       queueFolder(entry);
     else
       fileAction(entry);

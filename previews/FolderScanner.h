@@ -23,18 +23,25 @@
 // made, each folder whole: while one is handing over, those made after it keep what they find
 // until it is done, so two folders' designs never interleave.
 //
+// A drop (or an opened document) is no folder: its design files go to the window at once, ahead
+// of every folder, whatever is being scanned. Its folders take their places in that order as the
+// drop comes in, one after the other in the order given, so a drop made later never comes
+// between them, however the looks at the items turn out.
+//
 // Nothing here touches the file system on the calling thread: the folder is opened and listed,
 // and every entry looked at, in one job on the render thread, and each design's header is
 // read there too, while the scan's cooperative thread sleeps. The folder stays open for the
-// walk, so a folder renamed meanwhile is followed to its new name; what was listed and could not
-// be read is told to the window when the walk is over.
+// walk, so a folder renamed meanwhile is followed to its new name, and so are the previews this
+// drop's scanners made under its old name; what was listed and could not be read is told to the
+// window when the walk is over.
 class FolderScanner : public WorkItem {
  public:
   // Keeps nothing for a nil folder.
   FolderScanner(BrowserWindow* win, rt::Ref<rt::FolderItem> folder, bool subScan);
-  // The files and folders of one drop or one opened document, taken in order as a folder's
-  // entries are: design files are added (with anyFile, as an opened document is, every file
-  // whatever its name), folders (or links to them) are scanned.
+  // The files and folders of one drop or one opened document: design files are added (with
+  // anyFile, as an opened document is, every file whatever its name) and handed to the window
+  // at once, then folders (or links to them) are scanned, in the order given. Made on the GUI
+  // thread as the drop comes in; it is meant to run at once (ThreadPoolManager::RunNow).
   FolderScanner(BrowserWindow* win, std::vector<std::filesystem::path> items, bool anyFile = false);
   ~FolderScanner() override;
   FolderScanner(const FolderScanner&) = delete;
@@ -67,22 +74,34 @@ class FolderScanner : public WorkItem {
   // The folders one drop has walked, by device and inode, shared with its sub-scanners so
   // that links in a circle end.
   using Visited = std::set<std::pair<dev_t, ino_t>>;
+  // The previews one drop's scanners have made, so that a folder renamed under them takes its
+  // previews along.
+  using Made = std::vector<rt::Ref<DST_Preview>>;
+  using Turn = std::shared_ptr<BrowserWindow::ScanTurn>;
 
   FolderScanner(BrowserWindow* win, rt::Ref<rt::FolderItem> folder, bool subScan,
-                std::shared_ptr<Visited> visited, std::shared_ptr<OpenFolder> parent,
-                std::string nameInParent);
+                std::shared_ptr<Visited> visited, std::shared_ptr<Made> made,
+                std::shared_ptr<OpenFolder> parent, std::string nameInParent, Turn turn);
   void takeTurn();
   void scanFolderItself();
+  void walkDrop(const std::vector<Entry>& entries);
   void walk(const std::vector<Entry>& entries);
-  void queueFolder(const Entry& entry);
+  bool isWalked(const Entry& entry) const;
+  void queueFolder(const Entry& entry, Turn turn = nullptr);
+  // The folder is at `now` where it was at scanFolder: it and the previews made under it move.
+  void follow(const std::string& now);
   void fileAction(const Entry& entry);
   bool isSelfOrAncestor(const std::string& path) const;
   void WayYield();
+  // Runs the job as runFileJob does, the scanner's turns marked as reading meanwhile.
+  template <class F>
+  auto fileJob(F job);
   // Hands the previews found so far to the window when this scanner's turn has come.
   void handOver();
   static rt::Clock::Time now();
 
   std::shared_ptr<Visited> visited_;
+  std::shared_ptr<Made> made_;
   // The folder this one was listed in, and its name there, for a folder found by a scan: it
   // is opened through its parent, which may have been renamed since.
   std::shared_ptr<OpenFolder> parent_;
@@ -93,7 +112,9 @@ class FolderScanner : public WorkItem {
   bool dropped_ = false;
   bool anyFile_ = false;
   bool stopped_ = false;
-  std::shared_ptr<BrowserWindow::ScanTurn> turn_;
+  Turn turn_;
+  // A drop's: the place of each item in the line, kept for the folders among them.
+  std::vector<Turn> itemTurns_;
   // What was listed and could not be read, by name.
   std::vector<std::string> unreached_;
 };

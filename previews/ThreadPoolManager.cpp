@@ -16,6 +16,20 @@ void ThreadPoolManager::Queue(rt::Ref<WorkItem> item) {
   sThreadPoolInstance->AddWorkItem(std::move(item));
 }
 
+void ThreadPoolManager::RunNow(rt::Ref<WorkItem> item) {
+  if (sReleasing) return;
+  Initialize();
+  rt::Array<rt::Ref<ThreadPoolThread>>& own = sThreadPoolInstance->mOwnWorkers;
+  for (std::int64_t i = own.Ubound(); i >= 0; --i) {
+    if (own[i]->State() == NotRunning) own.Remove(i);
+  }
+  auto worker = rt::New<ThreadPoolThread>();
+  worker->setPriority(sThreadPoolInstance->mAveragePriority);
+  worker->SetWorker(std::move(item));
+  own.Append(worker);
+  worker->Run();
+}
+
 void ThreadPoolManager::SetHints(int priority, int poolSize) {
   if (sReleasing) return;
   Initialize();
@@ -37,8 +51,10 @@ void ThreadPoolManager::Release() {
   // item's work unwinds where it stands. The items go with the queue and the workers.
   pool->Kill();
   for (std::int64_t i = 0; i <= pool->mThreadPool.Ubound(); ++i) pool->mThreadPool[i]->Kill();
+  for (std::int64_t i = 0; i <= pool->mOwnWorkers.Ubound(); ++i) pool->mOwnWorkers[i]->Kill();
   pool->mWorkQueue.Redim(-1);
   pool->mThreadPool.Redim(-1);
+  pool->mOwnWorkers.Redim(-1);
   sReleasing = false;
 }
 

@@ -13,6 +13,10 @@ class ThreadPoolManager : public rt::Thread {
  public:
   // Appends the item to the queue, starting the pool on first use; returns at once.
   static void Queue(rt::Ref<WorkItem> item);
+  // Runs the item now on a worker of its own, ahead of the queue and beside the pool's workers,
+  // starting the pool on first use: work the user waits for that is no folder's walk. Release
+  // ends it with the others.
+  static void RunNow(rt::Ref<WorkItem> item);
   // Records the workers' priority and the pool size wanted; the dispatcher applies them the
   // next time its queue is empty.
   static void SetHints(int priority, int poolSize);
@@ -46,6 +50,8 @@ class ThreadPoolManager : public rt::Thread {
   void UpdatePool();
 
   rt::Array<rt::Ref<ThreadPoolThread>> mThreadPool;
+  // The workers of RunNow, while their items run.
+  rt::Array<rt::Ref<ThreadPoolThread>> mOwnWorkers;
   rt::Array<rt::Ref<WorkItem>> mWorkQueue;
   int mAveragePoolSize = 3;
   int mAveragePriority = 1;

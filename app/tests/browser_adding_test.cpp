@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -22,6 +23,14 @@ class BrowserAddingTest : public BrowserFixture {
   void drop(const std::vector<std::string>& paths) { dropFiles(*grid_, paths); }
   rt::Ref<rt::FolderItem> item(const std::string& path) { return rt::New<rt::FolderItem>(path); }
 };
+
+// The paths of the grid's tiles, in its order.
+std::vector<std::string> tilePaths(const PreviewControl& grid) {
+  std::vector<std::string> paths;
+  for (const auto& cell : grid.canvas().objects)
+    paths.push_back(cell->previewed().as<DST_Preview>()->myFolderItem->path().native());
+  return paths;
+}
 
 TEST_F(BrowserAddingTest, ADropAddsEachNewDesignFileOnceAndIgnoresOtherFiles) {
   const std::string a = star("drop/a.dst"), b = star("drop/b.DST");
@@ -150,6 +159,68 @@ TEST_F(BrowserAddingTest, AFileIsKnownByItselfNotByTheNameItWasAddedUnder) {
     following += cell->previewed().as<DST_Preview>()->myFolderItem->ShellPath() == renamed;
   }
   EXPECT_EQ(following, 1) << "the tile of the renamed file follows it";
+
+  // A file whose tile has left the grid, moved elsewhere since (by a drag out, say), comes back
+  // when it is brought in from where it is now.
+  grid_->SelectAll();
+  grid_->ClearSelection();
+  ASSERT_EQ(grid_->ObjectCount(), 0);
+  const std::string elsewhere = tree_.path("elsewhere/renamed.dst");
+  fs::create_directories(tree_.path("elsewhere"));
+  fs::rename(renamed, elsewhere);
+  drop({tree_.path("elsewhere")});
+  runScanners();
+  EXPECT_EQ(tilePaths(*grid_), std::vector<std::string>{elsewhere});
+}
+
+// A design dropped or opened while a big tree is scanned goes to the grid at once: it waits
+// neither for the folders queued before it nor for their tiles.
+TEST_F(BrowserAddingTest, ADesignDroppedDuringALongScanIsListedBeforeTheScanEnds) {
+  int designs = 0;
+  for (int folder = 0; folder < 8; ++folder) {
+    for (int i = 0; i < 20; ++i, ++designs)
+      star("big/f" + std::to_string(folder) + "/d" + std::to_string(i) + ".dst");
+  }
+  const std::string dropped = star("loose/dropped.dst"), opened = star("loose/opened.dst");
+  const struct {
+    const char* way;
+    std::string path;
+    std::function<void()> bringIn;
+  } ways[] = {
+      {"drop", dropped, [&] { drop({dropped}); }},
+      {"open", opened, [&] { adding_.EventBus_AppOpenDocument(item(opened)); }},
+  };
+  drop({tree_.path("big")});
+  scheduler_.advance(std::chrono::milliseconds(60));
+  ASSERT_GT(Globals::ScannerThreadCount, 0) << "the scan is under way";
+  for (const auto& w : ways) {
+    w.bringIn();
+    // One look and one header read, each with its pauses.
+    scheduler_.advance(std::chrono::milliseconds(30));
+    const std::vector<std::string> listed = tilePaths(*grid_);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), w.path), listed.end()) << w.way;
+    EXPECT_LT(grid_->ObjectCount(), designs) << w.way << ": the scan is still going";
+  }
+  runScanners();
+  EXPECT_EQ(grid_->ObjectCount(), designs + 2);
+  EXPECT_EQ(Globals::ScannerThreadCount, 0);
+}
+
+// Folders come in the order they were given, each whole, whatever is looked at first: here the
+// first drop reads its designs before it comes to its folder, and the second drop, a folder
+// alone, is looked at long before. A drop's designs come ahead of its folders.
+TEST_F(BrowserAddingTest, FoldersAreListedInTheOrderGivenWhateverTheTiming) {
+  std::vector<std::string> expected, first;
+  for (int i = 10; i < 30; ++i) first.push_back(star("first/d" + std::to_string(i) + ".dst"));
+  const std::string a1 = star("a/1.dst"), a2 = star("a/2.dst"), b1 = star("b/1.dst");
+  std::vector<std::string> dropped = first;
+  dropped.insert(dropped.begin() + 5, tree_.path("a"));
+  drop(dropped);
+  adding_.EventBus_AppOpenDocument(item(tree_.path("b")));
+  runScanners();
+  expected = first;
+  expected.insert(expected.end(), {a1, a2, b1});
+  EXPECT_EQ(tilePaths(*grid_), expected);
 }
 
 // What comes in and cannot be read is told, whatever the way: items dropped that are gone, and

@@ -4,8 +4,11 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "grid/Badge.h"
 #include "runtime/ui/DragItem.h"
@@ -38,17 +41,24 @@ class DragOut : public GridFixture {
                        data.data("text/plain"), offered, meant});
       utf8Text.push_back(data.data("text/plain;charset=utf-8"));
       delete drag;
+      return taken;
     });
     // As the main window does: a press on a tile starts no band.
     grid->ObjectClicked.attach(
         [](const rt::Ref<PreviewableObject>& item) { return !item.isNil(); });
   }
   ~DragOut() override {
-    rt::DragItem::setRunner([](QDrag* drag, Qt::DropActions, Qt::DropAction) { delete drag; });
+    rt::DragItem::setRunner([](QDrag* drag, Qt::DropActions, Qt::DropAction) {
+      delete drag;
+      return Qt::IgnoreAction;
+    });
   }
 
   rt::Ref<DesignItem> design(const std::string& name, bool rendered = true) {
-    auto item = rt::New<DesignItem>(rt::New<rt::FolderItem>(std::filesystem::path("/tmp") / name));
+    return designAt(std::filesystem::path("/tmp") / name, rendered);
+  }
+  rt::Ref<DesignItem> designAt(const std::filesystem::path& path, bool rendered = true) {
+    auto item = rt::New<DesignItem>(rt::New<rt::FolderItem>(path));
     if (rendered) item->update(176, 176);
     grid->AddObject(item, false);
     return item;
@@ -63,6 +73,8 @@ class DragOut : public GridFixture {
 
   std::vector<Dragged> drags;
   std::vector<QByteArray> utf8Text;
+  // What the drop target answers it did.
+  Qt::DropAction taken = Qt::IgnoreAction;
 };
 
 TEST_F(DragOut, OneTileCarriesItsFileAndItsOwnPicture) {
@@ -311,6 +323,60 @@ TEST_F(DragOut, BadgeTextIsCentredAndStandsOnItsLine) {
     EXPECT_LE(bottom, line) << size;
     EXPECT_GE(bottom, line - 2) << size;
   }
+}
+
+// A drop target that moves the files it is handed (a file manager's default) may take them only
+// after the drag is over, as under X11: the tiles of the files it took away then leave the grid,
+// as after Trash; a tile whose file stays, and every tile of a copy, stay.
+TEST_F(DragOut, ATileWhoseFileTheDropTargetMovedLeavesTheGrid) {
+  std::string scratch = (std::filesystem::temp_directory_path() / "drag-XXXXXX").native();
+  ASSERT_NE(::mkdtemp(scratch.data()), nullptr);
+  const std::filesystem::path here(scratch);
+  struct Case {
+    const char* what;
+    Qt::DropAction taken;
+    std::vector<std::string> moved;   // of a and b, which are dragged; c is not
+    std::chrono::milliseconds after;  // when the target moves them, from the drag's end
+    std::vector<std::string> left;
+  };
+  using std::chrono::milliseconds;
+  const Case cases[] = {
+      {"both moved at once", Qt::MoveAction, {"a", "b"}, milliseconds(0), {"c"}},
+      {"both moved a while after", Qt::MoveAction, {"a", "b"}, milliseconds(1500), {"c"}},
+      {"one of two moved", Qt::MoveAction, {"b"}, milliseconds(0), {"a", "c"}},
+      {"a move that left both", Qt::MoveAction, {}, milliseconds(0), {"a", "b", "c"}},
+      {"a copy, the files gone after",
+       Qt::CopyAction,
+       {"a", "b"},
+       milliseconds(0),
+       {"a", "b", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas().clear();
+    const std::filesystem::path folder = here / c.what, elsewhere = here / "elsewhere";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(elsewhere / c.what);
+    for (const char* name : {"a", "b", "c"}) {
+      std::ofstream(folder / name) << "design";
+      designAt(folder / name);
+    }
+    taken = c.taken;
+    paint();
+    press(centreOf(0).x(), centreOf(0).y(), Qt::ControlModifier);
+    dragFrom(1);
+    ASSERT_EQ(drags.size(), 1u);
+    drags.clear();
+    scheduler.advance(c.after);
+    for (const std::string& name : c.moved)
+      std::filesystem::rename(folder / name, elsewhere / c.what / name);
+    scheduler.advance(std::chrono::seconds(60));
+    std::vector<std::string> left;
+    for (const auto& cell : canvas().objects)
+      left.push_back((*cell->previewed()->designFile())->Name().bytes());
+    EXPECT_EQ(left, c.left);
+  }
+  std::filesystem::remove_all(here);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "previews/FT_Embroidery.h"
 #include "previews/FolderScanner.h"
@@ -220,8 +222,8 @@ TEST_F(ScannerTest, FoldersScannedAtOnceHandOverWholeInTheOrderTheyCameIn) {
 }
 
 // What happens to a folder while it is walked: renamed, it is followed to its new name (the
-// designs read after, and its sub-folders); emptied, the walk goes on and the window is told what
-// could not be read.
+// designs read after, its sub-folders, and the designs listed before, handed over or not);
+// emptied, the walk goes on and the window is told what could not be read.
 TEST_F(ScannerTest, AFolderChangedDuringTheScanIsFollowedAndWhatWentIsTold) {
   const struct {
     const char* change;
@@ -251,6 +253,7 @@ TEST_F(ScannerTest, AFolderChangedDuringTheScanIsFollowedAndWhatWentIsTold) {
     design(top + "sub/s.dst");
     window_.batches.clear();
     window_.files.clear();
+    window_.previews.clear();
     window_.unreached.clear();
     queue(tree_.path(top));
     scheduler_.advance(8ms);
@@ -261,15 +264,48 @@ TEST_F(ScannerTest, AFolderChangedDuringTheScanIsFollowedAndWhatWentIsTold) {
     for (const Names& batch : window_.batches)
       found.insert(found.end(), batch.begin(), batch.end());
     EXPECT_EQ(found, c.handedOver) << c.change;
-    ASSERT_FALSE(window_.files.empty());
-    EXPECT_TRUE(window_.files.back().starts_with(tree_.path(c.where)))
-        << c.change << ": the last design comes from where the folder is now, not "
-        << window_.files.back();
+    ASSERT_EQ(window_.previews.size(), c.handedOver.size()) << c.change;
+    for (const rt::Ref<DST_Preview>& p : window_.previews) {
+      const std::string path = p->myFolderItem->path().native();
+      EXPECT_TRUE(path.starts_with(tree_.path(c.where) + "/"))
+          << c.change << ": each design is where the folder is now, not at " << path;
+      EXPECT_TRUE(fs::is_regular_file(path)) << c.change << ": " << path;
+    }
     std::vector<std::vector<std::string>> told = window_.unreached;
     std::sort(told.begin(), told.end());
     EXPECT_EQ(told, c.told) << c.change;
     EXPECT_EQ(Globals::ScannerThreadCount, 0);
   }
+}
+
+// Folders hand over in their order: one whose read waits its turn behind other work holds those
+// after it for as long as it waits; one whose read has begun and gone on for long has stopped
+// answering (a share that hangs), and those after it go ahead.
+TEST_F(ScannerTest, OnlyAFolderThatStopsAnsweringLetsThoseAfterItGoAhead) {
+  design("after/a.dst");
+  design("after/b.dst");
+  // The turn of a folder before, whose scanner waits on a read.
+  auto reading = std::make_shared<std::atomic<bool>>(false);
+  auto before = std::make_shared<BrowserWindow::ScanTurn>();
+  before->reading = reading;
+  window_.scanTurns.push_back(before);
+  queue(tree_.path("after"));
+  scheduler_.advance(30s);
+  EXPECT_TRUE(window_.batches.empty()) << "a read queued behind other work holds the line";
+  reading->store(true);
+  scheduler_.advance(1s);
+  EXPECT_TRUE(window_.batches.empty()) << "a read under way holds the line a while";
+  scheduler_.advance(30s);
+  EXPECT_EQ(window_.batches, (std::vector<Names>{{"a.dst", "b.dst"}}))
+      << "a read that does not end lets the folders after it go ahead";
+  // The folder that stopped answering answers, and is listed after.
+  design("later/c.dst");
+  before->reading = nullptr;
+  before->found.push_back(rt::New<DST_Preview>(rt::New<rt::FolderItem>(design("late/l.dst"))));
+  before->over = true;
+  scan(tree_.path("later"));
+  EXPECT_EQ(window_.batches, (std::vector<Names>{{"a.dst", "b.dst"}, {"l.dst"}, {"c.dst"}}));
+  EXPECT_TRUE(window_.scanTurns.empty());
 }
 
 TEST_F(ScannerTest, TheStopFlagEndsTheWalkAndTheCounterStillReturns) {

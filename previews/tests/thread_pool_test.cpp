@@ -169,4 +169,21 @@ TEST_F(ThreadPoolTest, WorkQueuedFromAWorkerJoinsTheEndOfTheQueue) {
   EXPECT_EQ(starts(), (std::vector<std::string>{"spawner", "x", "y", "child"}));
 }
 
+// Work run now starts at once beside a busy pool, whatever is queued, and ends with the pool.
+TEST_F(ThreadPoolTest, WorkRunNowStartsAtOnceAndEndsWithThePool) {
+  for (const char* name : {"a", "b", "c"}) queue(name, 300);
+  scheduler_.advance(1ms);
+  ThreadPoolManager::RunNow(rt::New<Job>(log_, "now", 10));
+  scheduler_.advance(20ms);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"a", "b", "now"}));
+  EXPECT_EQ(log_.events.back(), "now done");
+  EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), 2) << "the pool is as it was";
+  ThreadPoolManager::RunNow(rt::New<Job>(log_, "cut short", 1000));
+  scheduler_.advance(1ms);
+  ASSERT_EQ(log_.events.back(), "cut short start");
+  ThreadPoolManager::Release();
+  scheduler_.advance(2s);
+  EXPECT_EQ(log_.events.back(), "cut short start") << "ended where it stood";
+}
+
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 DragItem::Runner& runner() {
   static DragItem::Runner run = [](QDrag* drag, Qt::DropActions offered, Qt::DropAction meant) {
-    drag->exec(offered, meant);
+    return drag->exec(offered, meant);
   };
   return run;
 }
@@ -109,7 +109,7 @@ QMimeData* DragItem::mimeData() const {
   return data;
 }
 
-void DragItem::Drag() {
+Qt::DropAction DragItem::Drag() {
   // On the heap and handed to Qt: under X11 a drop target asks for the data once the drop is
   // over, after exec has returned, and Qt answers from the drag object until it deletes it.
   auto* drag = new QDrag(window_);
@@ -127,7 +127,7 @@ void DragItem::Drag() {
   }
   // Decided once, as the drag starts: the modifiers the pointer's last event carried.
   const Qt::DropAction meant = Keyboard::CommandKey() ? Qt::CopyAction : Qt::MoveAction;
-  runner()(drag, offered(meant, QGuiApplication::platformName()), meant);
+  return runner()(drag, offered(meant, QGuiApplication::platformName()), meant);
 }
 
 Qt::DropActions DragItem::offered(Qt::DropAction meant, const QString& platform) {

@@ -39,9 +39,11 @@ class DragItem : public Object {
 
   // What the drag hands over: the URLs of the items that carry a file, and their paths as text.
   QMimeData* mimeData() const;
-  // Runs the drag until the user drops or cancels; answers when it has ended. The drag tells the
-  // target which action the user means: a move, or a copy when Ctrl is held as the drag starts.
-  void Drag();
+  // Runs the drag until the user drops or cancels; answers when it has ended, with the action the
+  // target took (Qt::IgnoreAction when none). The drag tells the target which action the user
+  // means: a move, or a copy when Ctrl is held as the drag starts. A target may still be at its
+  // work then: under X11 it asks for the files once the drop is over.
+  Qt::DropAction Drag();
   // The actions a drag offers on the platform (Qt's platform name), the one meant among them:
   // both, with the one meant as the default, where the platform tells the target the default
   // (X11); the one meant alone on Wayland, whose drags carry no default, so that a target
@@ -49,9 +51,9 @@ class DragItem : public Object {
   static Qt::DropActions offered(Qt::DropAction meant, const QString& platform);
 
   // Runs a drag in place of Qt (tests replace it: a real drag needs a pointer), with the
-  // actions offered and the one meant. The runner owns the drag; Qt's exec takes it over,
-  // since a drop target may ask for the files after exec has returned.
-  using Runner = std::function<void(QDrag*, Qt::DropActions, Qt::DropAction)>;
+  // actions offered and the one meant, and answers the action taken. The runner owns the drag;
+  // Qt's exec takes it over, since a drop target may ask for the files after exec has returned.
+  using Runner = std::function<Qt::DropAction(QDrag*, Qt::DropActions, Qt::DropAction)>;
   static void setRunner(Runner runner);
 
   // The files' URLs, one a line, made from their paths alone: a drag starts at once, whatever

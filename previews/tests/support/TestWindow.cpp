@@ -17,6 +17,7 @@ void TestWindow::Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& preview
   for (const rt::Ref<DST_Preview>& p : *previews) {
     names.push_back(p->myFolderItem->Name().bytes());
     files.push_back(p->myFolderItem->path().string());
+    this->previews.push_back(p);
   }
   batches.push_back(names);
 }

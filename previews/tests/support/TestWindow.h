@@ -16,8 +16,10 @@ class TestWindow final : public BrowserWindow {
 
   // The file names of each batch, in order.
   std::vector<std::vector<std::string>> batches;
-  // Every file handed over, as paths.
+  // Every file handed over, as paths at the hand-over.
   std::vector<std::string> files;
+  // Every preview handed over, whose file may have moved since.
+  std::vector<rt::Ref<DST_Preview>> previews;
   // What each scan told it could not read: the folder's path, then the names.
   std::vector<std::vector<std::string>> unreached;
 
