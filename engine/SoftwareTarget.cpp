@@ -237,7 +237,7 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
   bool usable[kMost];
   count = std::min(count, kMost);
   // A line piece's strip is placed four corners at a time, and may be one shorter than a pixel.
-  if (Corners corners; strip && count == 8 && snapEight(v, fx, fy, corners)) {
+  if (Corners corners; fastPaths_ && strip && count == 8 && snapEight(v, fx, fy, corners)) {
     if (!smallPiece(v, fx, fy, corners, texture)) smallStrip(v, fx, fy, corners, texture);
     return;
   }
@@ -278,7 +278,7 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
   const std::int64_t oy[4] = {y[0], y[1], y[strip ? 3 : 2], y[strip ? 2 : 3]};
   static_assert(kSplits[0].outline[2] == 2 && kSplits[0].outline[3] == 3 &&
                 kSplits[1].outline[2] == 3 && kSplits[1].outline[3] == 2);
-  if (smallQuad(v, fx, fy, ox, oy, box, split.first, split.second, texture)) return;
+  if (fastPaths_ && smallQuad(v, fx, fy, ox, oy, box, split.first, split.second, texture)) return;
   // A convex quad covers the centres its two triangles cover, each once.
   if (Edges edges; convexEdges(ox, oy, box.x0, box.y0, edges) != 0) {
     fill<false>(v, fx, fy, split.first, split.second, box, edges, edges, texture);
