@@ -494,6 +494,9 @@ class HiddenSearch {
       return;
     }
     const Segment g(px, py, qx, qy);
+    // A stitch shorter than kLeastHidingLength is drawn as a point, not as the lines the profile
+    // is learnt from, and may draw more than they do: only the tiles about it tell it hidden.
+    if (g.full < kLeastHidingLength) return;
     const int stitchSeen = quick(g);
     if (stitchSeen == 0) {
       out = kLeaveOutStitch;

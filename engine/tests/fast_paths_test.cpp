@@ -201,6 +201,23 @@ void generalPathOnly(glAA::SoftwareTarget& target) {
   glAA::SoftwareTargetSeams::generalPathOnly(target);
 }
 
+// A design far larger than its picture, its line far thinner than a pixel, with a pile of
+// stitches of no length at one place: each is drawn as a point, and together they show, though
+// the lines the search learns its profile from draw too little there to be seen (found by
+// fuzz/DrawingFuzzer.cpp).
+TEST(FastPaths, HiddenSearchKeepsPointsOfAThinLineThatShow) {
+  using design_drawing::Hiding;
+  const EM_File design(std::string(BRODELLE_TEST_DATA) + "/ThinLinePoints.EXP", 1);
+  ASSERT_EQ(design.data.Error, 0);
+  const auto colors = palette(1);
+  const auto whole = design_drawing::previewInMemory(design, colors, 72, 96, 2, 0xFFFFFFFF, nullptr,
+                                                     {Hiding::never});
+  const auto searched = design_drawing::previewInMemory(design, colors, 72, 96, 2, 0xFFFFFFFF,
+                                                        nullptr, {Hiding::always});
+  ASSERT_TRUE(whole && searched);
+  EXPECT_LE(compare(whole->pixels, searched->pixels, 1).largest, 4);
+}
+
 TEST(FastPaths, RandomDesignsDrawAsTheGeneralPathAndTheHiddenSearchLeaveThem) {
   using design_drawing::Hiding;
   long hiddenSearched = 0;  // pictures the search left stitches out of
