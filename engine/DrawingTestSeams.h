@@ -1,7 +1,8 @@
 #pragma once
 
 // Points where a test may break the drawing's GL state to reach failure paths that a working
-// driver never takes. They exist only in the test build of the drawing, never in the module.
+// driver never takes, or send the drawing in memory past its fast paths. They exist only in the
+// test build of the drawing, never in the module.
 #ifdef HOOPKIT_TEST_SEAMS
 #include "engine/SoftwareTarget.h"
 
@@ -19,4 +20,14 @@ inline void (*beforeSecondFramebufferCheck)() = nullptr;
 inline bool withoutSeparateBlend = false;
 
 }  // namespace DrawingTestSeams
+
+namespace glAA {
+
+struct SoftwareTargetSeams {
+  // Sends every polygon the target draws down the general path, past the fast paths of short
+  // pieces and small quads, which are to draw what it draws but for rounding.
+  static void generalPathOnly(SoftwareTarget& target) { target.fastPaths_ = false; }
+};
+
+}  // namespace glAA
 #endif

@@ -454,6 +454,151 @@ class Cover {
   std::vector<std::uint64_t> tileUnseen_;
 };
 
+// The search hiddenStitches makes: each stitch looked at in turn, from the last back to the
+// first, over what the stitches after it cover.
+class HiddenSearch {
+ public:
+  // For a line of `lineWidth` whose profile is `profile`, which lets less than all through
+  // within `hides` of its segment and draws at most a step of alpha beyond `faint`, over a
+  // picture of width by height pixels and `count` records.
+  HiddenSearch(const Profile& profile, double hides, double faint, float lineWidth, int32_t width,
+               int32_t height, int32_t count)
+      : cover_(width, height, lineWidth),
+        bySquare_(profile.bySquare()),
+        reach2_(Cover::kShowsSteps),
+        hides_(hides),
+        r_(faint + Profile::kBin),
+        beyondEnd_(r_ - 0.75) {
+    hidden_.flags.assign(static_cast<std::size_t>(count), 0);
+    // How far a line reaches, by how much shows through at a pixel (Cover::kShowsShift): from
+    // farther off it draws too little alpha for it to change the pixel by half a step, and it
+    // never reaches farther than its faint rim.
+    for (std::int32_t step = 0; step < Cover::kShowsSteps; ++step) {
+      const double reach =
+          std::min(faint + Profile::kBin,
+                   profile.beyond(0.999f * Cover::kUnseen / Cover::showsAtMost(step)));
+      reach2_[static_cast<std::size_t>(step)] = reach * reach;
+    }
+  }
+
+  // Record `index`, a stitch from (px, py) to (qx, qy) as the drawing hands its vertices over:
+  // what of it the later stitches hide, and what it hides in turn of those before it.
+  void stitch(int32_t index, float px, float py, float qx, float qy) {
+    std::uint8_t& out = hidden_.flags[static_cast<std::size_t>(index)];
+    const double r = r_;
+    // Most stitches of a dense design are hidden whole, as the tiles about their ends tell
+    // (the segment lies within half a pixel of them).
+    if (cover_.tilesUnseen(std::min(px, qx) - r - 0.5, std::min(py, qy) - r - 0.5,
+                           std::max(px, qx) + r + 0.5, std::max(py, qy) + r + 0.5)) {
+      out = kLeaveOutStitch;
+      return;
+    }
+    const Segment g(px, py, qx, qy);
+    // A stitch shorter than kLeastHidingLength is drawn as a point, not as the lines the profile
+    // is learnt from, and may draw more than they do: only the tiles about it tell it hidden.
+    if (g.full < kLeastHidingLength) return;
+    const int stitchSeen = quick(g);
+    if (stitchSeen == 0) {
+      out = kLeaveOutStitch;
+      return;
+    }
+    int known[Cover::Sight::kParts] = {stitchSeen};
+    Cover::Sight sight;
+    lookCloser(px, py, qx, qy, g, known, sight);
+    if (known[0] == 0) {
+      out = kLeaveOutStitch;
+      return;
+    }
+    if (known[1] == 0) out |= kLeaveOutEndShadow;
+    if (known[2] == 0) out |= kLeaveOutStartShadow;
+    if (sight.ends) cutEnds(index, g, sight, out);
+    if (g.full >= kLeastHidingLength) {
+      cover_.rows(g, hides_, [&](int32_t row, int32_t a, int32_t b) {
+        cover_.cover(index, row, a, b, [&](double cx, double cy) {
+          constexpr double kSteps = 1 / (Profile::kBin * Profile::kBin);
+          const auto step = static_cast<std::size_t>(g.squaredDistance(cx, cy) * kSteps);
+          return step < bySquare_.size() ? bySquare_[step] : 1.0f;
+        });
+        return true;
+      });
+    }
+  }
+
+  LeftOut take() {
+    hidden_.hiddenBefore = cover_.takeHiddenBefore();
+    return std::move(hidden_);
+  }
+
+ private:
+  // Whether what a line along the segment draws would show anywhere, where that is quick to
+  // tell: 1 where it would, 0 where it would not, -1 where it takes a closer look. A pixel just
+  // beyond either end is within the faint rim's reach however it lies: where a line at a shape's
+  // edge shows, it mostly shows there.
+  int quick(const Segment& l) const {
+    const double r = r_;
+    if (cover_.tilesUnseen(std::min(l.ax, l.bx) - r, std::min(l.ay, l.by) - r,
+                           std::max(l.ax, l.bx) + r, std::max(l.ay, l.by) + r))
+      return 0;
+    return beyondEnd_ > 0 &&
+                   (cover_.seenAt(l.bx + l.dx * beyondEnd_, l.by + l.dy * beyondEnd_, true) ||
+                    cover_.seenAt(l.ax - l.dx * beyondEnd_, l.ay - l.dy * beyondEnd_, true))
+               ? 1
+               : -1;
+  }
+
+  // The shadow's halves lie over the stitch: what hides them is what lies over it. The stitch
+  // `g` (known[0] answered already) and its halves are parts of the line from its start, looked
+  // at together where the quick answers leave one open. A long line hidden but for one end
+  // (where a fill's row ends at its shape's edge) is drawn from a little inside its hidden part
+  // on: what it draws there differs only where nothing shows.
+  void lookCloser(float px, float py, float qx, float qy, const Segment& g,
+                  int (&known)[Cover::Sight::kParts], Cover::Sight& sight) const {
+    const auto mx = static_cast<float>((static_cast<double>(px) + qx) / 2);
+    const auto my = static_cast<float>((static_cast<double>(py) + qy) / 2);
+    const Segment line = Segment::whole(px, py, qx, qy);
+    const Segment parts[] = {g, Segment(qx, qy, mx, my), Segment(mx, my, px, py)};
+    known[1] = quick(parts[1]);
+    known[2] = quick(parts[2]);
+    sight.ends = g.full > 4 * r_ + 8 && (known[1] != 1 || known[2] != 1);
+    double lo = sight.ends ? 0 : line.len, hi = sight.ends ? line.len : 0;
+    for (int part = 0; part < Cover::Sight::kParts; ++part) {
+      // Where along the line the part lies.
+      const Segment& l = parts[part];
+      const double ta = (l.ax - line.ax) * line.dx + (l.ay - line.ay) * line.dy;
+      const double tb = (l.bx - line.ax) * line.dx + (l.by - line.ay) * line.dy;
+      sight.from[part] = std::min(ta, tb), sight.to[part] = std::max(ta, tb);
+      sight.seen[part] = known[part] != -1;
+      if (known[part] == -1) lo = std::min(lo, sight.from[part]), hi = std::max(hi, sight.to[part]);
+    }
+    if (lo > hi) return;
+    cover_.look(line, lo, hi, r_, reach2_.data(), sight);
+    for (int part = 0; part < Cover::Sight::kParts; ++part)
+      if (known[part] == -1) known[part] = sight.seen[part] ? 1 : 0;
+  }
+
+  // The longest parts from either end of stitch `index` that nothing of shows: at least the half
+  // under a shadow's half found hidden.
+  void cutEnds(int32_t index, const Segment& g, const Cover::Sight& sight, std::uint8_t out) {
+    const double least = g.full / 2 - 1;
+    const double start = out & kLeaveOutStartShadow ? std::max(least, sight.fromStart) : 0;
+    const double end = out & kLeaveOutEndShadow ? std::max(least, sight.fromEnd) : 0;
+    const double cutStart = start > 2 ? start - 1.5 : 0, cutEnd = end > 2 ? end - 1.5 : 0;
+    if (!((cutStart > 0 || cutEnd > 0) && g.full - cutStart - cutEnd >= 2)) return;
+    if (hidden_.fromStart.empty()) {
+      hidden_.fromStart.assign(hidden_.flags.size(), 0);
+      hidden_.fromEnd.assign(hidden_.flags.size(), 0);
+    }
+    hidden_.fromStart[static_cast<std::size_t>(index)] = static_cast<float>(cutStart);
+    hidden_.fromEnd[static_cast<std::size_t>(index)] = static_cast<float>(cutEnd);
+  }
+
+  Cover cover_;
+  LeftOut hidden_;
+  std::vector<float> bySquare_;
+  std::vector<double> reach2_;
+  double hides_, r_, beyondEnd_;
+};
+
 }  // namespace
 
 LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double penY,
@@ -469,21 +614,7 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
   const double faint = profile.beyond(1.5f / 255);
   if (hides == 0) return {};
   try {
-    LeftOut hidden;
-    hidden.flags.assign(static_cast<std::size_t>(n), 0);
-    Cover cover(width, height, lineWidth);
-    const std::vector<float> bySquare = profile.bySquare();
-    constexpr double kSteps = 1 / (Profile::kBin * Profile::kBin);
-    // How far a line reaches, by how much shows through at a pixel (Cover::kShowsShift): from
-    // farther off it draws too little alpha for it to change the pixel by half a step, and it
-    // never reaches farther than its faint rim.
-    std::vector<double> reach2(Cover::kShowsSteps);
-    for (std::int32_t step = 0; step < Cover::kShowsSteps; ++step) {
-      const double reach =
-          std::min(faint + Profile::kBin,
-                   profile.beyond(0.999f * Cover::kUnseen / Cover::showsAtMost(step)));
-      reach2[static_cast<std::size_t>(step)] = reach * reach;
-    }
+    HiddenSearch search(profile, hides, faint, lineWidth, width, height, n);
     // The positions in the design's units are whole numbers, so walking back from the end
     // finds each stitch's ends exactly.
     int64_t x = 0, y = 0;
@@ -501,111 +632,15 @@ LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double pe
       if (record.type == StitchData::stitch && before != StitchData::jump &&
           before != StitchData::unrecognised && before != StitchData::firstControl) {
         // The vertices as the drawing hands them over, in single precision.
-        const auto px = static_cast<float>(penX + static_cast<double>(fromX) * s);
-        const auto py = static_cast<float>(penY + static_cast<double>(fromY) * s);
-        const auto qx = static_cast<float>(penX + static_cast<double>(x) * s);
-        const auto qy = static_cast<float>(penY + static_cast<double>(y) * s);
-        const double r = faint + Profile::kBin;
-        std::uint8_t& out = hidden.flags[static_cast<std::size_t>(i)];
-        // Most stitches of a dense design are hidden whole, as the tiles about their ends tell
-        // (the segment lies within half a pixel of them).
-        if (cover.tilesUnseen(std::min(px, qx) - r - 0.5, std::min(py, qy) - r - 0.5,
-                              std::max(px, qx) + r + 0.5, std::max(py, qy) + r + 0.5)) {
-          out = kLeaveOutStitch;
-          x = fromX;
-          y = fromY;
-          continue;
-        }
-        const Segment g(px, py, qx, qy);
-        // Whether what a line along the segment draws would show anywhere, where that is quick
-        // to tell: 1 where it would, 0 where it would not, -1 where it takes a closer look.
-        // A pixel just beyond either end is within the faint rim's reach however it lies: where a
-        // line at a shape's edge shows, it mostly shows there.
-        const double beyondEnd = r - 0.75;
-        const auto quick = [&](const Segment& l) {
-          if (cover.tilesUnseen(std::min(l.ax, l.bx) - r, std::min(l.ay, l.by) - r,
-                                std::max(l.ax, l.bx) + r, std::max(l.ay, l.by) + r))
-            return 0;
-          return beyondEnd > 0 &&
-                         (cover.seenAt(l.bx + l.dx * beyondEnd, l.by + l.dy * beyondEnd, true) ||
-                          cover.seenAt(l.ax - l.dx * beyondEnd, l.ay - l.dy * beyondEnd, true))
-                     ? 1
-                     : -1;
-        };
-        const int stitchSeen = quick(g);
-        if (stitchSeen == 0) {
-          out = kLeaveOutStitch;
-          x = fromX;
-          y = fromY;
-          continue;
-        }
-        // The shadow's halves lie over the stitch: what hides them is what lies over it. The
-        // stitch and its halves are parts of the line from its start, looked at together where
-        // the quick answers leave one open. A long line hidden but for one end (where a fill's
-        // row ends at its shape's edge) is drawn from a little inside its hidden part on: what it
-        // draws there differs only where nothing shows.
-        const auto mx = static_cast<float>((static_cast<double>(px) + qx) / 2);
-        const auto my = static_cast<float>((static_cast<double>(py) + qy) / 2);
-        const Segment line = Segment::whole(px, py, qx, qy);
-        const Segment parts[] = {g, Segment(qx, qy, mx, my), Segment(mx, my, px, py)};
-        int known[] = {stitchSeen, quick(parts[1]), quick(parts[2])};
-        Cover::Sight sight;
-        sight.ends = g.full > 4 * r + 8 && (known[1] != 1 || known[2] != 1);
-        double lo = sight.ends ? 0 : line.len, hi = sight.ends ? line.len : 0;
-        for (int part = 0; part < Cover::Sight::kParts; ++part) {
-          // Where along the line the part lies.
-          const Segment& l = parts[part];
-          const double ta = (l.ax - line.ax) * line.dx + (l.ay - line.ay) * line.dy;
-          const double tb = (l.bx - line.ax) * line.dx + (l.by - line.ay) * line.dy;
-          sight.from[part] = std::min(ta, tb), sight.to[part] = std::max(ta, tb);
-          sight.seen[part] = known[part] != -1;
-          if (known[part] == -1)
-            lo = std::min(lo, sight.from[part]), hi = std::max(hi, sight.to[part]);
-        }
-        if (lo <= hi) {
-          cover.look(line, lo, hi, r, reach2.data(), sight);
-          for (int part = 0; part < Cover::Sight::kParts; ++part)
-            if (known[part] == -1) known[part] = sight.seen[part] ? 1 : 0;
-        }
-        if (known[0] == 0) {
-          out = kLeaveOutStitch;
-          x = fromX;
-          y = fromY;
-          continue;
-        }
-        if (known[1] == 0) out |= kLeaveOutEndShadow;
-        if (known[2] == 0) out |= kLeaveOutStartShadow;
-        if (sight.ends) {
-          // The longest parts from either end that nothing of shows: at least the half under
-          // a shadow's half found hidden.
-          const double least = g.full / 2 - 1;
-          const double start = out & kLeaveOutStartShadow ? std::max(least, sight.fromStart) : 0;
-          const double end = out & kLeaveOutEndShadow ? std::max(least, sight.fromEnd) : 0;
-          const double cutStart = start > 2 ? start - 1.5 : 0, cutEnd = end > 2 ? end - 1.5 : 0;
-          if ((cutStart > 0 || cutEnd > 0) && g.full - cutStart - cutEnd >= 2) {
-            if (hidden.fromStart.empty()) {
-              hidden.fromStart.assign(static_cast<std::size_t>(n), 0);
-              hidden.fromEnd.assign(static_cast<std::size_t>(n), 0);
-            }
-            hidden.fromStart[static_cast<std::size_t>(i)] = static_cast<float>(cutStart);
-            hidden.fromEnd[static_cast<std::size_t>(i)] = static_cast<float>(cutEnd);
-          }
-        }
-        if (g.full >= kLeastHidingLength) {
-          cover.rows(g, hides, [&](int32_t row, int32_t a, int32_t b) {
-            cover.cover(i, row, a, b, [&](double cx, double cy) {
-              const auto step = static_cast<std::size_t>(g.squaredDistance(cx, cy) * kSteps);
-              return step < bySquare.size() ? bySquare[step] : 1.0f;
-            });
-            return true;
-          });
-        }
+        search.stitch(i, static_cast<float>(penX + static_cast<double>(fromX) * s),
+                      static_cast<float>(penY + static_cast<double>(fromY) * s),
+                      static_cast<float>(penX + static_cast<double>(x) * s),
+                      static_cast<float>(penY + static_cast<double>(y) * s));
       }
       x = fromX;
       y = fromY;
     }
-    hidden.hiddenBefore = cover.takeHiddenBefore();
-    return hidden;
+    return search.take();
   } catch (const std::bad_alloc&) {
     return {};
   }
@@ -615,7 +650,7 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_File& design,
                                                 const std::vector<uint32_t>& colors, int32_t height,
                                                 int32_t width, double lineWeight,
                                                 uint32_t backColor, EM_File::StopRequest stop,
-                                                bool leaveOutHidden) {
+                                                const InMemory& how) {
   const EM_Stitches& data = design.data;
   if (tooFewColors(colors, data.ColorCount)) return nullptr;
   const double bw = boxWidth(data), bh = boxHeight(data);
@@ -626,13 +661,15 @@ std::unique_ptr<PreviewPicture> previewInMemory(const EM_File& design,
   auto picture = std::make_unique<PreviewPicture>();
   picture->pixels = pixelBuffer(width, height);
   if (picture->pixels.empty()) return nullptr;
-  const LeftOut hidden = leaveOutHidden && worthHiding(coveredTimes, width, height)
-                             ? hiddenStitches(data, s, penX, penY, lineWeight, width, height)
-                             : LeftOut{};
+  const bool search = how.hiding == Hiding::always || (how.hiding == Hiding::whereItPays &&
+                                                       worthHiding(coveredTimes, width, height));
+  const LeftOut hidden =
+      search ? hiddenStitches(data, s, penX, penY, lineWeight, width, height) : LeftOut{};
   // See PreviewGL: a background whose highest byte is FF leaves the picture clear, with alpha
   // accumulating under the drawing.
   const bool transparent = (backColor >> 24) == 0xFF;
   SoftwareTarget target(picture->pixels.data(), width, height, transparent);
+  if (how.prepare) how.prepare(target);
   if (transparent)
     target.clear(0, 0, 0, 0);
   else
@@ -661,5 +698,5 @@ std::unique_ptr<PreviewPicture> EM_File::PreviewInMemory(const std::vector<uint3
                                                          double lineWeight, uint32_t backColor,
                                                          StopRequest stop) const {
   return design_drawing::previewInMemory(*this, Colors, height, width, lineWeight, backColor, stop,
-                                         true);
+                                         {});
 }

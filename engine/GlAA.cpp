@@ -16,9 +16,10 @@ namespace glAA {
 
 namespace {
 
-// A thread's own state while it draws in memory. Initial-exec: the primitives reach it at every
-// vertex, and a pointer fits the room the loader keeps for a module's variables of this kind.
-[[gnu::tls_model("initial-exec")]] thread_local State* ownState = nullptr;
+// A thread's own state while it draws in memory. The module is loaded with dlopen, so its
+// thread-locals take the dynamic model (see engine/CMakeLists.txt), never the loader's small
+// static reserve.
+thread_local State* ownState = nullptr;
 
 }  // namespace
 

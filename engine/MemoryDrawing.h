@@ -6,6 +6,7 @@
 
 #include "engine/DesignDrawing.h"
 #include "engine/EM_File.h"
+#include "engine/SoftwareTarget.h"
 
 namespace design_drawing {
 
@@ -17,12 +18,23 @@ namespace design_drawing {
 LeftOut hiddenStitches(const EM_Stitches& data, double s, double penX, double penY,
                        double lineWeight, int32_t width, int32_t height);
 
-// What EM_File::PreviewInMemory draws; with `leaveOutHidden` false, every stitch is drawn, the
-// hidden ones too.
+// Whether the stitches that later ones hide are looked for and left out: where the search pays
+// for itself (as EM_File::PreviewInMemory does), never (every stitch is drawn, the hidden ones
+// too) or always.
+enum class Hiding { whereItPays, never, always };
+
+// How previewInMemory draws, for what checks it.
+struct InMemory {
+  Hiding hiding = Hiding::whereItPays;
+  // Called with the target before the design is drawn into it (a test's seam may set it up).
+  void (*prepare)(glAA::SoftwareTarget&) = nullptr;
+};
+
+// What EM_File::PreviewInMemory draws, as `how` says.
 std::unique_ptr<PreviewPicture> previewInMemory(const EM_File& design,
                                                 const std::vector<uint32_t>& colors, int32_t height,
                                                 int32_t width, double lineWeight,
                                                 uint32_t backColor, EM_File::StopRequest stop,
-                                                bool leaveOutHidden);
+                                                const InMemory& how);
 
 }  // namespace design_drawing

@@ -5,8 +5,8 @@ namespace ShadingGenerator {
 namespace {
 // Each thread's own, as a drawing seeds it and draws on one thread: drawings on other threads
 // never take its numbers.
-[[gnu::tls_model("initial-exec")]] thread_local int32_t m_lo = 13;
-[[gnu::tls_model("initial-exec")]] thread_local int32_t m_hi = -14;
+thread_local int32_t m_lo = 13;
+thread_local int32_t m_hi = -14;
 }  // namespace
 
 void seed() {

@@ -52,8 +52,8 @@ SoftwareContext* ownContext() {
   return own.get();
 }
 
-// Initial-exec: every call reaches it, and a pointer fits the loader's room for such variables.
-[[gnu::tls_model("initial-exec")]] thread_local SoftwareContext* current = nullptr;
+// Every call reaches it: one look-up of the thread's context, made once.
+thread_local SoftwareContext* current = nullptr;
 
 SoftwareContext& context() {
   if (!current) [[unlikely]]

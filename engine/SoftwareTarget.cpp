@@ -1,5 +1,6 @@
-// The rasteriser of the drawing in memory: polygons set up and filled as the GL fills them, their
-// pixels shaded four at a time.
+// The rasteriser of the drawing in memory, its general path: polygons set up and filled as the GL
+// fills them, their pixels shaded four at a time. Short line pieces and small quads take the fast
+// paths of SoftwareFastPaths.cpp first.
 #include "engine/SoftwareTarget.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #endif
 
 #include "engine/GlAAState.h"
+#include "engine/SoftwareRaster.h"
 #include "engine/SoftwareTexture.h"
 #include "engine/SoftwareVectors.h"
 
@@ -27,12 +29,6 @@ namespace glAA {
 using namespace software;
 
 namespace {
-
-// Subpixel precision of positions: 1/256 pixel.
-constexpr int kSubpixelBits = 8;
-constexpr float kSubpixel = 1 << kSubpixelBits;
-// Positions further out than this are not drawn; no preview comes near it.
-constexpr float kFarthest = 1 << 20;
 
 // A position in whole subpixels, rounded to nearest (ties to even). Scaled by a power of two,
 // a position within kFarthest is whole in single precision, and the conversion rounds it as the
@@ -60,15 +56,6 @@ bool within(float v) {
   return std::fabs(v) < kFarthest;
 }
 
-// The sign bits of the four lanes, lane i's as bit i.
-[[gnu::always_inline]] inline int signBits(I4 v) {
-#if defined(__SSE2__)
-  return _mm_movemask_ps(_mm_castsi128_ps((__m128i)v));
-#else
-  return (v[0] < 0) | (v[1] < 0) << 1 | (v[2] < 0) << 2 | (v[3] < 0) << 3;
-#endif
-}
-
 }  // namespace
 
 SoftwareTarget::SoftwareTarget(std::uint8_t* pixels, int32_t width, int32_t height,
@@ -85,21 +72,6 @@ void SoftwareTarget::clear(float r, float g, float b, float a) {
   const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   for (std::size_t i = 0; i < count; ++i) std::memcpy(pixels_ + 4 * i, bgra, 4);
 }
-
-namespace {
-
-constexpr int kHalfPixel = 1 << (kSubpixelBits - 1);
-
-// A polygon's edge functions over the pixel centres of a bounding box: their values at the
-// box's first centre, and their steps one pixel right and one row up. Edge i runs from corner i
-// to corner i + 1, counter-clockwise, so a centre is inside when no function is negative; a
-// centre exactly on an edge belongs to the polygon on one side of it only. A triangle's fourth
-// function is 0 everywhere.
-}  // namespace
-
-struct SoftwareTarget::Edges {
-  std::int64_t start[4], stepX[4], stepY[4];
-};
 
 namespace {
 
@@ -170,57 +142,9 @@ int convexEdges(const std::int64_t* x, const std::int64_t* y, int x0, int y0, Ed
 
 }  // namespace
 
-struct SoftwareTarget::Plane {
-  float at0 = 0, ddx = 0, ddy = 0;
-  [[gnu::always_inline]] float at(float X, float Y) const { return at0 + ddx * X + ddy * Y; }
-};
-
 namespace {
 
 using Plane = SoftwareTarget::Plane;
-
-// The attributes of a triangle as planes over the framebuffer, from its positions as given
-// (not snapped), as the GL sets them up: value = at0 + ddx X + ddy Y.
-struct Planes {
-  Plane r, g, b, a, s, t;
-};
-
-// Where `flatColor`, the three share their colour, whose planes are then the colour plus nothing:
-// what the plane through three equal values comes to. With `kAlphaOnly`, only the alpha's plane
-// is made.
-template <bool kAlphaOnly = false>
-bool planesOf(const SoftwareTarget::Vertex& v0, const SoftwareTarget::Vertex& v1,
-              const SoftwareTarget::Vertex& v2, const float (&X)[3], const float (&Y)[3],
-              bool flatColor, Planes& out) {
-  const float e1x = X[1] - X[0], e1y = Y[1] - Y[0], e2x = X[2] - X[0], e2y = Y[2] - Y[0];
-  const float det = e1x * e2y - e2x * e1y;
-  if (!(std::fabs(det) > 0)) return false;
-  const float inverse = 1 / det;
-  const auto plane = [&](float a0, float a1, float a2) {
-    const float d1 = a1 - a0, d2 = a2 - a0;
-    const float ddx = (d1 * e2y - d2 * e1y) * inverse, ddy = (d2 * e1x - d1 * e2x) * inverse;
-    return Plane{a0 - ddx * X[0] - ddy * Y[0], ddx, ddy};
-  };
-  if constexpr (kAlphaOnly) {
-    out.a = plane(v0.a, v1.a, v2.a);
-    return true;
-  }
-  if (flatColor) {
-    out.r = Plane{v0.r, 0, 0};
-    out.g = Plane{v0.g, 0, 0};
-    out.b = Plane{v0.b, 0, 0};
-  } else {
-    out.r = plane(v0.r, v1.r, v2.r);
-    out.g = plane(v0.g, v1.g, v2.g);
-    out.b = plane(v0.b, v1.b, v2.b);
-  }
-  out.a = plane(v0.a, v1.a, v2.a);
-  // Texture coordinates are in texels of a 128-texel texture, as the texture matrix scales them.
-  constexpr float kScale = 1.0f / kTextureSize;
-  out.s = plane(v0.s * kScale, v1.s * kScale, v2.s * kScale);
-  out.t = plane(v0.t * kScale, v1.t * kScale, v2.t * kScale);
-  return true;
-}
 
 // Whether the planes give the vertex's own values at its position: then a quad's second
 // triangle is drawn with its first one's planes.
@@ -274,20 +198,6 @@ bool sameColor(const SoftwareTarget::Vertex& a, const SoftwareTarget::Vertex& b)
 
 }  // namespace
 
-// The pixel centres a polygon's snapped corners bound, clipped to the picture.
-struct SoftwareTarget::Box {
-  int x0, y0, x1, y1;
-};
-
-// A strip's eight corners in subpixels, four to a vector.
-struct SoftwareTarget::Corners {
-  I4 x[2], y[2];
-  void widen(std::int64_t* wx, std::int64_t* wy) const {
-    for (int k = 0; k < 2; ++k)
-      for (int i = 0; i < kLanes; ++i) wx[4 * k + i] = x[k][i], wy[4 * k + i] = y[k][i];
-  }
-};
-
 namespace {
 
 // How the GL splits a quad into two triangles, and the quad's outline around them: one end of
@@ -300,18 +210,6 @@ constexpr Split kSplits[2] = {{{0, 1, 2}, {0, 2, 3}, {0, 1, 2, 3}},   // GL_QUAD
                               {{0, 1, 3}, {2, 0, 3}, {0, 1, 3, 2}}};  // GL_QUAD_STRIP
 
 }  // namespace
-
-// What is made once for a polygon and used at every pixel inside it.
-struct SoftwareTarget::Shading {
-  Planes planes;
-  LevelChoice levels;
-  const LevelView* level0 = nullptr;
-  const LevelView* level1 = nullptr;
-  // A colour channel whose plane is flat is the same byte at every pixel: the plane's value
-  // plus nothing, at0 + 0 X + 0 Y.
-  bool flatColor;
-  std::uint8_t bgr[3];
-};
 
 void SoftwareTarget::triangle(const Vertex& a, const Vertex& b, const Vertex& c,
                               const Texture* texture) {
@@ -339,7 +237,7 @@ void SoftwareTarget::quads(const Vertex* v, int count, bool strip, const Texture
   bool usable[kMost];
   count = std::min(count, kMost);
   // A line piece's strip is placed four corners at a time, and may be one shorter than a pixel.
-  if (Corners corners; strip && count == 8 && snapEight(v, fx, fy, corners)) {
+  if (Corners corners; fastPaths_ && strip && count == 8 && snapEight(v, fx, fy, corners)) {
     if (!smallPiece(v, fx, fy, corners, texture)) smallStrip(v, fx, fy, corners, texture);
     return;
   }
@@ -380,7 +278,7 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
   const std::int64_t oy[4] = {y[0], y[1], y[strip ? 3 : 2], y[strip ? 2 : 3]};
   static_assert(kSplits[0].outline[2] == 2 && kSplits[0].outline[3] == 3 &&
                 kSplits[1].outline[2] == 3 && kSplits[1].outline[3] == 2);
-  if (smallQuad(v, fx, fy, ox, oy, box, split.first, split.second, texture)) return;
+  if (fastPaths_ && smallQuad(v, fx, fy, ox, oy, box, split.first, split.second, texture)) return;
   // A convex quad covers the centres its two triangles cover, each once.
   if (Edges edges; convexEdges(ox, oy, box.x0, box.y0, edges) != 0) {
     fill<false>(v, fx, fy, split.first, split.second, box, edges, edges, texture);
@@ -402,80 +300,6 @@ void SoftwareTarget::quadIn(const Vertex* v, const float* fx, const float* fy,
     fill<false>(v, fx, fy, split.first, split.second, box, hasOne ? one : two, one, texture);
 }
 
-[[gnu::always_inline]] inline bool SoftwareTarget::hidden(const Box& box) const {
-  // A large box is left to the filling, which passes over its hidden pixels anyway: looking
-  // through it first would cost as much again where a pixel late in it shows.
-  constexpr int kMostLooked = 64;
-  if (!hiddenBefore_ || (box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1) > kMostLooked) return false;
-  // A box at most eight pixels wide, a row of them at once, four by four.
-  if (box.x1 - box.x0 < 8 && box.x0 + 8 <= width_) {
-    const int lanes = (2 << (box.x1 - box.x0)) - 1;
-    const I4 now = splat(stitch_);
-    const std::int32_t* row =
-        hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - box.y0) * width_ + box.x0;
-    for (int py = box.y0; py <= box.y1; ++py, row -= width_) {
-      I4 first, second;
-      std::memcpy(&first, row, sizeof first);
-      std::memcpy(&second, row + kLanes, sizeof second);
-      if (((signBits(first <= now) | signBits(second <= now) << 4) & lanes) != 0) return false;
-    }
-    return true;
-  }
-  for (int py = box.y0; py <= box.y1; ++py) {
-    const std::int32_t* row = hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_;
-    for (int px = box.x0; px <= box.x1; ++px)
-      if (row[px] <= stitch_) return false;
-  }
-  return true;
-}
-
-namespace {
-
-// Each lane to the nearest integer (ties to even), for lanes well inside the int range.
-[[gnu::always_inline]] inline I4 roundToInts(F4 v) {
-#if defined(__SSE2__)
-  return (I4)_mm_cvtps_epi32((__m128)v);
-#else
-  I4 out;
-  for (int i = 0; i < kLanes; ++i) out[i] = static_cast<std::int32_t>(std::nearbyint(v[i]));
-  return out;
-#endif
-}
-
-// The least (`kMost` false) or the greatest of the lanes of a and b.
-template <bool kMost>
-[[gnu::always_inline]] inline std::int32_t extreme(I4 a, I4 b) {
-  const auto pick = [](I4 p, I4 q) { return kMost ? select(p > q, p, q) : select(p < q, p, q); };
-  I4 m = pick(a, b);
-  m = pick(m, __builtin_shufflevector(m, m, 2, 3, 0, 1));
-  return pick(m, __builtin_shufflevector(m, m, 1, 0, 3, 2))[0];
-}
-
-}  // namespace
-
-bool SoftwareTarget::snapEight(const Vertex* v, float* fx, float* fy, Corners& corners) const {
-  const float h = static_cast<float>(height_);
-  F4 px[2], py[2];
-  for (int k = 0; k < 2; ++k) {
-    const Vertex* q = v + 4 * k;
-    px[k] = F4{q[0].x, q[1].x, q[2].x, q[3].x};
-    py[k] = h - F4{q[0].y, q[1].y, q[2].y, q[3].y};
-  }
-  const auto near = [](F4 a) { return (F4)((I4)a & 0x7FFFFFFF) < kFarthest; };
-  if (signBits(near(px[0]) & near(px[1]) & near(py[0]) & near(py[1])) != 0xF) return false;
-  // Scaled by a power of two, a position within kFarthest is whole in single precision and
-  // within 32 bits.
-  I4* ix = corners.x;
-  I4* iy = corners.y;
-  for (int k = 0; k < 2; ++k) {
-    ix[k] = roundToInts(px[k] * kSubpixel);
-    iy[k] = roundToInts(py[k] * kSubpixel);
-    std::memcpy(fx + 4 * k, &px[k], sizeof px[k]);
-    std::memcpy(fy + 4 * k, &py[k], sizeof py[k]);
-  }
-  return true;
-}
-
 bool SoftwareTarget::snap(const Vertex& v, float& fx, float& fy, std::int64_t& x,
                           std::int64_t& y) const {
   // The framebuffer's rows run upwards from its bottom, which is where y = height lies.
@@ -495,19 +319,6 @@ bool SoftwareTarget::boxOf(const std::int64_t* x, const std::int64_t* y, int cou
     minY = std::min(minY, y[i]), maxY = std::max(maxY, y[i]);
   }
   return boxWithin(minX, maxX, minY, maxY, box);
-}
-
-[[gnu::always_inline]] inline bool SoftwareTarget::boxWithin(std::int64_t minX, std::int64_t maxX,
-                                                             std::int64_t minY, std::int64_t maxY,
-                                                             Box& box) const {
-  // The pixels whose centres lie inside the bounds.
-  const auto firstCentre = [](std::int64_t lo) { return (lo - kHalfPixel + 255) >> kSubpixelBits; };
-  const auto lastCentre = [](std::int64_t hi) { return (hi - kHalfPixel) >> kSubpixelBits; };
-  box.x0 = static_cast<int>(std::max<std::int64_t>(0, firstCentre(minX)));
-  box.x1 = static_cast<int>(std::min<std::int64_t>(width_ - 1, lastCentre(maxX)));
-  box.y0 = static_cast<int>(std::max<std::int64_t>(0, firstCentre(minY)));
-  box.y1 = static_cast<int>(std::min<std::int64_t>(height_ - 1, lastCentre(maxY)));
-  return box.x0 <= box.x1 && box.y0 <= box.y1;
 }
 
 // The planes, made at the first pixel inside, since many small polygons have none. Those of the
@@ -563,16 +374,6 @@ bool SoftwareTarget::setUp(const Vertex* v, const float* fx, const float* fy, co
   }
   return true;
 }
-
-// The centres inside a polygon waiting to be shaded, in the order found, with room to repeat the
-// last one up to a whole group.
-struct SoftwareTarget::Pixels {
-  static constexpr int kMost = 64;
-  std::int32_t x[kMost + kLanes], y[kMost + kLanes];
-  // Where two polygons' pixels are shaded together: -1 for the second one's, else 0.
-  std::int32_t second[kMost + kLanes];
-  int count = 0;
-};
 
 namespace {
 
@@ -867,315 +668,6 @@ void SoftwareTarget::shadeMirrored(const Shading& s, float turn, const Plane& al
           : (two ? shadeGroups<true, false, true, true> : shadeGroups<true, false, false, true>);
   groups(s, s.level0, turn, alpha2, alphaReference_, alphaAccumulates_, pixels_,
          static_cast<std::size_t>(width_) * 4, found);
-}
-
-namespace {
-
-// a0 b0 + a1 b1 in each lane, for lanes that hold a0 in their low 16 bits and a1 in their high
-// 16 (both signed), b0 and b1 alike (pairs makes them).
-[[gnu::always_inline]] inline I4 pairs(I4 low, I4 high) {
-  return (low & 0xFFFF) | (high << 16);
-}
-[[gnu::always_inline]] inline I4 dotPairs(I4 a, I4 b) {
-#if defined(__SSE2__)
-  return (I4)_mm_madd_epi16((__m128i)a, (__m128i)b);
-#else
-  const I4 lowA = (a << 16) >> 16, lowB = (b << 16) >> 16;
-  return lowA * lowB + (a >> 16) * (b >> 16);
-#endif
-}
-
-// A cap of a short piece: its edge functions over a box whose first centre is at 0, as 32-bit
-// lanes, from its corners relative to that centre, as convexEdges makes them (in another order,
-// which a test of all four does not see). False where the corners make no strictly convex
-// quadrilateral. The corners lie within 2^14 subpixels of the centre (smallPiece's kWidest), so
-// each product's factors fit 16 bits.
-[[gnu::always_inline]] inline bool capEdges(I4 rx, I4 ry, I4& start, I4& stepX, I4& stepY) {
-  const I4 nextX = __builtin_shufflevector(rx, rx, 1, 2, 3, 0);
-  const I4 nextY = __builtin_shufflevector(ry, ry, 1, 2, 3, 0);
-  const I4 dx = nextX - rx, dy = nextY - ry;
-  const I4 turn = dotPairs(pairs(dx, -dy), pairs(__builtin_shufflevector(dy, dy, 1, 2, 3, 0),
-                                                 __builtin_shufflevector(dx, dx, 1, 2, 3, 0)));
-  const bool counterClockwise = signBits(turn > 0) == 0xF;
-  const bool clockwise = signBits(turn < 0) == 0xF;
-  if (!counterClockwise && !clockwise) return false;
-  // Clockwise, each edge runs back from the next corner.
-  const I4 ex = counterClockwise ? dx : -dx, ey = counterClockwise ? dy : -dy;
-  const I4 fromX = counterClockwise ? rx : nextX, fromY = counterClockwise ? ry : nextY;
-  const I4 bias = ~((ey > 0) | ((ey == 0) & (ex < 0)));
-  start = dotPairs(pairs(ey, -ex), pairs(fromX, fromY)) + bias;
-  stepX = -ey * (1 << kSubpixelBits);
-  stepY = ex * (1 << kSubpixelBits);
-  return true;
-}
-
-}  // namespace
-
-bool SoftwareTarget::smallPiece(const Vertex* v, const float* fx, const float* fy,
-                                const Corners& corners, const Texture* texture) {
-  const I4 *x = corners.x, *y = corners.y;
-  // The body's second pair lies on its first: the caps meet there. Corners 2 and 3 are lanes 2
-  // and 3 of the first vectors, 4 and 5 lanes 0 and 1 of the second.
-  if (signBits(__builtin_shufflevector(x[0], y[0], 2, 3, 6, 7) !=
-               __builtin_shufflevector(x[1], y[1], 0, 1, 4, 5)) != 0)
-    return false;
-  // A clear cap is passed over whole by the general path.
-  const auto clear = [&](int b) {
-    return v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0;
-  };
-  if (clear(0) || clear(4)) return false;
-  // The second cap's set-up is the first one's mirrored across the line between them, which
-  // needs one colour throughout, texture columns alike in both and rows that mirror, and corners
-  // that mirror (to the subpixel each is rounded to).
-  // Red, green and blue compared at once, as sameColor compares them.
-  static_assert(offsetof(Vertex, g) == offsetof(Vertex, r) + sizeof(float) &&
-                offsetof(Vertex, b) == offsetof(Vertex, r) + 2 * sizeof(float) &&
-                offsetof(Vertex, a) == offsetof(Vertex, r) + 3 * sizeof(float));
-  const auto rgba = [](const Vertex& corner) {
-    F4 c;
-    std::memcpy(&c, &corner.r, sizeof c);
-    return c;
-  };
-  const F4 colour = rgba(v[0]);
-  for (int i = 1; i < 8; ++i)
-    if ((signBits(rgba(v[i]) == colour) & 7) != 7) return false;
-  if (v[1].t != v[0].t || v[6].t != v[0].t || v[7].t != v[0].t || v[3].t != v[2].t ||
-      v[5].t != v[4].t)
-    return false;
-  if (v[2].s != v[0].s || v[4].s != v[0].s || v[6].s != v[0].s || v[3].s != v[1].s ||
-      v[5].s != v[1].s || v[7].s != v[1].s)
-    return false;
-  // Corners 0 and 1 with 6 and 7 about 2 and 3, x and y together.
-  const I4 off = __builtin_shufflevector(x[0], y[0], 0, 1, 4, 5) +
-                 __builtin_shufflevector(x[1], y[1], 2, 3, 6, 7) -
-                 2 * __builtin_shufflevector(x[0], y[0], 2, 3, 6, 7);
-  if (signBits((off > 2) | (off < -2)) != 0) return false;
-  const std::int64_t lowX = extreme<false>(x[0], x[1]), highX = extreme<true>(x[0], x[1]);
-  const std::int64_t lowY = extreme<false>(y[0], y[1]), highY = extreme<true>(y[0], y[1]);
-  // A piece at most this many subpixels across keeps its edge functions, and their steps across
-  // the box, within 32 bits.
-  constexpr std::int64_t kWidest = std::int64_t{1} << 13;
-  if (highX - lowX > kWidest || highY - lowY > kWidest) return false;
-  Box box;
-  if (!boxWithin(lowX, highX, lowY, highY, box)) return true;
-  if ((box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1) > Pixels::kMost) return false;
-  if (hiddenBefore_ && hidden(box)) return true;
-  // Each cap's outline as a strip's quad has it, both over the one box: a centre on the line
-  // between them goes to one cap, as where they are drawn one at a time. The corners are taken
-  // from the box's first centre.
-  const std::int32_t cx = (box.x0 << kSubpixelBits) + kHalfPixel;
-  const std::int32_t cy = (box.y0 << kSubpixelBits) + kHalfPixel;
-  I4 rowOne, rowTwo, stepOneX, stepOneY, stepTwoX, stepTwoY;
-  if (!capEdges(__builtin_shufflevector(x[0], x[0], 0, 1, 3, 2) - cx,
-                __builtin_shufflevector(y[0], y[0], 0, 1, 3, 2) - cy, rowOne, stepOneX, stepOneY) ||
-      !capEdges(__builtin_shufflevector(x[1], x[1], 0, 1, 3, 2) - cx,
-                __builtin_shufflevector(y[1], y[1], 0, 1, 3, 2) - cy, rowTwo, stepTwoX, stepTwoY))
-    return false;
-  // A centre is inside a cap where no edge function is negative there: no sign bit set.
-  Pixels found;
-  int count = 0;
-  for (int py = box.y0; py <= box.y1; ++py) {
-    I4 a = rowOne, b = rowTwo;
-    rowOne += stepOneY;
-    rowTwo += stepTwoY;
-    const std::int32_t* hiddenRow =
-        hiddenBefore_ ? hiddenBefore_ + static_cast<std::size_t>(height_ - 1 - py) * width_
-                      : nullptr;
-    for (int px = box.x0; px <= box.x1; ++px) {
-      const int outOne = signBits(a), outTwo = signBits(b);
-      a += stepOneX;
-      b += stepTwoX;
-      if ((outOne != 0 && outTwo != 0) || (hiddenRow && hiddenRow[px] > stitch_)) continue;
-      // Caps drawn one at a time would both draw a centre in both; here there is none such.
-      if ((outOne | outTwo) == 0) return false;
-      found.x[count] = px;
-      found.y[count] = py;
-      found.second[count] = outTwo == 0 ? -1 : 0;
-      ++count;
-    }
-  }
-  if (count == 0) return true;
-  found.count = count;
-  constexpr int kFirst[3] = {0, 1, 3}, kSecond[3] = {2, 0, 3};
-  Shading first;
-  if (!setUp(v, fx, fy, kFirst, kSecond, texture, first, true)) {
-    // The first cap has drawn itself as two triangles: the second is drawn on its own.
-    std::int64_t wx[8], wy[8];
-    corners.widen(wx, wy);
-    if (Box own; boxOf(wx + 4, wy + 4, 4, own) && !hidden(own))
-      quadIn(v + 4, fx + 4, fy + 4, wx + 4, wy + 4, own, true, texture);
-    return true;
-  }
-  // The second cap's texture rows run back from the line between the caps as the first's run
-  // towards it; its columns go on from the first's. Its alpha has a plane of its own where its
-  // corners' alphas are not all one.
-  const float turn = (v[2].t + v[4].t) * (1.0f / kTextureSize);
-  Plane alpha = first.planes.a;
-  if (std::any_of(v + 1, v + 8, [&](const Vertex& corner) { return corner.a != v[0].a; })) {
-    const float X[3] = {fx[4], fx[5], fx[7]}, Y[3] = {fy[4], fy[5], fy[7]};
-    if (Planes own; planesOf<true>(v[4], v[5], v[7], X, Y, true, own)) alpha = own.a;
-  }
-  shadeMirrored(first, turn, alpha, texture, found);
-  return true;
-}
-
-// The corners from a box's first centre: within this many subpixels, the edge functions and their
-// steps across the box stay within 32 bits, and capEdges' factors within 16.
-constexpr std::int64_t kFurthest = std::int64_t{1} << 13;
-
-bool SoftwareTarget::smallQuad(const Vertex* v, const float* fx, const float* fy,
-                               const std::int64_t* ox, const std::int64_t* oy, const Box& box,
-                               const int* first, const int* second, const Texture* texture) {
-  const std::int64_t cx = (static_cast<std::int64_t>(box.x0) << kSubpixelBits) + kHalfPixel;
-  const std::int64_t cy = (static_cast<std::int64_t>(box.y0) << kSubpixelBits) + kHalfPixel;
-  I4 rx, ry;
-  bool far = false;
-  for (int i = 0; i < 4; ++i) {
-    const std::int64_t dx = ox[i] - cx, dy = oy[i] - cy;
-    far |= static_cast<std::uint64_t>(dx + kFurthest) > 2 * kFurthest;
-    far |= static_cast<std::uint64_t>(dy + kFurthest) > 2 * kFurthest;
-    rx[i] = static_cast<std::int32_t>(dx);
-    ry[i] = static_cast<std::int32_t>(dy);
-  }
-  return !far && quadAt(v, fx, fy, rx, ry, box, first, second, texture);
-}
-
-bool SoftwareTarget::quadAt(const Vertex* v, const float* fx, const float* fy, I4 rx, I4 ry,
-                            const Box& box, const int* first, const int* second,
-                            const Texture* texture) {
-  I4 start, stepX, stepY;
-  if (!capEdges(rx, ry, start, stepX, stepY)) return false;
-  // Each edge's function at four neighbouring centres of the box's first row, and its steps four
-  // centres on and one row up.
-  // The four edges' lanes turned into four centres' lanes.
-  const I4 next = start + stepX, third = next + stepX, fourth = third + stepX;
-  const I4 low01 = __builtin_shufflevector(start, next, 0, 4, 1, 5);
-  const I4 low23 = __builtin_shufflevector(third, fourth, 0, 4, 1, 5);
-  const I4 high01 = __builtin_shufflevector(start, next, 2, 6, 3, 7);
-  const I4 high23 = __builtin_shufflevector(third, fourth, 2, 6, 3, 7);
-  I4 column[4] = {__builtin_shufflevector(low01, low23, 0, 1, 4, 5),
-                  __builtin_shufflevector(low01, low23, 2, 3, 6, 7),
-                  __builtin_shufflevector(high01, high23, 0, 1, 4, 5),
-                  __builtin_shufflevector(high01, high23, 2, 3, 6, 7)};
-  const I4 four = stepX * 4;
-  const I4 across[4] = {__builtin_shufflevector(four, four, 0, 0, 0, 0),
-                        __builtin_shufflevector(four, four, 1, 1, 1, 1),
-                        __builtin_shufflevector(four, four, 2, 2, 2, 2),
-                        __builtin_shufflevector(four, four, 3, 3, 3, 3)};
-  const I4 up0 = __builtin_shufflevector(stepY, stepY, 0, 0, 0, 0);
-  const I4 up1 = __builtin_shufflevector(stepY, stepY, 1, 1, 1, 1);
-  const I4 up2 = __builtin_shufflevector(stepY, stepY, 2, 2, 2, 2);
-  const I4 up3 = __builtin_shufflevector(stepY, stepY, 3, 3, 3, 3);
-  Shading shading;
-  bool ready = false;
-  Pixels found;
-  int count = 0;
-  const bool textured = texture != nullptr;
-  // The box is walked a column of four centres at a time, up each; every centre is found once,
-  // so the order leaves the picture as it is.
-  for (int px = box.x0; px <= box.x1; px += 4) {
-    const unsigned lanes = box.x1 - px < 3 ? (2u << (box.x1 - px)) - 1 : 0xFu;
-    const bool whole = px + 4 <= width_;
-    I4 e0 = column[0], e1 = column[1], e2 = column[2], e3 = column[3];
-    for (int i = 0; i < 4; ++i) column[i] += across[i];
-    // The hidden stitches' rows run down from the framebuffer's top.
-    std::ptrdiff_t later = (static_cast<std::ptrdiff_t>(height_) - 1 - box.y0) * width_ + px;
-    for (int py = box.y0; py <= box.y1; ++py, later -= width_) {
-      // A centre is inside where no edge function is negative there: no sign bit set.
-      unsigned in = ~static_cast<unsigned>(signBits(e0 | e1 | e2 | e3)) & lanes;
-      e0 += up0, e1 += up1, e2 += up2, e3 += up3;
-      if (in == 0) continue;
-      if (hiddenBefore_) {
-        // Pixels that later stitches hide are left as they are.
-        if (whole) {
-          I4 stitches;
-          std::memcpy(&stitches, hiddenBefore_ + later, sizeof stitches);
-          in &= ~static_cast<unsigned>(signBits(stitches > splat(stitch_)));
-        } else {
-          for (int k = 0; k < 4; ++k)
-            if ((in >> k & 1) && hiddenBefore_[later + k] > stitch_) in &= ~(1u << k);
-        }
-        if (in == 0) continue;
-      }
-      if (!ready) {
-        // The planes are made at the first centre drawn, since many small polygons have none.
-        if (!setUp(v, fx, fy, first, second, texture, shading)) return true;
-        ready = true;
-      }
-      for (; in != 0; in &= in - 1) {
-        found.x[count] = px + std::countr_zero(in);
-        found.y[count] = py;
-        ++count;
-      }
-      if (count > Pixels::kMost - 4) {
-        found.count = count;
-        shade(shading, textured, found);
-        count = 0;
-      }
-    }
-  }
-  if (count > 0) {
-    found.count = count;
-    shade(shading, textured, found);
-  }
-  return true;
-}
-
-void SoftwareTarget::smallStrip(const Vertex* v, const float* fx, const float* fy,
-                                const Corners& corners, const Texture* texture) {
-  const I4 *x = corners.x, *y = corners.y;
-  // Each quad's outline, as quadIn takes it: corners b, b + 1, b + 3 and b + 2.
-  const I4 outlineX[3] = {__builtin_shufflevector(x[0], x[0], 0, 1, 3, 2),
-                          __builtin_shufflevector(x[0], x[1], 2, 3, 5, 4),
-                          __builtin_shufflevector(x[1], x[1], 0, 1, 3, 2)};
-  const I4 outlineY[3] = {__builtin_shufflevector(y[0], y[0], 0, 1, 3, 2),
-                          __builtin_shufflevector(y[0], y[1], 2, 3, 5, 4),
-                          __builtin_shufflevector(y[1], y[1], 0, 1, 3, 2)};
-  // Each quad's bounds, all three at once: those of each pair of corners, then of each quad's
-  // two pairs (lanes 0 to 2).
-  const auto least = [](I4 a, I4 b) { return select(a < b, a, b); };
-  const auto most = [](I4 a, I4 b) { return select(a > b, a, b); };
-  const auto bounds = [&](const I4* c, I4& low, I4& high) {
-    const I4 even = __builtin_shufflevector(c[0], c[1], 0, 2, 4, 6);
-    const I4 odd = __builtin_shufflevector(c[0], c[1], 1, 3, 5, 7);
-    const I4 pairLow = least(even, odd), pairHigh = most(even, odd);
-    low = least(pairLow, __builtin_shufflevector(pairLow, pairLow, 1, 2, 3, 3));
-    high = most(pairHigh, __builtin_shufflevector(pairHigh, pairHigh, 1, 2, 3, 3));
-  };
-  I4 lowX, highX, lowY, highY;
-  bounds(x, lowX, highX);
-  bounds(y, lowY, highY);
-  // The pixels whose centres lie inside them, clipped to the picture, as boxWithin finds them.
-  const I4 x0 = most((lowX - kHalfPixel + 255) >> kSubpixelBits, splat(0));
-  const I4 x1 = least((highX - kHalfPixel) >> kSubpixelBits, splat(width_ - 1));
-  const I4 y0 = most((lowY - kHalfPixel + 255) >> kSubpixelBits, splat(0));
-  const I4 y1 = least((highY - kHalfPixel) >> kSubpixelBits, splat(height_ - 1));
-  const int empty = signBits((x1 < x0) | (y1 < y0));
-  constexpr int kFirst[3] = {0, 1, 3}, kSecond[3] = {2, 0, 3};
-  for (int q = 0; q < 3; ++q) {
-    const int b = 2 * q;
-    if (empty >> q & 1) continue;
-    // Nothing passes the alpha test where every vertex is clear.
-    if (v[b].a == 0 && v[b + 1].a == 0 && v[b + 2].a == 0 && v[b + 3].a == 0) continue;
-    const I4 ox = outlineX[q], oy = outlineY[q];
-    // A quad whose second pair lies on its first has no area: a line piece shorter than a pixel
-    // has such a body between its caps. Its outline's corners 0 and 3, 1 and 2 are then one.
-    if (signBits(__builtin_shufflevector(ox, oy, 0, 1, 4, 5) !=
-                 __builtin_shufflevector(ox, oy, 3, 2, 7, 6)) == 0)
-      continue;
-    const Box box = {x0[q], y0[q], x1[q], y1[q]};
-    if (hidden(box)) continue;
-    const I4 rx = ox - ((box.x0 << kSubpixelBits) + kHalfPixel);
-    const I4 ry = oy - ((box.y0 << kSubpixelBits) + kHalfPixel);
-    constexpr auto kNear = static_cast<std::int32_t>(kFurthest);
-    if (signBits((rx > kNear) | (rx < -kNear) | (ry > kNear) | (ry < -kNear)) == 0 &&
-        quadAt(v + b, fx + b, fy + b, rx, ry, box, kFirst, kSecond, texture))
-      continue;
-    // Too far across, or not strictly convex: the general path.
-    std::int64_t wx[8], wy[8];
-    corners.widen(wx, wy);
-    quadIn(v + b, fx + b, fy + b, wx + b, wy + b, box, true, texture);
-  }
 }
 
 }  // namespace glAA

@@ -56,6 +56,10 @@ class SoftwareTarget {
   struct Plane;
 
  private:
+  // The tests' seam (engine/DrawingTestSeams.h), which may send every polygon down the general
+  // path to compare the fast paths with it.
+  friend struct SoftwareTargetSeams;
+
   bool snap(const Vertex& v, float& fx, float& fy, std::int64_t& x, std::int64_t& y) const;
   // A strip's eight vertices placed as snap places each, four at a time: false, and none
   // placed, where any lies too far out.
@@ -65,6 +69,7 @@ class SoftwareTarget {
                  Box& box) const;
   // Whether later stitches hide every pixel of the box from what is drawn now.
   bool hidden(const Box& box) const;
+  // The fast paths (SoftwareFastPaths.cpp), taken first where fastPaths_ holds.
   // A line piece shorter than a pixel, whose body between its caps has no area: both caps found
   // in one walk over the few pixels they share a box of and, where their set-ups agree on all
   // but their planes, shaded together. Answers false, having drawn nothing, where the general
@@ -76,13 +81,15 @@ class SoftwareTarget {
   bool smallQuad(const Vertex* v, const float* fx, const float* fy, const std::int64_t* ox,
                  const std::int64_t* oy, const Box& box, const int* first, const int* second,
                  const Texture* texture);
-  // The corners relative to the box's first centre, each within 2^13 subpixels of it.
+  // The corners relative to the box's first centre, each within kNearest (2^13) subpixels of it.
   bool quadAt(const Vertex* v, const float* fx, const float* fy, software::I4 rx, software::I4 ry,
               const Box& box, const int* first, const int* second, const Texture* texture);
   // A line piece's strip of three quads, each drawn by quadAt where it is strictly convex and
   // its corners near, by quadIn where not.
   void smallStrip(const Vertex* v, const float* fx, const float* fy, const Corners& corners,
                   const Texture* texture);
+  // A quad: by smallQuad where that takes it, else by the general path (SoftwareTarget.cpp), as
+  // one convex polygon or two triangles filled a row at a time.
   void quadIn(const Vertex* v, const float* fx, const float* fy, const std::int64_t* x,
               const std::int64_t* y, const Box& box, bool strip, const Texture* texture);
   // `knownFlat` where the caller knows all four corners to be of one colour.
@@ -103,6 +110,8 @@ class SoftwareTarget {
   float alphaReference_;
   const std::int32_t* hiddenBefore_ = nullptr;
   std::int32_t stitch_ = 0;
+  // Whether short pieces and small quads take the fast paths (SoftwareFastPaths.cpp).
+  bool fastPaths_ = true;
 };
 
 // The table of calls that draws into the target current on this thread's scope. Each thread has

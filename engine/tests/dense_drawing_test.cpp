@@ -99,10 +99,10 @@ TEST(DenseDrawing, LeavingOutHiddenStitchesChangesNothingThatShows) {
   for (const Case& c : cases) {
     const std::string name = std::string(c.what) + " at " + std::to_string(c.side);
     const auto colors = palette(c.design);
-    const auto left = design_drawing::previewInMemory(c.design, colors, c.side, c.side, 4.5, c.back,
-                                                      nullptr, true);
-    const auto whole = design_drawing::previewInMemory(c.design, colors, c.side, c.side, 4.5,
-                                                       c.back, nullptr, false);
+    const auto left =
+        design_drawing::previewInMemory(c.design, colors, c.side, c.side, 4.5, c.back, nullptr, {});
+    const auto whole = design_drawing::previewInMemory(
+        c.design, colors, c.side, c.side, 4.5, c.back, nullptr, {design_drawing::Hiding::never});
     ASSERT_TRUE(left && whole) << name;
     // What shows through of a stitch left out is less than half a step of 255 where its body
     // lies and its faint rim together; rounding each blend adds a step at most.
