@@ -43,11 +43,11 @@ constexpr std::size_t kPasswordBytes = 127;
 // as AES-256 cuts it.
 std::vector<std::string> passwordForms(std::string_view password) {
   if (password.size() <= kPasswordBytes) return {std::string(password)};
-  std::size_t whole = kPasswordBytes;
-  for (int back = 0;
-       back < 3 && whole > 0 && (static_cast<unsigned char>(password[whole]) & 0xC0) == 0x80;
-       ++back)
-    --whole;
+  const auto continues = [&](std::size_t i) {
+    return (static_cast<unsigned char>(password[i]) & 0xC0) == 0x80;
+  };
+  std::size_t whole = kPasswordBytes;  // a UTF-8 character is at most 4 bytes
+  while (whole > kPasswordBytes - 3 && continues(whole)) --whole;
   std::vector<std::string> forms{std::string(password.substr(0, whole))};
   if (whole != kPasswordBytes) forms.emplace_back(password.substr(0, kPasswordBytes));
   return forms;
