@@ -138,6 +138,52 @@ CFTypeRef fromPlist(plist_t node, int depth, bool& tooDeep) {
   }
 }
 
+// A container's last array item or first dictionary value; null for a node without children.
+plist_t someChild(plist_t node) {
+  switch (plist_get_node_type(node)) {
+    case PLIST_ARRAY: {
+      const uint32_t size = plist_array_get_size(node);
+      return size ? plist_array_get_item(node, size - 1) : nullptr;
+    }
+    case PLIST_DICT: {
+      plist_dict_iter it = nullptr;
+      plist_dict_new_iter(node, &it);
+      char* key = nullptr;
+      plist_t value = nullptr;
+      plist_dict_next_item(node, it, &key, &value);
+      free(key);
+      free(it);
+      return value;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// Frees a property list one childless node at a time, from the bottom up, however deep it
+// nests: plist_free recurses as deep as the list does.
+void freeFlat(plist_t root) {
+  std::vector<plist_t> path{root};
+  while (!path.empty()) {
+    const plist_t node = path.back();
+    if (const plist_t child = someChild(node)) {
+      path.push_back(child);
+      continue;
+    }
+    path.pop_back();
+    if (path.empty()) {
+      plist_free(node);
+    } else if (plist_get_node_type(path.back()) == PLIST_ARRAY) {
+      plist_array_remove_item(path.back(), plist_array_get_size(path.back()) - 1);
+    } else {
+      char* key = nullptr;
+      plist_dict_get_item_key(node, &key);
+      plist_dict_remove_item(path.back(), key);
+      free(key);
+    }
+  }
+}
+
 bool isFile(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -166,11 +212,12 @@ CFDictionaryRef readInfoPlist(const std::string& folder) {
     bool tooDeep = false;
     CFTypeRef dict =
         plist_get_node_type(root) == PLIST_DICT ? fromPlist(root, 0, tooDeep) : nullptr;
-    plist_free(root);
     if (tooDeep) {
+      freeFlat(root);
       CFRelease(dict);
       continue;
     }
+    plist_free(root);
     if (dict) return static_cast<CFDictionaryRef>(dict);
   }
   return nullptr;
