@@ -54,27 +54,31 @@ void setString(CFMutableDictionaryRef dict, const char* key, const std::string& 
   CFDictionarySetValue(dict, k.ref, v.ref);
 }
 
-CFTypeRef fromPlist(plist_t node);
+// Deeper than any information dictionary nests: a property list nested deeper is refused whole,
+// so that reading one takes bounded stack, whatever the file holds.
+constexpr int kMaxPlistDepth = 512;
 
-CFTypeRef arrayFromPlist(plist_t node) {
+CFTypeRef fromPlist(plist_t node, int depth, bool& tooDeep);
+
+CFTypeRef arrayFromPlist(plist_t node, int depth, bool& tooDeep) {
   CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
-  for (uint32_t i = 0; i < plist_array_get_size(node); ++i) {
-    Owned item(fromPlist(plist_array_get_item(node, i)));
+  for (uint32_t i = 0; i < plist_array_get_size(node) && !tooDeep; ++i) {
+    Owned item(fromPlist(plist_array_get_item(node, i), depth + 1, tooDeep));
     if (item.ref) CFArrayAppendValue(array, item.ref);
   }
   return array;
 }
 
-CFTypeRef dictionaryFromPlist(plist_t node) {
+CFTypeRef dictionaryFromPlist(plist_t node, int depth, bool& tooDeep) {
   CFMutableDictionaryRef dict = newDictionary();
   plist_dict_iter it = nullptr;
   plist_dict_new_iter(node, &it);
-  for (;;) {
+  while (!tooDeep) {
     char* key = nullptr;
     plist_t value = nullptr;
     plist_dict_next_item(node, it, &key, &value);
     if (!key) break;
-    Owned k(CFStringFromUTF8(key)), v(fromPlist(value));
+    Owned k(CFStringFromUTF8(key)), v(fromPlist(value, depth + 1, tooDeep));
     if (v.ref) CFDictionarySetValue(dict, k.ref, v.ref);
     free(key);
   }
@@ -82,8 +86,13 @@ CFTypeRef dictionaryFromPlist(plist_t node) {
   return dict;
 }
 
-CFTypeRef fromPlist(plist_t node) {
-  switch (plist_get_node_type(node)) {
+// Null for a node of no Core Foundation kind; null, with tooDeep set, for containers nested
+// deeper than kMaxPlistDepth.
+CFTypeRef fromPlist(plist_t node, int depth, bool& tooDeep) {
+  const plist_type type = plist_get_node_type(node);
+  if ((type == PLIST_ARRAY || type == PLIST_DICT) && depth >= kMaxPlistDepth) tooDeep = true;
+  if (tooDeep) return nullptr;
+  switch (type) {
     case PLIST_BOOLEAN: {
       uint8_t value = 0;
       plist_get_bool_val(node, &value);
@@ -121,11 +130,57 @@ CFTypeRef fromPlist(plist_t node) {
       return CFDateCreate(nullptr, sec + usec / 1e6);
     }
     case PLIST_ARRAY:
-      return arrayFromPlist(node);
+      return arrayFromPlist(node, depth, tooDeep);
     case PLIST_DICT:
-      return dictionaryFromPlist(node);
+      return dictionaryFromPlist(node, depth, tooDeep);
     default:
       return nullptr;
+  }
+}
+
+// A container's last array item or first dictionary value; null for a node without children.
+plist_t someChild(plist_t node) {
+  switch (plist_get_node_type(node)) {
+    case PLIST_ARRAY: {
+      const uint32_t size = plist_array_get_size(node);
+      return size ? plist_array_get_item(node, size - 1) : nullptr;
+    }
+    case PLIST_DICT: {
+      plist_dict_iter it = nullptr;
+      plist_dict_new_iter(node, &it);
+      char* key = nullptr;
+      plist_t value = nullptr;
+      plist_dict_next_item(node, it, &key, &value);
+      free(key);
+      free(it);
+      return value;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// Frees a property list one childless node at a time, from the bottom up, however deep it
+// nests: plist_free recurses as deep as the list does.
+void freeFlat(plist_t root) {
+  std::vector<plist_t> path{root};
+  while (!path.empty()) {
+    const plist_t node = path.back();
+    if (const plist_t child = someChild(node)) {
+      path.push_back(child);
+      continue;
+    }
+    path.pop_back();
+    if (path.empty()) {
+      plist_free(node);
+    } else if (plist_get_node_type(path.back()) == PLIST_ARRAY) {
+      plist_array_remove_item(path.back(), plist_array_get_size(path.back()) - 1);
+    } else {
+      char* key = nullptr;
+      plist_dict_get_item_key(node, &key);
+      plist_dict_remove_item(path.back(), key);
+      free(key);
+    }
   }
 }
 
@@ -154,7 +209,14 @@ CFDictionaryRef readInfoPlist(const std::string& folder) {
     }
     g_free(text);
     if (!root) continue;
-    CFTypeRef dict = plist_get_node_type(root) == PLIST_DICT ? fromPlist(root) : nullptr;
+    bool tooDeep = false;
+    CFTypeRef dict =
+        plist_get_node_type(root) == PLIST_DICT ? fromPlist(root, 0, tooDeep) : nullptr;
+    if (tooDeep) {
+      freeFlat(root);
+      CFRelease(dict);
+      continue;
+    }
     plist_free(root);
     if (dict) return static_cast<CFDictionaryRef>(dict);
   }

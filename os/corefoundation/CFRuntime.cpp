@@ -20,6 +20,19 @@ const CFRuntimeBase* base(CFTypeRef object) {
   return static_cast<const CFRuntimeBase*>(object);
 }
 
+// An object whose last count goes while another is being freed on the same thread (an element,
+// as its array goes) is freed after it, by the outermost CFRelease, so that freeing a chain of
+// any length (arrays within arrays, a URL relative to a URL) takes no more stack than freeing one
+// object. These are the objects waiting, kept by the outermost CFRelease under way on this
+// thread; null when none is.
+thread_local std::vector<const CFRuntimeBase*>* waitingToFree = nullptr;
+
+void destroy(const CFRuntimeBase* object) {
+  const CFRuntimeClass* cls = CFRuntimeGetClass(object->typeID);
+  if (cls && cls->finalize) cls->finalize(object);
+  delete object;
+}
+
 }  // namespace
 
 CFTypeID CFRuntimeRegisterClass(const CFRuntimeClass* cls) {
@@ -51,9 +64,21 @@ CFTypeRef CFRetain(CFTypeRef object) {
 
 void CFRelease(CFTypeRef object) {
   if (!object || base(object)->retainCount.fetch_sub(1) != 1) return;
-  const CFRuntimeClass* cls = CFRuntimeGetClass(base(object)->typeID);
-  if (cls && cls->finalize) cls->finalize(object);
-  delete base(object);
+  if (waitingToFree) {  // the outermost CFRelease frees it, in its loop below
+    waitingToFree->push_back(base(object));
+    return;
+  }
+  std::vector<const CFRuntimeBase*> waiting;
+  struct Freeing {
+    explicit Freeing(std::vector<const CFRuntimeBase*>* list) { waitingToFree = list; }
+    ~Freeing() { waitingToFree = nullptr; }
+  } freeing(&waiting);
+  destroy(base(object));
+  while (!waiting.empty()) {
+    const CFRuntimeBase* next = waiting.back();
+    waiting.pop_back();
+    destroy(next);
+  }
 }
 
 CFIndex CFGetRetainCount(CFTypeRef object) {

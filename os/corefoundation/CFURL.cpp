@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "os/corefoundation/CFRuntime.h"
 #include "os/corefoundation/CFString.h"
@@ -35,15 +36,20 @@ bool isURLText(const std::string& text) {
   return true;
 }
 
-// The URL resolved against its base, or the URL itself; empty when it cannot be resolved.
+// The URL resolved against its base, or the URL itself; empty when it cannot be resolved. The
+// chain of bases resolves from its far end, in a loop: it may be of any length.
 std::string absoluteText(CFURLRef url) {
-  if (!url->base) return url->text;
-  const std::string base = absoluteText(url->base);
-  gchar* resolved = g_uri_resolve_relative(base.c_str(), url->text.c_str(), kParseFlags, nullptr);
-  if (!resolved) return {};
-  std::string out(resolved);
-  g_free(resolved);
-  return out;
+  std::vector<CFURLRef> chain;
+  for (CFURLRef link = url; link; link = link->base) chain.push_back(link);
+  std::string text = chain.back()->text;
+  for (auto link = chain.rbegin() + 1; link != chain.rend(); ++link) {
+    gchar* resolved =
+        g_uri_resolve_relative(text.c_str(), (*link)->text.c_str(), kParseFlags, nullptr);
+    if (!resolved) return {};
+    text = resolved;
+    g_free(resolved);
+  }
+  return text;
 }
 
 struct Parsed {
@@ -85,9 +91,13 @@ std::optional<std::string> decodedBytes(const char* escaped) {
 // The class's callbacks.
 namespace url_class {
 
+// Equal texts relative to equal bases, compared along the two chains in a loop.
 Boolean equal(CFTypeRef a, CFTypeRef b) {
-  auto x = static_cast<CFURLRef>(a), y = static_cast<CFURLRef>(b);
-  return x->text == y->text && (x->base == y->base || CFEqual(x->base, y->base));
+  for (auto x = static_cast<CFURLRef>(a), y = static_cast<CFURLRef>(b);; x = x->base, y = y->base) {
+    if (x->text != y->text) return false;
+    if (x->base == y->base) return true;
+    if (!x->base || !y->base) return false;
+  }
 }
 
 CFHashCode hash(CFTypeRef u) {

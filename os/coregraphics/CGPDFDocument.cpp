@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string_view>
 
 #include "os/coregraphics/CGContext.h"
 
@@ -27,6 +28,29 @@ void addText(CGPDFDictionary& dict, const char* key, gchar* value) {
 CGRect rectOf(const poppler::rectf& r) {
   return {{static_cast<CGFloat>(r.x()), static_cast<CGFloat>(r.y())},
           {static_cast<CGFloat>(r.width()), static_cast<CGFloat>(r.height())}};
+}
+
+// The most of a password that any encryption revision reads: AES-256 (revisions 5 and 6) reads
+// the first 127 bytes of its UTF-8, and poppler writes past its buffers when given more. The
+// older revisions read only the first 32 bytes, in PDFDocEncoding, which poppler reaches by
+// converting the UTF-8 to Latin-1 (then, failing that, taking the bytes as they are).
+constexpr std::size_t kPasswordBytes = 127;
+
+// The forms of a password to try, in turn, so that poppler never sees more than it reads. The
+// revision is poppler's to know, so a longer password is tried cut after the last whole UTF-8
+// character within the 127 bytes (what the older revisions convert, and AES-256's own cut when no
+// character straddles it), then, when a character straddles the 127th byte, cut there exactly,
+// as AES-256 cuts it.
+std::vector<std::string> passwordForms(std::string_view password) {
+  if (password.size() <= kPasswordBytes) return {std::string(password)};
+  const auto continues = [&](std::size_t i) {
+    return (static_cast<unsigned char>(password[i]) & 0xC0) == 0x80;
+  };
+  std::size_t whole = kPasswordBytes;  // a UTF-8 character is at most 4 bytes
+  while (whole > kPasswordBytes - 3 && continues(whole)) --whole;
+  std::vector<std::string> forms{std::string(password.substr(0, whole))};
+  if (whole != kPasswordBytes) forms.emplace_back(password.substr(0, kPasswordBytes));
+  return forms;
 }
 
 }  // namespace
@@ -49,6 +73,7 @@ CGPDFDocument::~CGPDFDocument() {
 bool CGPDFDocument::open(const char* password) {
   gsize size = 0;
   g_bytes_get_data(bytes_, &size);
+  if (size == 0) return false;  // poppler takes no empty stream
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes_);
   GError* error = nullptr;
   PopplerDocument* doc = poppler_document_new_from_stream(stream, static_cast<goffset>(size),
@@ -69,13 +94,31 @@ bool CGPDFDocument::open(const char* password) {
   return true;
 }
 
+// poppler's GLib document takes a password in Latin-1 where it converts (as the older ciphers
+// read it), else as it is; its C++ document takes it as it is. So the C++ document is given both
+// forms, in that order. One that stays locked has no pages to give.
 poppler::document* CGPDFDocument::cppDocument() {
-  if (pages_cpp_) return pages_cpp_.get();
+  if (pages_cpp_ || cpp_failed_) return pages_cpp_.get();
+  cpp_failed_ = true;
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes_, &size));
   if (size > static_cast<gsize>(INT_MAX)) return nullptr;
-  pages_cpp_.reset(
-      poppler::document::load_from_raw_data(data, static_cast<int>(size), password_, password_));
+  std::vector<std::string> forms;
+  if (gchar* latin1 = g_convert(password_.data(), static_cast<gssize>(password_.size()),
+                                "ISO-8859-1", "UTF-8", nullptr, nullptr, nullptr)) {
+    forms.emplace_back(latin1);
+    g_free(latin1);
+  }
+  forms.push_back(password_);
+  for (const std::string& form : forms) {
+    std::unique_ptr<poppler::document> document(
+        poppler::document::load_from_raw_data(data, static_cast<int>(size), form, form));
+    if (document && !document->is_locked()) {
+      pages_cpp_ = std::move(document);
+      cpp_failed_ = false;
+      break;
+    }
+  }
   return pages_cpp_.get();
 }
 
@@ -145,7 +188,7 @@ CGPDFPage::~CGPDFPage() {
 }
 
 CGPDFDocumentRef CGPDFDocumentCreateWithProvider(CGDataProviderRef provider) {
-  if (!provider) return nullptr;
+  if (!provider || provider->bytes().empty()) return nullptr;
   const auto& bytes = provider->bytes();
   auto* doc = new CGPDFDocument(g_bytes_new(bytes.data(), bytes.size()));
   if (doc->open(nullptr) || doc->encrypted()) return doc;
@@ -200,7 +243,10 @@ bool CGPDFDocumentIsUnlocked(CGPDFDocumentRef document) {
 
 bool CGPDFDocumentUnlockWithPassword(CGPDFDocumentRef document, const char* password) {
   if (!document || !password) return false;
-  return document->poppler() || document->open(password);
+  if (document->poppler()) return true;
+  for (const std::string& form : passwordForms(password))
+    if (document->open(form.c_str())) return true;
+  return false;
 }
 
 namespace {

@@ -63,13 +63,14 @@ class CGPDFDocument : public CGObject {
   void readMetadata();
   CGPDFPage* readPage(std::size_t number);
   // poppler's C++ document over the same bytes, opened with the password that opened doc_;
-  // null when it does not open.
+  // null when it does not open, or opens locked.
   poppler::document* cppDocument();
 
   GBytes* bytes_;
   std::string password_;
   PopplerDocument* doc_ = nullptr;
   std::unique_ptr<poppler::document> pages_cpp_;  // made on first use: poppler's page objects
+  bool cpp_failed_ = false;                       // pages_cpp_ was tried and did not open
   bool encrypted_ = false;
   std::vector<CGPDFPage*> pages_;  // one count each, made on first use
   CGPDFDictionary catalog_, info_;
@@ -107,7 +108,7 @@ class CGPDFPage : public CGObject {
 using CGPDFDocumentRef = CGPDFDocument*;
 using CGPDFPageRef = CGPDFPage*;
 
-// Null when the bytes are no PDF poppler can read.
+// Null when the bytes are no PDF poppler can read, and for no bytes at all.
 CGPDFDocumentRef CGPDFDocumentCreateWithProvider(CGDataProviderRef provider);
 CGPDFDocumentRef CGPDFDocumentCreateWithURL(CFURLRef url);
 CGPDFDictionaryRef CGPDFDocumentGetCatalog(CGPDFDocumentRef document);
@@ -119,6 +120,8 @@ std::size_t CGPDFDocumentGetNumberOfPages(CGPDFDocumentRef document);
 void CGPDFDocumentGetVersion(CGPDFDocumentRef document, std::int32_t* major, std::int32_t* minor);
 bool CGPDFDocumentIsEncrypted(CGPDFDocumentRef document);
 bool CGPDFDocumentIsUnlocked(CGPDFDocumentRef document);
+// A password longer than any encryption revision reads (127 bytes) is cut as the PDF standard
+// cuts it before poppler sees it.
 bool CGPDFDocumentUnlockWithPassword(CGPDFDocumentRef document, const char* password);
 bool CGPDFDocumentAllowsCopying(CGPDFDocumentRef document);
 bool CGPDFDocumentAllowsPrinting(CGPDFDocumentRef document);

@@ -1,6 +1,7 @@
 #include "platform/corefoundation/CFArray.h"
 
 #include "platform/corefoundation/CFBundle.h"
+#include "platform/corefoundation/ContainerValue.h"
 #include "platform/corefoundation/LateBound.h"
 #include "runtime/threads/Scheduler.h"
 
@@ -64,13 +65,7 @@ std::int32_t CFArray::Count() const {
 }
 
 rt::Variant CFArray::Event_VariantValue() const {
-  auto values = rt::New<rt::Array<rt::Variant>>();
-  const std::int32_t n = Count();
-  for (std::int32_t i = 0; i < n; ++i) {
-    values->Append(NewObject(Value(i), false, 0)->VariantValue());
-    rt::yieldPoint();
-  }
-  return rt::Variant(values);
+  return ContainerValue().Of(*this);
 }
 
 CFMutableArray::CFMutableArray(std::int32_t capacity)

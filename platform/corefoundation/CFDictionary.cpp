@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/corefoundation/Carbon.h"
+#include "platform/corefoundation/ContainerValue.h"
 #include "runtime/threads/Scheduler.h"
 
 namespace CoreFoundation {
@@ -99,14 +100,7 @@ std::int32_t CFDictionary::Count() const {
 }
 
 rt::Variant CFDictionary::Event_VariantValue() const {
-  auto dictionary = rt::New<rt::Dictionary>();
-  rt::Ref<CFTypeArray> keys = Keys();
-  for (const rt::Ref<CFType>& key : *keys) {
-    rt::Ref<CFType> value = Value(key);
-    dictionary->Value(key->VariantValue(), value->VariantValue());
-    rt::yieldPoint();
-  }
-  return rt::Variant(dictionary);
+  return ContainerValue().Of(*this);
 }
 
 CFMutableDictionary::CFMutableDictionary() : CFDictionary(createMutable(), true) {}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "os/corefoundation/CFArray.h"
+#include "os/corefoundation/CFString.h"
+#include "os/corefoundation/CFURL.h"
+
 namespace {
 
 int finalized = 0;
@@ -55,6 +59,49 @@ TEST(CFRuntime, NullIsAnsweredWithoutACrash) {
   EXPECT_EQ(CFHash(nullptr), 0u);
   EXPECT_TRUE(CFEqual(nullptr, nullptr));
   EXPECT_EQ(CFRuntimeDescribe(nullptr), "");
+}
+
+// However long a chain of objects, each holding the next, freeing it takes no more stack than
+// freeing one object: arrays nested 200,000 deep, with a probe at the bottom, go with the last
+// count of the outermost, before CFRelease returns.
+TEST(CFRuntime, ArraysNestedAtAnyDepthAreFreed) {
+  finalized = 0;
+  CFTypeRef probe = new Probe(1);
+  CFMutableArrayRef array = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+  CFArrayAppendValue(array, probe);
+  CFRelease(probe);
+  for (int depth = 1; depth < 200000; ++depth) {
+    CFMutableArrayRef outer = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+    CFArrayAppendValue(outer, array);
+    CFRelease(array);
+    array = outer;
+  }
+  EXPECT_EQ(finalized, 0);
+  CFRelease(array);
+  EXPECT_EQ(finalized, 1);
+}
+
+// A chain of 200,000 URLs, each relative to the one before, resolves, compares and is freed.
+TEST(CFRuntime, URLsRelativeToURLsAtAnyLengthResolveCompareAndAreFreed) {
+  const auto chain = [] {
+    CFStringRef text = CFStringFromUTF8("http://example.org/a/");
+    CFURLRef url = CFURLCreateWithString(nullptr, text, nullptr);
+    CFRelease(text);
+    text = CFStringFromUTF8("b/../c");
+    for (int length = 1; length < 200000; ++length) {
+      CFURLRef next = CFURLCreateWithString(nullptr, text, url);
+      CFRelease(url);
+      url = next;
+    }
+    CFRelease(text);
+    return url;
+  };
+  CFURLRef url = chain(), same = chain();
+  CFURLRef absolute = CFURLCopyAbsoluteURL(url);
+  ASSERT_TRUE(absolute);
+  EXPECT_EQ(CFStringToUTF8(CFURLGetString(absolute)), "http://example.org/a/c");
+  EXPECT_TRUE(CFEqual(url, same));
+  for (CFURLRef u : {absolute, url, same}) CFRelease(u);
 }
 
 }  // namespace

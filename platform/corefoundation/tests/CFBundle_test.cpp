@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "os/corefoundation/CFNumber.h"
 #include "os/corefoundation/CFString.h"
@@ -103,6 +104,31 @@ TEST(CFBundle, AFolderBundleReadsItsInfoPlist) {
       CF::CFURL::CreateFromPOSIXPath(rt::String(root.string()), true));
   ASSERT_TRUE(all);
   EXPECT_EQ(all->Count(), 1);
+  fs::remove_all(root);
+}
+
+// An Info.plist nested deeper than any information dictionary needs is refused whole, and
+// reading it takes bounded stack however deep it goes: the bundle is nil. Arrays and
+// dictionaries 511 deep within the dictionary are read.
+TEST(CFBundle, AnInfoPlistNestedTooDeepGivesNoBundle) {
+  const fs::path root = MakeTemporaryFolder("bundle-XXXXXX");
+  for (const int depth : {511, 512, 100000, 300000}) {
+    SCOPED_TRACE(depth);
+    const fs::path folder = root / ("App" + std::to_string(depth));
+    fs::create_directories(folder);
+    std::string arrays;
+    for (int i = 0; i < depth; ++i) arrays += i % 2 ? "<dict><key>k</key>" : "<array>";
+    for (int i = depth - 1; i >= 0; --i) arrays += i % 2 ? "</dict>" : "</array>";
+    std::ofstream(folder / "Info.plist")
+        << "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>CFBundleIdentifier</key><string>org.example.deep</string><key>Deep</key>"
+        << arrays << "</dict></plist>\n";
+    auto bundle = CF::CFBundle::NewCFBundleFromURL(
+        CF::CFURL::CreateFromPOSIXPath(rt::String(folder.string()), true));
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->IsNULL(), depth > 511);
+    EXPECT_EQ(bundle->Identifier().bytes(), depth > 511 ? "" : "org.example.deep");
+  }
   fs::remove_all(root);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/corefoundation/CFDictionary.h"
 #include "platform/corefoundation/CFNumber.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/corefoundation/ContainerValue.h"
 
 namespace CF = CoreFoundation;
 
@@ -98,6 +99,79 @@ TEST(PropertyList, NestedArraysAndDictionariesConvertRecursively) {
   EXPECT_EQ((*keys)[0]->VariantValue().StringValue().bytes(), "list");
   EXPECT_TRUE(dict->HasKey((*keys)[1]));
   EXPECT_EQ(dict->Value(rt::New<CF::CFString>(rt::String("absent"))), nullptr);
+}
+
+rt::Ref<CF::CFString> text(const char* utf8) {
+  return rt::New<CF::CFString>(rt::String(utf8));
+}
+
+// A dictionary that contains itself, directly and through an array, converts with nil where it
+// recurs and every other entry in place; an array in two places of the same dictionary, which
+// contains no cycle, converts in both.
+TEST(PropertyList, ContainersThatContainThemselvesConvertWithNilWhereTheyRecur) {
+  auto dict = rt::New<CF::CFMutableDictionary>();
+  auto list = rt::New<CF::CFMutableArray>(0);
+  auto shared = rt::New<CF::CFArray>(wrappers({text("s")}));
+  list->Append(dict);
+  list->Append(shared);
+  dict->Value(text("self"), dict);
+  dict->Value(text("list"), list);
+  dict->Value(text("name"), text("x"));
+  dict->Value(text("shared"), shared);
+
+  for (const rt::Variant& converted : {dict->VariantValue(), list->VariantValue()}) {
+    auto top = converted.ObjectValue();
+    auto runtimeDict = top.as<rt::Dictionary>();
+    if (!runtimeDict) {  // the array: its dictionary, then the shared array
+      auto values = top.as<rt::Array<rt::Variant>>();
+      ASSERT_TRUE(values);
+      ASSERT_EQ(values->Ubound(), 1);
+      runtimeDict = (*values)[0].ObjectValue().as<rt::Dictionary>();
+      ASSERT_TRUE(runtimeDict);
+      EXPECT_TRUE(runtimeDict->Value("list").IsNull());
+    } else {
+      auto values = runtimeDict->Value("list").ObjectValue().as<rt::Array<rt::Variant>>();
+      ASSERT_TRUE(values);
+      ASSERT_EQ(values->Ubound(), 1);
+      EXPECT_TRUE((*values)[0].IsNull());
+      EXPECT_EQ((*values)[1].ObjectValue().as<rt::Array<rt::Variant>>()->Ubound(), 0);
+    }
+    EXPECT_EQ(runtimeDict->Count(), 4);
+    EXPECT_TRUE(runtimeDict->Value("self").IsNull());
+    EXPECT_EQ(runtimeDict->Value("name").StringValue().bytes(), "x");
+    auto again = runtimeDict->Value("shared").ObjectValue().as<rt::Array<rt::Variant>>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)[0].StringValue().bytes(), "s");
+  }
+  dict->Clear();  // the cycle's counts, given back
+}
+
+// Arrays nested deeper than the conversion goes convert to nil below its depth, and nested
+// 200,000 deep they convert without exhausting the stack.
+TEST(PropertyList, DeeplyNestedArraysConvertToABoundedDepth) {
+  for (const std::size_t depth : {CF::ContainerValue::kMaxDepth, std::size_t{200000}}) {
+    SCOPED_TRACE(depth);
+    CFMutableArrayRef nested = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+    for (std::size_t level = 1; level < depth; ++level) {
+      CFMutableArrayRef outer = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+      CFArrayAppendValue(outer, nested);
+      CFRelease(nested);
+      nested = outer;
+    }
+    CF::CFArray array(nested, true);
+    rt::Variant value = array.VariantValue();
+    std::size_t converted = 0;
+    for (;;) {
+      auto values = value.ObjectValue().as<rt::Array<rt::Variant>>();
+      ASSERT_TRUE(values);
+      ++converted;
+      if (values->Ubound() < 0) break;  // the innermost
+      ASSERT_EQ(values->Ubound(), 0);
+      if ((*values)[0].IsNull()) break;  // where the conversion stops
+      value = (*values)[0];
+    }
+    EXPECT_EQ(converted, CF::ContainerValue::kMaxDepth);
+  }
 }
 
 TEST(PropertyList, CollectionArgumentsAreChecked) {

@@ -1,4 +1,5 @@
 #include <cairo-pdf.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,22 +82,52 @@ TEST_F(PDFFile, PagesOutsideTheDocumentAreNil) {
   for (std::int32_t n : {0, 3, -1, 0x7FFFFFFF}) EXPECT_FALSE(doc->Page(n)) << n;
 }
 
+// Counts the critical messages that GLib logs while it lives (the ones G_DEBUG=fatal-criticals
+// makes fatal).
+class Criticals {
+ public:
+  Criticals() : previous_(g_log_set_default_handler(&Criticals::note, this)) {}
+  ~Criticals() { g_log_set_default_handler(previous_, nullptr); }
+  Criticals(const Criticals&) = delete;
+  Criticals& operator=(const Criticals&) = delete;
+  int count() const { return count_; }
+
+ private:
+  static void note(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer self) {
+    if (level & G_LOG_LEVEL_CRITICAL) ++static_cast<Criticals*>(self)->count_;
+    g_log_default_handler(domain, level, message, nullptr);
+  }
+  GLogFunc previous_;
+  int count_ = 0;
+};
+
 TEST_F(PDFFile, ATruncatedDocumentDoesNotOpen) {
+  Criticals criticals;
   EXPECT_FALSE(CGPDFDocument::Create(provider(bytes.size() / 3)));
   EXPECT_FALSE(CGPDFDocument::Create(provider(0)));
   EXPECT_FALSE(CGPDFDocument::Create(rt::Ref<CGDataProvider>()));
   EXPECT_FALSE(CGPDFDocument::Create(rt::New<CGDataProvider>(nullptr, false)));
   EXPECT_FALSE(CGPDFDocument::Create(rt::Ref<CoreFoundation::CFURL>()));
+  const std::filesystem::path empty = path.string() + ".empty.pdf";
+  std::ofstream(empty).close();
+  EXPECT_FALSE(CGPDFDocument::Create(
+      CoreFoundation::CFURL::CreateFromPOSIXPath(rt::String(empty.string()), false)));
+  std::filesystem::remove(empty);
+  EXPECT_EQ(criticals.count(), 0);  // no bytes never reach poppler
 }
 
-// The fixture's document encrypted by qpdf (AES-256), with the user password given (empty for
-// none) and "owner" as the owner's.
+// The fixture's document encrypted by qpdf, with the user password given (empty for none) and
+// "owner" as the owner's; AES-256 unless qpdf's key length and options say otherwise. Further
+// options of qpdf's come first.
 class EncryptedPDF : public PDFFile {
  protected:
-  rt::Ref<CGPDFDocument> encrypted(const std::string& userPassword) {
+  rt::Ref<CGPDFDocument> encrypted(const std::string& userPassword,
+                                   const std::string& cipher = "256",
+                                   const std::string& options = "") {
     const std::filesystem::path out = path.string() + ".encrypted.pdf";
-    const std::string command = "qpdf --encrypt '" + userPassword + "' owner 256 -- '" +
-                                path.string() + "' '" + out.string() + "'";
+    const std::string command = "qpdf --allow-weak-crypto " + options + " --encrypt '" +
+                                userPassword + "' owner " + cipher + " -- '" + path.string() +
+                                "' '" + out.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     auto url = CoreFoundation::CFURL::CreateFromPOSIXPath(rt::String(out.string()), false);
     auto document = CGPDFDocument::Create(url);
@@ -129,6 +160,71 @@ TEST_F(EncryptedPDF, OnlyTheUsersOrTheOwnersPasswordUnlocksIt) {
     auto bitmap = rt::New<CGBitmapContext>(200, 100, CGColorSpace::GenericGray(), 0, 8, 0);
     bitmap->DrawPDFPage(document->Page(2));
     EXPECT_NEAR(bitmap->Data()->Byte(50 * 200 + 100), 76, 20);  // red, as grey
+  }
+}
+
+// qpdf's four ciphers: RC4 with keys of 40 and 128 bits, AES with keys of 128 and 256.
+struct Cipher {
+  const char* name;
+  const char* options;
+};
+constexpr Cipher kCiphers[] = {{"RC4-40", "40"},
+                               {"RC4-128", "128 --use-aes=n"},
+                               {"AES-128", "128 --use-aes=y"},
+                               {"AES-256", "256"}};
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// However long the password, the document's own unlocks it and a wrong one of the same length
+// does not, with every cipher: poppler is handed no more of it than the standard reads. Each
+// cipher reads a password's first 127 bytes at most (AES-256 127, the others 32), so the
+// document is encrypted with those.
+TEST_F(EncryptedPDF, PasswordsOfAnyLengthUnlockWithEveryCipher) {
+  for (const Cipher& cipher : kCiphers) {
+    for (std::size_t length : {127, 128, 1000, 5000}) {
+      SCOPED_TRACE(::testing::Message() << cipher.name << ", " << length << " bytes");
+      std::string password(length, ' ');
+      for (std::size_t i = 0; i < length; ++i) password[i] = static_cast<char>('a' + i * 7 % 26);
+      auto document = encrypted(password.substr(0, 127), cipher.options);
+      ASSERT_TRUE(document);
+      std::string wrong = password;
+      wrong[0] = 'Z';
+      document->Unlock(wrong);
+      EXPECT_FALSE(document->IsUnlocked());
+      document->Unlock(password);
+      EXPECT_TRUE(document->IsUnlocked());
+      EXPECT_EQ(document->PageCount(), 2);
+    }
+  }
+}
+
+// Passwords beyond ASCII unlock, and their documents give their pages. With a character across
+// the 127th byte, AES-256 cuts the UTF-8 within it, as the standard does, while the older ciphers
+// read the password's first 32 characters, converted to Latin-1.
+TEST_F(EncryptedPDF, PasswordsBeyondASCIIUnlock) {
+  const std::string straddling = std::string(126, 'a') + "\xC3\xA9" + std::string(20, 'b');
+  const std::string accented = repeated("\xC3\xA9", 100);  // 200 bytes: each cut is in a character
+  const std::string word = "caf\xC3\xA9";
+  struct Case {
+    const char* cipher;
+    const std::string& password;
+  };
+  for (const Case& c :
+       {Case{"256", straddling}, Case{"256", accented}, Case{"256", word}, Case{"40", straddling},
+        Case{"40", accented}, Case{"128 --use-aes=n", word}, Case{"128 --use-aes=y", accented}}) {
+    SCOPED_TRACE(::testing::Message() << c.cipher << ", " << c.password.size() << " bytes");
+    const bool aes256 = std::string(c.cipher) == "256";
+    // AES-256 given the standard's 127 bytes as they are; the others, the password as text.
+    auto document = aes256 ? encrypted(c.password.substr(0, 127), c.cipher, "--password-mode=bytes")
+                           : encrypted(c.password, c.cipher);
+    ASSERT_TRUE(document);
+    document->Unlock(c.password);
+    EXPECT_TRUE(document->IsUnlocked());
+    EXPECT_TRUE(document->Page(2));
   }
 }
 
