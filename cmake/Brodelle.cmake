@@ -12,6 +12,19 @@ else()
 endif()
 option(BRODELLE_TEST_PCH "The tests share one precompiled header" ${brodelle_test_pch_default})
 
+# One scale for every bound on a hang in the tests: a test's own wait for what should come soon
+# gives up after hangBound (runtime/threads/tests/support/HangBound.h, read here) and says what it
+# waited for; ctest's net, which ends a test without a word, is twice that, so the test's message
+# comes first.
+set(brodelle_hang_header ${PROJECT_SOURCE_DIR}/runtime/threads/tests/support/HangBound.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${brodelle_hang_header})
+file(STRINGS ${brodelle_hang_header} brodelle_hang REGEX "seconds hangBound{[0-9]+}")
+string(REGEX MATCH "[0-9]+" brodelle_hang "${brodelle_hang}")
+if(NOT brodelle_hang)
+  message(FATAL_ERROR "no hangBound{<seconds>} in ${brodelle_hang_header}")
+endif()
+math(EXPR brodelle_test_net "${brodelle_hang} * 2")
+
 # brodelle_test_target(<target>)
 # What every test program and test helper shares: threads, the options above, and the tests'
 # precompiled header, made once by a program of its own compiled as every test is. A test that
@@ -56,8 +69,9 @@ endfunction()
 # brodelle_add_tests(<prefix> LIBS <libs...> [SLOW <test file names...>])
 # Each tests/*_test.cpp of the calling folder becomes one GoogleTest executable,
 # so a half-finished test of one area never blocks the tests of another. Each test's net against
-# a hang is 300 s; the tests of a SLOW file (its name without .cpp) draw for minutes on a small or
-# busy machine, and theirs is wider, so that load alone never fails them.
+# a hang is twice a wait's bound on one (480 s); the tests of a SLOW file (its name without .cpp)
+# draw for minutes on a small or busy machine, and theirs is three times wider, so that load alone
+# never fails them.
 function(brodelle_add_tests prefix)
   cmake_parse_arguments(ARG "" "" "LIBS;SLOW" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
@@ -85,9 +99,9 @@ function(brodelle_add_tests prefix)
     brodelle_test_target(${target})
     target_compile_definitions(${target} PRIVATE
       BRODELLE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    set(net 300)
+    set(net ${brodelle_test_net})
     if(name IN_LIST ARG_SLOW)
-      set(net 1500)
+      math(EXPR net "${brodelle_test_net} * 3")
     endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EGL_PLATFORM=surfaceless" TIMEOUT ${net})
@@ -115,7 +129,7 @@ function(brodelle_add_x11_test target src)
   add_test(NAME ${target}
            COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x900x24 -noreset" ${DBUS_RUN_SESSION} --
                    env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${target}>)
-  set_tests_properties(${target} PROPERTIES TIMEOUT 300)
+  set_tests_properties(${target} PROPERTIES TIMEOUT ${brodelle_test_net})
 endfunction()
 
 # brodelle_add_library(<name> LIBS <libs...> [SLOW <test file names...>])

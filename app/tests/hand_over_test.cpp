@@ -11,6 +11,7 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QDBusVirtualObject>
+#include <QTest>
 #include <QThread>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +23,7 @@
 
 #include "PrivateBus.h"
 #include "app/RunningInstance.h"
+#include "runtime/threads/tests/support/HangBound.h"
 
 namespace {
 
@@ -56,7 +58,8 @@ class HandOverTest : public ::testing::Test {
         RunningInstance::kService, RunningInstance::kPath, RunningInstance::kInterface, member);
     message.setArguments(arguments);
     QDBusPendingCall pending = peer.asyncCall(message, 10000);
-    while (!pending.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!QTest::qWaitFor([&] { return pending.isFinished(); }, hangBoundMs))
+      ADD_FAILURE() << member << " was never answered";
     return pending.reply();
   }
 

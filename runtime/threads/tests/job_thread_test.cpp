@@ -208,7 +208,8 @@ TEST_F(JobThreadTest, EndingWhileAJobIsBlockedLeavesTheThreadWithWhatItOwns) {
   EXPECT_TRUE(rt::JobThread::anyLeftRunning());
   EXPECT_EQ(blocked.released, 0);
   blocked.unblock();
-  while (!blocked.returned) std::this_thread::yield();
+  ASSERT_TRUE(
+      repeatUntil([&] { return blocked.returned.load(); }, [] { std::this_thread::yield(); }));
   EXPECT_EQ(blocked.released, 0) << "what a thread left running holds stays for good";
 }
 
@@ -244,7 +245,7 @@ TEST_F(JobThreadTest, AWaitingThreadIsWokenAtTheFirstRoundAfterItsJobEvenOutside
   HeldWaiter w;
   startHeldWaiter(w);
   scheduler->yieldToNextThread();  // the waiter's turn: it hands the job over and sleeps
-  while (!w.started) std::this_thread::yield();
+  ASSERT_TRUE(repeatUntil([&] { return w.started.load(); }, [] { std::this_thread::yield(); }));
   ASSERT_FALSE(w.answered);
   w.release.count_down();
   worker.run([] {});  // from the main context: over once the waiter's job is
