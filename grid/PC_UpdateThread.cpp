@@ -1,5 +1,6 @@
 #include "grid/PC_UpdateThread.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -112,11 +113,8 @@ void PC_UpdateThread::renderVisibles(PreviewCanvas::Cells& snapshot, int w, int 
 }
 
 bool PC_UpdateThread::render(PreviewObject& cell, int w, int h) {
-  struct Rendering {
-    PC_UpdateThread& thread;
-    ~Rendering() { thread.rendering_ = nullptr; }
-  } rendering{*this};
   BRODELLE_CHECK(!rendering_, "an update thread renders one cell at a time");
+  const auto rendering = qScopeGuard([this] { rendering_ = nullptr; });
   rendering_ = &cell;
   renderingW_ = w;
   renderingH_ = h;

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
@@ -66,10 +67,7 @@ class pictureViewer::Render : public rt::Thread {
   void Event_Run() override {
     // Handed over on every way out, so the view never waits for good; a failure still reaches
     // the unhandled-exception report.
-    struct Handover {
-      Render& render;
-      ~Handover() { render.post(); }
-    } handover{*this};
+    const auto handover = qScopeGuard([this] { post(); });
     try {
       if (view_ && checkFirst_) missing_ = !fileThere();
       if (view_ && !missing_) {
