@@ -22,8 +22,7 @@ class TileScaler {
 
   TileScaler();
   ~TileScaler();
-  TileScaler(const TileScaler&) = delete;
-  TileScaler& operator=(const TileScaler&) = delete;
+  Q_DISABLE_COPY_MOVE(TileScaler)
 
   // Scales source from its whole area into w x h; done gets the copy (premultiplied ARGB32) from
   // the event loop. done passes through the scaler's thread, so it holds nothing whose

@@ -52,8 +52,7 @@ class JobThread::Withdrawal {
  public:
   Withdrawal(JobThread& owner, Job& job) : owner_(owner), job_(job) {}
   ~Withdrawal() { owner_.abandon(job_); }
-  Withdrawal(const Withdrawal&) = delete;
-  Withdrawal& operator=(const Withdrawal&) = delete;
+  Q_DISABLE_COPY_MOVE(Withdrawal)
 
  private:
   JobThread& owner_;

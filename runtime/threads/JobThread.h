@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -58,8 +59,7 @@ class JobThread {
 
   JobThread();
   ~JobThread();
-  JobThread(const JobThread&) = delete;
-  JobThread& operator=(const JobThread&) = delete;
+  Q_DISABLE_COPY_MOVE(JobThread)
 
   // Runs a copy of job (moved in when an rvalue) on the thread and answers its result; rethrows
   // what it threw. With a time budget, shouldStop() answers true to the job once it has run

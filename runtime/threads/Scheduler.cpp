@@ -39,8 +39,7 @@ class Depth {
  public:
   explicit Depth(int& depth) : depth_(depth) { ++depth_; }
   ~Depth() { --depth_; }
-  Depth(const Depth&) = delete;
-  Depth& operator=(const Depth&) = delete;
+  Q_DISABLE_COPY_MOVE(Depth)
 
  private:
   int& depth_;
@@ -160,8 +159,7 @@ class EnteredContext {
   explicit EnteredContext(int& depth) noexcept
       : saved_(std::exchange(runningDispatchDepth, &depth)) {}
   ~EnteredContext() { runningDispatchDepth = saved_; }
-  EnteredContext(const EnteredContext&) = delete;
-  EnteredContext& operator=(const EnteredContext&) = delete;
+  Q_DISABLE_COPY_MOVE(EnteredContext)
 
  private:
   int* saved_;

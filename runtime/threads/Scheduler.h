@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -49,8 +50,7 @@ class Scheduler {
 
   Scheduler();
   explicit Scheduler(ManualClock& clock);
-  Scheduler(const Scheduler&) = delete;
-  Scheduler& operator=(const Scheduler&) = delete;
+  Q_DISABLE_COPY_MOVE(Scheduler)
   ~Scheduler();
 
   // The current scheduler; raises RuntimeException when there is none.
@@ -150,8 +150,7 @@ class QtDispatchScope {
  public:
   QtDispatchScope() noexcept;
   ~QtDispatchScope();
-  QtDispatchScope(const QtDispatchScope&) = delete;
-  QtDispatchScope& operator=(const QtDispatchScope&) = delete;
+  Q_DISABLE_COPY_MOVE(QtDispatchScope)
 
  private:
   int* depth_;  // the counter of the context it began on, which is still running at its end

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <boost/context/fiber.hpp>
 #include <cstddef>
 #include <exception>
@@ -37,8 +38,7 @@ class Thread : public Object {
   static constexpr int DefaultPriority = 5;
 
   Thread() = default;
-  Thread(const Thread&) = delete;
-  Thread& operator=(const Thread&) = delete;
+  Q_DISABLE_COPY_MOVE(Thread)
   ~Thread() override = default;
 
   // Starts the body on the current scheduler. State is Running when this returns; the body

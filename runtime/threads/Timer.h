@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include "runtime/core/Event.h"
 #include "runtime/core/Object.h"
 #include "runtime/threads/Clock.h"
@@ -17,8 +19,7 @@ class Timer : public Object {
   static constexpr int Multiple = 2;
 
   Timer() = default;
-  Timer(const Timer&) = delete;
-  Timer& operator=(const Timer&) = delete;
+  Q_DISABLE_COPY_MOVE(Timer)
   ~Timer() override;
 
   // Switching from off to on starts the countdown; setting the mode a timer already has
