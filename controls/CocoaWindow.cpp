@@ -1,8 +1,9 @@
 #include "controls/CocoaWindow.h"
 
 #include "os/corefoundation/CFString.h"
-#include "os/corefoundation/FrameworkRegistry.h"
 #include "os/objc/CocoaGeometry.h"
+#include "os/objc/ObjCRuntime.h"
+#include "platform/corefoundation/LateBound.h"
 #include "platform/graphics/NSObject.h"
 
 namespace {
@@ -20,12 +21,8 @@ std::int32_t yesNo(bool value) {
 
 // The class of a name, through NSClassFromString looked up in the Cocoa library at each use.
 id classNamed(const char* name) {
-  using Lookup = id (*)(const char*);
-  const auto lookup =
-      os::FrameworkRegistry::functionAs<Lookup>("Cocoa.framework", "NSClassFromString");
-  if (!lookup)
-    throw rt::FunctionNotFoundException("NSClassFromString could not be found in Cocoa.framework");
-  return lookup(name);
+  return BRODELLE_LOOKUP(CoreFoundation::LateBound, os::objc::NSClassFromString,
+                         "Cocoa.framework")(name);
 }
 
 // Holds one temporary CFString for the length of a message.

@@ -7,8 +7,7 @@ namespace CoreFoundation {
 
 CFBoolean::operator bool() const {
   if (!Reference()) return false;
-  return LateBound<&::CFBooleanGetValue>("CFBooleanGetValue")(
-             static_cast<CFBooleanRef>(Reference())) &
+  return BRODELLE_LOOKUP(LateBound, ::CFBooleanGetValue)(static_cast<CFBooleanRef>(Reference())) &
          1;
 }
 

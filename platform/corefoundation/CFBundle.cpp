@@ -25,7 +25,7 @@ CFBundleRef bundleRef(const CFBundle* bundle) {
 }
 
 CFBundleRef mainBundle() {
-  return LateBound<&::CFBundleGetMainBundle>("CFBundleGetMainBundle")();
+  return BRODELLE_LOOKUP(LateBound, ::CFBundleGetMainBundle)();
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void* CFBundle::FunctionPointerForName(const rt::String& name) const {
 
 CFStringRef CFBundle::StringPointerRetained(const rt::String& symbol) const {
   if (IsNULL()) return nullptr;
-  auto dataPointer = LateBound<&::CFBundleGetDataPointerForName>("CFBundleGetDataPointerForName");
+  auto dataPointer = BRODELLE_LOOKUP(LateBound, ::CFBundleGetDataPointerForName);
   TempString name(symbol);
   auto* address = static_cast<const CFStringRef*>(dataPointer(bundleRef(this), name.ref));
   if (!address) return nullptr;
@@ -67,21 +67,18 @@ rt::Ref<CFURL> CFBundle::MakeCFURL(CFTypeRef ref, bool owned) {
 
 rt::Ref<CFURL> CFBundle::ExecutableFile() const {
   if (IsNULL()) return nullptr;
-  return MakeCFURL(
-      LateBound<&::CFBundleCopyExecutableURL>("CFBundleCopyExecutableURL")(bundleRef(this)), true);
+  return MakeCFURL(BRODELLE_LOOKUP(LateBound, ::CFBundleCopyExecutableURL)(bundleRef(this)), true);
 }
 
 rt::Ref<CFURL> CFBundle::FrameworksDirectory() const {
   if (IsNULL()) return nullptr;
-  return MakeCFURL(LateBound<&::CFBundleCopyPrivateFrameworksURL>(
-                       "CFBundleCopyPrivateFrameworksURL")(bundleRef(this)),
+  return MakeCFURL(BRODELLE_LOOKUP(LateBound, ::CFBundleCopyPrivateFrameworksURL)(bundleRef(this)),
                    true);
 }
 
 rt::Ref<CFURL> CFBundle::ResourcesDirectory() const {
   if (IsNULL()) return nullptr;
-  return MakeCFURL(LateBound<&::CFBundleCopyResourcesDirectoryURL>(
-                       "CFBundleCopyResourcesDirectoryURL")(bundleRef(this)),
+  return MakeCFURL(BRODELLE_LOOKUP(LateBound, ::CFBundleCopyResourcesDirectoryURL)(bundleRef(this)),
                    true);
 }
 
@@ -93,7 +90,7 @@ rt::Ref<CFURL> CFBundle::SupportFilesDirectory() const {
 rt::Ref<CFDictionary> CFBundle::InfoDictionary() const {
   if (IsNULL()) return nullptr;
   return rt::New<CFDictionary>(
-      LateBound<&::CFBundleGetInfoDictionary>("CFBundleGetInfoDictionary")(bundleRef(this)), false);
+      BRODELLE_LOOKUP(LateBound, ::CFBundleGetInfoDictionary)(bundleRef(this)), false);
 }
 
 rt::Ref<CFType> CFBundle::InfoDictionaryValue(const rt::String& key) const {
@@ -113,7 +110,7 @@ bool CFBundle::Load() const {
     if (error) CFError(error, true);  // given back unread
     return loaded;
   }
-  return LateBound<&::CFBundleLoadExecutable>("CFBundleLoadExecutable")(bundleRef(this)) & 1;
+  return BRODELLE_LOOKUP(LateBound, ::CFBundleLoadExecutable)(bundleRef(this)) & 1;
 }
 
 rt::Ref<CFURL> CFBundle::Resource(const rt::String&, const rt::String&, const rt::String&) const {
@@ -122,14 +119,13 @@ rt::Ref<CFURL> CFBundle::Resource(const rt::String&, const rt::String&, const rt
 
 rt::String CFBundle::Identifier() const {
   if (IsNULL()) return rt::String();
-  return RetainedStringValue(
-      LateBound<&::CFBundleGetIdentifier>("CFBundleGetIdentifier")(bundleRef(this)));
+  return RetainedStringValue(BRODELLE_LOOKUP(LateBound, ::CFBundleGetIdentifier)(bundleRef(this)));
 }
 
 rt::Ref<CFURL> CFBundle::URL() const {
   if (IsNULL()) return nullptr;
-  auto url = rt::New<CFURL>(
-      LateBound<&::CFBundleCopyBundleURL>("CFBundleCopyBundleURL")(bundleRef(this)), true);
+  auto url =
+      rt::New<CFURL>(BRODELLE_LOOKUP(LateBound, ::CFBundleCopyBundleURL)(bundleRef(this)), true);
   return url->IsNULL() ? nullptr : url;
 }
 
@@ -139,21 +135,20 @@ rt::Ref<CFBundle> CFBundle::Application() {
 }
 
 rt::Ref<CFBundle> CFBundle::NewCFBundleFromID(const rt::String& identifier) {
-  auto find = LateBound<&::CFBundleGetBundleWithIdentifier>("CFBundleGetBundleWithIdentifier");
+  auto find = BRODELLE_LOOKUP(LateBound, ::CFBundleGetBundleWithIdentifier);
   TempString name(identifier);
   return rt::New<CFBundle>(find(name.ref), false);
 }
 
 rt::Ref<CFBundle> CFBundle::NewCFBundleFromURL(const rt::Ref<CFURL>& url) {
   if (!url) return nullptr;
-  auto create = LateBound<&::CFBundleCreate>("CFBundleCreate");
+  auto create = BRODELLE_LOOKUP(LateBound, ::CFBundleCreate);
   return rt::New<CFBundle>(create(nullptr, static_cast<CFURLRef>(url->Reference())), true);
 }
 
 rt::Ref<CFArray> CFBundle::NewCFBundlesFromFolder(const rt::Ref<CFURL>& folder) {
   if (!folder) return nullptr;
-  auto create =
-      LateBound<&::CFBundleCreateBundlesFromDirectory>("CFBundleCreateBundlesFromDirectory");
+  auto create = BRODELLE_LOOKUP(LateBound, ::CFBundleCreateBundlesFromDirectory);
   CFArrayRef bundles = create(nullptr, static_cast<CFURLRef>(folder->Reference()), nullptr);
   return bundles ? rt::New<CFArray>(bundles, true) : nullptr;
 }

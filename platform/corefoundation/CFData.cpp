@@ -8,17 +8,17 @@ namespace {
 CFDataRef create(const rt::Ref<rt::MemoryBlock>& block) {
   if (!block) return nullptr;
   if (block->Size() < 0) throw rt::TypeMismatchException();
-  return LateBound<&::CFDataCreate>("CFDataCreate")(nullptr, block->data(),
+  return BRODELLE_LOOKUP(LateBound, ::CFDataCreate)(nullptr, block->data(),
                                                     static_cast<CFIndex>(block->Size()));
 }
 
 CFMutableDataRef createMutableData() {
-  return LateBound<&::CFDataCreateMutable>("CFDataCreateMutable")(nullptr, 0);
+  return BRODELLE_LOOKUP(LateBound, ::CFDataCreateMutable)(nullptr, 0);
 }
 
 CFMutableDataRef copyOrCreate(const rt::Ref<CFData>& data) {
   if (!data) return createMutableData();
-  return LateBound<&::CFDataCreateMutableCopy>("CFDataCreateMutableCopy")(
+  return BRODELLE_LOOKUP(LateBound, ::CFDataCreateMutableCopy)(
       nullptr, 0, static_cast<CFDataRef>(data->Reference()));
 }
 
@@ -41,10 +41,10 @@ CFMutableDataRef CFData::mutableRef() const {
 
 rt::Ref<rt::MemoryBlock> CFData::Data() const {
   if (IsNULL()) return rt::New<rt::MemoryBlock>(0);
-  const CFIndex length = LateBound<&::CFDataGetLength>("CFDataGetLength")(mutableRef());
+  const CFIndex length = BRODELLE_LOOKUP(LateBound, ::CFDataGetLength)(mutableRef());
   auto block = rt::New<rt::MemoryBlock>(length);
-  LateBound<&::CFDataGetBytes>("CFDataGetBytes")(mutableRef(), ::CFRangeMake(0, length),
-                                                 block->data());
+  const auto getBytes = BRODELLE_LOOKUP(LateBound, ::CFDataGetBytes);
+  getBytes(mutableRef(), ::CFRangeMake(0, length), block->data());
   return block;
 }
 
@@ -54,8 +54,8 @@ CFMutableData::CFMutableData(const rt::Ref<CFData>& data) : CFData(copyOrCreate(
 
 void CFMutableData::Append(const void* bytes, std::int32_t length) {
   if (IsNULL() || !bytes) return;
-  LateBound<&::CFDataAppendBytes>("CFDataAppendBytes")(
-      mutableRef(), static_cast<const std::uint8_t*>(bytes), length);
+  const auto appendBytes = BRODELLE_LOOKUP(LateBound, ::CFDataAppendBytes);
+  appendBytes(mutableRef(), static_cast<const std::uint8_t*>(bytes), length);
 }
 
 void CFMutableData::Append(const rt::String& text) {
@@ -66,15 +66,16 @@ void CFMutableData::Append(const rt::String& text) {
 
 void CFMutableData::Delete(std::int32_t start, std::int32_t length) {
   if (IsNULL()) return;
-  LateBound<&::CFDataDeleteBytes>("CFDataDeleteBytes")(mutableRef(), range(start, length));
+  BRODELLE_LOOKUP(LateBound, ::CFDataDeleteBytes)(mutableRef(), range(start, length));
 }
 
 void CFMutableData::Replace(std::int32_t start, std::int32_t length, const void* bytes,
                             std::int32_t newLength) {
   if (IsNULL()) return;
   if (!bytes) return Delete(start, length);
-  LateBound<&::CFDataReplaceBytes>("CFDataReplaceBytes")(
-      mutableRef(), range(start, length), static_cast<const std::uint8_t*>(bytes), newLength);
+  const auto replaceBytes = BRODELLE_LOOKUP(LateBound, ::CFDataReplaceBytes);
+  replaceBytes(mutableRef(), range(start, length), static_cast<const std::uint8_t*>(bytes),
+               newLength);
 }
 
 }  // namespace CoreFoundation

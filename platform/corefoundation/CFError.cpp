@@ -14,17 +14,17 @@ CFErrorRef errorRef(const CFError* error) {
 
 std::int32_t CFError::Code() const {
   if (IsNULL()) return 0;
-  return static_cast<std::int32_t>(LateBound<&::CFErrorGetCode>("CFErrorGetCode")(errorRef(this)));
+  return static_cast<std::int32_t>(BRODELLE_LOOKUP(LateBound, ::CFErrorGetCode)(errorRef(this)));
 }
 
 rt::String CFError::Domain() const {
   if (IsNULL()) return rt::String();
-  return RetainedStringValue(LateBound<&::CFErrorGetDomain>("CFErrorGetDomain")(errorRef(this)));
+  return RetainedStringValue(BRODELLE_LOOKUP(LateBound, ::CFErrorGetDomain)(errorRef(this)));
 }
 
 rt::String CFError::Description() const {
   if (IsNULL()) return rt::String();
-  CFStringRef text = LateBound<&::CFErrorCopyDescription>("CFErrorCopyDescription")(errorRef(this));
+  CFStringRef text = BRODELLE_LOOKUP(LateBound, ::CFErrorCopyDescription)(errorRef(this));
   try {
     rt::String description = StringFromCFString(text);
     CFRelease(text);

@@ -39,14 +39,14 @@ CFNumberRef create(const rt::Variant& value) {
     default:
       throw rt::TypeMismatchException();
   }
-  return LateBound<&::CFNumberCreate>("CFNumberCreate")(nullptr, type, block);
+  return BRODELLE_LOOKUP(LateBound, ::CFNumberCreate)(nullptr, type, block);
 }
 
 template <class T>
 T read(const CFNumber& number, CFNumberType type) {
   T value{};
-  LateBound<&::CFNumberGetValue>("CFNumberGetValue")(static_cast<CFNumberRef>(number.Reference()),
-                                                     type, &value);
+  const auto getValue = BRODELLE_LOOKUP(LateBound, ::CFNumberGetValue);
+  getValue(static_cast<CFNumberRef>(number.Reference()), type, &value);
   return value;  // written whether or not the conversion was exact
 }
 
@@ -73,15 +73,14 @@ std::int32_t CFNumber::IntegerValue() const {
 
 bool CFNumber::IsFloat() const {
   if (IsNULL()) return false;
-  return LateBound<&::CFNumberIsFloatType>("CFNumberIsFloatType")(
-             static_cast<CFNumberRef>(Reference())) &
+  return BRODELLE_LOOKUP(LateBound, ::CFNumberIsFloatType)(static_cast<CFNumberRef>(Reference())) &
          1;
 }
 
 std::int32_t CFNumber::Type() const {
   if (IsNULL()) return 0;
   return static_cast<std::int32_t>(
-      LateBound<&::CFNumberGetType>("CFNumberGetType")(static_cast<CFNumberRef>(Reference())));
+      BRODELLE_LOOKUP(LateBound, ::CFNumberGetType)(static_cast<CFNumberRef>(Reference())));
 }
 
 rt::Variant CFNumber::Value() const {
@@ -89,8 +88,8 @@ rt::Variant CFNumber::Value() const {
   const std::int32_t type = Type();
   std::uint8_t block[8] = {};
   auto get = [&](CFNumberType asked) {
-    return LateBound<&::CFNumberGetValue>("CFNumberGetValue")(static_cast<CFNumberRef>(Reference()),
-                                                              asked, block) &
+    return BRODELLE_LOOKUP(LateBound, ::CFNumberGetValue)(static_cast<CFNumberRef>(Reference()),
+                                                          asked, block) &
            1;
   };
   switch (type) {

@@ -10,8 +10,8 @@ namespace {
 CFStringRef create(const rt::String& text) {
   // The C-string form: the text ends at its first zero byte.
   const std::string cString(text.bytes().c_str());
-  return LateBound<&::CFStringCreateWithCString>("CFStringCreateWithCString")(
-      nullptr, cString.c_str(), EncodingCode(text.encoding()));
+  return BRODELLE_LOOKUP(LateBound, ::CFStringCreateWithCString)(nullptr, cString.c_str(),
+                                                                 EncodingCode(text.encoding()));
 }
 
 }  // namespace

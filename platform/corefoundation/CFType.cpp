@@ -51,12 +51,12 @@ void CFType::VerifyType(CFTypeRef ref, CFTypeID expected) {
 bool CFType::Equals(const CFType* other) const {
   if (IsNil(other)) return mRef == nullptr;
   if (!mRef) return false;  // CFEqual needs two references; nil equals only nil
-  return LateBound<&::CFEqual>("CFEqual")(mRef, other->Reference()) & 1;
+  return BRODELLE_LOOKUP(LateBound, ::CFEqual)(mRef, other->Reference()) & 1;
 }
 
 std::uint32_t CFType::Hash() const {
   if (!mRef) return 0;
-  return static_cast<std::uint32_t>(LateBound<&::CFHash>("CFHash")(mRef));
+  return static_cast<std::uint32_t>(BRODELLE_LOOKUP(LateBound, ::CFHash)(mRef));
 }
 
 std::int32_t CFType::Operator_Compare(const CFType* other) const {
@@ -83,25 +83,25 @@ void CFType::Release() const {
 }
 
 void CFType::Show() const {
-  if (mRef) LateBound<&::CFShow>("CFShow")(mRef);
+  if (mRef) BRODELLE_LOOKUP(LateBound, ::CFShow)(mRef);
 }
 
 std::int32_t CFType::RefCount(CFTypeRef ref) {
   if (!ref) return 0;
-  return static_cast<std::int32_t>(LateBound<&::CFGetRetainCount>("CFGetRetainCount")(ref));
+  return static_cast<std::int32_t>(BRODELLE_LOOKUP(LateBound, ::CFGetRetainCount)(ref));
 }
 
 void CFType::Release(CFTypeRef ref) {
-  if (ref) LateBound<&::CFRelease>("CFRelease")(ref);
+  if (ref) BRODELLE_LOOKUP(LateBound, ::CFRelease)(ref);
 }
 
 void CFType::Retain(CFTypeRef ref) {
-  if (ref) LateBound<&::CFRetain>("CFRetain")(ref);
+  if (ref) BRODELLE_LOOKUP(LateBound, ::CFRetain)(ref);
 }
 
 rt::String CFType::Description() const {
   if (IsNULL()) return rt::String();
-  CFString description(LateBound<&::CFCopyDescription>("CFCopyDescription")(mRef), true);
+  CFString description(BRODELLE_LOOKUP(LateBound, ::CFCopyDescription)(mRef), true);
   return description;
 }
 

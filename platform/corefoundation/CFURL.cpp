@@ -14,7 +14,7 @@ constexpr std::size_t kFirstPathSize = 1024;
 constexpr std::size_t kLargestPathSize = 65536;
 
 CFURLRef create(const rt::Ref<CFURL>& base, const rt::String& text) {
-  auto createWithString = LateBound<&::CFURLCreateWithString>("CFURLCreateWithString");
+  auto createWithString = BRODELLE_LOOKUP(LateBound, ::CFURLCreateWithString);
   CFStringRef string = StringToCFString(text);
   CFURLRef url =
       createWithString(nullptr, string, base ? static_cast<CFURLRef>(base->Reference()) : nullptr);
@@ -23,7 +23,7 @@ CFURLRef create(const rt::Ref<CFURL>& base, const rt::String& text) {
 }
 
 template <auto F>
-CFStringRef copyPart(const CFURL& url, const char* function) {
+CFStringRef copyPart(const char* function, const CFURL& url) {
   return LateBound<F>(function)(static_cast<CFURLRef>(url.Reference()));
 }
 
@@ -42,7 +42,7 @@ CFTypeID CFURL::ClassID() {
 
 rt::Ref<CFURL> CFURL::AbsoluteURL() const {
   if (IsNULL()) return rt::New<CFURL>(nullptr, true);
-  return rt::New<CFURL>(LateBound<&::CFURLCopyAbsoluteURL>("CFURLCopyAbsoluteURL")(url()), true);
+  return rt::New<CFURL>(BRODELLE_LOOKUP(LateBound, ::CFURLCopyAbsoluteURL)(url()), true);
 }
 
 rt::Ref<CFURL> CFURL::AppendComponent(const rt::String& component, bool isDirectory) const {
@@ -68,24 +68,24 @@ rt::String CFURL::StringValue(CopyStringValueDelegate copy) const {
 }
 
 CFStringRef CFURL::CopyHostName(const CFURL& url) {
-  return copyPart<&::CFURLCopyHostName>(url, "CFURLCopyHostName");
+  return BRODELLE_LOOKUP(copyPart, ::CFURLCopyHostName, url);
 }
 CFStringRef CFURL::CopyNetLocation(const CFURL& url) {
-  return copyPart<&::CFURLCopyNetLocation>(url, "CFURLCopyNetLocation");
+  return BRODELLE_LOOKUP(copyPart, ::CFURLCopyNetLocation, url);
 }
 CFStringRef CFURL::CopyPassword(const CFURL& url) {
-  return copyPart<&::CFURLCopyPassword>(url, "CFURLCopyPassword");
+  return BRODELLE_LOOKUP(copyPart, ::CFURLCopyPassword, url);
 }
 CFStringRef CFURL::CopyScheme(const CFURL& url) {
-  return copyPart<&::CFURLCopyScheme>(url, "CFURLCopyScheme");
+  return BRODELLE_LOOKUP(copyPart, ::CFURLCopyScheme, url);
 }
 CFStringRef CFURL::CopyUserName(const CFURL& url) {
-  return copyPart<&::CFURLCopyUserName>(url, "CFURLCopyUserName");
+  return BRODELLE_LOOKUP(copyPart, ::CFURLCopyUserName, url);
 }
 
 CFStringRef CFURL::CopyQueryString(const CFURL& url) {
   // Both arguments, always: no characters to unescape, so the query comes back as it stands.
-  return LateBound<&::CFURLCopyQueryString>("CFURLCopyQueryString")(url.url(), nullptr);
+  return BRODELLE_LOOKUP(LateBound, ::CFURLCopyQueryString)(url.url(), nullptr);
 }
 
 rt::String CFURL::HostName() const {
@@ -109,20 +109,19 @@ rt::String CFURL::QueryString(const rt::String&) const {
 
 bool CFURL::IsDecomposable() const {
   if (IsNULL()) return false;
-  return LateBound<&::CFURLCanBeDecomposed>("CFURLCanBeDecomposed")(url()) & 1;
+  return BRODELLE_LOOKUP(LateBound, ::CFURLCanBeDecomposed)(url()) & 1;
 }
 
 std::int32_t CFURL::Port() const {
   if (IsNULL()) return -1;
-  return static_cast<std::int32_t>(LateBound<&::CFURLGetPortNumber>("CFURLGetPortNumber")(url()));
+  return static_cast<std::int32_t>(BRODELLE_LOOKUP(LateBound, ::CFURLGetPortNumber)(url()));
 }
 
 rt::String CFURL::Path(bool resolveAgainstBase) const {
   if (IsNULL()) return rt::String();
   std::vector<std::uint8_t> buffer(kFirstPathSize);
   for (;;) {
-    auto representation =
-        LateBound<&::CFURLGetFileSystemRepresentation>("CFURLGetFileSystemRepresentation");
+    auto representation = BRODELLE_LOOKUP(LateBound, ::CFURLGetFileSystemRepresentation);
     if (representation(url(), resolveAgainstBase, buffer.data(),
                        static_cast<CFIndex>(buffer.size())) &
         1)
@@ -138,7 +137,7 @@ rt::String CFURL::Path(bool resolveAgainstBase) const {
 
 rt::Ref<CFURL> CFURL::BaseURL() const {
   if (IsNULL()) return nullptr;
-  auto base = rt::New<CFURL>(LateBound<&::CFURLGetBaseURL>("CFURLGetBaseURL")(url()), false);
+  auto base = rt::New<CFURL>(BRODELLE_LOOKUP(LateBound, ::CFURLGetBaseURL)(url()), false);
   return base->IsNULL() ? nullptr : base;
 }
 
@@ -149,7 +148,7 @@ rt::Ref<rt::FolderItem> CFURL::Item() const {
 
 rt::String CFURL::RelativeURL() const {
   if (IsNULL()) return rt::String();
-  CFString text(LateBound<&::CFURLGetString>("CFURLGetString")(url()), false);
+  CFString text(BRODELLE_LOOKUP(LateBound, ::CFURLGetString)(url()), false);
   return text;
 }
 
@@ -159,7 +158,7 @@ rt::String CFURL::StringValue() const {
 
 rt::Ref<CFURL> CFURL::CreateFromFilesystemPath(const rt::String& path, std::int32_t style,
                                                bool isDirectory) {
-  auto create = LateBound<&::CFURLCreateWithFileSystemPath>("CFURLCreateWithFileSystemPath");
+  auto create = BRODELLE_LOOKUP(LateBound, ::CFURLCreateWithFileSystemPath);
   CFStringRef text = StringToCFString(path);
   CFURLRef url = create(nullptr, text, style, isDirectory);
   CFRelease(text);

@@ -43,7 +43,7 @@ rt::Ref<FSRef> GetFSRefFromFolderItem(const rt::Ref<rt::FolderItem>& item) {
 }
 
 bool IsValid(const rt::Ref<FSRef>& reference) {
-  auto catalogInfo = CoreFoundation::LateBound<&::FSGetCatalogInfo>("FSGetCatalogInfo");
+  auto catalogInfo = CoreFoundation::BRODELLE_LOOKUP(LateBound, ::FSGetCatalogInfo);
   rt::Ref<rt::MemoryBlock> block = *reference;
   if (!block) throw rt::NilObjectException();
   return catalogInfo(record(*block), 0, nullptr, nullptr, nullptr, nullptr) == noErr;

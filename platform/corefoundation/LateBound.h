@@ -20,7 +20,7 @@ F LateBound(const std::string& name, const std::string& framework = kCarbonFrame
   throw rt::FunctionNotFoundException("Function " + name + " not found in " + framework);
 }
 
-// The same, typed by the declaration of the function F (LateBound<&::CFRelease>("CFRelease")):
+// The same, typed by the declaration of the function F (BRODELLE_LOOKUP(LateBound, ::CFRelease)):
 // a changed declaration changes every call site's type with it.
 template <auto F>
 auto LateBound(const std::string& name, const std::string& framework = kCarbonFramework) {
@@ -30,4 +30,19 @@ auto LateBound(const std::string& name, const std::string& framework = kCarbonFr
   return LateBound<Type>(name, framework);
 }
 
+// The name a function is looked up by: its own, without the namespaces of its declaration.
+consteval const char* unqualifiedName(const char* qualified) {
+  const char* name = qualified;
+  for (const char* c = qualified; *c; ++c)
+    if (c[0] == ':' && c[1] == ':') name = c + 2;
+  return name;
+}
+
 }  // namespace CoreFoundation
+
+// A typed look-up that names the function once: `lookup`, a look-up typed by its first template
+// argument and given the name first (LateBound, or a wrapper of the same shape), called for the
+// declared function `function` by its own name and the arguments after it:
+// BRODELLE_LOOKUP(LateBound, ::CFRelease)(ref) is BRODELLE_LOOKUP(LateBound, ::CFRelease)(ref).
+#define BRODELLE_LOOKUP(lookup, function, ...) \
+  lookup<&function>(::CoreFoundation::unqualifiedName(#function) __VA_OPT__(, ) __VA_ARGS__)

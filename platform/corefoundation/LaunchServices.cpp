@@ -11,8 +11,7 @@ rt::Ref<rt::FolderItem> FindAppForItem(const rt::Ref<rt::FolderItem>& item, std:
   // An item that does not exist has no reference to ask about: no application, no exception.
   if (!reference->IsValid() || !FileManager::IsValid(reference)) return nullptr;
   auto answer = rt::New<FileManager::FSRef>();
-  auto getApplication =
-      CoreFoundation::LateBound<&::LSGetApplicationForItem>("LSGetApplicationForItem");
+  auto getApplication = CoreFoundation::BRODELLE_LOOKUP(LateBound, ::LSGetApplicationForItem);
   rt::Ref<rt::MemoryBlock> in = *reference, out = *answer;
   const OSStatus status = getApplication(reinterpret_cast<const ::FSRef*>(in->data()), roles,
                                          reinterpret_cast<::FSRef*>(out->data()), nullptr);

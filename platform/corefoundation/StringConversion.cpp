@@ -14,7 +14,7 @@ namespace {
 rt::String readUTF8(CFStringRef string, CFIndex size) {
   if (size <= 0) return rt::String();
   std::vector<char> buffer(size + 1);
-  auto getCString = LateBound<&::CFStringGetCString>("CFStringGetCString");
+  auto getCString = BRODELLE_LOOKUP(LateBound, ::CFStringGetCString);
   if (!getCString(string, buffer.data(), static_cast<CFIndex>(buffer.size()),
                   kCFStringEncodingUTF8))
     return rt::String();
@@ -62,9 +62,8 @@ CFStringRef StringToCFString(const rt::String& text) {
 
 rt::String StringFromCFString(CFStringRef string) {
   if (!string) return rt::String();
-  auto getLength = LateBound<&::CFStringGetLength>("CFStringGetLength");
-  auto maximumSize =
-      LateBound<&::CFStringGetMaximumSizeForEncoding>("CFStringGetMaximumSizeForEncoding");
+  auto getLength = BRODELLE_LOOKUP(LateBound, ::CFStringGetLength);
+  auto maximumSize = BRODELLE_LOOKUP(LateBound, ::CFStringGetMaximumSizeForEncoding);
   const CFIndex length = getLength(string);
   if (length == 0) return rt::String();
   return readUTF8(string, maximumSize(length, kCFStringEncodingUTF8));
@@ -78,9 +77,8 @@ rt::String NotRetainedStringValue(CFTypeRef ref) {
                                      rt::Hex(reinterpret_cast<std::uintptr_t>(ref)) +
                                      " has unexpected type " + typeName(type) + ".")
                                         .toStdString());
-  auto maximumSize =
-      LateBound<&::CFStringGetMaximumSizeForEncoding>("CFStringGetMaximumSizeForEncoding");
-  auto getLength = LateBound<&::CFStringGetLength>("CFStringGetLength");
+  auto maximumSize = BRODELLE_LOOKUP(LateBound, ::CFStringGetMaximumSizeForEncoding);
+  auto getLength = BRODELLE_LOOKUP(LateBound, ::CFStringGetLength);
   auto string = static_cast<CFStringRef>(ref);
   return readUTF8(string, maximumSize(getLength(string), kCFStringEncodingUTF8));
 }

@@ -20,12 +20,11 @@ rt::Ref<ATSFont> ATSFont::Found(std::uint32_t ref) {
 }
 
 rt::Ref<ATSFont> ATSFont::FindFromName(const rt::String& name) {
-  return Found(Function<&os::cg::ATSFontFindFromName>("ATSFontFindFromName")(name.bytes(), 0));
+  return Found(BRODELLE_LOOKUP(Function, os::cg::ATSFontFindFromName)(name.bytes(), 0));
 }
 
 rt::Ref<ATSFont> ATSFont::FindFromPostScriptName(const rt::String& name) {
-  return Found(Function<&os::cg::ATSFontFindFromPostScriptName>("ATSFontFindFromPostScriptName")(
-      name.bytes(), 0));
+  return Found(BRODELLE_LOOKUP(Function, os::cg::ATSFontFindFromPostScriptName)(name.bytes(), 0));
 }
 
 void ATSFont::SelfTest() {
@@ -42,11 +41,11 @@ rt::String ATSFont::NameFrom(const char* function) const {
 }
 
 rt::String ATSFont::Name() const {
-  return NameFrom<&os::cg::ATSFontGetName>("ATSFontGetName");
+  return BRODELLE_LOOKUP(NameFrom, os::cg::ATSFontGetName);
 }
 
 rt::String ATSFont::PostScriptName() const {
-  return NameFrom<&os::cg::ATSFontGetPostScriptName>("ATSFontGetPostScriptName");
+  return BRODELLE_LOOKUP(NameFrom, os::cg::ATSFontGetPostScriptName);
 }
 
 template <auto F>
@@ -57,11 +56,11 @@ ATSFontMetrics ATSFont::MetricsFrom(const char* function) const {
 }
 
 ATSFontMetrics ATSFont::HorizontalMetrics() const {
-  return MetricsFrom<&os::cg::ATSFontGetHorizontalMetrics>("ATSFontGetHorizontalMetrics");
+  return BRODELLE_LOOKUP(MetricsFrom, os::cg::ATSFontGetHorizontalMetrics);
 }
 
 ATSFontMetrics ATSFont::VerticalMetrics() const {
-  return MetricsFrom<&os::cg::ATSFontGetVerticalMetrics>("ATSFontGetVerticalMetrics");
+  return BRODELLE_LOOKUP(MetricsFrom, os::cg::ATSFontGetVerticalMetrics);
 }
 
 namespace {
@@ -89,13 +88,13 @@ std::int16_t MacVRefNum(const rt::Ref<rt::FolderItem>&) {
 rt::Ref<rt::FolderItem> ATSFont::File() {
   if (!IsFunctionAvailable("ATSFontGetFileReference")) {
     FSSpec location{};
-    auto get = Function<&os::cg::ATSFontGetFileSpecification>("ATSFontGetFileSpecification");
+    auto get = BRODELLE_LOOKUP(Function, os::cg::ATSFontGetFileSpecification);
     if (get(ATSFontRef, &location) != 0) return nullptr;
     return GetFolderItemFromFSSpec(location);
   }
   auto ref = rt::New<FileManager::FSRef>();
   rt::Ref<rt::MemoryBlock> block = *ref;
-  auto get = Function<&os::cg::ATSFontGetFileReference>("ATSFontGetFileReference");
+  auto get = BRODELLE_LOOKUP(Function, os::cg::ATSFontGetFileReference);
   if (get(ATSFontRef, reinterpret_cast<::FSRef*>(block->data())) != 0) return nullptr;
   return GetFolderItemFromFSRef(ref);
 }
@@ -115,7 +114,7 @@ rt::Ref<rt::FolderItem> ATSFont::GetFolderItemFromFSSpec(FSSpec location) {
   }
   FSSpec parentSpec{};
   const std::uint8_t noName[1] = {0};
-  auto make = Function<&os::cg::FSMakeFSSpec>("FSMakeFSSpec");
+  auto make = BRODELLE_LOOKUP(Function, os::cg::FSMakeFSSpec);
   if (make(location.vRefNum, location.parID, noName, &parentSpec) != 0) return nullptr;
   auto parent = GetFolderItemFromFSSpec(parentSpec);
   if (!parent) return nullptr;

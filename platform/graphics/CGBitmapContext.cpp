@@ -35,7 +35,7 @@ CFTypeRef create(const rt::Ref<rt::MemoryBlock>& data, std::int32_t width, std::
                  const rt::Ref<CGColorSpace>& space, std::int32_t bits, std::int32_t info) {
   if (!data) return nullptr;
   auto colorSpace = space ? space : CGColorSpace::CreateWithName("kCGColorSpaceGenericRGB");
-  auto make = Function<&os::cg::CGBitmapContextCreate>("CGBitmapContextCreate");
+  auto make = BRODELLE_LOOKUP(Function, os::cg::CGBitmapContextCreate);
   if (!colorSpace) throw rt::NilObjectException();
   CGContextRef context =
       make(data->data(), static_cast<std::size_t>(width), static_cast<std::size_t>(height),
@@ -43,9 +43,10 @@ CFTypeRef create(const rt::Ref<rt::MemoryBlock>& data, std::int32_t width, std::
            Ref<os::cg::CGColorSpace>(colorSpace.get()), static_cast<std::uint32_t>(info));
   // The system context may outlive this wrapper (another wrapper of its reference): it keeps
   // the pixels it draws into.
-  if (context)
-    Function<&os::cg::CGBitmapContextSetDataOwner>("CGBitmapContextSetDataOwner")(
-        context, std::make_shared<const rt::Ref<rt::MemoryBlock>>(data));
+  if (context) {
+    const auto setDataOwner = BRODELLE_LOOKUP(Function, os::cg::CGBitmapContextSetDataOwner);
+    setDataOwner(context, std::make_shared<const rt::Ref<rt::MemoryBlock>>(data));
+  }
   return context;
 }
 
@@ -64,13 +65,13 @@ CGBitmapContext::CGBitmapContext(rt::Ref<rt::MemoryBlock> data, std::int32_t wid
 
 rt::Ref<CGColorSpace> CGBitmapContext::ColorSpace() const {
   if (!holdsReference()) return nullptr;
-  auto get = Function<&os::cg::CGBitmapContextGetColorSpace>("CGBitmapContextGetColorSpace");
+  auto get = BRODELLE_LOOKUP(Function, os::cg::CGBitmapContextGetColorSpace);
   return rt::New<CGColorSpace>(get(context()), false);
 }
 
 rt::Ref<CGImage> CGBitmapContext::CopyImage() const {
   if (!holdsReference()) return nullptr;
-  auto copy = Function<&os::cg::CGBitmapContextCreateImage>("CGBitmapContextCreateImage");
+  auto copy = BRODELLE_LOOKUP(Function, os::cg::CGBitmapContextCreateImage);
   return rt::New<CGImage>(copy(context()), true);
 }
 
@@ -84,29 +85,29 @@ std::int32_t CGBitmapContext::Size(const char* function) const {
 std::int32_t CGBitmapContext::AlphaInfo() const {
   if (!holdsReference()) return 0;
   return static_cast<std::int32_t>(
-      Function<&os::cg::CGBitmapContextGetAlphaInfo>("CGBitmapContextGetAlphaInfo")(context()));
+      BRODELLE_LOOKUP(Function, os::cg::CGBitmapContextGetAlphaInfo)(context()));
 }
 
 std::int32_t CGBitmapContext::BitmapInfo() const {
   if (!holdsReference()) return 0;
   return static_cast<std::int32_t>(
-      Function<&os::cg::CGBitmapContextGetBitmapInfo>("CGBitmapContextGetBitmapInfo")(context()));
+      BRODELLE_LOOKUP(Function, os::cg::CGBitmapContextGetBitmapInfo)(context()));
 }
 
 std::int32_t CGBitmapContext::BitsPerComponent() const {
-  return Size<&os::cg::CGBitmapContextGetBitsPerComponent>("CGBitmapContextGetBitsPerComponent");
+  return BRODELLE_LOOKUP(Size, os::cg::CGBitmapContextGetBitsPerComponent);
 }
 std::int32_t CGBitmapContext::BitsPerPixel() const {
-  return Size<&os::cg::CGBitmapContextGetBitsPerPixel>("CGBitmapContextGetBitsPerPixel");
+  return BRODELLE_LOOKUP(Size, os::cg::CGBitmapContextGetBitsPerPixel);
 }
 std::int32_t CGBitmapContext::BytesPerRow() const {
-  return Size<&os::cg::CGBitmapContextGetBytesPerRow>("CGBitmapContextGetBytesPerRow");
+  return BRODELLE_LOOKUP(Size, os::cg::CGBitmapContextGetBytesPerRow);
 }
 std::int32_t CGBitmapContext::Height() const {
-  return Size<&os::cg::CGBitmapContextGetHeight>("CGBitmapContextGetHeight");
+  return BRODELLE_LOOKUP(Size, os::cg::CGBitmapContextGetHeight);
 }
 std::int32_t CGBitmapContext::Width() const {
-  return Size<&os::cg::CGBitmapContextGetWidth>("CGBitmapContextGetWidth");
+  return BRODELLE_LOOKUP(Size, os::cg::CGBitmapContextGetWidth);
 }
 
 }  // namespace CoreGraphics

@@ -15,13 +15,12 @@ namespace {
 
 CFTypeRef copyOf(const rt::Ref<CGColor>& color) {
   if (CoreFoundation::IsNil(color.get())) return nullptr;
-  return Function<&os::cg::CGColorCreateCopy>("CGColorCreateCopy")(
-      Ref<os::cg::CGColor>(color.get()));
+  return BRODELLE_LOOKUP(Function, os::cg::CGColorCreateCopy)(Ref<os::cg::CGColor>(color.get()));
 }
 
 CFTypeRef copyWithAlpha(const rt::Ref<CGColor>& color, double alpha) {
   if (CoreFoundation::IsNil(color.get())) return nullptr;
-  auto copy = Function<&os::cg::CGColorCreateCopyWithAlpha>("CGColorCreateCopyWithAlpha");
+  auto copy = BRODELLE_LOOKUP(Function, os::cg::CGColorCreateCopyWithAlpha);
   return copy(Ref<os::cg::CGColor>(color.get()), static_cast<CGFloat>(alpha));
 }
 
@@ -35,7 +34,7 @@ CFTypeRef created(const rt::Ref<CGColorSpace>& space,
   std::vector<CGFloat> values(std::max<std::size_t>(needed, components->Ubound() + 1), 0);
   for (std::int64_t i = 0; i <= components->Ubound(); ++i)
     values[i] = static_cast<CGFloat>((*components)[i]);
-  return Function<&os::cg::CGColorCreate>("CGColorCreate")(s, values.data());
+  return BRODELLE_LOOKUP(Function, os::cg::CGColorCreate)(s, values.data());
 }
 
 }  // namespace
@@ -55,12 +54,12 @@ CFTypeID CGColor::ClassID() {
 
 rt::Ref<CGColorSpace> CGColor::ColorSpace() const {
   if (!holdsReference()) return nullptr;
-  auto get = Function<&os::cg::CGColorGetColorSpace>("CGColorGetColorSpace");
+  auto get = BRODELLE_LOOKUP(Function, os::cg::CGColorGetColorSpace);
   return rt::New<CGColorSpace>(get(Ref<os::cg::CGColor>(this)), false);
 }
 
 rt::Ref<rt::Array<double>> CGColor::Components() const {
-  auto get = Function<&os::cg::CGColorGetComponents>("CGColorGetComponents");
+  auto get = BRODELLE_LOOKUP(Function, os::cg::CGColorGetComponents);
   const CGFloat* values = get(Ref<os::cg::CGColor>(this));
   auto result = rt::New<rt::Array<double>>();
   if (!values) return result;
@@ -71,23 +70,23 @@ rt::Ref<rt::Array<double>> CGColor::Components() const {
 
 bool CGColor::Equals(const rt::Ref<CGColor>& other) const {
   if (!other) return false;
-  auto equal = Function<&os::cg::CGColorEqualToColor>("CGColorEqualToColor");
+  auto equal = BRODELLE_LOOKUP(Function, os::cg::CGColorEqualToColor);
   return equal(Ref<os::cg::CGColor>(this), Ref<os::cg::CGColor>(other.get()));
 }
 
 double CGColor::Alpha() const {
   if (!holdsReference()) return 0;
-  return Function<&os::cg::CGColorGetAlpha>("CGColorGetAlpha")(Ref<os::cg::CGColor>(this));
+  return BRODELLE_LOOKUP(Function, os::cg::CGColorGetAlpha)(Ref<os::cg::CGColor>(this));
 }
 
 std::int32_t CGColor::ComponentCount() const {
   if (!holdsReference()) return 0;
-  auto count = Function<&os::cg::CGColorGetNumberOfComponents>("CGColorGetNumberOfComponents");
+  auto count = BRODELLE_LOOKUP(Function, os::cg::CGColorGetNumberOfComponents);
   return static_cast<std::int32_t>(count(Ref<os::cg::CGColor>(this)));
 }
 
 rt::Ref<CGPattern> CGColor::Pattern() const {
-  auto get = Function<&os::cg::CGColorGetPattern>("CGColorGetPattern");
+  auto get = BRODELLE_LOOKUP(Function, os::cg::CGColorGetPattern);
   return rt::New<CGPattern>(get(Ref<os::cg::CGColor>(this)), false);
 }
 

@@ -12,7 +12,7 @@ CFTypeID CGColorSpace::ClassID() {
 }
 
 rt::Ref<CGColorSpace> CGColorSpace::CreateWithName(const rt::String& name) {
-  auto create = Function<&os::cg::CGColorSpaceCreateWithName>("CGColorSpaceCreateWithName");
+  auto create = BRODELLE_LOOKUP(Function, os::cg::CGColorSpaceCreateWithName);
   CGColorSpaceRef space = create(name.toStdString());
   if (!space) return nullptr;
   return rt::New<CGColorSpace>(space, true);
@@ -20,8 +20,7 @@ rt::Ref<CGColorSpace> CGColorSpace::CreateWithName(const rt::String& name) {
 
 std::int32_t CGColorSpace::ComponentCount() const {
   if (!holdsReference()) return 0;
-  auto count =
-      Function<&os::cg::CGColorSpaceGetNumberOfComponents>("CGColorSpaceGetNumberOfComponents");
+  auto count = BRODELLE_LOOKUP(Function, os::cg::CGColorSpaceGetNumberOfComponents);
   return static_cast<std::int32_t>(count(Ref<os::cg::CGColorSpace>(this)));
 }
 

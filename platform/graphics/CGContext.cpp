@@ -33,18 +33,18 @@ CFTypeID CGContext::ClassID() {
 }
 
 void CGContext::AddArc(double x, double y, double r, double start, double end, std::int32_t cw) {
-  guarded<&os::cg::CGContextAddArc>("CGContextAddArc", single(x), single(y), single(r),
-                                    single(start), single(end), cw);
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextAddArc, single(x), single(y), single(r), single(start),
+                  single(end), cw);
 }
 
 void CGContext::AddCurveToPoint(double c1x, double c1y, double c2x, double c2y, double x,
                                 double y) {
-  guarded<&os::cg::CGContextAddCurveToPoint>("CGContextAddCurveToPoint", single(c1x), single(c1y),
-                                             single(c2x), single(c2y), single(x), single(y));
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextAddCurveToPoint, single(c1x), single(c1y), single(c2x),
+                  single(c2y), single(x), single(y));
 }
 
 void CGContext::AddEllipseInRect(CGRect rect) {
-  guarded<&os::cg::CGContextAddEllipseInRect>("CGContextAddEllipseInRect", rect);
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextAddEllipseInRect, rect);
 }
 
 void CGContext::AddLines(const rt::Ref<rt::Array<CGPoint>>& points) {
@@ -52,159 +52,157 @@ void CGContext::AddLines(const rt::Ref<rt::Array<CGPoint>>& points) {
   if (!points) throw rt::NilObjectException();
   if (points->Ubound() < 0) return;
   auto block = CArray(points);
-  unguarded<&os::cg::CGContextAddLines>("CGContextAddLines",
-                                        reinterpret_cast<const CGPoint*>(block->data()),
-                                        static_cast<std::size_t>(points->Ubound() + 1));
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextAddLines,
+                  reinterpret_cast<const CGPoint*>(block->data()),
+                  static_cast<std::size_t>(points->Ubound() + 1));
 }
 
 void CGContext::AddLineToPoint(double x, double y) {
-  guarded<&os::cg::CGContextAddLineToPoint>("CGContextAddLineToPoint", single(x), single(y));
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextAddLineToPoint, single(x), single(y));
 }
 
 void CGContext::AddRect(CGRect rect) {
-  guarded<&os::cg::CGContextAddRect>("CGContextAddRect", rect);
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextAddRect, rect);
 }
 void CGContext::BeginPath() {
-  guarded<&os::cg::CGContextBeginPath>("CGContextBeginPath");
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextBeginPath);
 }
 void CGContext::ClosePath() {
-  guarded<&os::cg::CGContextClosePath>("CGContextClosePath");
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextClosePath);
 }
 
 void CGContext::MoveToPoint(double x, double y) {
-  guarded<&os::cg::CGContextMoveToPoint>("CGContextMoveToPoint", single(x), single(y));
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextMoveToPoint, single(x), single(y));
 }
 
 void CGContext::Clear(CGRect rect) {
-  guarded<&os::cg::CGContextClearRect>("CGContextClearRect", rect);
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextClearRect, rect);
 }
 
 void CGContext::DrawImage(const rt::Ref<CGImage>& image, CGRect rect) {
   if (!image) return;
-  auto draw = Function<&os::cg::CGContextDrawImage>("CGContextDrawImage");
+  auto draw = BRODELLE_LOOKUP(Function, os::cg::CGContextDrawImage);
   draw(context(), rect, Ref<os::cg::CGImage>(image.get()));
 }
 
 void CGContext::DrawPath(std::int32_t mode) {
-  guarded<&os::cg::CGContextDrawPath>("CGContextDrawPath", mode);
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextDrawPath, mode);
 }
 void CGContext::FillPath() {
-  guarded<&os::cg::CGContextFillPath>("CGContextFillPath");
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextFillPath);
 }
 void CGContext::FillRect(CGRect rect) {
-  guarded<&os::cg::CGContextFillRect>("CGContextFillRect", rect);
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextFillRect, rect);
 }
 
 void CGContext::FillRects(const rt::Ref<rt::Array<CGRect>>& rects) {
   if (!holdsReference()) return;
   auto block = CArray(rects);
-  unguarded<&os::cg::CGContextFillRects>("CGContextFillRects",
-                                         reinterpret_cast<const CGRect*>(block->data()),
-                                         static_cast<std::size_t>(rects->Ubound() + 1));
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextFillRects,
+                  reinterpret_cast<const CGRect*>(block->data()),
+                  static_cast<std::size_t>(rects->Ubound() + 1));
 }
 
 void CGContext::StrokePath() {
-  guarded<&os::cg::CGContextStrokePath>("CGContextStrokePath");
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextStrokePath);
 }
 void CGContext::StrokeRect(CGRect rect) {
-  guarded<&os::cg::CGContextStrokeRect>("CGContextStrokeRect", rect);
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextStrokeRect, rect);
 }
 
 void CGContext::StrokeRect(CGRect rect, double width) {
   if (width > 0)
-    guarded<&os::cg::CGContextStrokeRectWithWidth>("CGContextStrokeRectWithWidth", rect,
-                                                   single(width));
+    BRODELLE_LOOKUP(guarded, os::cg::CGContextStrokeRectWithWidth, rect, single(width));
 }
 
 void CGContext::ClipToRect(CGRect rect) {
-  guarded<&os::cg::CGContextClipToRect>("CGContextClipToRect", rect);
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextClipToRect, rect);
 }
 void CGContext::SaveGState() {
-  guarded<&os::cg::CGContextSaveGState>("CGContextSaveGState");
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextSaveGState);
 }
 void CGContext::RestoreGState() {
-  guarded<&os::cg::CGContextRestoreGState>("CGContextRestoreGState");
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextRestoreGState);
 }
 
 void CGContext::ScaleCTM(double sx, double sy) {
-  guarded<&os::cg::CGContextScaleCTM>("CGContextScaleCTM", single(sx), single(sy));
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextScaleCTM, single(sx), single(sy));
 }
 
 void CGContext::TranslateCTM(double tx, double ty) {
-  guarded<&os::cg::CGContextTranslateCTM>("CGContextTranslateCTM", single(tx), single(ty));
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextTranslateCTM, single(tx), single(ty));
 }
 
 void CGContext::RotateCTM(double angle) {
-  guarded<&os::cg::CGContextRotateCTM>("CGContextRotateCTM", single(angle));
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextRotateCTM, single(angle));
 }
 
 CGAffineTransform CGContext::CTM() const {
   if (!holdsReference()) return CGAffineTransformIdentity();
-  return Function<&os::cg::CGContextGetCTM>("CGContextGetCTM")(context());
+  return BRODELLE_LOOKUP(Function, os::cg::CGContextGetCTM)(context());
 }
 
 bool CGContext::IsPathEmpty() const {
   if (!holdsReference()) return false;
-  return Function<&os::cg::CGContextIsPathEmpty>("CGContextIsPathEmpty")(context());
+  return BRODELLE_LOOKUP(Function, os::cg::CGContextIsPathEmpty)(context());
 }
 
 CGRect CGContext::PathBoundingBox() const {
   if (!holdsReference()) return CGRectNull();
-  return Function<&os::cg::CGContextGetPathBoundingBox>("CGContextGetPathBoundingBox")(context());
+  return BRODELLE_LOOKUP(Function, os::cg::CGContextGetPathBoundingBox)(context());
 }
 
 CGPoint CGContext::PathCurrentPoint() const {
   if (!holdsReference()) return CGPointMake(0, 0);
-  return Function<&os::cg::CGContextGetPathCurrentPoint>("CGContextGetPathCurrentPoint")(context());
+  return BRODELLE_LOOKUP(Function, os::cg::CGContextGetPathCurrentPoint)(context());
 }
 
 void CGContext::SetAlpha(float alpha) {
-  guarded<&os::cg::CGContextSetAlpha>("CGContextSetAlpha", alpha);
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextSetAlpha, alpha);
 }
 
 void CGContext::SetFillColor(const rt::Ref<CGColor>& color) {
   if (holdsReference() && !CoreFoundation::IsNil(color.get()))
-    unguarded<&os::cg::CGContextSetFillColorWithColor>("CGContextSetFillColorWithColor",
-                                                       Ref<os::cg::CGColor>(color.get()));
+    BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetFillColorWithColor,
+                    Ref<os::cg::CGColor>(color.get()));
 }
 
 void CGContext::SetFillColor(rt::Color color, double alpha) {
   const std::uint32_t c = color.Value();
-  unguarded<&os::cg::CGContextSetRGBFillColor>("CGContextSetRGBFillColor", channel(c, 16),
-                                               channel(c, 8), channel(c, 0), single(alpha));
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetRGBFillColor, channel(c, 16), channel(c, 8),
+                  channel(c, 0), single(alpha));
 }
 
 void CGContext::SetStrokeColor(const rt::Ref<CGColor>& color) {
   if (holdsReference() && !CoreFoundation::IsNil(color.get()))
-    unguarded<&os::cg::CGContextSetStrokeColorWithColor>("CGContextSetStrokeColorWithColor",
-                                                         Ref<os::cg::CGColor>(color.get()));
+    BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetStrokeColorWithColor,
+                    Ref<os::cg::CGColor>(color.get()));
 }
 
 void CGContext::SetStrokeColor(rt::Color color, double alpha) {
   const std::uint32_t c = color.Value();
-  unguarded<&os::cg::CGContextSetRGBStrokeColor>("CGContextSetRGBStrokeColor", channel(c, 16),
-                                                 channel(c, 8), channel(c, 0), single(alpha));
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetRGBStrokeColor, channel(c, 16), channel(c, 8),
+                  channel(c, 0), single(alpha));
 }
 
 void CGContext::SetLineWidth(double width) {
-  unguarded<&os::cg::CGContextSetLineWidth>("CGContextSetLineWidth", single(width));
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetLineWidth, single(width));
 }
 void CGContext::SetFontSize(double size) {
-  unguarded<&os::cg::CGContextSetFontSize>("CGContextSetFontSize", single(size));
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetFontSize, single(size));
 }
 
 void CGContext::ShowText(const rt::String& text) {
   const std::string& bytes = text.bytes();
-  unguarded<&os::cg::CGContextShowText>("CGContextShowText", bytes.c_str(), bytes.size());
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextShowText, bytes.c_str(), bytes.size());
 }
 
 std::int32_t CGContext::InterpolationQuality() const {
-  return Function<&os::cg::CGContextGetInterpolationQuality>("CGContextGetInterpolationQuality")(
-      context());
+  return BRODELLE_LOOKUP(Function, os::cg::CGContextGetInterpolationQuality)(context());
 }
 
 void CGContext::SetInterpolationQuality(std::int32_t quality) {
-  unguarded<&os::cg::CGContextSetInterpolationQuality>("CGContextSetInterpolationQuality", quality);
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetInterpolationQuality, quality);
 }
 
 namespace {
@@ -225,18 +223,18 @@ std::size_t countOf(const rt::Ref<rt::Array<T>>& items) {
 }  // namespace
 
 void CGContext::AddArcToPoint(double x1, double y1, double x2, double y2, double radius) {
-  guarded<&os::cg::CGContextAddArcToPoint>("CGContextAddArcToPoint", single(x1), single(y1),
-                                           single(x2), single(y2), single(radius));
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextAddArcToPoint, single(x1), single(y1), single(x2),
+                  single(y2), single(radius));
 }
 
 void CGContext::AddPath(const rt::Ref<CGPath>& path) {
   if (holdsReference() && !CoreFoundation::IsNil(path.get()))
-    unguarded<&os::cg::CGContextAddPath>("CGContextAddPath", Ref<os::cg::CGPath>(path.get()));
+    BRODELLE_LOOKUP(unguarded, os::cg::CGContextAddPath, Ref<os::cg::CGPath>(path.get()));
 }
 
 void CGContext::AddQuadCurveToPoint(double cx, double cy, double x, double y) {
-  guarded<&os::cg::CGContextAddQuadCurveToPoint>("CGContextAddQuadCurveToPoint", single(cx),
-                                                 single(cy), single(x), single(y));
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextAddQuadCurveToPoint, single(cx), single(cy), single(x),
+                  single(y));
 }
 
 void CGContext::AddRects(const rt::Ref<rt::Array<CGRect>>& rects) {
@@ -244,55 +242,51 @@ void CGContext::AddRects(const rt::Ref<rt::Array<CGRect>>& rects) {
   if (!rects) throw rt::NilObjectException();
   if (rects->Ubound() < 0) return;
   auto block = CArray(rects);
-  unguarded<&os::cg::CGContextAddRects>(
-      "CGContextAddRects", reinterpret_cast<const CGRect*>(block->data()), countOf(rects));
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextAddRects,
+                  reinterpret_cast<const CGRect*>(block->data()), countOf(rects));
 }
 
 void CGContext::ReplacePathWithStrokedPath() {
-  guarded<&os::cg::CGContextReplacePathWithStrokedPath>("CGContextReplacePathWithStrokedPath");
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextReplacePathWithStrokedPath);
 }
 
 void CGContext::DrawPDFPage(const rt::Ref<CGPDFPage>& page) {
   if (holdsReference() && !CoreFoundation::IsNil(page.get()))
-    unguarded<&os::cg::CGContextDrawPDFPage>("CGContextDrawPDFPage",
-                                             Ref<os::cg::CGPDFPage>(page.get()));
+    BRODELLE_LOOKUP(unguarded, os::cg::CGContextDrawPDFPage, Ref<os::cg::CGPDFPage>(page.get()));
 }
 
 void CGContext::DrawShading(const rt::Ref<CGShading>& shading) {
   if (holdsReference() && !CoreFoundation::IsNil(shading.get()))
-    unguarded<&os::cg::CGContextDrawShading>("CGContextDrawShading",
-                                             Ref<os::cg::CGShading>(shading.get()));
+    BRODELLE_LOOKUP(unguarded, os::cg::CGContextDrawShading, Ref<os::cg::CGShading>(shading.get()));
 }
 
 void CGContext::EOFillPath() {
-  guarded<&os::cg::CGContextEOFillPath>("CGContextEOFillPath");
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextEOFillPath);
 }
 void CGContext::FillEllipseInRect(CGRect rect) {
-  guarded<&os::cg::CGContextFillEllipseInRect>("CGContextFillEllipseInRect", rect);
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextFillEllipseInRect, rect);
 }
 void CGContext::Flush() {
-  guarded<&os::cg::CGContextFlush>("CGContextFlush");
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextFlush);
 }
 void CGContext::StrokeEllipseInRect(CGRect rect) {
-  guarded<&os::cg::CGContextStrokeEllipseInRect>("CGContextStrokeEllipseInRect", rect);
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextStrokeEllipseInRect, rect);
 }
 
 void CGContext::StrokeLineSegments(const rt::Ref<rt::Array<CGPoint>>& points) {
   if (!holdsReference()) return;
   auto block = CArray(points);
-  unguarded<&os::cg::CGContextStrokeLineSegments>("CGContextStrokeLineSegments",
-                                                  reinterpret_cast<const CGPoint*>(block->data()),
-                                                  countOf(points));
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextStrokeLineSegments,
+                  reinterpret_cast<const CGPoint*>(block->data()), countOf(points));
 }
 
 void CGContext::Clip() {
-  guarded<&os::cg::CGContextClip>("CGContextClip");
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextClip);
 }
 
 void CGContext::ClipToMask(CGRect rect, const rt::Ref<CGImage>& mask) {
   if (holdsReference() && !CoreFoundation::IsNil(mask.get()))
-    unguarded<&os::cg::CGContextClipToMask>("CGContextClipToMask", rect,
-                                            Ref<os::cg::CGImage>(mask.get()));
+    BRODELLE_LOOKUP(unguarded, os::cg::CGContextClipToMask, rect, Ref<os::cg::CGImage>(mask.get()));
 }
 
 void CGContext::ClipToRects(const rt::Ref<rt::Array<CGRect>>& rects) {
@@ -300,59 +294,58 @@ void CGContext::ClipToRects(const rt::Ref<rt::Array<CGRect>>& rects) {
   if (!rects) throw rt::NilObjectException();
   if (rects->Ubound() < 0) return;
   auto block = CArray(rects);
-  unguarded<&os::cg::CGContextClipToRects>(
-      "CGContextClipToRects", reinterpret_cast<const CGRect*>(block->data()), countOf(rects));
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextClipToRects,
+                  reinterpret_cast<const CGRect*>(block->data()), countOf(rects));
 }
 
 void CGContext::EOClip() {
-  guarded<&os::cg::CGContextEOClip>("CGContextEOClip");
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextEOClip);
 }
 void CGContext::BeginTransparencyLayer() {
-  guarded<&os::cg::CGContextBeginTransparencyLayer>("CGContextBeginTransparencyLayer",
-                                                    static_cast<const void*>(nullptr));
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextBeginTransparencyLayer,
+                  static_cast<const void*>(nullptr));
 }
 void CGContext::EndTransparencyLayer() {
-  guarded<&os::cg::CGContextEndTransparencyLayer>("CGContextEndTransparencyLayer");
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextEndTransparencyLayer);
 }
 void CGContext::ConcatCTM(CGAffineTransform transform) {
-  guarded<&os::cg::CGContextConcatCTM>("CGContextConcatCTM", transform);
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextConcatCTM, transform);
 }
 
 CGRect CGContext::ClipBoundingBox() const {
   if (!holdsReference()) return CGRectNull();
-  return Function<&os::cg::CGContextGetClipBoundingBox>("CGContextGetClipBoundingBox")(context());
+  return BRODELLE_LOOKUP(Function, os::cg::CGContextGetClipBoundingBox)(context());
 }
 
 NSRect CGContext::ConvertToDeviceSpace(NSRect rect) const {
   if (!holdsReference()) return {};
-  return toNS(Function<&os::cg::CGContextConvertRectToDeviceSpace>(
-      "CGContextConvertRectToDeviceSpace")(context(), toCG(rect)));
+  return toNS(
+      BRODELLE_LOOKUP(Function, os::cg::CGContextConvertRectToDeviceSpace)(context(), toCG(rect)));
 }
 
 NSRect CGContext::ConvertToUserSpace(NSRect rect) const {
   if (!holdsReference()) return {};
-  return toNS(Function<&os::cg::CGContextConvertRectToUserSpace>("CGContextConvertRectToUserSpace")(
-      context(), toCG(rect)));
+  return toNS(
+      BRODELLE_LOOKUP(Function, os::cg::CGContextConvertRectToUserSpace)(context(), toCG(rect)));
 }
 
 bool CGContext::PathContainsPoint(CGPoint point, std::int32_t mode) const {
   if (!holdsReference()) return false;
-  return Function<&os::cg::CGContextPathContainsPoint>("CGContextPathContainsPoint")(context(),
-                                                                                     point, mode);
+  return BRODELLE_LOOKUP(Function, os::cg::CGContextPathContainsPoint)(context(), point, mode);
 }
 
 void CGContext::SetBlendMode(std::int32_t mode) {
-  unguarded<&os::cg::CGContextSetBlendMode>("CGContextSetBlendMode", mode);
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetBlendMode, mode);
 }
 
 void CGContext::SetFillPattern(const rt::Ref<CGPattern>& pattern,
                                const rt::Ref<rt::Array<double>>& components) {
-  SetPattern<&os::cg::CGContextSetFillPattern>("CGContextSetFillPattern", pattern, components);
+  BRODELLE_LOOKUP(SetPattern, os::cg::CGContextSetFillPattern, pattern, components);
 }
 
 void CGContext::SetStrokePattern(const rt::Ref<CGPattern>& pattern,
                                  const rt::Ref<rt::Array<double>>& components) {
-  SetPattern<&os::cg::CGContextSetStrokePattern>("CGContextSetStrokePattern", pattern, components);
+  BRODELLE_LOOKUP(SetPattern, os::cg::CGContextSetStrokePattern, pattern, components);
 }
 
 template <auto F>
@@ -370,16 +363,15 @@ void CGContext::SetPattern(const char* function, const rt::Ref<CGPattern>& patte
 }
 
 void CGContext::SetFlatness(double flatness) {
-  guarded<&os::cg::CGContextSetFlatness>("CGContextSetFlatness", single(flatness));
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextSetFlatness, single(flatness));
 }
 
 void CGContext::SetFont(const rt::Ref<CGFont>& font) {
-  if (font)
-    unguarded<&os::cg::CGContextSetFont>("CGContextSetFont", Ref<os::cg::CGFont>(font.get()));
+  if (font) BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetFont, Ref<os::cg::CGFont>(font.get()));
 }
 
 void CGContext::SetLineCap(std::int32_t cap) {
-  unguarded<&os::cg::CGContextSetLineCap>("CGContextSetLineCap", cap);
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetLineCap, cap);
 }
 
 void CGContext::SetLineDash(double phase, const rt::Ref<rt::Array<double>>& lengths,
@@ -389,41 +381,40 @@ void CGContext::SetLineDash(double phase, const rt::Ref<rt::Array<double>>& leng
   // Core Graphics would read count singles: never more than the array holds.
   const std::size_t used =
       values ? std::min<std::size_t>(count, countOf(lengths)) : static_cast<std::size_t>(count);
-  unguarded<&os::cg::CGContextSetLineDash>("CGContextSetLineDash", single(phase), dashes, used);
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetLineDash, single(phase), dashes, used);
 }
 
 void CGContext::SetLineJoin(std::int32_t join) {
-  unguarded<&os::cg::CGContextSetLineJoin>("CGContextSetLineJoin", join);
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetLineJoin, join);
 }
 void CGContext::SetMiterLimit(double limit) {
-  unguarded<&os::cg::CGContextSetMiterLimit>("CGContextSetMiterLimit", single(limit));
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetMiterLimit, single(limit));
 }
 void CGContext::SetPatternPhase(CGSize phase) {
-  unguarded<&os::cg::CGContextSetPatternPhase>("CGContextSetPatternPhase", phase);
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetPatternPhase, phase);
 }
 void CGContext::SetRenderingIntent(std::int32_t intent) {
-  unguarded<&os::cg::CGContextSetRenderingIntent>("CGContextSetRenderingIntent", intent);
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetRenderingIntent, intent);
 }
 void CGContext::SetSAllowsAntialiasing(bool allow) {
-  unguarded<&os::cg::CGContextSetAllowsAntialiasing>("CGContextSetAllowsAntialiasing", allow);
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetAllowsAntialiasing, allow);
 }
 
 void CGContext::SetShadow(CGSize offset, double blur) {
-  guarded<&os::cg::CGContextSetShadow>("CGContextSetShadow", offset, single(blur));
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextSetShadow, offset, single(blur));
 }
 
 void CGContext::SetShadow(CGSize offset, double blur, const rt::Ref<CGColor>& color) {
   os::cg::CGColorRef shadow =
       CoreFoundation::IsNil(color.get()) ? nullptr : Ref<os::cg::CGColor>(color.get());
-  guarded<&os::cg::CGContextSetShadowWithColor>("CGContextSetShadowWithColor", offset, single(blur),
-                                                shadow);
+  BRODELLE_LOOKUP(guarded, os::cg::CGContextSetShadowWithColor, offset, single(blur), shadow);
 }
 
 void CGContext::SetShouldAntialias(bool antialias) {
-  unguarded<&os::cg::CGContextSetShouldAntialias>("CGContextSetShouldAntialias", antialias);
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetShouldAntialias, antialias);
 }
 void CGContext::SetShouldSmoothFonts(bool smooth) {
-  unguarded<&os::cg::CGContextSetShouldSmoothFonts>("CGContextSetShouldSmoothFonts", smooth);
+  BRODELLE_LOOKUP(unguarded, os::cg::CGContextSetShouldSmoothFonts, smooth);
 }
 
 }  // namespace CoreGraphics

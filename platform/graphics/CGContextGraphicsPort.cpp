@@ -18,7 +18,7 @@ CFTypeRef contextOf(const rt::Ref<rt::Graphics>& graphics) {
   if (!graphics) throw rt::NilObjectException();
   rt::Picture* picture = graphics->TargetPicture();
   if (!picture) return nullptr;
-  auto create = Function<&os::cg::CGContextCreateWithARGB32>("CGContextCreateWithARGB32");
+  auto create = BRODELLE_LOOKUP(Function, os::cg::CGContextCreateWithARGB32);
   const QImage& pixels = picture->pixels();
   os::cg::CGContextRef context =
       create(picture->holdPixels(), pixels.width(), pixels.height(), pixels.bytesPerLine());

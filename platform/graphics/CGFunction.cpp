@@ -30,7 +30,7 @@ CGFunction::CGFunction(const Blocks& blocks, const CGFunctionCallbacks& callback
       rangeArray(blocks.range) {}
 
 CFTypeRef CGFunction::Create(const Blocks& blocks, const CGFunctionCallbacks& callbacks) {
-  auto create = Function<&os::cg::CGFunctionCreate>("CGFunctionCreate");
+  auto create = BRODELLE_LOOKUP(Function, os::cg::CGFunctionCreate);
   void* info = blocks.info ? blocks.info->data() : nullptr;
   if (!blocks.domain || !blocks.range) throw rt::NilObjectException();
   CGFunctionRef function =
@@ -39,9 +39,10 @@ CFTypeRef CGFunction::Create(const Blocks& blocks, const CGFunctionCallbacks& ca
              static_cast<std::size_t>(blocks.rangeDimension),
              reinterpret_cast<const CGFloat*>(blocks.range->data()), &callbacks);
   // The system object may outlive this wrapper (a shading holds it): it keeps the block too.
-  if (function && blocks.info)
-    Function<&os::cg::CGFunctionSetInfoOwner>("CGFunctionSetInfoOwner")(
-        function, std::make_shared<const rt::Ref<rt::MemoryBlock>>(blocks.info));
+  if (function && blocks.info) {
+    const auto setInfoOwner = BRODELLE_LOOKUP(Function, os::cg::CGFunctionSetInfoOwner);
+    setInfoOwner(function, std::make_shared<const rt::Ref<rt::MemoryBlock>>(blocks.info));
+  }
   return function;
 }
 

@@ -14,8 +14,7 @@ namespace {
 
 CFTypeRef copyOf(const rt::Ref<CGImage>& image) {
   if (CoreFoundation::IsNil(image.get())) return nullptr;
-  return Function<&os::cg::CGImageCreateCopy>("CGImageCreateCopy")(
-      Ref<os::cg::CGImage>(image.get()));
+  return BRODELLE_LOOKUP(Function, os::cg::CGImageCreateCopy)(Ref<os::cg::CGImage>(image.get()));
 }
 
 CFTypeRef maskedCopyOf(const rt::Ref<CGImage>& image, const rt::Ref<CGColor>& low,
@@ -35,7 +34,7 @@ CFTypeRef maskedCopyOf(const rt::Ref<CGImage>& image, const rt::Ref<CGColor>& lo
     ranges->setSingleValue(8 * i, static_cast<float>((*lows)[i]));
     ranges->setSingleValue(8 * i + 4, static_cast<float>((*highs)[i]));
   }
-  auto create = Function<&os::cg::CGImageCreateWithMaskingColors>("CGImageCreateWithMaskingColors");
+  auto create = BRODELLE_LOOKUP(Function, os::cg::CGImageCreateWithMaskingColors);
   return create(Ref<os::cg::CGImage>(image.get()),
                 reinterpret_cast<const os::cg::CGFloat*>(ranges->data()));
 }
@@ -43,27 +42,27 @@ CFTypeRef maskedCopyOf(const rt::Ref<CGImage>& image, const rt::Ref<CGColor>& lo
 CFTypeRef copyInSpace(const rt::Ref<CGImage>& image, const rt::Ref<CGColorSpace>& space) {
   if (CoreFoundation::IsNil(image.get())) return nullptr;
   if (!space) return copyOf(image);
-  return Function<&os::cg::CGImageCreateCopyWithColorSpace>("CGImageCreateCopyWithColorSpace")(
+  return BRODELLE_LOOKUP(Function, os::cg::CGImageCreateCopyWithColorSpace)(
       Ref<os::cg::CGImage>(image.get()), Ref<os::cg::CGColorSpace>(space.get()));
 }
 
 CFTypeRef maskedBy(const rt::Ref<CGImage>& image, const rt::Ref<CGImage>& mask) {
   if (!image) return nullptr;
   if (!mask) return copyOf(image);
-  return Function<&os::cg::CGImageCreateWithMask>("CGImageCreateWithMask")(
-      Ref<os::cg::CGImage>(image.get()), Ref<os::cg::CGImage>(mask.get()));
+  return BRODELLE_LOOKUP(Function, os::cg::CGImageCreateWithMask)(Ref<os::cg::CGImage>(image.get()),
+                                                                  Ref<os::cg::CGImage>(mask.get()));
 }
 
 CFTypeRef providerOf(const rt::Ref<CoreFoundation::CFData>& data) {
   if (!data) return nullptr;
-  return Function<&os::cg::CGDataProviderCreateWithCFData>("CGDataProviderCreateWithCFData")(
-      static_cast<CFDataRef>(data->Reference()));
+  return BRODELLE_LOOKUP(
+      Function, os::cg::CGDataProviderCreateWithCFData)(static_cast<CFDataRef>(data->Reference()));
 }
 
 CFTypeRef providerOf(const rt::Ref<CoreFoundation::CFURL>& url) {
   if (!url) return nullptr;
-  return Function<&os::cg::CGDataProviderCreateWithURL>("CGDataProviderCreateWithURL")(
-      static_cast<CFURLRef>(url->Reference()));
+  return BRODELLE_LOOKUP(
+      Function, os::cg::CGDataProviderCreateWithURL)(static_cast<CFURLRef>(url->Reference()));
 }
 
 // The picture's image for the system, as a new reference: what the picture shows (its pixels
@@ -71,10 +70,10 @@ CFTypeRef providerOf(const rt::Ref<CoreFoundation::CFURL>& url) {
 CFTypeRef copyOSHandle(const rt::Picture& picture) {
   const QImage pixels = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (pixels.isNull()) return nullptr;
-  auto provider = Function<&os::cg::CGDataProviderCreateWithBytes>("CGDataProviderCreateWithBytes")(
+  auto provider = BRODELLE_LOOKUP(Function, os::cg::CGDataProviderCreateWithBytes)(
       pixels.constBits(), static_cast<std::size_t>(pixels.sizeInBytes()));
-  auto space = Function<&os::cg::CGColorSpaceCreateDeviceRGB>("CGColorSpaceCreateDeviceRGB")();
-  auto create = Function<&os::cg::CGImageCreate>("CGImageCreate");
+  auto space = BRODELLE_LOOKUP(Function, os::cg::CGColorSpaceCreateDeviceRGB)();
+  auto create = BRODELLE_LOOKUP(Function, os::cg::CGImageCreate);
   CGImageRef image =
       create(static_cast<std::size_t>(pixels.width()), static_cast<std::size_t>(pixels.height()), 8,
              32, static_cast<std::size_t>(pixels.bytesPerLine()), space,
@@ -116,13 +115,13 @@ CFTypeID CGImage::ClassID() {
 
 rt::Ref<CGColorSpace> CGImage::ColorSpace() const {
   if (!holdsReference()) return nullptr;
-  auto get = Function<&os::cg::CGImageGetColorSpace>("CGImageGetColorSpace");
+  auto get = BRODELLE_LOOKUP(Function, os::cg::CGImageGetColorSpace);
   return rt::New<CGColorSpace>(get(Ref<os::cg::CGImage>(this)), false);
 }
 
 rt::Ref<CGDataProvider> CGImage::DataProvider() const {
   if (!holdsReference()) return nullptr;
-  auto get = Function<&os::cg::CGImageGetDataProvider>("CGImageGetDataProvider");
+  auto get = BRODELLE_LOOKUP(Function, os::cg::CGImageGetDataProvider);
   return rt::New<CGDataProvider>(get(Ref<os::cg::CGImage>(this)), false);
 }
 
@@ -133,7 +132,7 @@ rt::Ref<CGImage> CGImage::CreateMask() {
   bitmap->DrawImage(sameImage(),
                     CGRectMake(0, 0, static_cast<float>(width), static_cast<float>(height)));
   auto copy = bitmap->CopyImage();
-  auto create = Function<&os::cg::CGImageMaskCreate>("CGImageMaskCreate");
+  auto create = BRODELLE_LOOKUP(Function, os::cg::CGImageMaskCreate);
   if (!copy) throw rt::NilObjectException();
   auto provider = copy->DataProvider();
   if (!provider) throw rt::NilObjectException();
@@ -163,7 +162,7 @@ rt::Ref<CGImage> CGImage::sameImage() const {
 }
 
 rt::Ref<CGImage> CGImage::Transform(std::uint32_t code) {
-  auto transform = Function<&os::cg::HICreateTransformedCGImage>("HICreateTransformedCGImage");
+  auto transform = BRODELLE_LOOKUP(Function, os::cg::HICreateTransformedCGImage);
   CGImageRef out = nullptr;
   if (transform(Ref<os::cg::CGImage>(this), code, &out) != 0) return nullptr;
   return rt::New<CGImage>(out, true);
@@ -179,24 +178,24 @@ std::int32_t CGImage::Size(const char* function) const {
 }
 
 std::int32_t CGImage::BitsPerComponent() const {
-  return Size<&os::cg::CGImageGetBitsPerComponent>("CGImageGetBitsPerComponent");
+  return BRODELLE_LOOKUP(Size, os::cg::CGImageGetBitsPerComponent);
 }
 std::int32_t CGImage::BitsPerPixel() const {
-  return Size<&os::cg::CGImageGetBitsPerPixel>("CGImageGetBitsPerPixel");
+  return BRODELLE_LOOKUP(Size, os::cg::CGImageGetBitsPerPixel);
 }
 std::int32_t CGImage::BytesPerRow() const {
-  return Size<&os::cg::CGImageGetBytesPerRow>("CGImageGetBytesPerRow");
+  return BRODELLE_LOOKUP(Size, os::cg::CGImageGetBytesPerRow);
 }
 std::int32_t CGImage::Height() const {
-  return Size<&os::cg::CGImageGetHeight>("CGImageGetHeight");
+  return BRODELLE_LOOKUP(Size, os::cg::CGImageGetHeight);
 }
 std::int32_t CGImage::Width() const {
-  return Size<&os::cg::CGImageGetWidth>("CGImageGetWidth");
+  return BRODELLE_LOOKUP(Size, os::cg::CGImageGetWidth);
 }
 
 bool CGImage::IsMask() const {
   if (!holdsReference()) return false;
-  return Function<&os::cg::CGImageIsMask>("CGImageIsMask")(Ref<os::cg::CGImage>(this));
+  return BRODELLE_LOOKUP(Function, os::cg::CGImageIsMask)(Ref<os::cg::CGImage>(this));
 }
 
 }  // namespace CoreGraphics

@@ -55,37 +55,37 @@ CFTypeID CGPDFDocument::ClassID() {
 
 rt::Ref<CGPDFDocument> CGPDFDocument::Create(const rt::Ref<CoreFoundation::CFURL>& url) {
   if (CoreFoundation::IsNil(url.get())) return nullptr;
-  return adopted(Function<&os::cg::CGPDFDocumentCreateWithURL>("CGPDFDocumentCreateWithURL")(
-      static_cast<CFURLRef>(url->Reference())));
+  return adopted(BRODELLE_LOOKUP(
+      Function, os::cg::CGPDFDocumentCreateWithURL)(static_cast<CFURLRef>(url->Reference())));
 }
 
 rt::Ref<CGPDFDocument> CGPDFDocument::Create(const rt::Ref<CGDataProvider>& provider) {
   if (CoreFoundation::IsNil(provider.get())) return nullptr;
-  return adopted(Function<&os::cg::CGPDFDocumentCreateWithProvider>(
-      "CGPDFDocumentCreateWithProvider")(Ref<os::cg::CGDataProvider>(provider.get())));
+  return adopted(BRODELLE_LOOKUP(Function, os::cg::CGPDFDocumentCreateWithProvider)(
+      Ref<os::cg::CGDataProvider>(provider.get())));
 }
 
 rt::Ref<CGPDFDictionary> CGPDFDocument::Catalog() const {
   if (!holdsReference()) return nullptr;
   return holding<CGPDFDictionary>(
-      Function<&os::cg::CGPDFDocumentGetCatalog>("CGPDFDocumentGetCatalog")(document()), this);
+      BRODELLE_LOOKUP(Function, os::cg::CGPDFDocumentGetCatalog)(document()), this);
 }
 
 rt::Ref<CGPDFDictionary> CGPDFDocument::Info() const {
   if (!holdsReference()) return nullptr;
   return holding<CGPDFDictionary>(
-      Function<&os::cg::CGPDFDocumentGetInfo>("CGPDFDocumentGetInfo")(document()), this);
+      BRODELLE_LOOKUP(Function, os::cg::CGPDFDocumentGetInfo)(document()), this);
 }
 
 rt::Ref<CGPDFArray> CGPDFDocument::ID() const {
   if (!holdsReference()) return nullptr;
-  return holding<CGPDFArray>(
-      Function<&os::cg::CGPDFDocumentGetID>("CGPDFDocumentGetID")(document()), this);
+  return holding<CGPDFArray>(BRODELLE_LOOKUP(Function, os::cg::CGPDFDocumentGetID)(document()),
+                             this);
 }
 
 rt::Ref<CGPDFPage> CGPDFDocument::Page(std::int32_t number) const {
   if (!holdsReference() || number < 0) return nullptr;
-  CGPDFPageRef page = Function<&os::cg::CGPDFDocumentGetPage>("CGPDFDocumentGetPage")(
+  CGPDFPageRef page = BRODELLE_LOOKUP(Function, os::cg::CGPDFDocumentGetPage)(
       document(), static_cast<std::size_t>(number));
   if (!page) return nullptr;
   return rt::New<CGPDFPage>(page, false);
@@ -94,8 +94,7 @@ rt::Ref<CGPDFPage> CGPDFDocument::Page(std::int32_t number) const {
 void CGPDFDocument::Unlock(const rt::String& password) {
   if (!holdsReference()) return;
   const std::string text = password.bytes();
-  Function<&os::cg::CGPDFDocumentUnlockWithPassword>("CGPDFDocumentUnlockWithPassword")(
-      document(), text.c_str());
+  BRODELLE_LOOKUP(Function, os::cg::CGPDFDocumentUnlockWithPassword)(document(), text.c_str());
 }
 
 template <auto F>
@@ -105,22 +104,22 @@ bool CGPDFDocument::Ask(const char* function) const {
 }
 
 bool CGPDFDocument::AllowsCopying() const {
-  return Ask<&os::cg::CGPDFDocumentAllowsCopying>("CGPDFDocumentAllowsCopying");
+  return BRODELLE_LOOKUP(Ask, os::cg::CGPDFDocumentAllowsCopying);
 }
 bool CGPDFDocument::AllowsPrinting() const {
-  return Ask<&os::cg::CGPDFDocumentAllowsPrinting>("CGPDFDocumentAllowsPrinting");
+  return BRODELLE_LOOKUP(Ask, os::cg::CGPDFDocumentAllowsPrinting);
 }
 bool CGPDFDocument::IsEncrypted() const {
-  return Ask<&os::cg::CGPDFDocumentIsEncrypted>("CGPDFDocumentIsEncrypted");
+  return BRODELLE_LOOKUP(Ask, os::cg::CGPDFDocumentIsEncrypted);
 }
 bool CGPDFDocument::IsUnlocked() const {
-  return Ask<&os::cg::CGPDFDocumentIsUnlocked>("CGPDFDocumentIsUnlocked");
+  return BRODELLE_LOOKUP(Ask, os::cg::CGPDFDocumentIsUnlocked);
 }
 
 void CGPDFDocument::Version(std::int32_t& major, std::int32_t& minor) const {
   major = minor = 0;
   if (!holdsReference()) return;
-  Function<&os::cg::CGPDFDocumentGetVersion>("CGPDFDocumentGetVersion")(document(), &major, &minor);
+  BRODELLE_LOOKUP(Function, os::cg::CGPDFDocumentGetVersion)(document(), &major, &minor);
 }
 
 std::int32_t CGPDFDocument::MajorVersion() const {
@@ -137,8 +136,7 @@ std::int32_t CGPDFDocument::MinorVersion() const {
 
 std::int32_t CGPDFDocument::PageCount() const {
   if (!holdsReference()) return 0;
-  return clamped(Function<&os::cg::CGPDFDocumentGetNumberOfPages>("CGPDFDocumentGetNumberOfPages")(
-      document()));
+  return clamped(BRODELLE_LOOKUP(Function, os::cg::CGPDFDocumentGetNumberOfPages)(document()));
 }
 
 CFTypeID CGPDFPage::ClassID() {
@@ -148,19 +146,19 @@ CFTypeID CGPDFPage::ClassID() {
 
 CGRect CGPDFPage::BoxRect(std::int32_t box) const {
   if (!holdsReference()) return CGRectNull();
-  return Function<&os::cg::CGPDFPageGetBoxRect>("CGPDFPageGetBoxRect")(page(), box);
+  return BRODELLE_LOOKUP(Function, os::cg::CGPDFPageGetBoxRect)(page(), box);
 }
 
 rt::Ref<CGPDFDictionary> CGPDFPage::Dictionary() const {
   if (!holdsReference()) return nullptr;
-  return holding<CGPDFDictionary>(
-      Function<&os::cg::CGPDFPageGetDictionary>("CGPDFPageGetDictionary")(page()), this);
+  return holding<CGPDFDictionary>(BRODELLE_LOOKUP(Function, os::cg::CGPDFPageGetDictionary)(page()),
+                                  this);
 }
 
 rt::Ref<CGPDFDocument> CGPDFPage::Document() const {
   if (!holdsReference()) return nullptr;
-  return rt::New<CGPDFDocument>(
-      Function<&os::cg::CGPDFPageGetDocument>("CGPDFPageGetDocument")(page()), false);
+  return rt::New<CGPDFDocument>(BRODELLE_LOOKUP(Function, os::cg::CGPDFPageGetDocument)(page()),
+                                false);
 }
 
 CGAffineTransform CGPDFPage::DrawingTransform(std::int32_t box, CGRect rect, std::int32_t rotation,
@@ -168,18 +166,18 @@ CGAffineTransform CGPDFPage::DrawingTransform(std::int32_t box, CGRect rect, std
   if (!holdsReference()) return CGAffineTransformIdentity();
   // Quarter turns to degrees, without overflowing 32 bits.
   const std::int32_t degrees = static_cast<std::int32_t>((std::int64_t{rotation} % 4) * 90);
-  return Function<&os::cg::CGPDFPageGetDrawingTransform>("CGPDFPageGetDrawingTransform")(
-      page(), box, rect, degrees, preserveAspectRatio);
+  return BRODELLE_LOOKUP(Function, os::cg::CGPDFPageGetDrawingTransform)(page(), box, rect, degrees,
+                                                                         preserveAspectRatio);
 }
 
 std::int32_t CGPDFPage::Number() const {
   if (!holdsReference()) return 0;
-  return clamped(Function<&os::cg::CGPDFPageGetPageNumber>("CGPDFPageGetPageNumber")(page()));
+  return clamped(BRODELLE_LOOKUP(Function, os::cg::CGPDFPageGetPageNumber)(page()));
 }
 
 std::int32_t CGPDFPage::RotationAngleInDegrees() const {
   if (!holdsReference()) return 0;
-  return Function<&os::cg::CGPDFPageGetRotationAngle>("CGPDFPageGetRotationAngle")(page());
+  return BRODELLE_LOOKUP(Function, os::cg::CGPDFPageGetRotationAngle)(page());
 }
 
 }  // namespace CoreGraphics

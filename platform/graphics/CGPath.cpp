@@ -8,7 +8,7 @@ namespace {
 
 CFTypeRef copyOf(const rt::Ref<CGPath>& path) {
   if (!path) return nullptr;
-  return Function<&os::cg::CGPathCreateCopy>("CGPathCreateCopy")(Ref<os::cg::CGPath>(path.get()));
+  return BRODELLE_LOOKUP(Function, os::cg::CGPathCreateCopy)(Ref<os::cg::CGPath>(path.get()));
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ CFTypeID CGPath::ClassID() {
 
 CGRect CGPath::BoundingBox() const {
   if (!holdsReference()) return CGRectNull();
-  return Function<&os::cg::CGPathGetBoundingBox>("CGPathGetBoundingBox")(path());
+  return BRODELLE_LOOKUP(Function, os::cg::CGPathGetBoundingBox)(path());
 }
 
 bool CGPath::ContainsPoint(CGPoint point, bool evenOdd) const {
@@ -35,29 +35,28 @@ bool CGPath::ContainsPoint(CGPoint point, CGAffineTransform transform, bool even
 
 bool CGPath::Contains(const CGAffineTransform* transform, CGPoint point, bool evenOdd) const {
   if (!holdsReference()) return false;
-  return Function<&os::cg::CGPathContainsPoint>("CGPathContainsPoint")(path(), transform, point,
-                                                                       evenOdd);
+  return BRODELLE_LOOKUP(Function, os::cg::CGPathContainsPoint)(path(), transform, point, evenOdd);
 }
 
 CGPoint CGPath::CurrentPoint() const {
   if (!holdsReference()) return CGPointMake(0, 0);
-  return Function<&os::cg::CGPathGetCurrentPoint>("CGPathGetCurrentPoint")(path());
+  return BRODELLE_LOOKUP(Function, os::cg::CGPathGetCurrentPoint)(path());
 }
 
 bool CGPath::Equals(const rt::Ref<CGPath>& other) const {
   if (!holdsReference()) return CoreFoundation::IsNil(other.get());
   if (CoreFoundation::IsNil(other.get())) return false;
-  return Function<&os::cg::CGPathEqualToPath>("CGPathEqualToPath")(path(), other->path());
+  return BRODELLE_LOOKUP(Function, os::cg::CGPathEqualToPath)(path(), other->path());
 }
 
 bool CGPath::IsRect(CGRect& rect) const {
   if (!holdsReference()) return false;
-  return Function<&os::cg::CGPathIsRect>("CGPathIsRect")(path(), &rect);
+  return BRODELLE_LOOKUP(Function, os::cg::CGPathIsRect)(path(), &rect);
 }
 
 bool CGPath::IsEmpty() const {
   if (!holdsReference()) return false;
-  return Function<&os::cg::CGPathIsEmpty>("CGPathIsEmpty")(path());
+  return BRODELLE_LOOKUP(Function, os::cg::CGPathIsEmpty)(path());
 }
 
 }  // namespace CoreGraphics

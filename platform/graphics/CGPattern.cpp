@@ -5,7 +5,7 @@ namespace {
 
 CFTypeRef create(void* info, CGRect bounds, CGAffineTransform matrix, double xStep, double yStep,
                  std::int32_t tiling, bool coloured, const CGPatternCallbacks& callbacks) {
-  return Function<&os::cg::CGPatternCreate>("CGPatternCreate")(
+  return BRODELLE_LOOKUP(Function, os::cg::CGPatternCreate)(
       info, bounds, matrix, static_cast<os::cg::CGFloat>(xStep),
       static_cast<os::cg::CGFloat>(yStep), tiling, coloured, &callbacks);
 }

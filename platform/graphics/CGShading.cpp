@@ -16,7 +16,7 @@ bool usable(const rt::Ref<CGColorSpace>& space, const rt::Ref<CGFunction>& funct
 CFTypeRef axial(const rt::Ref<CGColorSpace>& space, CGPoint start, CGPoint end,
                 const rt::Ref<CGFunction>& function, bool extendStart, bool extendEnd) {
   if (!usable(space, function)) return nullptr;
-  return Function<&os::cg::CGShadingCreateAxial>("CGShadingCreateAxial")(
+  return BRODELLE_LOOKUP(Function, os::cg::CGShadingCreateAxial)(
       Ref<os::cg::CGColorSpace>(space.get()), start, end, Ref<os::cg::CGFunction>(function.get()),
       extendStart, extendEnd);
 }
@@ -25,7 +25,7 @@ CFTypeRef radial(const rt::Ref<CGColorSpace>& space, CGPoint start, double start
                  double endRadius, const rt::Ref<CGFunction>& function, bool extendStart,
                  bool extendEnd) {
   if (!usable(space, function)) return nullptr;
-  return Function<&os::cg::CGShadingCreateRadial>("CGShadingCreateRadial")(
+  return BRODELLE_LOOKUP(Function, os::cg::CGShadingCreateRadial)(
       Ref<os::cg::CGColorSpace>(space.get()), start, static_cast<CGFloat>(startRadius), end,
       static_cast<CGFloat>(endRadius), Ref<os::cg::CGFunction>(function.get()), extendStart,
       extendEnd);

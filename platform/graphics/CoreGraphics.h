@@ -33,7 +33,7 @@ rt::Ref<rt::MemoryBlock> CArray(const rt::Ref<rt::Array<CGRect>>& rects);
 rt::Ref<rt::MemoryBlock> CFloatArray(const rt::Ref<rt::Array<double>>& values);
 
 // A Core Graphics function looked up by name in the Carbon framework at every call, with the
-// type of its declaration F (Function<&os::cg::CGContextFillPath>("CGContextFillPath")): a
+// type of its declaration F (BRODELLE_LOOKUP(Function, os::cg::CGContextFillPath)): a
 // changed declaration changes every call site's type with it.
 template <auto F>
 auto Function(const std::string& name) {
