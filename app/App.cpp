@@ -1,8 +1,7 @@
 #include "app/App.h"
 
+#include <QScopeGuard>
 #include <QSettings>
-#include <limits>
-#include <utility>
 
 #include "app/CrashReport.h"
 #include "platform/corefoundation/CFBundle.h"
@@ -61,14 +60,11 @@ void App::Open() {
   const rt::Ref<rt::Thread> reader =
       runInBackground([fallback = fallback_, path = executable->path()] {
         // Every waiter is woken on every way out, the thread's unwinding included.
-        struct Done {
-          Fallback& fallback;
-          ~Done() {
-            fallback.reader = nullptr;
-            fallback.reading = false;
-            for (rt::Thread* waiter : std::exchange(fallback.waiters, {})) waiter->Sleep(0);
-          }
-        } done{*fallback};
+        const auto done = qScopeGuard([&fallback] {
+          fallback->reader = nullptr;
+          fallback->reading = false;
+          fallback->waiters.wakeAll();
+        });
         fallback->design = runFileJob(
             [path] { return ReadAlertDST(ResourceFolderOf(rt::New<rt::FolderItem>(path))); });
       });
@@ -80,16 +76,8 @@ rt::Ref<hoopkit::EM_File> App::AlertDST() const {
   rt::Scheduler* scheduler = rt::Scheduler::currentOrNull();
   rt::Thread* self = scheduler ? scheduler->currentThread() : nullptr;
   const std::shared_ptr<Fallback> fallback = fallback_;
-  while (self && fallback->reading && self != fallback->reader) {
-    // Woken by the read's end, or unwound from the sleep.
-    struct Waiting {
-      Fallback& fallback;
-      rt::Thread* self;
-      ~Waiting() { std::erase(fallback.waiters, self); }
-    } waiting{*fallback, self};
-    fallback->waiters.push_back(self);
-    self->Sleep(std::numeric_limits<int>::max());
-  }
+  // Woken by the read's end, or unwound from the wait.
+  while (self && fallback->reading && self != fallback->reader) fallback->waiters.wait();
   return fallback->design;
 }
 

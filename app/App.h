@@ -3,6 +3,7 @@
 #include "previews/ApplicationServices.h"
 #include "previews/EM_File.h"
 #include "runtime/core/FolderItem.h"
+#include "runtime/threads/WaitList.h"
 #include "runtime/ui/Application.h"
 #include "windows/Window_About.h"
 #include "windows/Window_Crash.h"
@@ -82,7 +83,7 @@ class App : public rt::Application, public ApplicationServices {
     rt::Ref<hoopkit::EM_File> design;
     bool reading = false;
     const rt::Thread* reader = nullptr;
-    std::vector<rt::Thread*> waiters;
+    rt::WaitList waiters;
   };
   std::shared_ptr<Fallback> fallback_ = std::make_shared<Fallback>();
   rt::Ref<Window_About> closedAbout_;

@@ -1,11 +1,9 @@
 #include "previews/PreviewObject.h"
 
-#include <algorithm>
+#include <QScopeGuard>
 #include <exception>
-#include <limits>
 #include <utility>
 
-#include "os/Check.h"
 #include "runtime/threads/Scheduler.h"
 
 PreviewObject::PreviewObject(rt::Ref<PreviewableObject> obj)
@@ -26,34 +24,14 @@ void PreviewObject::update(int w, int h) {
   if (w == lastW_ && h == lastH_) return;
   rt::Scheduler* scheduler = rt::Scheduler::currentOrNull();
   rt::Thread* self = scheduler ? scheduler->currentThread() : nullptr;
-  while (self && updating_ && updating_->w == w && updating_->h == h) {
-    // Woken by the update's end (see below), or unwound from the sleep.
-    struct Waiting {
-      PreviewObject& cell;
-      Updating& update;
-      rt::Thread* self;
-      // An update that has ended took its list of waiters with it.
-      ~Waiting() {
-        if (cell.updating_ == &update) std::erase(update.waiters, self);
-      }
-    } waiting{*this, *updating_, self};
-    BRODELLE_CHECK(std::ranges::find(updating_->waiters, self) == updating_->waiters.end(),
-                   "a thread waits once for a cell's update");
-    updating_->waiters.push_back(self);
-    self->Sleep(std::numeric_limits<int>::max());
-  }
+  // Woken by the update's end (see below), or unwound from the wait.
+  while (self && updating_ && updating_->w == w && updating_->h == h) updating_->waiters.wait();
   if (w == lastW_ && h == lastH_) return;
-  // Only the first of updates at different sizes is waited for.
+  // Only the first of updates at different sizes is waited for; its waiters wake as it ends.
   Updating mine{w, h, {}};
-  struct Mark {
-    PreviewObject& cell;
-    Updating& mine;
-    ~Mark() {
-      if (cell.updating_ != &mine) return;
-      cell.updating_ = nullptr;
-      for (rt::Thread* waiter : mine.waiters) waiter->Sleep(0);
-    }
-  } mark{*this, mine};
+  const auto mark = qScopeGuard([this, &mine] {
+    if (updating_ == &mine) updating_ = nullptr;
+  });
   if (!updating_) updating_ = &mine;
   try {
     previewedObject_->update(w, h);

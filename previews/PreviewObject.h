@@ -5,6 +5,7 @@
 #include "previews/BoundsRect.h"
 #include "previews/PreviewableObject.h"
 #include "runtime/threads/Thread.h"
+#include "runtime/threads/WaitList.h"
 
 // The grid's cell around one item: it lets only a change of tile size reach the item, and it
 // keeps the rectangle where the grid last drew the tile's picture.
@@ -39,7 +40,7 @@ class PreviewObject : public rt::Object {
   // The update under way, on its thread's stack; null when there is none.
   struct Updating {
     int w, h;
-    std::vector<rt::Thread*> waiters;
+    rt::WaitList waiters;  // woken as the update ends
   };
   Updating* updating_ = nullptr;
   rt::Ref<BoundsRect> bounds_;
