@@ -194,8 +194,9 @@ TEST_F(ViewDrawing, PartsAreDrawnAsInTheWholeDrawing) {
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) {
         const bool drawn = x < kSize / 2 ? c.left : c.right;
-        const std::size_t i = (y * kSize + x) * 4;
-        ASSERT_TRUE(std::equal(&part[i], &part[i + 4], &(drawn ? whole : blank)[i]))
+        const auto i = static_cast<std::ptrdiff_t>(y * kSize + x) * 4;
+        ASSERT_TRUE(
+            std::equal(part.begin() + i, part.begin() + i + 4, (drawn ? whole : blank).begin() + i))
             << c.startStitch << " at " << x << "," << y;
       }
   }
