@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -55,6 +56,7 @@ class FolderScanner : public WorkItem {
     std::string name;  // as listed (or as given)
     std::string path;  // where it is now, links followed
     Kind kind = Kind::unreachable;
+    int error = 0;  // why an unreachable entry could not be looked at (errno)
     bool readable = false;
     bool viaLink = false;
     dev_t device = 0;
@@ -64,6 +66,7 @@ class FolderScanner : public WorkItem {
   struct OpenFolder;
 
  private:
+  using Unreach = BrowserWindow::Unreach;
   // The folders one drop has walked, by device and inode, shared with its sub-scanners so
   // that links in a circle end.
   using Visited = std::set<std::pair<dev_t, ino_t>>;
@@ -94,6 +97,6 @@ class FolderScanner : public WorkItem {
   bool anyFile_ = false;
   bool stopped_ = false;
   std::shared_ptr<BrowserWindow::ScanTurn> turn_;
-  // What was listed and could not be read, by name.
-  std::vector<std::string> unreached_;
+  // What was listed and could not be read, by name, by why.
+  std::map<Unreach, std::vector<std::string>> unreached_;
 };
