@@ -1,7 +1,9 @@
 #include "app/App.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QSettings>
+#include <utility>
 
 #include "app/CrashReport.h"
 #include "platform/corefoundation/CFBundle.h"
@@ -9,6 +11,7 @@
 #include "platform/corefoundation/LaunchServices.h"
 #include "previews/EventBus.h"
 #include "previews/FileJob.h"
+#include "previews/Globals.h"
 #include "previews/Localize.h"
 #include "previews/Maker.h"
 #include "runtime/threads/Scheduler.h"
@@ -21,6 +24,8 @@ constexpr const char* kOwnIdentifier = "org.brodelle.Brodelle.desktop";
 constexpr std::uint32_t kAllRoles = 0xFFFFFFFF;
 // Below a file that is no folder: nothing can be made there.
 constexpr const char* kNoSettingsFolder = "/dev/null/settings";
+// The design drawn for designs that cannot be shown, in the bundle's Resources folder.
+constexpr const char* kFallbackName = "AlertIcon.DST";
 
 bool showPage(const char* page) {
   rt::ShowURL(Maker::PageURL(page));
@@ -57,6 +62,7 @@ void App::Open() {
   rt::Ref<rt::FolderItem> executable = ExecutableFile();
   if (!executable) throw rt::NilObjectException();
   fallback_->reading = true;
+  fallback_->path = executable->path().parent_path().parent_path() / "Resources" / kFallbackName;
   const rt::Ref<rt::Thread> reader =
       runInBackground([fallback = fallback_, path = executable->path()] {
         // Every waiter is woken on every way out, the thread's unwinding included.
@@ -65,8 +71,10 @@ void App::Open() {
           fallback->reading = false;
           fallback->waiters.wakeAll();
         });
-        fallback->design = runFileJob(
-            [path] { return ReadAlertDST(ResourceFolderOf(rt::New<rt::FolderItem>(path))); });
+        fallback->design = runFileJob([path] {
+          const rt::Ref<rt::FolderItem> resources = ResourceFolderOf(rt::New<rt::FolderItem>(path));
+          return resources ? ReadAlertDST(resources) : nullptr;
+        });
       });
   // Its body runs at the scheduler's next pass, after this.
   fallback_->reader = reader.get();
@@ -78,7 +86,27 @@ rt::Ref<hoopkit::EM_File> App::AlertDST() const {
   const std::shared_ptr<Fallback> fallback = fallback_;
   // Woken by the read's end, or unwound from the wait.
   while (self && fallback->reading && self != fallback->reader) fallback->waiters.wait();
+  if (!fallback->design && !fallback->reading && !fallback->path.empty() &&
+      !std::exchange(fallback->told, true))
+    tellFallbackMissing(fallback->path);
   return fallback->design;
+}
+
+// A file of the program's own that is missing or damaged is told once, from the event loop;
+// what needs it goes on without it.
+void App::tellFallbackMissing(const std::filesystem::path& path) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [where = rt::String(path.native())] {
+        rt::Application::guarded([&] {
+          Globals::Alert("A file of Brodelle's own could not be read.",
+                         "\"" + where +
+                             "\" is missing or damaged. Designs that cannot be shown are listed "
+                             "without a picture. Installing Brodelle again puts the file back.",
+                         nullptr);
+        });
+      },
+      Qt::QueuedConnection);
 }
 
 void App::Activate() {
@@ -94,7 +122,7 @@ void App::OpenDocument(rt::Ref<rt::FolderItem> item) {
 }
 
 rt::Ref<hoopkit::EM_File> App::ReadAlertDST(const rt::Ref<rt::FolderItem>& resources) {
-  rt::Ref<rt::FolderItem> file = resources->Child("AlertIcon.DST");
+  rt::Ref<rt::FolderItem> file = resources->Child(kFallbackName);
   if (!file) return nullptr;
   auto design = rt::New<hoopkit::EM_File>(file, 0);
   return design->Error() == 0 ? design : nullptr;

@@ -8,6 +8,7 @@
 #include "windows/Window_About.h"
 #include "windows/Window_Crash.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,11 +77,14 @@ class App : public rt::Application, public ApplicationServices {
 
  private:
   bool showAbout();
+  static void tellFallbackMissing(const std::filesystem::path& path);
 
   // The fallback design and its reading, shared with the thread that reads it and the threads
   // that wait for it, which may unwind after the application object has gone.
   struct Fallback {
     rt::Ref<hoopkit::EM_File> design;
+    std::filesystem::path path;  // where it is read from, once Open has said
+    bool told = false;           // whether its failing to load has been told
     bool reading = false;
     const rt::Thread* reader = nullptr;
     rt::WaitList waiters;

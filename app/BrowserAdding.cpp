@@ -115,30 +115,46 @@ bool BrowserAdding::alreadyAdded(const rt::Ref<rt::FolderItem>& f, std::pair<dev
   return true;
 }
 
+// The list of the alert: each kind of failure under its heading, the paths in the order told,
+// at most kUnreachedShown of them in all.
+rt::String BrowserAdding::unreachedList(const std::vector<std::pair<std::string, Unreach>>& items) {
+  static constexpr std::pair<Unreach, const char*> kHeadings[] = {
+      {Unreach::missing, "These could not be found:\n"},
+      {Unreach::denied, "You do not have permission to read these:\n"},
+      {Unreach::lost, "These were found but could not be read (moved, removed or out of reach):\n"},
+  };
+  rt::String list;
+  std::size_t shown = 0;
+  for (const auto& [why, heading] : kHeadings) {
+    bool headed = false;
+    for (const auto& [path, itsWhy] : items) {
+      if (itsWhy != why || shown == kUnreachedShown) continue;
+      if (!headed) list += rt::String(list.empty() ? "" : "\n") + heading;
+      headed = true;
+      list += rt::String(path) + "\n";
+      ++shown;
+    }
+  }
+  if (items.size() > shown)
+    list += "and " + rt::String(std::to_string(items.size() - shown)) + " more\n";
+  return list;
+}
+
 // Reports that come while one alert waits to open, or is open, are told together in the next.
-void BrowserAdding::Unreached(const std::string& path, const std::vector<std::string>& names) {
+void BrowserAdding::Unreached(const std::string& path, const std::vector<std::string>& names,
+                              Unreach why) {
   const bool posted = !unreached_.empty();
-  if (names.empty()) unreached_.push_back(path);
+  if (names.empty()) unreached_.emplace_back(path, why);
   // A drop's items come with their own paths.
   for (const std::string& name : names)
-    unreached_.push_back(path.empty() ? name : path + "/" + name);
+    unreached_.emplace_back(path.empty() ? name : path + "/" + name, why);
   if (posted) return;
   QMetaObject::invokeMethod(
       posts_.get(),
       [this] {
-        const std::vector<std::string> items = std::exchange(unreached_, {});
-        rt::String list;
-        const std::size_t shown = std::min(items.size(), kUnreachedShown);
-        for (std::size_t i = 0; i < shown; ++i) list += rt::String(items[i]) + "\n";
-        if (items.size() > shown)
-          list += "and " + rt::String(std::to_string(items.size() - shown)) + " more\n";
-        rt::Application::guarded([&] {
-          Globals::Alert("Some designs could not be added.",
-                         "These were found but could not be read (moved, removed or out of "
-                         "reach):\n" +
-                             list,
-                         nullptr);
-        });
+        const rt::String list = unreachedList(std::exchange(unreached_, {}));
+        rt::Application::guarded(
+            [&] { Globals::Alert("Some designs could not be added.", list, nullptr); });
       },
       Qt::QueuedConnection);
 }

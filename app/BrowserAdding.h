@@ -43,8 +43,9 @@ class BrowserAdding : public BrowserWindow {
   // takes its new name.
   bool alreadyAdded(const rt::Ref<rt::FolderItem>& f) override;
   bool alreadyAdded(const rt::Ref<rt::FolderItem>& f, std::pair<dev_t, ino_t> id) override;
-  // Tells, in an alert, what a scan could not read.
-  void Unreached(const std::string& path, const std::vector<std::string>& names) override;
+  // Tells, in an alert, what a scan could not find or read, each kind under its own heading.
+  void Unreached(const std::string& path, const std::vector<std::string>& names,
+                 Unreach why) override;
   rt::Ref<rt::Dictionary> Added_Files() override;
   void Add_DST(const rt::Ref<DST_Preview>& p);
   void Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& previews) override;
@@ -61,12 +62,13 @@ class BrowserAdding : public BrowserWindow {
   bool knownPath(const rt::Ref<rt::FolderItem>& f);
   // Whether a tile showed the file at oldPath; it now shows f.
   bool followRename(const std::string& oldPath, const rt::Ref<rt::FolderItem>& f);
+  static rt::String unreachedList(const std::vector<std::pair<std::string, Unreach>>& items);
 
   PreviewControl& grid_;
   // The alerts are posted to the event loop through it; they go with this object.
   std::unique_ptr<QObject> posts_;
-  // What scans could not read and no alert has told yet, as paths.
-  std::vector<std::string> unreached_;
+  // What scans could not find or read and no alert has told yet, as paths, with why.
+  std::vector<std::pair<std::string, Unreach>> unreached_;
   rt::Ref<rt::Dictionary> mAdded_Files;
   // The same keys compared byte for byte: file names differ by case on this system.
   std::unordered_set<std::string> addedPaths_;

@@ -91,6 +91,10 @@ void BrowserSelection::ShowStats(const DST_Preview& p) {
   grid_.setLabel(p.StatsInEnglish());
 }
 
+void BrowserSelection::ObjectReadAnew(const rt::Ref<PreviewableObject>& item) {
+  if (grid_.SelectionCount() == 1 && grid_.SelectedItem().get() == item.get()) DescribeSelection();
+}
+
 void BrowserSelection::ObjectCountChanged(int n) {
   const rt::String word = n == 1 ? Localize::kLOC_Item() : Localize::kLOC_Items();
   window_.setTitle("Brodelle (" + rt::String(std::to_string(n)) + " " + word + ")");

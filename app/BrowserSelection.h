@@ -30,6 +30,9 @@ class BrowserSelection {
   void ObjectCountChanged(int n);
   void SelectionChanged(int n);
   void ShowStats(const DST_Preview& p);
+  // A tile's design read anew (its file replaced in place): the label of the selected one
+  // says what its tile shows now.
+  void ObjectReadAnew(const rt::Ref<PreviewableObject>& item);
   // The label for the selection as it is: the statistics of one selected readable design,
   // else nothing.
   void DescribeSelection();

@@ -200,6 +200,8 @@ void Window_Preview::ConnectBrowser() {
   PreviewControl1->SelectionChanged.attach([this](int n) { PreviewControl1_SelectionChanged(n); });
   PreviewControl1->DoubleClick.attach(
       [this](const rt::Ref<PreviewableObject>& item) { PreviewControl1_DoubleClick(item); });
+  PreviewControl1->ObjectReadAnew.attach(
+      [this](const rt::Ref<PreviewableObject>& item) { selection_->ObjectReadAnew(item); });
   PreviewControl1->HandleContextualMenu.attach([this] { PreviewControl1_HandleContextualMenu(); });
   Toolbar_Preview1->Action.attach(
       [this](rt::Ref<rt::ToolButton> item) { Toolbar_Preview1_Action(item); });

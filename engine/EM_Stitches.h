@@ -23,7 +23,8 @@ struct EM_Stitches {
   int32_t negY = 0;
   int32_t centreX = 0;  // (posX + negX) / 2, truncated toward zero
   int32_t centreY = 0;  // (posY + negY) / 2, truncated toward zero
-  int32_t Error = 0;    // 0 read or nothing attempted, 1 reading failed, 2 the file did not open
+  int32_t Error = 0;    // 0 read or nothing attempted, 1 reading failed, 2 the file did not open,
+                        // 3 too large to hold (more records than may be held)
   // Records per thread section: [0] before the first colour change, [k] the k-th change and the
   // records after it. Null when no reader got past opening the file. Shared so that a caller of
   // GetStitchCountsByThread holds the design's own array.

@@ -47,12 +47,12 @@ std::optional<os::NSString> cocoaString(PluginStringRef string) {
 
 }  // namespace
 
-void Iconize(PluginPictureRef pic, PluginStringRef posixPath) {
+bool Iconize(PluginPictureRef pic, PluginStringRef posixPath) {
   const os::NSSize size = pictureSize(pic);
   std::shared_ptr<os::NSBitmapImageRep> rep = pictureBitmap(pic);
   std::shared_ptr<os::NSImage> image = os::NSImage::initWithSize(size);
   image->addRepresentation(rep);
   const std::optional<os::NSString> path = cocoaString(posixPath);
-  if (!path || !os::NSFileManager::defaultManager().fileExistsAtPath(*path)) return;
-  os::NSWorkspace::sharedWorkspace().setIcon(*image, *path, 2);
+  if (!path || !os::NSFileManager::defaultManager().fileExistsAtPath(*path)) return false;
+  return os::NSWorkspace::sharedWorkspace().setIcon(*image, *path, 2);
 }

@@ -21,13 +21,14 @@ enum class Span {
 };
 
 // The most records a design may have: real designs hold well under a million stitches, and a
-// file claiming more (a sparse file costs no disk) must not take the machine's memory.
+// file claiming more (a sparse file costs no disk) must not take the machine's memory. A
+// design beyond it, or beyond the memory below, is refused with Error 3, too large to hold.
 inline constexpr int64_t kMaxRecords = int64_t(1) << 22;
 
 // Whether a design of `records` records read from `bytes` bytes can be held: at most
 // kMaxRecords, and never more than half the memory the process may have (the machine's, or
 // its control group's limit where that is lower), so that a few large files read at once
-// answer Error 1 instead of getting the process killed.
+// answer Error 3 instead of getting the process killed.
 bool canHold(int64_t records, uint64_t bytes);
 // The same test against a budget given: canHold's is half the memory the process may have.
 bool fitsBudget(int64_t records, uint64_t bytes, uint64_t budget);
@@ -69,7 +70,12 @@ void readDesign(const FileStream* stream, EM_Stitches& data, uint32_t start, int
     if (span == Span::Signed || size >= start)
       reserve = (static_cast<int64_t>(size) - static_cast<int64_t>(start)) / recordSize + 1;
     const uint64_t from = std::min<uint64_t>(start, size);
-    if (reserve < 0 || !canHold(reserve, size - from)) throw std::bad_alloc();
+    if (reserve < 0) throw std::bad_alloc();
+    // A design with more records than can be held is no failure of its file: it is too large.
+    if (!canHold(reserve, size - from)) {
+      data.Error = 3;
+      return;
+    }
     data.StitchList.reserve(static_cast<size_t>(reserve));
     const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size - from);
     const uint8_t* p = bytes.get();

@@ -26,8 +26,8 @@ int32_t wrapped(int32_t a, int32_t b) {
 void checkDesign(const EM_File& f) {
   const EM_Stitches& d = f.data;
   if (f.Header) check(f.Header->Error == 0);
-  // A file too short for its format's start is refused with nothing read.
-  if (d.Error == 1) {
+  // A file too short for its format's start, or too large to hold, is refused with nothing read.
+  if (d.Error == 1 || d.Error == 3) {
     check(d.StitchCount == 0 && d.StitchList.empty() && d.ColorCount == 0);
     return;
   }

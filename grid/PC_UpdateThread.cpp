@@ -129,7 +129,13 @@ bool PC_UpdateThread::render(PreviewObject& cell, int w, int h) {
     failure = std::current_exception();
   }
   if (failure) logFailure(cell, failure);
+  toldIfReadAnew(cell);
   return true;
+}
+
+void PC_UpdateThread::toldIfReadAnew(PreviewObject& cell) {
+  const rt::Ref<PreviewableObject> item = cell.previewed();
+  if (item && item->takeReadAnew()) myPC->ObjectReadAnew(item);
 }
 
 PC_UpdateThread::Kept PC_UpdateThread::keptAround(const std::vector<int>& visibles) const {
@@ -159,6 +165,7 @@ void PC_UpdateThread::renderInvisibles(PreviewCanvas::Cells& snapshot, int w, in
     WayYield();
     if (cell) {
       cell->update(w, h);
+      toldIfReadAnew(*cell);
       WayYield();
     }
     rt::yieldPoint();

@@ -40,6 +40,8 @@ class PC_UpdateThread : public rt::Thread {
   void renderVisibles(std::vector<rt::Ref<PreviewObject>>& snapshot, int w, int h);
   // Renders the cell; answers false when its render was withdrawn.
   bool render(PreviewObject& cell, int w, int h);
+  // Raises the grid's ObjectReadAnew when the cell's update found its item changed.
+  void toldIfReadAnew(PreviewObject& cell);
   void renderInvisibles(std::vector<rt::Ref<PreviewObject>>& snapshot, int w, int h);
   // Keeps pictures only for the tiles in view and kScreensKept screens' worth on either side:
   // the others are dropped, and drawn again when they come back into view.

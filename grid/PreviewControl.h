@@ -67,6 +67,8 @@ class PreviewControl : public rt::ContainerControl {
   rt::Event<void(int)> ObjectCountChanged;
   rt::Event<void(int)> SelectionChanged;
   rt::Event<void(const rt::Ref<PreviewableObject>&)> DoubleClick;
+  // Raised, on the update thread, when a tile's update read its item anew and found it changed.
+  rt::Event<void(const rt::Ref<PreviewableObject>&)> ObjectReadAnew;
   rt::Event<void()> HandleContextualMenu;
 
  protected:

@@ -31,10 +31,14 @@ class BrowserWindow {
   virtual rt::Ref<rt::Dictionary> Added_Files() = 0;
   // Adds the previews to the grid, in order; never fails towards the caller.
   virtual void Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& previews) = 0;
+  // Why what was looked for could not be added: it went or could not be read (lost), an item
+  // given by the user does not exist (missing), or its permissions keep it out (denied).
+  enum class Unreach { lost, missing, denied };
   // A scan of the folder at path found the named entries and could not read them; with no
   // names, the folder itself could not be read. A drop's items come with an empty path, each
   // named by its own path.
-  virtual void Unreached(const std::string& /*path*/, const std::vector<std::string>& /*names*/) {}
+  virtual void Unreached(const std::string& /*path*/, const std::vector<std::string>& /*names*/,
+                         Unreach /*why*/) {}
 
   // One scanner's turn to hand its previews over: what it found and has not handed over yet,
   // and whether it is done. While the scanner waits on a file job, `reading` is there, and the

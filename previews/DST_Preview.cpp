@@ -18,6 +18,8 @@ namespace {
 
 constexpr double kLineWeight = 4.5;
 constexpr rt::Color kBackground{0xFFFFFF};
+// The engine's Error for a design with more stitches than can be held.
+constexpr std::int32_t kTooLargeToHold = 3;
 
 // The design drawn in the palette, height by width pixels, on the render thread.
 rt::Ref<rt::Picture> render(const rt::Ref<hoopkit::EM_File>& design, std::int32_t height,
@@ -45,13 +47,15 @@ bool kosher(const hoopkit::DST_Header& h) {
 
 // A design that cannot be shown gets its fallback picture from the first update, at the tile's
 // size: the header's millimetres are no measure of a picture (a damaged header claims metres).
-// It needs the fallback design all the same.
+// Without the fallback design (a damaged installation, which the application reports) it is
+// still shown, as a blank tile.
 DST_Preview::DST_Preview(rt::Ref<rt::FolderItem> f)
     : DST_Preview(f, rt::New<hoopkit::DST_Header>(f)) {}
 
 DST_Preview::DST_Preview(rt::Ref<rt::FolderItem> f, rt::Ref<hoopkit::DST_Header> header)
     : myHeader(std::move(header)), myFolderItem(std::move(f)) {
-  if (!isKosher() && !previews::App().AlertDST()) throw rt::NilObjectException();
+  // Asked for now, so that a fallback design that did not load is told as such a design comes.
+  if (!isKosher()) previews::App().AlertDST();
 }
 
 void DST_Preview::update(int w, int h) {
@@ -61,7 +65,7 @@ void DST_Preview::update(int w, int h) {
   rt::Ref<rt::Picture> picture;
   std::exception_ptr failure;
   try {
-    rt::Ref<hoopkit::EM_File> design = showableDesign();
+    rt::Ref<hoopkit::EM_File> design = showableDesign(true);
     if (design) picture = render(design, h, w);
   } catch (const std::exception&) {
     failure = std::current_exception();
@@ -79,13 +83,14 @@ void DST_Preview::update(int w, int h) {
     drawFallback(h, w);
 }
 
-void DST_Preview::SetCustomIcon(rt::JobThread* writer) {
+bool DST_Preview::SetCustomIcon(rt::JobThread* writer) {
   const rt::BusyCursorOff busyCursorOff;
   rt::Ref<hoopkit::EM_File> design = showableDesign();
   if (!design) {
     drawFallback(reqHeight, reqWidth);
-    return;
+    return false;
   }
+  bool drawn = false, written = true;
   // The pictures the thumbnailer draws, on a clear background, at every thumbnail size file
   // managers here read, all from the one reading of the design: a file manager that draws one
   // anew shows the same icon. The engine draws a design at every size or at none, so a size
@@ -99,8 +104,10 @@ void DST_Preview::SetCustomIcon(rt::JobThread* writer) {
                     "\" could not be drawn at " + std::to_string(size.pixels) + " pixels");
       continue;
     }
-    Hoopkit_Helpers::SetCustomIcon(myFolderItem, picture, writer);
+    drawn = true;
+    written = Hoopkit_Helpers::SetCustomIcon(myFolderItem, picture, writer) && written;
   }
+  return drawn && written;
 }
 
 int DST_Preview::Operator_Compare(const rt::Ref<DST_Preview>& other) const {
@@ -126,12 +133,15 @@ std::optional<DST_Preview::PixelSize> DST_Preview::RealPicSize(float scale) cons
   return SizeFor(*myHeader, scale);
 }
 
-rt::Ref<rt::Picture> DST_Preview::getRealPic(float scale, rt::Ref<hoopkit::DST_Header>* drawnFrom) {
+rt::Ref<rt::Picture> DST_Preview::getRealPic(float scale, rt::Ref<hoopkit::DST_Header>* drawnFrom,
+                                             bool* tooLarge) {
   const rt::BusyCursorOff busyCursorOff;
   if (drawnFrom) *drawnFrom = nullptr;
+  if (tooLarge) *tooLarge = false;
   // Beyond the ceiling by the header kept, nothing is read.
   if (!RealPicSize(scale)) return nullptr;
   auto design = EngineRenderer::Read(*myFolderItem);
+  if (tooLarge) *tooLarge = design->Error() == kTooLargeToHold;
   const rt::Ref<hoopkit::DST_Header> header = design->Error() > 0 ? nullptr : design->Header();
   if (!header || !kosher(*header)) {
     drawFallback(reqHeight, reqWidth);
@@ -144,7 +154,10 @@ rt::Ref<rt::Picture> DST_Preview::getRealPic(float scale, rt::Ref<hoopkit::DST_H
 }
 
 bool DST_Preview::SameDesignAs(const hoopkit::DST_Header& header) const {
-  const hoopkit::DST_Header& kept = *myHeader;
+  return SameDesign(*myHeader, header);
+}
+
+bool DST_Preview::SameDesign(const hoopkit::DST_Header& kept, const hoopkit::DST_Header& header) {
   return header.Name() == kept.Name() && header.StitchCount() == kept.StitchCount() &&
          header.ColorCount() == kept.ColorCount() && header.Width() == kept.Width() &&
          header.Height() == kept.Height() && header.posX() == kept.posX() &&
@@ -207,6 +220,8 @@ std::int32_t DST_Preview::ColorCount() const {
 void DST_Preview::drawFallback(std::int32_t height, std::int32_t width) {
   rt::Ref<hoopkit::EM_File> fallback = previews::App().AlertDST();
   rt::Ref<rt::Picture> picture = fallback ? render(fallback, height, width) : nullptr;
+  // Without the fallback design the tile is blank, not a placeholder waiting for good.
+  if (!fallback && height > 0 && width > 0) picture = rt::New<rt::Picture>(width, height, 32);
   if (picture) curPic = picture;
 }
 
@@ -218,7 +233,13 @@ void DST_Preview::tryFallback(std::int32_t height, std::int32_t width) {
   }
 }
 
-rt::Ref<hoopkit::EM_File> DST_Preview::showableDesign() const {
+rt::Ref<hoopkit::EM_File> DST_Preview::showableDesign(bool follow) {
   auto design = EngineRenderer::Read(*myFolderItem);
-  return design->Error() > 0 || !isKosher() ? nullptr : design;
+  if (design->Error() > 0) return nullptr;
+  const rt::Ref<hoopkit::DST_Header> header = design->Header();
+  if (follow && header && !SameDesignAs(*header)) {
+    myHeader = header;
+    readAnew_ = true;
+  }
+  return isKosher() ? design : nullptr;
 }

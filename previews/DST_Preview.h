@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "os/PixelBudget.h"
 #include "previews/DST_Header.h"
@@ -37,11 +38,15 @@ class DST_Preview : public PreviewableObject {
   void dropPicture() override { curPic = nullptr; }
   bool showShadow() override { return true; }
   std::optional<rt::Ref<rt::FolderItem>> designFile() override { return myFolderItem; }
+  // The header kept follows the design a tile's update reads: a file replaced in place is
+  // described as it reads now.
+  bool takeReadAnew() override { return std::exchange(readAnew_, false); }
 
   // Writes the design's picture as the file's custom icon, drawn at every thumbnail size in use;
   // a design that cannot be shown gets none. With a writer, the icon is encoded and written on the
-  // writer's thread (see Hoopkit_Helpers::SetCustomIcon).
-  void SetCustomIcon(rt::JobThread* writer = nullptr);
+  // writer's thread (see Hoopkit_Helpers::SetCustomIcon). Answers whether the design got its
+  // icon: every icon drawn was written, and one at least was drawn.
+  bool SetCustomIcon(rt::JobThread* writer = nullptr);
   // 0 when both previews are of one file path, else -1 (nil included).
   int Operator_Compare(const rt::Ref<DST_Preview>& other) const;
   // The file's shell path, the key of the file's Inspector window.
@@ -50,8 +55,10 @@ class DST_Preview : public PreviewableObject {
   // it cannot be drawn or would be larger than kMaxRealPixels. The size is that of the design
   // as it reads now, so a file rewritten since the header was kept is still drawn at its real
   // size; with drawnFrom, the header of the design read is handed out there (nil when it did
-  // not read).
-  rt::Ref<rt::Picture> getRealPic(float scale, rt::Ref<hoopkit::DST_Header>* drawnFrom = nullptr);
+  // not read); with tooLarge, whether the design has more stitches than can be held, which no
+  // zoom draws.
+  rt::Ref<rt::Picture> getRealPic(float scale, rt::Ref<hoopkit::DST_Header>* drawnFrom = nullptr,
+                                  bool* tooLarge = nullptr);
   // The size getRealPic draws at by the header kept: width and height in pixels, either 0 or
   // less when the display gives no size. Empty beyond kMaxRealPixels.
   struct PixelSize {
@@ -60,6 +67,8 @@ class DST_Preview : public PreviewableObject {
   std::optional<PixelSize> RealPicSize(float scale) const;
   // Whether header tells of the design the header kept tells of: name, counts, size, extents.
   bool SameDesignAs(const hoopkit::DST_Header& header) const;
+  // Whether two headers tell of one design, as SameDesignAs compares them.
+  static bool SameDesign(const hoopkit::DST_Header& a, const hoopkit::DST_Header& b);
   rt::Ref<rt::Picture> getRealPic_old(float) { return nullptr; }
   // Whether the header describes a design that can be drawn: a box that is not empty, each
   // extent zero or more, one side of each axis more than zero.
@@ -83,14 +92,17 @@ class DST_Preview : public PreviewableObject {
 
  private:
   DesignFacts facts() const;
-  // The fallback design drawn height by width; the current picture stays when it cannot be.
+  // The fallback design drawn height by width (a blank picture when there is no fallback
+  // design); the current picture stays when it cannot be drawn.
   void drawFallback(std::int32_t height, std::int32_t width);
   // drawFallback that lets nothing but an unwinding thread out.
   void tryFallback(std::int32_t height, std::int32_t width);
-  // The design read anew when it can be shown, else nil.
-  rt::Ref<hoopkit::EM_File> showableDesign() const;
+  // The design read anew when it can be shown, else nil; with follow, a design that reads
+  // as another than the header kept tells of becomes the one kept.
+  rt::Ref<hoopkit::EM_File> showableDesign(bool follow = false);
   static std::optional<PixelSize> SizeFor(const hoopkit::DST_Header& header, float scale);
 
   std::int32_t reqWidth = 0;
   std::int32_t reqHeight = 0;
+  bool readAnew_ = false;
 };

@@ -85,7 +85,10 @@ void followLink(const std::string& linkPath, Entry& entry) {
 // One look at an entry, named in `folder` as describe() takes it, a link followed.
 void lookAtEntry(Entry& entry, int folder, const char* name) {
   struct stat info {};
-  if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    entry.error = errno;
+    return;
+  }
   if (S_ISLNK(info.st_mode))
     followLink(entry.path, entry);
   else
@@ -110,6 +113,7 @@ std::vector<Entry> lookAt(const std::vector<std::filesystem::path>& items) {
 struct Listing {
   std::shared_ptr<FolderScanner::OpenFolder> folder;  // null when it did not open
   bool unreachable = false;  // it did not open for another cause than what it is or its rights
+  bool denied = false;       // its permissions keep it from being opened or listed
   bool readable = false;
   dev_t device = 0;
   ino_t inode = 0;
@@ -152,6 +156,7 @@ Listing listFolder(const std::shared_ptr<FolderScanner::OpenFolder>& parent,
   const int fd =
       parent ? ::openat(parent->fd, nameInParent.c_str(), kFlags) : ::open(path.c_str(), kFlags);
   if (fd < 0) {
+    listing.denied = errno == EACCES;
     listing.unreachable = errno != ELOOP && errno != ENOTDIR && errno != EACCES;
     return listing;
   }
@@ -165,6 +170,7 @@ Listing listFolder(const std::shared_ptr<FolderScanner::OpenFolder>& parent,
   listing.device = info.st_dev;
   listing.inode = info.st_ino;
   listing.readable = ::faccessat(fd, ".", R_OK | X_OK, AT_EACCESS) == 0;
+  listing.denied = !listing.readable;
   listing.path = listing.folder->pathNow();
   if (listing.path.empty()) listing.path = path;
   if (!listing.readable) return listing;
@@ -383,8 +389,9 @@ void FolderScanner::scanFolderItself() {
       fileJob([parent = parent_, name = nameInParent_, path = scanFolder->path().native()] {
         return listFolder(parent, name, path);
       });
-  if (listing.unreachable) {
-    myWindow->Unreached(scanFolder->path().native(), {});
+  if (listing.unreachable || listing.denied) {
+    myWindow->Unreached(scanFolder->path().native(), {},
+                        listing.denied ? Unreach::denied : Unreach::lost);
     return;
   }
   if (!listing.folder || !listing.readable || listing.entries.empty()) return;
@@ -402,10 +409,9 @@ void FolderScanner::WorkCompleted() {
     if (turn) turn->over = true;
   }
   if (myWindow) handOverTurns(*myWindow);
-  if (!unreached_.empty() && myWindow) {
-    const std::string where = scanFolder ? scanFolder->path().native() : std::string();
-    myWindow->Unreached(where, std::exchange(unreached_, {}));
-  }
+  if (!myWindow) return;
+  const std::string where = scanFolder ? scanFolder->path().native() : std::string();
+  for (auto& [why, names] : std::exchange(unreached_, {})) myWindow->Unreached(where, names, why);
 }
 
 void FolderScanner::handOver() {
@@ -435,7 +441,15 @@ void FolderScanner::fileAction(const Entry& entry) {
     // A drop's items are told by their paths, a folder's entries by their names in it.
     const std::string& told = dropped_ ? entry.path : entry.name;
     if (entry.kind == Kind::unreachable) {
-      unreached_.push_back(told);
+      // What the user named and is not there was never found; what a listing named went since.
+      const bool missing = dropped_ && (entry.error == ENOENT || entry.error == ENOTDIR);
+      unreached_[missing                 ? Unreach::missing
+                 : entry.error == EACCES ? Unreach::denied
+                                         : Unreach::lost]
+          .push_back(told);
+    } else if (entry.kind == Kind::file && !entry.readable &&
+               (anyFile_ || isDesignName(entry.path))) {
+      unreached_[Unreach::denied].push_back(told);
     } else if (entry.kind == Kind::file && entry.readable &&
                (anyFile_ || isDesignName(entry.path))) {
       auto f = rt::New<rt::FolderItem>(std::filesystem::path(entry.path));
@@ -447,7 +461,7 @@ void FolderScanner::fileAction(const Entry& entry) {
         // The folder renamed since: the previews made before follow it.
         if (folder) follow(read.folderNow);
         if (read.header->Error() == kUnopenedFile) {
-          unreached_.push_back(told);
+          unreached_[Unreach::lost].push_back(told);
         } else {
           if (read.path != entry.path)
             f = rt::New<rt::FolderItem>(std::filesystem::path(read.path));

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -62,6 +63,7 @@ class FolderScanner : public WorkItem {
     std::string name;  // as listed (or as given)
     std::string path;  // where it is now, links followed
     Kind kind = Kind::unreachable;
+    int error = 0;  // why an unreachable entry could not be looked at (errno)
     bool readable = false;
     bool viaLink = false;
     dev_t device = 0;
@@ -71,6 +73,7 @@ class FolderScanner : public WorkItem {
   struct OpenFolder;
 
  private:
+  using Unreach = BrowserWindow::Unreach;
   // The folders one drop has walked, by device and inode, shared with its sub-scanners so
   // that links in a circle end.
   using Visited = std::set<std::pair<dev_t, ino_t>>;
@@ -115,6 +118,6 @@ class FolderScanner : public WorkItem {
   Turn turn_;
   // A drop's: the place of each item in the line, kept for the folders among them.
   std::vector<Turn> itemTurns_;
-  // What was listed and could not be read, by name.
-  std::vector<std::string> unreached_;
+  // What was listed and could not be read, by name, by why.
+  std::map<Unreach, std::vector<std::string>> unreached_;
 };

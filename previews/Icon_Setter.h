@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "previews/DST_PreviewArray.h"
 #include "previews/WorkItem.h"
 
@@ -9,7 +12,8 @@ class Icon_Setter : public WorkItem {
   explicit Icon_Setter(rt::Ref<DST_PreviewArray> list) : DA(std::move(list)) {}
 
   void InitializeItem() override {}
-  void WorkCompleted() override {}
+  // Tells, in one alert from the event loop, which designs got no icon.
+  void WorkCompleted() override;
   // Counts itself in the icon writers while it runs; a failing icon ends the work and the
   // exception passes on.
   void DoWork() override;
@@ -18,4 +22,7 @@ class Icon_Setter : public WorkItem {
 
  private:
   void WayYield();
+
+  // The designs that got no icon, by path.
+  std::vector<std::string> noIcon_;
 };

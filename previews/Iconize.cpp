@@ -4,9 +4,9 @@
 
 namespace hoopkit {
 
-void Iconize(const rt::Ref<rt::Picture>& pic, const rt::String& posixPath) {
+bool Iconize(const rt::Ref<rt::Picture>& pic, const rt::String& posixPath) {
   const CallString path(posixPath);
-  bound<void(PluginPictureRef, PluginStringRef)>(rt::PluginEntrypoint::Iconize)(
+  return bound<bool(PluginPictureRef, PluginStringRef)>(rt::PluginEntrypoint::Iconize)(
       rt::pluginHandle(pic.get()), path.handle());
 }
 

@@ -7,7 +7,7 @@
 namespace hoopkit {
 
 // Has the engine make pic the custom icon of the file at posixPath; nothing happens when no
-// file is there. Reports nothing.
-void Iconize(const rt::Ref<rt::Picture>& pic, const rt::String& posixPath);
+// file is there. Answers whether the icon was written.
+bool Iconize(const rt::Ref<rt::Picture>& pic, const rt::String& posixPath);
 
 }  // namespace hoopkit

@@ -17,6 +17,9 @@ class PreviewableObject : public rt::Object {
   // draw its picture again keeps it.
   virtual void dropPicture() {}
   virtual bool showShadow() = 0;
+  // Whether the last update read the item anew and found it changed (a file replaced in place),
+  // so that what is said of it is to be said anew; asking clears it.
+  virtual bool takeReadAnew() { return false; }
 
   // What a drag out of the grid carries for this item: nothing (no value) for an item that is
   // not a design file, else the design's file, which may be nil and then stops the drag.

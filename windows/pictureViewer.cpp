@@ -60,6 +60,8 @@ class pictureViewer::Render : public rt::Thread {
   const rt::Ref<hoopkit::DST_Header>& drawnFrom() const noexcept { return drawnFrom_; }
   // Whether the design could not be read, or could not be shown, when drawn.
   bool unreadable() const noexcept { return unreadable_; }
+  // Whether the design has more stitches than can be held: no zoom draws it.
+  bool tooLarge() const noexcept { return tooLarge_; }
   // Whether the design's file was found gone before drawing; nothing was drawn then.
   bool missing() const noexcept { return missing_; }
 
@@ -72,9 +74,10 @@ class pictureViewer::Render : public rt::Thread {
       if (view_ && checkFirst_) missing_ = !fileThere();
       if (view_ && !missing_) {
         const auto scale = static_cast<float>(scale_ * ratio_);
-        picture_ = design_->getRealPic(scale, &drawnFrom_);
+        picture_ = design_->getRealPic(scale, &drawnFrom_, &tooLarge_);
         // No header came back although the size was within reach by the header kept.
-        unreadable_ = !picture_ && !drawnFrom_ && design_->RealPicSize(scale).has_value();
+        unreadable_ =
+            !picture_ && !drawnFrom_ && !tooLarge_ && design_->RealPicSize(scale).has_value();
       }
     } catch (const rt::JobWithdrawn&) {
       // The view let this drawing go.
@@ -107,6 +110,7 @@ class pictureViewer::Render : public rt::Thread {
   rt::Ref<hoopkit::DST_Header> drawnFrom_;
   bool checkFirst_;
   bool unreadable_ = false;
+  bool tooLarge_ = false;
   bool missing_ = false;
 };
 
@@ -210,6 +214,7 @@ void pictureViewer::Event_Resized() {
 
 bool pictureViewer::setPicture(const rt::Ref<DST_Preview>& preview) {
   myDST = preview;
+  describedFrom_ = preview->myHeader;
   // Registered before drawing, so a design that cannot be drawn is still found until the
   // window closes.
   Globals::Inspected()->Value(Globals::InspectedKey(preview->Unique_Identifier()),
@@ -347,7 +352,9 @@ void pictureViewer::pictureArrived(Render& render) {
   // The file was rewritten since its header was read, or reads again: the window follows the
   // design drawn.
   if (render.drawnFrom() && myDST) {
-    const bool same = myDST->SameDesignAs(*render.drawnFrom());
+    const bool same =
+        describedFrom_ && DST_Preview::SameDesign(*describedFrom_, *render.drawnFrom());
+    describedFrom_ = render.drawnFrom();
     if (!same) myDST = rt::New<DST_Preview>(myDST->myFolderItem, render.drawnFrom());
     if (!same || wasUnreadable) DesignChanged();
   }
@@ -356,7 +363,8 @@ void pictureViewer::pictureArrived(Render& render) {
   if (image) qCDebug(lcApp, "inspector picture: %d x %d", image->Width(), image->Height());
   updateMeasurements();
   SetCursor();
-  if (first && !image) {
+  // A design too large to hold is no failure: the window stays, saying it cannot be drawn.
+  if (first && !image && !render.tooLarge()) {
     DrawingFailed();
   } else if (unreadable_) {
     DesignUnreadable();

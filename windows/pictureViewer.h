@@ -121,6 +121,9 @@ class pictureViewer : public rt::ContainerControl {
   float scale_ = 1.0F;
   float shownScale_ = 1.0F;
   rt::Ref<Render> pending_;
+  // The header of the design the window tells of: myDST's is shared with its tile, which
+  // follows the file on its own.
+  rt::Ref<hoopkit::DST_Header> describedFrom_;
   bool awaitingFirst_ = false;
   bool unreadable_ = false;
   // The zoom row asked for last, -1 after a fit; that of the picture shown, and its caption.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
 #include "runtime/threads/tests/support/StepUntil.h"
+#include "runtime/ui/ModalScript.h"
 #include "runtime/ui/tests/support/UrlRecorder.h"
 
 namespace {
@@ -109,6 +111,34 @@ TEST_F(AppTest, TheFallbackDesignIsReadOffTheGuiThreadAndWaitedFor) {
   ASSERT_FALSE(seen.isNil());
   EXPECT_GT(seen->ColorCount(), 0);
   EXPECT_EQ(previews::App().AlertDST(), seen);
+  rt::Bundle::setExecutableFile(std::nullopt);
+}
+
+// A fallback design damaged (or missing: an installation gone wrong) is told once, naming the
+// file, however often it is asked for; what asked goes on without it.
+TEST_F(AppTest, AFallbackDesignThatDidNotLoadIsToldOnceByItsPath) {
+  const fs::path file = root_ / "Resources/AlertIcon.DST";
+  fs::create_directories(root_ / "Resources");
+  std::ofstream(file) << "not a design";
+  rt::Bundle::setExecutableFile(root_ / "bin/app");
+  rt::ManualClock clock;
+  rt::Scheduler scheduler(clock);
+  rt::ModalScript script;
+  app_.Open();
+  bool none = false;
+  auto asker = spawn(
+      [&] { none = previews::App().AlertDST().isNil() && previews::App().AlertDST().isNil(); });
+  ASSERT_TRUE(stepUntil(
+      scheduler, [&] { return asker->State() == rt::Thread::NotRunning; },
+      [] { QCoreApplication::processEvents(); }));
+  EXPECT_TRUE(none);
+  EXPECT_TRUE(previews::App().AlertDST().isNil());
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(script.records().size(), 1u);
+  EXPECT_EQ(script.records()[0].message, "A file of Brodelle's own could not be read.");
+  EXPECT_NE(script.records()[0].explanation.toStdString().find("\"" + file.native() + "\""),
+            std::string::npos)
+      << script.records()[0].explanation.toStdString();
   rt::Bundle::setExecutableFile(std::nullopt);
 }
 

@@ -223,9 +223,11 @@ TEST_F(BrowserAddingTest, FoldersAreListedInTheOrderGivenWhateverTheTiming) {
   EXPECT_EQ(tilePaths(*grid_), expected);
 }
 
-// What comes in and cannot be read is told, whatever the way: items dropped that are gone, and
-// a folder's designs that went while it was scanned; the reports of one moment in one alert.
-TEST_F(BrowserAddingTest, WhatCouldNotBeReadIsToldInOneAlert) {
+// What comes in and cannot be added is told, whatever the way: items given that are not there,
+// what permissions keep out, a folder's designs that went while it was scanned; the reports of
+// one moment in one alert, each under the words for its cause.
+TEST_F(BrowserAddingTest, WhatCouldNotBeAddedIsToldInOneAlertByCause) {
+  using Why = BrowserWindow::Unreach;
   const std::string a = star("told/a.dst");
   const std::string gone = tree_.path("told/gone.dst");
   const std::string folder = tree_.path("told/no such folder");
@@ -234,13 +236,17 @@ TEST_F(BrowserAddingTest, WhatCouldNotBeReadIsToldInOneAlert) {
   runScanners();
   EXPECT_EQ(grid_->ObjectCount(), 1);
   EXPECT_TRUE(script.records().empty()) << "the alert opens from the event loop";
+  adding_.Unreached("/shared", {"shut.dst"}, Why::denied);
+  adding_.Unreached("/shared/went", {}, Why::lost);
+  adding_.Unreached("/shared/locked", {}, Why::denied);
   QCoreApplication::sendPostedEvents();
   ASSERT_EQ(script.records().size(), 1u);
   EXPECT_EQ(script.records()[0].message, "Some designs could not be added.");
-  const std::string told = script.records()[0].explanation.toStdString();
-  for (const std::string& path : {gone, folder})
-    EXPECT_NE(told.find(path + "\n"), told.npos) << told;
-  EXPECT_EQ(told.find(a), told.npos) << told;
+  EXPECT_EQ(script.records()[0].explanation.toStdString(),
+            "These could not be found:\n" + gone + "\n" + folder +
+                "\n\nYou do not have permission to read these:\n/shared/shut.dst\n"
+                "/shared/locked\n\nThese were found but could not be read (moved, removed or "
+                "out of reach):\n/shared/went\n");
 }
 
 // A hand-over to the grid runs the grid's handlers, which may yield; a thread killed while it

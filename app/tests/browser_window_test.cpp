@@ -392,6 +392,26 @@ TEST_F(BrowserWindowTest, TheLabelDescribesWhatIsSelected) {
   EXPECT_EQ(grid_->Label().toStdString(), "") << "no one design's statistics for three";
 }
 
+// A design replaced in place: once its tile is drawn anew from the file, the label of the
+// selected tile tells of the design the tile shows, not of the one it replaced.
+TEST_F(BrowserWindowTest, TheLabelFollowsTheSelectedDesignReadAnew) {
+  const std::string path = star("anew/rose.dst", {{kLabel, 16, "Rose"}});
+  open(path);
+  select(0);
+  ASSERT_NE(grid_->Label().toStdString().find("\"Rose\""), std::string::npos);
+  star("anew/rose.dst", {{kLabel, 16, "Tulip"}});
+  grid_->canvas().objects[0]->dropPicture();
+  grid_->Update(true);
+  ASSERT_TRUE(loopUntil([&] {
+    scheduler_.advance(std::chrono::milliseconds(20));
+    QCoreApplication::sendPostedEvents();
+    return grid_->canvas().objects[0]->hasPicture() && !grid_->Previewing();
+  })) << "the tile was never drawn anew";
+  EXPECT_NE(grid_->Label().toStdString().find("\"Tulip\""), std::string::npos)
+      << grid_->Label().toStdString();
+  EXPECT_EQ(grid_->Label(), grid_->SelectedItem().as<DST_Preview>()->StatsInEnglish());
+}
+
 TEST_F(BrowserWindowTest, TilesRemovedWithTheDeleteKeyLeaveNothingDescribedOrEnabled) {
   open(star("delete/a.dst"));
   open(star("delete/b.dst"));

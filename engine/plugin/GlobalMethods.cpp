@@ -4,11 +4,12 @@
 
 namespace {
 
-// The icon writer answers nothing, so nothing may escape it either.
-void IconizeMethod(PluginPictureRef pic, PluginStringRef posixPath) {
+// The icon writer answers whether the icon was written; a failure on the way is one it was not.
+bool IconizeMethod(PluginPictureRef pic, PluginStringRef posixPath) {
   try {
-    Iconize(pic, posixPath);
+    return Iconize(pic, posixPath);
   } catch (...) {
+    return false;
   }
 }
 
@@ -20,7 +21,7 @@ PluginMethodDefinition globalMethod(auto* function, const char* declaration) {
 
 PluginMethodDefinition GlobalMethods[5] = {
     globalMethod(&GetBit, "GetBit(byte as Uint8, position as Integer) as Integer"),
-    globalMethod(&IconizeMethod, "Iconize(pic as Picture, posixPath as String)"),
+    globalMethod(&IconizeMethod, "Iconize(pic as Picture, posixPath as String) as Boolean"),
     globalMethod(&DST_Decode_DX,
                  "DST_Decode_DX(byte1 as Uint8, byte2 as Uint8, byte3 as Uint8) as Integer"),
     globalMethod(&DST_Decode_DY,

@@ -198,13 +198,13 @@ TEST_F(DstReader, APathHoldingAZeroByteOpensNothing) {
 }
 
 // A huge file that is no design (sparse, so it costs no disk) cannot have its records held:
-// the read ends with Error 1 before any memory is committed.
-TEST_F(DstReader, AHugeFileEndsWithErrorOne) {
+// the read ends with Error 3, too large to hold, before any memory is committed.
+TEST_F(DstReader, AHugeFileEndsAsTooLargeToHold) {
   const auto path = folder.write("video.dst", {});
   ASSERT_EQ(truncate(path.c_str(), off_t(1) << 40), 0);
   for (int format : {0, 1, 6, 13}) {
     const EM_File f(path, format);
-    EXPECT_EQ(f.data.Error, 1) << format;
+    EXPECT_EQ(f.data.Error, 3) << format;
     EXPECT_EQ(f.data.StitchCount, 0);
     EXPECT_TRUE(f.data.StitchCountsByThread->empty());
   }
@@ -225,7 +225,7 @@ TEST_F(DstReader, RecordsAreBoundedByAFixedCeiling) {
 
   ASSERT_EQ(truncate(path.c_str(), under + 3), 0);
   const EM_File refused(path, 6);
-  EXPECT_EQ(refused.data.Error, 1);
+  EXPECT_EQ(refused.data.Error, 3) << "too large to hold, no failure of the file";
   EXPECT_EQ(refused.data.StitchCount, 0);
   EXPECT_TRUE(refused.data.StitchList.empty());
 }

@@ -57,9 +57,11 @@ class IconizeTest : public ::testing::Test {
     return pic;
   }
 
-  void iconize(const rt::Ref<rt::Picture>& pic, PluginStringRef path) {
-    Iconize(rt::pluginHandle(pic.get()), path);
+  // Whether the icon was written, as the engine answers.
+  bool iconize(const rt::Ref<rt::Picture>& pic, PluginStringRef path) {
+    const bool written = Iconize(rt::pluginHandle(pic.get()), path);
     rt::pluginObject(reinterpret_cast<PluginObjectRef>(path))->release();
+    return written;
   }
 
   designwriter::TempFolder folder_;
@@ -80,7 +82,7 @@ TEST_F(IconizeTest, WritesTheNormalThumbnailAsAFileManagerAcceptsIt) {
   struct stat before {};
   ASSERT_EQ(stat(path.c_str(), &before), 0);
 
-  iconize(picture(200, 100), rt::PluginHost::newString(rt::String(path)));
+  EXPECT_TRUE(iconize(picture(200, 100), rt::PluginHost::newString(rt::String(path))));
 
   const QByteArray uri = QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded();
   EXPECT_EQ(mode(cache_ + "/thumbnails"), 0700u);
@@ -216,10 +218,23 @@ TEST_F(IconizeTest, KeepsTheClearBackgroundOfThePicture) {
 TEST_F(IconizeTest, WritesNothingWhereNoFileExists) {
   for (const char* path : {"/no/such/file.dst", ""}) {
     SCOPED_TRACE(path);
-    iconize(picture(64, 64), rt::PluginHost::newString(rt::String(path)));
+    EXPECT_FALSE(iconize(picture(64, 64), rt::PluginHost::newString(rt::String(path))));
   }
-  Iconize(rt::pluginHandle(picture(64, 64).get()), nullptr);
+  EXPECT_FALSE(Iconize(rt::pluginHandle(picture(64, 64).get()), nullptr));
   EXPECT_FALSE(fs::exists(cache_));
+}
+
+// A cache that cannot be written (here a file where its folder belongs, which holds for root
+// too) leaves the file without its icon, and the engine says so.
+TEST_F(IconizeTest, AnswersThatNoIconWasWrittenWhereTheCacheCannotBeWritten) {
+  const std::string path = folder_.write("design.dst", {1});
+  for (const char* blocked : {"thumbnails", "thumbnails/normal"}) {
+    SCOPED_TRACE(blocked);
+    fs::remove_all(cache_);
+    fs::create_directories(fs::path(cache_ + "/" + blocked).parent_path());
+    std::ofstream(cache_ + "/" + blocked) << "not a folder";
+    EXPECT_FALSE(iconize(picture(64, 64), rt::PluginHost::newString(rt::String(path))));
+  }
 }
 
 std::string thumbnailFor(const std::string& cache, const std::string& path) {
@@ -234,7 +249,8 @@ TEST_F(IconizeTest, APathWithTwoLeadingSlashesGetsTheThumbnailOfItsFile) {
 
 TEST_F(IconizeTest, APathHoldingAZeroByteGetsNoIcon) {
   const std::string path = folder_.write("real.dst", {1});
-  iconize(picture(64, 64), rt::PluginHost::newString(rt::String(path + std::string("\0.x", 3))));
+  EXPECT_FALSE(iconize(picture(64, 64),
+                       rt::PluginHost::newString(rt::String(path + std::string("\0.x", 3)))));
   EXPECT_FALSE(fs::exists(cache_));
 }
 

@@ -92,7 +92,7 @@ TEST_F(PluginTest, RegistersEverythingWithTheTextsTypesFlagsAndOrder) {
   }
   EXPECT_EQ(globals, (std::vector<std::string>{
                          "GetBit(byte as Uint8, position as Integer) as Integer",
-                         "Iconize(pic as Picture, posixPath as String)",
+                         "Iconize(pic as Picture, posixPath as String) as Boolean",
                          "DST_Decode_DX(byte1 as Uint8, byte2 as Uint8, byte3 as Uint8) as Integer",
                          "DST_Decode_DY(byte1 as Uint8, byte2 as Uint8, byte3 as Uint8) as Integer",
                          "DST_Decode_Type(byte3 as Uint8) as Integer"}));
@@ -360,7 +360,7 @@ TEST_F(PluginTest, OlderRuntimesGetTheOlderMethodTables) {
     EXPECT_EQ(host.findClass("EM_File")->methods.at(6).flags, c.memberFlags);
     EXPECT_EQ(host.findModule("Hoopkit")->methods.at(0).declaration, "glAAInit()");
     EXPECT_EQ(host.globalMethods().at(1).declaration,
-              "Iconize(pic as Picture, posixPath as String)");
+              "Iconize(pic as Picture, posixPath as String) as Boolean");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <latch>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "runtime/threads/Scheduler.h"
 #include "runtime/threads/tests/support/FunctionThread.h"
 #include "runtime/threads/tests/support/StepUntil.h"
+#include "runtime/ui/ModalScript.h"
 #include "support/EngineFixture.h"
 #include "support/TestApp.h"
 
@@ -83,16 +85,41 @@ class IconSetterTest : public EngineFixture {
   rt::Scheduler scheduler_{clock_};
 };
 
-TEST_F(IconSetterTest, WritesEachIconInOrderAndSkipsDesignsThatCannotBeShown) {
+TEST_F(IconSetterTest, WritesEachIconInOrderAndTellsWhichDesignsGotNone) {
   const std::string a = star("a.dst"), flat = star("flat.dst", {{kMinusX, 5, "-12"}}),
                     b = star("b.dst");
   auto list = rt::New<DST_PreviewArray>();
   for (const std::string& path : {a, flat, b}) list->Append(preview(path));
+  rt::ModalScript script;
   run(list);
   EXPECT_TRUE(hasIcon(a));
   EXPECT_FALSE(hasIcon(flat));
   EXPECT_TRUE(hasIcon(b));
   EXPECT_EQ(Globals::IconThreadCount, 0);
+  EXPECT_EQ(unhandledCount, 0);
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(script.records().size(), 1u);
+  EXPECT_EQ(script.records()[0].message.bytes(), "The preview could not be saved as an icon.");
+  const std::string told = script.records()[0].explanation.toStdString();
+  EXPECT_NE(told.find("\n" + flat + "\n"), told.npos) << told;
+  EXPECT_EQ(told.find(a), told.npos) << told;
+}
+
+// A thumbnail cache that cannot be written (a file where its folder belongs, which holds for
+// root too): no design gets its icon, and one alert at the end of the command names them all.
+TEST_F(IconSetterTest, ACacheThatCannotBeWrittenIsToldOncePerCommand) {
+  std::ofstream(tree_.path("cache/thumbnails")) << "not a folder";
+  const std::string a = star("a.dst"), b = star("b.dst");
+  auto list = rt::New<DST_PreviewArray>();
+  for (const std::string& path : {a, b}) list->Append(preview(path));
+  rt::ModalScript script;
+  run(list);
+  EXPECT_FALSE(hasIcon(a));
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(script.records().size(), 1u);
+  EXPECT_EQ(script.records()[0].message.bytes(), "Some previews could not be saved as icons.");
+  const std::string told = script.records()[0].explanation.toStdString();
+  EXPECT_NE(told.find("\n" + a + "\n" + b + "\n"), told.npos) << told;
   EXPECT_EQ(unhandledCount, 0);
 }
 

@@ -69,6 +69,17 @@ class ScannerTest : public EngineFixture {
     scheduler_.advance(30s);
   }
   std::string design(const std::string& relative) { return star(relative); }
+  // What the window was told could not be added, sorted, and forgotten there.
+  using Told = std::pair<Names, BrowserWindow::Unreach>;
+  std::vector<Told> told() {
+    std::vector<Told> all;
+    for (std::size_t i = 0; i < window_.unreached.size(); ++i)
+      all.emplace_back(window_.unreached[i], window_.unreachedWhy.at(i));
+    std::sort(all.begin(), all.end());
+    window_.unreached.clear();
+    window_.unreachedWhy.clear();
+    return all;
+  }
   std::vector<std::string> sortedFiles() const {
     std::vector<std::string> files = window_.files;
     std::sort(files.begin(), files.end());
@@ -109,17 +120,34 @@ TEST_F(ScannerTest, FoldersThatAreHiddenEmptyOrNilDeliverNothing) {
   EXPECT_EQ(Globals::ScannerThreadCount, 0);
 }
 
-TEST_F(ScannerTest, AnUnreadableFolderIsSkipped) {
+// What its permissions keep out is left out and told, as what was asked for and is not there
+// is: a design file or folder that cannot be read, an item of a drop that does not exist.
+TEST_F(ScannerTest, WhatCannotBeReadOrFoundIsSkippedAndToldWhy) {
   WithoutReadingAnyFolder unprivileged;
   if (geteuid() == 0 && !unprivileged.active())
     GTEST_SKIP() << "running as root, which reads any folder: the unreadable case cannot be made";
+  using Why = BrowserWindow::Unreach;
   design("top/a.dst");
   design("top/locked/b.dst");
-  fs::permissions(tree_.path("top/locked"), fs::perms::none);
+  design("top/shut.dst");
+  tree_.write("top/notes.txt", "not a design");
+  for (const char* shut : {"top/locked", "top/shut.dst", "top/notes.txt"})
+    fs::permissions(tree_.path(shut), fs::perms::none);
   scan(tree_.path("top"));
   EXPECT_EQ(window_.batches, (std::vector<Names>{{"a.dst"}}));
+  EXPECT_EQ(told(), (std::vector<Told>{{{tree_.path("top"), "shut.dst"}, Why::denied},
+                                       {{tree_.path("top/locked")}, Why::denied}}))
+      << "a file not of the design type is none of the user's concern";
   scan(tree_.path("top/locked"));
+  EXPECT_EQ(told(), (std::vector<Told>{{{tree_.path("top/locked")}, Why::denied}}));
+
+  const std::string nowhere = tree_.path("top/nowhere.dst");
+  ThreadPoolManager::Queue(rt::New<FolderScanner>(
+      &window_, std::vector<fs::path>{nowhere, tree_.path("top/shut.dst"), tree_.path("gone/x")}));
+  scheduler_.advance(30s);
   EXPECT_EQ(window_.batches.size(), 1u);
+  EXPECT_EQ(told(), (std::vector<Told>{{{"", nowhere, tree_.path("gone/x")}, Why::missing},
+                                       {{"", tree_.path("top/shut.dst")}, Why::denied}}));
   EXPECT_EQ(Globals::ScannerThreadCount, 0);
 }
 
@@ -255,6 +283,7 @@ TEST_F(ScannerTest, AFolderChangedDuringTheScanIsFollowedAndWhatWentIsTold) {
     window_.files.clear();
     window_.previews.clear();
     window_.unreached.clear();
+    window_.unreachedWhy.clear();
     queue(tree_.path(top));
     scheduler_.advance(8ms);
     ASSERT_EQ(Globals::ScannerThreadCount, 1) << c.change << ": still walking";
@@ -274,6 +303,8 @@ TEST_F(ScannerTest, AFolderChangedDuringTheScanIsFollowedAndWhatWentIsTold) {
     std::vector<std::vector<std::string>> told = window_.unreached;
     std::sort(told.begin(), told.end());
     EXPECT_EQ(told, c.told) << c.change;
+    for (BrowserWindow::Unreach why : window_.unreachedWhy)
+      EXPECT_EQ(why, BrowserWindow::Unreach::lost) << c.change << ": it was there when listed";
     EXPECT_EQ(Globals::ScannerThreadCount, 0);
   }
 }
@@ -321,14 +352,16 @@ TEST_F(ScannerTest, TheStopFlagEndsTheWalkAndTheCounterStillReturns) {
   EXPECT_EQ(Globals::ScannerThreadCount, 0);
 }
 
-TEST_F(ScannerTest, AFailureWhileMakingAPreviewEndsTheFolderAndTheCounterReturns) {
+// Without the fallback design (a damaged installation, which the application tells) a design
+// that needs it is still added, and the walk goes on.
+TEST_F(ScannerTest, ADesignNeedingAMissingFallbackIsAddedAndTheWalkGoesOn) {
   design("top/a.dst");
   star("top/b.dst", {{kMinusX, 5, "-12"}});  // needs the fallback design, which is missing
   design("top/c.dst");
   design("other/d.dst");
   app_.alert = nullptr;
   scan(tree_.path("top"));
-  EXPECT_EQ(window_.batches, (std::vector<Names>{{"a.dst"}}));
+  EXPECT_EQ(window_.batches, (std::vector<Names>{{"a.dst", "b.dst", "c.dst"}}));
   EXPECT_EQ(Globals::ScannerThreadCount, 0);
   scan(tree_.path("other"));
   EXPECT_EQ(window_.batches.back(), (Names{"d.dst"})) << "the pool goes on";

@@ -10,7 +10,7 @@
 namespace rt {
 
 const std::array<std::string_view, kPluginEntrypointCount> kPluginEntrypointDeclarations{
-    "Iconize(pic as Picture, posixPath as String)",
+    "Iconize(pic as Picture, posixPath as String) as Boolean",
     "Stitch.__init",
     "Stitch.__exit",
     "Stitch.Constructor( )",

@@ -288,6 +288,30 @@ TEST_F(InspectorTest, ADamagedDesignClosesTheWindowAndAlerts) {
             "to send a copy to the developer.");
 }
 
+// A design with more stitches than can be held (real ones of five million exist) is no fault of
+// its file nor of the program: the window stays, its caption tells of the design, its canvas
+// says the design cannot be drawn this large, and nothing alerts.
+TEST_F(InspectorTest, ADesignTooLargeToHoldStaysOpenSayingSo) {
+  rt::ModalScript script;
+  const std::string path = square("huge.dst", "Huge", "1200");
+  std::filesystem::resize_file(path, 512 + 3 * ((std::uintmax_t(1) << 22) + 1));
+  auto p = rt::New<DST_Preview>(rt::New<rt::FolderItem>(path));
+  auto inspector = Window_Picture::Create(p);
+  inspector->Show();
+  const pictureViewer& view = *inspector->pictureViewer1();
+  ASSERT_TRUE(settle(view));
+  EXPECT_FALSE(inspector->Failed());
+  EXPECT_TRUE(inspector->Visible());
+  EXPECT_TRUE(script.records().empty()) << script.records()[0].explanation.toStdString();
+  EXPECT_TRUE(view.image.isNil());
+  EXPECT_FALSE(view.unreadable());
+  EXPECT_EQ(view.noPictureText().toStdString(),
+            "Sorry.  Your computer cannot draw previews this large.");
+  EXPECT_EQ(inspector->DuoLabel1()->Text(), p->StatsShort());
+  inspector->Close();
+  QCoreApplication::processEvents();
+}
+
 TEST_F(InspectorTest, TwoFilesWhosePathsDifferOnlyInCaseGetAnInspectorEach) {
   auto lower = design("rose.dst");
   auto upper = design("ROSE.dst");

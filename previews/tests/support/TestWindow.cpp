@@ -22,7 +22,9 @@ void TestWindow::Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& preview
   batches.push_back(names);
 }
 
-void TestWindow::Unreached(const std::string& path, const std::vector<std::string>& names) {
+void TestWindow::Unreached(const std::string& path, const std::vector<std::string>& names,
+                           Unreach why) {
+  unreachedWhy.push_back(why);
   std::vector<std::string> told{path};
   told.insert(told.end(), names.begin(), names.end());
   unreached.push_back(told);

@@ -12,7 +12,8 @@ class TestWindow final : public BrowserWindow {
   bool alreadyAdded(const rt::Ref<rt::FolderItem>& f) override;
   rt::Ref<rt::Dictionary> Added_Files() override;
   void Add_DST(const rt::Ref<rt::Array<rt::Ref<DST_Preview>>>& previews) override;
-  void Unreached(const std::string& path, const std::vector<std::string>& names) override;
+  void Unreached(const std::string& path, const std::vector<std::string>& names,
+                 Unreach why) override;
 
   // The file names of each batch, in order.
   std::vector<std::vector<std::string>> batches;
@@ -22,6 +23,8 @@ class TestWindow final : public BrowserWindow {
   std::vector<rt::Ref<DST_Preview>> previews;
   // What each scan told it could not read: the folder's path, then the names.
   std::vector<std::vector<std::string>> unreached;
+  // Why, for each report of unreached.
+  std::vector<Unreach> unreachedWhy;
 
  private:
   rt::Ref<rt::Dictionary> added_;

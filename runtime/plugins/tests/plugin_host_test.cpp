@@ -25,7 +25,7 @@ TEST(PluginHostTest, AMissingDeclarationIsAStartUpErrorThatNamesIt) {
     rt::InitPluginEntrypoints(host);
     FAIL() << "no plug-in registered anything";
   } catch (const rt::FunctionNotFoundException& e) {
-    EXPECT_NE(std::string(e.what()).find("Iconize(pic as Picture, posixPath as String)"),
+    EXPECT_NE(std::string(e.what()).find("Iconize(pic as Picture, posixPath as String) as Boolean"),
               std::string::npos);
   }
   EXPECT_EQ(rt::pluginEntrypoint(rt::PluginEntrypoint::Iconize), nullptr);
