@@ -125,7 +125,7 @@ void BrowserAdding::Unreached(const std::string& path, const std::vector<std::st
         const std::vector<std::string> items = std::exchange(unreached_, {});
         rt::String list;
         const std::size_t shown = std::min(items.size(), kUnreachedShown);
-        for (std::size_t i = 0; i < shown; ++i) list += rt::String(items[i]) + "\n";
+        for (std::size_t i = 0; i < shown; ++i) list += rt::isolated(rt::String(items[i])) + "\n";
         if (items.size() > shown)
           list += "and " + rt::String(std::to_string(items.size() - shown)) + " more\n";
         rt::Application::guarded([&] {
