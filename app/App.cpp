@@ -97,7 +97,7 @@ rt::Ref<hoopkit::EM_File> App::AlertDST() const {
 void App::tellFallbackMissing(const std::filesystem::path& path) {
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
-      [where = rt::String(path.native())] {
+      [where = rt::isolated(rt::String(path.native()))] {
         rt::Application::guarded([&] {
           Globals::Alert("A file of Brodelle's own could not be read.",
                          "\"" + where +

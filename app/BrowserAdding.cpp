@@ -131,7 +131,7 @@ rt::String BrowserAdding::unreachedList(const std::vector<std::pair<std::string,
       if (itsWhy != why || shown == kUnreachedShown) continue;
       if (!headed) list += rt::String(list.empty() ? "" : "\n") + heading;
       headed = true;
-      list += rt::String(path) + "\n";
+      list += rt::isolated(rt::String(path)) + "\n";
       ++shown;
     }
   }

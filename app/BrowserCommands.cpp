@@ -101,7 +101,7 @@ void BrowserCommands::post(std::function<void()> call) {
 
 void BrowserCommands::reportMissing(const DST_Preview& p) const {
   Globals::Alert("The file could not be found.",
-                 "\"" + (p.myFolderItem ? p.myFolderItem->ShellPath() : p.Name()) +
+                 "\"" + rt::isolated(p.myFolderItem ? p.myFolderItem->ShellPath() : p.Name()) +
                      "\" was moved or deleted since it was added.",
                  window_);
 }
@@ -189,10 +189,10 @@ void BrowserCommands::Launch() {
       post([this, p] { reportMissing(*p); });
     } else if (outcome == DesktopLaunch::Outcome::noApplication) {
       post([this, p] {
-        Globals::Alert(
-            "The file could not be opened.",
-            "No application that opens \"" + p->myFolderItem->Name() + "\" could be started.",
-            window_);
+        Globals::Alert("The file could not be opened.",
+                       "No application that opens \"" + rt::isolated(p->myFolderItem->Name()) +
+                           "\" could be started.",
+                       window_);
       });
     }
   });
@@ -250,7 +250,7 @@ bool BrowserCommands::confirmTrash(const std::vector<rt::Ref<DST_Preview>>& desi
   rt::String message = Localize::kLOC_SureYouWantToDelete() + " ";
   rt::String explanation;
   if (designs.size() == 1) {
-    message += "\"" + designs[0]->Name() + "?\"";
+    message += "\"" + rt::isolated(designs[0]->Name()) + "?\"";
     explanation = Localize::kLOC_Item_WillBeMovedToTrash();
   } else {
     message += rt::String(std::to_string(designs.size())) + " " + Localize::kLOC_Items() + "?";
@@ -307,7 +307,7 @@ void BrowserCommands::removeTiles(const std::vector<rt::Ref<DST_Preview>>& desig
 
 void BrowserCommands::reportStayed(const std::vector<rt::Ref<DST_Preview>>& stayed) const {
   rt::String names;
-  for (const auto& p : stayed) names += p->myFolderItem->ShellPath() + "\n";
+  for (const auto& p : stayed) names += rt::isolated(p->myFolderItem->ShellPath()) + "\n";
   Globals::Alert("Some files could not be moved to the trash.",
                  "These files stay where they are:\n" + names, window_);
 }

@@ -14,5 +14,6 @@ class Toolbar_Preview : public rt::Toolbar {
  private:
   rt::Ref<rt::ToolButton> appendItem(const char* name, int style, bool enabled,
                                      const rt::String& caption, const rt::String& help,
-                                     const rt::Ref<rt::Picture>& icon = nullptr);
+                                     const rt::Ref<rt::Picture>& icon = nullptr,
+                                     const rt::Ref<rt::Picture>& twice = nullptr);
 };

@@ -99,3 +99,29 @@ function(brodelle_thumbnailer_notes prefix)
                    "once it is (a login adds ~/.local/bin when it exists).")
   endif()
 endfunction()
+
+# `path` as a desktop entry's program: `exec` the first word of its Exec key, `try` its TryExec
+# value. Exec is split into words as a shell would, so a path holding a character the Desktop
+# Entry Specification reserves (a space, a quote, `$`...) is quoted there, `"`, `` ` ``, `$` and
+# `\` escaped inside the quotes, and a `%` doubled; both keys are then strings, whose own escape
+# doubles every backslash (a literal one in a quoted word is four) and writes a tab or a line end
+# as `\t` and `\n`. The thumbnailer entry's Exec is split by the same rule.
+function(brodelle_desktop_exec path exec try)
+  set(word "${path}")
+  string(REPLACE "%" "%%" word "${word}")
+  if(word MATCHES "[ \t\n\"'\\\\><~|&;$*?#()`]")
+    string(REPLACE "\\" "\\\\" word "${word}")
+    string(REPLACE "\"" "\\\"" word "${word}")
+    string(REPLACE "`" "\\`" word "${word}")
+    string(REPLACE "$" "\\$" word "${word}")
+    set(word "\"${word}\"")
+  endif()
+  set(value "${path}")
+  foreach(name word value)
+    string(REPLACE "\\" "\\\\" ${name} "${${name}}")
+    string(REPLACE "\t" "\\t" ${name} "${${name}}")
+    string(REPLACE "\n" "\\n" ${name} "${${name}}")
+  endforeach()
+  set(${exec} "${word}" PARENT_SCOPE)
+  set(${try} "${value}" PARENT_SCOPE)
+endfunction()

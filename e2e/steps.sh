@@ -123,7 +123,7 @@ compositor_up() {
 # Starts $program on Wayland on the folder $1, with its grid's paint log in $scratch/app.log;
 # its process id goes into $app_pid.
 start_on_wayland() {
-  QT_QPA_PLATFORM=wayland QT_LOGGING_RULES=brodelle.grid.debug=true \
+  QT_QPA_PLATFORM=wayland QT_LOGGING_RULES='brodelle.grid.debug=true;brodelle.keys.debug=true' \
     QT_MESSAGE_PATTERN='%{category}: %{message}' "$program" "$1" >"$scratch/app.log" 2>&1 &
   app_pid=$!
 }

@@ -3,7 +3,8 @@
 # a virtual X server takes xdotool's clicks and keys to its clients. With the sanitizers' leak
 # checks on, the program: drags tiles out to a small Qt drop target, which moves the file of a
 # plain drag and copies the files of a drag with Ctrl held; takes the file of a later start ("Open with") with that start's activation token
-# and comes forward with it; quits with status 0 on its quit key. The compositor places windows
+# and comes forward with it; takes a name typed into a text field; quits with status 0 on its
+# quit key. The compositor places windows
 # where it likes: the drop target fills the desktop below the program's window, and a screenshot
 # finds the two by their colours, the drop target's magenta and the grid's dark grey. Every wait polls for an effect (a log line, a file), within a bound.
 # usage: wayland_input.sh <program> <drop target> <design tree writer> <a design> <artifacts>
@@ -147,6 +148,29 @@ handed() { alive && grep -q 'brodelle.app: handed over: 1 files, activation toke
 wait_for 60 handed || fail "the running program did not take the file with the token: $(grep 'brodelle.app' "$scratch/app.log" | tail -n 3)"
 wait_for 60 grid_drew $((count + 1)) || fail "the grid does not show the added design"
 echo "the later start handed over its file and token"
+
+# 4b. Typing into a text field (the keyboard's compose state, whose memory the leak check at the
+# end sees): the folder chooser's name field takes a name, which is selected, and the chooser is
+# closed with Escape. (Copying it too leaves Qt 6.4's Wayland clipboard blocks at the end, held
+# by the protocol objects it never destroys: not checked here.)
+read -r x y <<<"$(tile 1 1)"
+xdotool mousemove --sync "$x" "$y" click 1
+took_key() { alive && grep -q "brodelle.keys: key $1 at" "$scratch/app.log"; }
+before=$(box_of '#FFFFFF')
+xdotool key ctrl+f
+# (A key that runs a menu's command comes as a shortcut, which the key log does not see: the
+# chooser is looked for on the screen, white where the window's tiles are not.)
+chooser_shown() { [[ $(box_of '#FFFFFF') != "$before" ]]; }
+wait_for 60 chooser_shown || fail "the folder chooser did not come up"
+xdotool type --delay 50 "Rose garden"
+xdotool key ctrl+a
+wait_for 30 took_key Ctrl+A || fail "the chooser did not take the keys typed"
+import -window root "$shots/typed.png"
+xdotool key Escape
+wait_for 30 took_key Esc || fail "the chooser did not take Escape"
+chooser_gone() { [[ $(box_of '#FFFFFF') == "$before" ]]; }
+wait_for 60 chooser_gone || fail "the folder chooser did not close"
+echo "typed into the folder chooser's name field"
 
 # 5. The quit key, in the program's window: status 0, nothing leaked, no undefined behaviour.
 read -r x y <<<"$(tile 1 1)"

@@ -385,15 +385,25 @@ bool PreviewCanvas::paintTile(rt::Graphics& g, int index, float x, float y, int 
   const int Y = toInt(((y + toInt(gridHeight_ / 2.0)) - offset) - h / 2.0);
   cell.setBounds(X, Y, w, h);
   const bool sel = isSelected(index);
-  if (shadow && !sel) g.DrawPicture(tileImages_.shadow(w, h), X - 4, Y + 1);
+  if (!fits && (w < 1 || h < 1)) return showsOwn;
+  // Until a picture's copy at the box's size comes (a knob drag), the picture shown meanwhile is
+  // no larger than the box and is centred on it: the shadow and the ring frame it at its size.
+  rt::Ref<rt::Picture> drawn = pic;
+  int frameX = X, frameY = Y, frameW = w, frameH = h;
+  if (!fits) {
+    drawn =
+        tileImages_.shown(&cell, pic, toInt(std::round(w * ratio)), toInt(std::round(h * ratio)));
+    frameW = std::clamp(toInt(std::round(drawn->Width() / ratio)), 1, w);
+    frameH = std::clamp(toInt(std::round(drawn->Height() / ratio)), 1, h);
+    frameX = X + (w - frameW) / 2;
+    frameY = Y + (h - frameH) / 2;
+  }
+  if (shadow && !sel) g.DrawPicture(tileImages_.shadow(frameW, frameH), frameX - 4, frameY + 1);
   if (fits)
     drawAt(g, pic, X, Y, ratio);
-  else if (w >= 1 && h >= 1)
-    drawCentred(
-        g,
-        tileImages_.shown(&cell, pic, toInt(std::round(w * ratio)), toInt(std::round(h * ratio))),
-        X, Y, w, h, ratio);
-  if (sel) g.DrawPicture(tileImages_.ring(w, h), X - 6, Y - 6);
+  else
+    drawCentred(g, drawn, frameX, frameY, frameW, frameH, ratio);
+  if (sel) g.DrawPicture(tileImages_.ring(frameW, frameH), frameX - 6, frameY - 6);
   return showsOwn;
 }
 

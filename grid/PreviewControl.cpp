@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QWidget>
 #include <cerrno>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -19,8 +22,10 @@
 #include "previews/Localize.h"
 #include "runtime/core/Arithmetic.h"
 #include "runtime/threads/Scheduler.h"
+#include "runtime/graphics/TextFit.h"
 #include "runtime/threads/Thread.h"
 #include "runtime/ui/BusyCursor.h"
+#include "runtime/ui/ControlText.h"
 #include "runtime/ui/DragItem.h"
 #include "runtime/ui/MessageDialog.h"
 
@@ -101,6 +106,7 @@ void PreviewControl::wireCanvas() {
   c.SelectionChanged.attach([this](int n) { SelectionChanged(n); });
   c.DoubleClick.attach([this](const rt::Ref<PreviewableObject>& item) { DoubleClick(item); });
   c.HandleContextualMenu.attach([this] { HandleContextualMenu(); });
+  watchStripTips();
 }
 
 void PreviewControl::wireScrollBar() {
@@ -294,11 +300,49 @@ void PreviewControl::setLabel(const rt::String& text) {
   PreviewCanvas1->Invalidate(0, widget->height() - kLabelBand, widget->width(), kLabelBand, false);
 }
 
+namespace {
+
+// Shows a widget's tooltips from a function of the pointer's place: an empty text shows none.
+class TipWatch : public QObject {
+ public:
+  explicit TipWatch(std::function<QString(QPoint)> tipAt) : tipAt_(std::move(tipAt)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return false;
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = tipAt_(help->pos());
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, static_cast<QWidget*>(watched));
+    return true;
+  }
+
+ private:
+  std::function<QString(QPoint)> tipAt_;
+};
+
+}  // namespace
+
+// Over the strip, a text it shortened (a long design name) shows whole as its tooltip, wrapped
+// to the screen (its words escaped: the text is shown as it stands).
+void PreviewControl::watchStripTips() {
+  QWidget* canvas = PreviewCanvas1->widget();
+  stripTips_ = std::make_unique<TipWatch>([this, canvas](QPoint at) {
+    if (!labelShortened_ || at.y() < canvas->height() - kLabelBand) return QString();
+    return "<p>" + rt::wrappable(rt::qString(LabelText)).toHtmlEscaped() + "</p>";
+  });
+  canvas->installEventFilter(stripTips_.get());
+}
+
 void PreviewControl::paintLabel(rt::Graphics& g) {
+  labelShortened_ = false;
   if (LabelText.bytes().empty()) return;
   rt::BusyCursorOff busyOff;
   const int w = g.Width();
   const int h = g.Height();
+  labelShortened_ = g.StringWidth(LabelText) > w;
   g.setTransparency(33);
   g.setForeColor(rt::Color(0x000000));
   g.FillRect(0, h - kLabelBand, w, 32);

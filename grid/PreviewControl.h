@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "grid/PreviewCanvas.h"
@@ -86,6 +87,7 @@ class PreviewControl : public rt::ContainerControl {
   static bool confirmRemoval();
   void paintEmptyMessage(rt::Graphics& g);
   void paintLabel(rt::Graphics& g);
+  void watchStripTips();
   void startThread();
   void dragOut(int x, int y, const PreviewCanvas::Cells& cells);
   // The tiles dragged out by a move, with their files' paths: those whose file the drop target
@@ -101,6 +103,9 @@ class PreviewControl : public rt::ContainerControl {
   rt::Ref<PreviewCanvas> PreviewCanvas1;
   rt::Ref<rt::ScrollBar> ScrollBar1;
   rt::String LabelText;
+  // Whether the strip's last paint had to shorten its text, whose whole is then its tooltip.
+  bool labelShortened_ = false;
+  std::unique_ptr<QObject> stripTips_;
   rt::Ref<PC_UpdateThread> UpdateThread;
   // The threads that look, after drags, whether the dragged files were moved away.
   std::vector<rt::Ref<rt::Thread>> movedWatches_;

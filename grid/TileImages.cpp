@@ -73,11 +73,20 @@ void TileImages::keepOnly(const std::vector<const PreviewObject*>& keep) {
   });
 }
 
+// A frame of each size in use is kept: the tile size's, and during a knob drag those of the
+// pictures shown until their copies come; a few sizes, dropped all together past a bound.
+rt::Ref<rt::Picture>& TileImages::frameSlot(Frames& frames, int w, int h) {
+  constexpr std::size_t kSizesKept = 16;
+  if (frames.size() >= kSizesKept && !frames.contains({w, h})) frames.clear();
+  return frames[{w, h}];
+}
+
 rt::Ref<rt::Picture> TileImages::shadow(int w, int h) {
-  if (shadow_ && shadow_->Width() == w + 8 && shadow_->Height() == h + 4) return shadow_;
+  rt::Ref<rt::Picture>& shadow = frameSlot(shadows_, w, h);
+  if (shadow) return shadow;
   // Layers from the faintest to the darkest, as seen from the picture's top-left corner.
-  shadow_ = rt::New<rt::Picture>(w + 8, h + 4);
-  auto g = shadow_->Graphics();
+  shadow = rt::New<rt::Picture>(w + 8, h + 4);
+  auto g = shadow->Graphics();
   g->setForeColor(rt::Color(0x000000));
   g->setTransparency(96);
   g->FillRoundRect(0, 0, w + 8, h + 4, 5, 5);
@@ -89,13 +98,14 @@ rt::Ref<rt::Picture> TileImages::shadow(int w, int h) {
   g->FillRoundRect(3, 3, w + 2, h - 2, 2, 2);
   g->FillRect(4, 4, w, h - 4);
   g->setTransparency(0);
-  return shadow_;
+  return shadow;
 }
 
 rt::Ref<rt::Picture> TileImages::ring(int w, int h) {
-  if (ring_ && ring_->Width() == w + 12 && ring_->Height() == h + 12) return ring_;
-  ring_ = rt::New<rt::Picture>(w + 12, h + 12);
-  auto g = ring_->Graphics();
+  rt::Ref<rt::Picture>& ring = frameSlot(rings_, w, h);
+  if (ring) return ring;
+  ring = rt::New<rt::Picture>(w + 12, h + 12);
+  auto g = ring->Graphics();
   g->setForeColor(rt::Color(0x000000));
   g->setTransparency(75);
   g->setPenWidth(5);
@@ -106,5 +116,5 @@ rt::Ref<rt::Picture> TileImages::ring(int w, int h) {
   g->setPenHeight(4);
   g->setForeColor(rt::Color(0xF4CD3F));
   g->DrawRoundRect(1, 1, w + 10, h + 10, 6, 6);
-  return ring_;
+  return ring;
 }

@@ -2,7 +2,9 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "grid/TileScaler.h"
@@ -59,8 +61,10 @@ class TileImages {
 
   std::function<void()> arrived_;
   std::unordered_map<const PreviewObject*, Shown> cells_;
-  rt::Ref<rt::Picture> shadow_;
-  rt::Ref<rt::Picture> ring_;
+  using Frames = std::map<std::pair<int, int>, rt::Ref<rt::Picture>>;
+  static rt::Ref<rt::Picture>& frameSlot(Frames& frames, int w, int h);
+  Frames shadows_;
+  Frames rings_;
   // Last, so that it goes first: no copy comes after the rest has gone.
   TileScaler scaler_;
 };

@@ -60,12 +60,40 @@ BUNDLE_PICTURE(Launch32a)
 BUNDLE_PICTURE(Eye32a)
 #undef BUNDLE_PICTURE
 
+#define BUNDLE_PICTURE_AT_2X(name)        \
+  rt::Ref<rt::Picture> name##At2x() {     \
+    static rt::Ref<rt::Picture> slot;     \
+    return cached(slot, #name "@2x.png"); \
+  }
+
+BUNDLE_PICTURE_AT_2X(FinderIcon32)
+BUNDLE_PICTURE_AT_2X(AlertCautionIcon64)
+BUNDLE_PICTURE_AT_2X(GenericFolderIconLG)
+BUNDLE_PICTURE_AT_2X(Launch32a)
+BUNDLE_PICTURE_AT_2X(Eye32a)
+#undef BUNDLE_PICTURE_AT_2X
+
 void LoadBundlePictures() {
-  for (auto* picture :
-       {&FinderIcon32, &Icon3, &AlertCautionIcon64, &TexturedSliderThumbN, &TexturedSliderThumbP,
-        &TexturedSliderTrackLeft, &TexturedSliderTrackFill, &TexturedSliderTrackRight,
-        &TexturedSliderPhotoSmall, &TexturedSliderPhotoLarge, &GenericFolderIconLG, &SpinnerFlat2,
-        &TopShadow, &Launch32a, &Eye32a})
+  for (auto* picture : {&FinderIcon32,
+                        &Icon3,
+                        &AlertCautionIcon64,
+                        &TexturedSliderThumbN,
+                        &TexturedSliderThumbP,
+                        &TexturedSliderTrackLeft,
+                        &TexturedSliderTrackFill,
+                        &TexturedSliderTrackRight,
+                        &TexturedSliderPhotoSmall,
+                        &TexturedSliderPhotoLarge,
+                        &GenericFolderIconLG,
+                        &SpinnerFlat2,
+                        &TopShadow,
+                        &Launch32a,
+                        &Eye32a,
+                        &FinderIcon32At2x,
+                        &AlertCautionIcon64At2x,
+                        &GenericFolderIconLGAt2x,
+                        &Launch32aAt2x,
+                        &Eye32aAt2x})
     (void)picture();
 }
 

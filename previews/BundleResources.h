@@ -25,6 +25,12 @@ rt::Ref<rt::Picture> SpinnerFlat2();
 rt::Ref<rt::Picture> TopShadow();
 rt::Ref<rt::Picture> Launch32a();
 rt::Ref<rt::Picture> Eye32a();
+// The icons drawn at twice their size ("<name>@2x.png"), for a screen at 200 % or more.
+rt::Ref<rt::Picture> FinderIcon32At2x();
+rt::Ref<rt::Picture> AlertCautionIcon64At2x();
+rt::Ref<rt::Picture> GenericFolderIconLGAt2x();
+rt::Ref<rt::Picture> Launch32aAt2x();
+rt::Ref<rt::Picture> Eye32aAt2x();
 // Requests every picture above now, so that a window's first frame reads none of them.
 void LoadBundlePictures();
 

@@ -43,7 +43,7 @@ void Icon_Setter::WorkCompleted() {
   if (noIcon_.empty()) return;
   rt::String list;
   const std::size_t shown = std::min(noIcon_.size(), kNamesShown);
-  for (std::size_t i = 0; i < shown; ++i) list += rt::String(noIcon_[i]) + "\n";
+  for (std::size_t i = 0; i < shown; ++i) list += rt::isolated(rt::String(noIcon_[i])) + "\n";
   if (noIcon_.size() > shown)
     list += "and " + rt::String(std::to_string(noIcon_.size() - shown)) + " more\n";
   const rt::String message = noIcon_.size() == 1 ? "The preview could not be saved as an icon."

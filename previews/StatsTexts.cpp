@@ -66,9 +66,10 @@ rt::String colours(const DesignFacts& facts, Phrasing phrasing) {
 rt::String sentence(const DesignFacts& facts) {
   rt::BusyCursorOff busyCursorOff;
   Phrasing chosen = phrasing();
-  return Localize::kLOC_Design("") + " \"" + facts.name + "\" " + Localize::kLOC_contains("") +
-         " " + count(facts.stitchCount) + " " + stitchWord(facts.stitchCount) + ", " +
-         Localize::kLOC_and_uses("") + " " + colours(facts, chosen);
+  return Localize::kLOC_Design("") + " \"" + rt::isolated(facts.name) + "\" " +
+         Localize::kLOC_contains("") + " " + count(facts.stitchCount) + " " +
+         stitchWord(facts.stitchCount) + ", " + Localize::kLOC_and_uses("") + " " +
+         colours(facts, chosen);
 }
 
 rt::String shortLine(const DesignFacts& facts) {

@@ -97,6 +97,11 @@ void Window_Alert::fitExplanation() {
 }
 
 void Window_Alert::paintIcon(rt::Graphics& g) const {
-  // Without the bundle's picture the icon's place stays empty.
-  if (rt::Ref<rt::Picture> icon = AlertCautionIcon64()) g.DrawPicture(icon, 0, 0);
+  // Without the bundle's picture the icon's place stays empty. At a ratio above 1 the icon drawn
+  // at twice the size fills the 64 points with its own pixels.
+  if (rt::Ref<rt::Picture> twice = AlertCautionIcon64At2x(); twice && g.PixelRatio() > 1) {
+    g.DrawPicture(twice, 0, 0, 64, 64, 0, 0, twice->Width(), twice->Height());
+  } else if (rt::Ref<rt::Picture> icon = AlertCautionIcon64()) {
+    g.DrawPicture(icon, 0, 0);
+  }
 }

@@ -374,7 +374,8 @@ void pictureViewer::pictureArrived(Render& render) {
 void pictureViewer::reportMissingFile() {
   const rt::String where = myDST->myFolderItem ? myDST->myFolderItem->ShellPath() : myDST->Name();
   Globals::Alert("The file could not be found.",
-                 "\"" + where + "\" was moved or deleted since it was opened.", TrueWindow());
+                 "\"" + rt::isolated(where) + "\" was moved or deleted since it was opened.",
+                 TrueWindow());
 }
 
 void pictureViewer::updateMeasurements() {

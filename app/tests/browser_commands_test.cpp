@@ -237,7 +237,7 @@ TEST_F(BrowserCommandsTest, CancelChangesNothingAndOneDesignIsAskedForByName) {
   ASSERT_EQ(script.records().size(), 1u);
   auto p = grid_->SelectedItem().as<DST_Preview>();
   EXPECT_EQ(script.records()[0].message,
-            "Are you sure you want to delete \"" + p->Name().toStdString() + "?\"");
+            "Are you sure you want to delete \"\u2068" + p->Name().toStdString() + "\u2069?\"");
   EXPECT_EQ(script.records()[0].explanation, "This item will be moved to the trash.");
   EXPECT_TRUE(fs::exists(a));
   EXPECT_EQ(grid_->ObjectCount(), 1);
@@ -386,8 +386,9 @@ TEST_F(BrowserCommandsTest, TheContextualMenuFollowsTheSelection) {
 TEST_F(BrowserCommandsTest, AContextualEntryRunsItsOwnCommand) {
   add({star("entry/a.dst"), star("entry/b.dst")});
   grid_->canvas().setSelectedIndex(0);
-  const std::string one = "Are you sure you want to delete \"" +
-                          grid_->SelectedItem().as<DST_Preview>()->Name().toStdString() + "?\"";
+  const std::string one = "Are you sure you want to delete \"\u2068" +
+                          grid_->SelectedItem().as<DST_Preview>()->Name().toStdString() +
+                          "\u2069?\"";
   // What each entry did: Inspectors opened, the trash question asked (and cancelled).
   const struct {
     bool all;

@@ -117,6 +117,25 @@ TEST_F(Repaint, APictureOfAnotherSizeShowsItsCopyScaledElsewhere) {
   EXPECT_EQ(scaledDraws, 0);
 }
 
+// Meanwhile a smaller picture (the tile grew with a knob drag) has its selection ring and shadow
+// at its own size, around it, not around the empty rest of the tile.
+TEST_F(Repaint, APictureShownMeanwhileIsFramedAtItsOwnSize) {
+  auto items = addItems(1);
+  items[0]->update(100, 100);
+  drawDetail(*items[0]->picture);
+  canvas().setSelectedIndex(0);
+  const QImage shot = paint().convertToFormat(QImage::Format_RGB32);
+  const auto& b = *canvas().objects[0]->getBounds();
+  ASSERT_EQ(b.width, 152);
+  const int middle = b.top + b.height / 2, left = b.left + (152 - 100) / 2;
+  const auto yellow = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 170 && qBlue(c) < 120; };
+  EXPECT_TRUE(yellow(shot.pixel(left - 3, middle))) << std::hex << shot.pixel(left - 3, middle);
+  EXPECT_FALSE(yellow(shot.pixel(b.left - 3, middle)))
+      << std::hex << shot.pixel(b.left - 3, middle);
+  EXPECT_EQ(shot.copy(left, b.top + 26, 100, 100),
+            items[0]->picture->pixels().convertToFormat(QImage::Format_RGB32));
+}
+
 // Closing the window, and letting the grid go, while copies are still being scaled.
 TEST_F(Repaint, TheGridMayGoWhileCopiesAreScaled) {
   resize(1280, 800);

@@ -2,6 +2,7 @@
 // its type through GIO, and its thumbnail made by running the installed thumbnailer the way a
 // thumbnail service runs it.
 #include <fcntl.h>
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -80,7 +81,8 @@ class Installed : public testing::Test {
   static void SetUpTestSuite() {
     root_ = fs::temp_directory_path() / ("brodelle-install-" + std::to_string(getpid()));
     fs::create_directories(root_);
-    prefix_ = root_ / "prefix";
+    // A user's own prefix, whose path holds a space.
+    prefix_ = root_ / "John Smith/.local";
     ASSERT_EQ(run({"/usr/bin/cmake", "--install", BRODELLE_BUILD_DIR, "--prefix", prefix_},
                   (root_ / "install.log").string()),
               0);
@@ -136,6 +138,26 @@ TEST_F(Installed, StitchFilesThatBeginAsDesignsAreNotDesignFiles) {
   }
 }
 
+// The entry is valid and GIO can load it (the launcher's and file managers' way to it): its
+// Exec names the installed program as one word, though the prefix's path holds a space.
+TEST_F(Installed, TheDesktopEntryRunsTheInstalledProgram) {
+  const fs::path entry = prefix_ / "share/applications/org.brodelle.Brodelle.desktop";
+  EXPECT_EQ(run({"/usr/bin/desktop-file-validate", entry.string()}, (root_ / "valid.log").string()),
+            0)
+      << contents(root_ / "valid.log");
+  // GIO loads an entry only when its Exec's first word names a program it finds.
+  GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry.c_str());
+  ASSERT_NE(info, nullptr) << contents(entry);
+  char* exec = g_desktop_app_info_get_string(info, "Exec");
+  char** words = nullptr;
+  ASSERT_TRUE(g_shell_parse_argv(exec, nullptr, &words, nullptr)) << exec;
+  EXPECT_EQ(fs::path(words[0]), prefix_ / "bin/brodelle") << exec;
+  EXPECT_EQ(std::string(words[1] ? words[1] : ""), "%F") << exec;
+  g_strfreev(words);
+  g_free(exec);
+  g_object_unref(info);
+}
+
 TEST_F(Installed, TheDesktopOffersBrodelleForDesignFiles) {
   const std::string cache = contents(prefix_ / "share/applications/mimeinfo.cache");
   EXPECT_NE(cache.find("application/x-embroidery-dst=org.brodelle.Brodelle.desktop"),
@@ -154,13 +176,17 @@ TEST(ThumbnailerEntry, NamesTheCommandWhereTheSandboxCanRunIt) {
   const struct {
     const char* prefix;
     const char* command;
+    const char* execWord;  // the command as Exec's first word: quoted where it holds a space
     bool toldOfGnomeFiles;
   } cases[] = {
-      {"/usr", "brodelle-thumbnailer", false},
-      {"/usr/local", "brodelle-thumbnailer", false},
-      {"/usr/lib/brodelle", "/usr/lib/brodelle/bin/brodelle-thumbnailer", false},
-      {"/home/someone/.local", "brodelle-thumbnailer", true},
-      {"/opt/brodelle", "brodelle-thumbnailer", true},
+      {"/usr", "brodelle-thumbnailer", "brodelle-thumbnailer", false},
+      {"/usr/local", "brodelle-thumbnailer", "brodelle-thumbnailer", false},
+      {"/usr/lib/brodelle", "/usr/lib/brodelle/bin/brodelle-thumbnailer",
+       "/usr/lib/brodelle/bin/brodelle-thumbnailer", false},
+      {"/usr/lib/my brodelle", "/usr/lib/my brodelle/bin/brodelle-thumbnailer",
+       "\"/usr/lib/my brodelle/bin/brodelle-thumbnailer\"", false},
+      {"/home/someone/.local", "brodelle-thumbnailer", "brodelle-thumbnailer", true},
+      {"/opt/brodelle", "brodelle-thumbnailer", "brodelle-thumbnailer", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prefix);
@@ -176,7 +202,7 @@ TEST(ThumbnailerEntry, NamesTheCommandWhereTheSandboxCanRunIt) {
     const std::string entry = contents(root / "stage" / fs::path(c.prefix).relative_path() /
                                        "share/thumbnailers/brodelle.thumbnailer");
     EXPECT_NE(entry.find(std::string("\nTryExec=") + c.command + "\n"), std::string::npos) << entry;
-    EXPECT_NE(entry.find(std::string("\nExec=") + c.command + " -s %s %i %o\n"), std::string::npos)
+    EXPECT_NE(entry.find(std::string("\nExec=") + c.execWord + " -s %s %i %o\n"), std::string::npos)
         << entry;
     EXPECT_EQ(
         log.find("GNOME Files (Nautilus) runs thumbnailers in a sandbox") != std::string::npos,
@@ -401,6 +427,37 @@ TEST(Uninstall, RemovesTheInstallAndLeavesNoDesignTypeBehind) {
   EXPECT_NE(contents(applications / "mimeinfo.cache").find("application/x-other-notes=other"),
             std::string::npos)
       << "the other package's program stays";
+  fs::remove_all(root);
+}
+
+// The uninstall also removes the folders the install made and its removal emptied, up to the
+// prefix's own (bin, lib, share, share/icons), from a prefix whose path holds a space.
+TEST(Uninstall, LeavesNoFolderItEmptied) {
+  const fs::path root =
+      fs::temp_directory_path() / ("brodelle-emptied-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  const fs::path prefix = root / "John Smith/.local";
+  fs::create_directories(prefix / "share/fonts");  // someone else's, empty: it stays
+  const fs::path script = root / "install.cmake", manifest = root / "install_manifest.txt";
+  std::ofstream(script)
+      << "include(\"" BRODELLE_BUILD_DIR "/cmake_install.cmake\")\n"
+      << "string(REPLACE \";\" \"\\n\" listed \"${CMAKE_INSTALL_MANIFEST_FILES}\")\n"
+      << "file(WRITE \"" << manifest.string() << "\" \"${listed}\")\n";
+  ASSERT_EQ(
+      run({"/usr/bin/cmake", "-DCMAKE_INSTALL_PREFIX=" + prefix.string(), "-P", script.string()},
+          (root / "install.log").string()),
+      0)
+      << contents(root / "install.log");
+  ASSERT_TRUE(fs::exists(prefix / "share/thumbnailers/brodelle.thumbnailer"));
+  ASSERT_EQ(run({"/usr/bin/cmake", "-DMANIFEST=" + manifest.string(), "-P", UNINSTALL_SCRIPT},
+                (root / "uninstall.log").string()),
+            0)
+      << contents(root / "uninstall.log");
+  std::set<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix))
+    left.insert(fs::relative(entry.path(), prefix).string());
+  const std::set<std::string> kept = {"bin", "lib", "share", "share/fonts", "share/icons"};
+  for (const std::string& path : left) EXPECT_TRUE(kept.contains(path)) << path << " left behind";
   fs::remove_all(root);
 }
 

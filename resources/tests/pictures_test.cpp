@@ -104,6 +104,20 @@ TEST(BundlePictures, EveryPictureAtItsSize) {
       EXPECT_EQ(picture->Height(), c.height) << c.name;
     }
   }
+  // The icons at twice their size, for screens at 200 %.
+  const Case twice[] = {
+      {FinderIcon32At2x, "FinderIcon32@2x", 64, 64},
+      {AlertCautionIcon64At2x, "AlertCautionIcon64@2x", 128, 128},
+      {GenericFolderIconLGAt2x, "GenericFolderIconLG@2x", 96, 96},
+      {Launch32aAt2x, "Launch32a@2x", 64, 64},
+      {Eye32aAt2x, "Eye32a@2x", 64, 64},
+  };
+  for (const Case& c : twice) {
+    rt::Ref<rt::Picture> picture = c.accessor();
+    ASSERT_FALSE(picture.isNil()) << c.name;
+    EXPECT_EQ(picture->Width(), c.width) << c.name;
+    EXPECT_EQ(picture->Height(), c.height) << c.name;
+  }
   // The track ends and the middle share one height, so the track lines up.
   EXPECT_EQ(TexturedSliderTrackLeft()->Height(), TexturedSliderTrackFill()->Height());
   EXPECT_EQ(TexturedSliderTrackRight()->Height(), TexturedSliderTrackFill()->Height());

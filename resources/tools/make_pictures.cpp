@@ -1,5 +1,6 @@
 // Draws the interface pictures of the bundle into the folder named by the first argument.
-// Every picture is drawn here from shapes, at the size its user shows it.
+// Every picture is drawn here from shapes, at the size its user shows it; the icons also at twice
+// that size ("<name>@2x.png"), drawn from the same shapes, for screens at 200 %.
 #include <QColor>
 #include <QImage>
 #include <QLinearGradient>
@@ -209,7 +210,19 @@ struct PictureSpec {
   int width;
   int height;
   Draw draw;
+  bool twice = false;  // also drawn at twice the size
 };
+
+// The picture at `scale` times its size, its shapes scaled with it.
+QImage drawn(const PictureSpec& picture, int scale) {
+  QImage image(picture.width * scale, picture.height * scale, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(scale, scale);
+  picture.draw(painter, picture.width, picture.height);
+  return image;
+}
 
 }  // namespace
 
@@ -219,9 +232,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const PictureSpec pictures[] = {
-      {"FinderIcon32", 32, 32, revealIcon},
+      {"FinderIcon32", 32, 32, revealIcon, true},
       {"Icon3", 512, 512, appIcon},
-      {"AlertCautionIcon64", 64, 64, cautionIcon},
+      {"AlertCautionIcon64", 64, 64, cautionIcon, true},
       {"TexturedSliderThumbN", 14, 14, thumbN},
       {"TexturedSliderThumbP", 14, 14, thumbP},
       {"TexturedSliderTrackLeft", 5, 6, trackLeft},
@@ -229,24 +242,20 @@ int main(int argc, char** argv) {
       {"TexturedSliderTrackRight", 5, 6, trackRight},
       {"TexturedSliderPhotoSmall", 17, 14, photoSmall},
       {"TexturedSliderPhotoLarge", 17, 14, photoLarge},
-      {"GenericFolderIconLG", 48, 48, folderIcon},
+      {"GenericFolderIconLG", 48, 48, folderIcon, true},
       {"SpinnerFlat2", 16, 192, spinner},
       {"TopShadow", 2560, 6, topShadow},
-      {"Launch32a", 32, 32, launchIcon},
-      {"Eye32a", 32, 32, eyeIcon},
+      {"Launch32a", 32, 32, launchIcon, true},
+      {"Eye32a", 32, 32, eyeIcon, true},
   };
   for (const PictureSpec& picture : pictures) {
-    QImage image(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-      QPainter painter(&image);
-      painter.setRenderHint(QPainter::Antialiasing);
-      picture.draw(painter, picture.width, picture.height);
-    }
-    const QString path = QString::fromLocal8Bit(argv[1]) + "/" + picture.name + ".png";
-    if (!image.save(path, "PNG")) {
-      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-      return 1;
+    for (int scale = 1; scale <= (picture.twice ? 2 : 1); ++scale) {
+      const QString path =
+          QString::fromLocal8Bit(argv[1]) + "/" + picture.name + (scale == 2 ? "@2x" : "") + ".png";
+      if (!drawn(picture, scale).save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 1;
+      }
     }
   }
   return 0;

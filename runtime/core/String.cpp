@@ -62,4 +62,27 @@ String& String::operator+=(const String& other) {
   return *this;
 }
 
+String isolated(const String& name) {
+  static constexpr std::string_view kFirstStrongIsolate = "\u2068", kPopIsolate = "\u2069";
+  const String text(name.toStdString());
+  // Isolates the name opens and leaves open, and closings it has no opening for.
+  std::size_t open = 0, unopened = 0;
+  for (CharReader r(text); !r.atEnd();) {
+    const char32_t c = r.next();
+    if (c >= 0x2066 && c <= 0x2068) {
+      ++open;
+    } else if (c == 0x2069) {
+      if (open > 0)
+        --open;
+      else
+        ++unopened;
+    }
+  }
+  std::string result;
+  for (std::size_t k = 0; k <= unopened; ++k) result += kFirstStrongIsolate;
+  result += text.bytes();
+  for (std::size_t k = 0; k <= open; ++k) result += kPopIsolate;
+  return String(std::move(result));
+}
+
 }  // namespace rt

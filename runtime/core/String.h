@@ -55,6 +55,12 @@ class String {
   Encoding encoding_ = Encoding::UTF8;
 };
 
+// An outside text (a file or design name) set apart from the message it stands in: between
+// FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE, so that its direction marks (an override,
+// an embedding) act inside it alone and the sentence around it reads as written. The name's own
+// isolates are balanced first, so none of its marks closes the isolate early. UTF-8.
+String isolated(const String& name);
+
 }  // namespace rt
 
 template <>

@@ -12,6 +12,7 @@
 
 #include "runtime/graphics/Object2D.h"
 #include "runtime/graphics/Picture.h"
+#include "runtime/graphics/TextFit.h"
 
 namespace rt {
 
@@ -83,6 +84,11 @@ int Graphics::Height() const {
 
 QColor Graphics::qColor(Color color) const {
   return QColor(color.Red(), color.Green(), color.Blue());
+}
+
+double Graphics::PixelRatio() const {
+  const QPaintDevice* target = device();
+  return target ? target->devicePixelRatioF() : 1.0;
 }
 
 const QPaintDevice* Graphics::device() const {
@@ -281,8 +287,12 @@ void Graphics::DrawString(const String& text, double x, double y, double wrapWid
   QString line = qString(text);
   const QFont f = font();
   if (wrapWidth <= 0 || condense) {
-    if (wrapWidth > 0)
-      line = QFontMetricsF(f, device()).elidedText(line, Qt::ElideRight, wrapWidth);
+    if (wrapWidth > 0) {
+      // A name in the line gives up its middle first, so the words around it still show.
+      const QFontMetricsF metrics(f, device());
+      const QString fitted = elideIsolated(line, metrics, wrapWidth);
+      line = metrics.elidedText(fitted.isEmpty() ? line : fitted, Qt::ElideRight, wrapWidth);
+    }
     paint([&](QPainter& p) {
       p.setFont(f);
       p.setPen(qColor(foreColor_));

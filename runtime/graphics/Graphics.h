@@ -90,6 +90,9 @@ class Graphics : public Object {
   // A 32 x 32 caution sign with its top-left corner at (x, y).
   void DrawCautionIcon(double x, double y);
 
+  // Device pixels to a unit of drawing: the screen's scale for a paint, 1 for most pictures.
+  double PixelRatio() const;
+
   // The picture this graphics draws into; null for the graphics of a paint.
   Picture* TargetPicture() const noexcept { return picture_; }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "runtime/graphics/TextFit.h"
 #include "runtime/ui/ControlText.h"
 
 namespace rt {
@@ -44,11 +45,18 @@ Label::Label() : Control(new LabelWidget(*this)) {
 }
 
 String Label::Text() const {
-  return fromQString(label(widget()).text());
+  return text_;
 }
 
 void Label::setText(const String& text) {
-  label(widget()).setText(qString(text));
+  text_ = text;
+  showText();
+}
+
+// Wrapped, a name too long for a line breaks where it must rather than run off the label.
+void Label::showText() {
+  QLabel& shown = label(widget());
+  shown.setText(shown.wordWrap() ? wrappable(qString(text_)) : qString(text_));
 }
 
 void Label::setTextColor(Color color) {
@@ -71,6 +79,7 @@ bool Label::Multiline() const {
 }
 void Label::setMultiline(bool multiline) {
   label(widget()).setWordWrap(multiline);
+  showText();
 }
 
 void Label::setTextFont(const String& font) {

@@ -7,7 +7,8 @@
 
 namespace rt {
 
-// A control that shows a text: one line, or wrapped at word boundaries when Multiline is on.
+// A control that shows a text: one line, or wrapped at word boundaries when Multiline is on (a
+// word longer than a line wraps where it must).
 // It fills no background, so whatever lies behind it shows around the letters. A press
 // reaches MouseUp only when MouseDown answered True.
 class Label : public Control {
@@ -55,7 +56,9 @@ class Label : public Control {
 
  private:
   void applyFont();
+  void showText();
 
+  String text_;
   Color textColor_{0x000000};
   int textAlign_ = 0;
   String textFont_ = "System";

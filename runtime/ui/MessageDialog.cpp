@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <vector>
 
+#include "runtime/graphics/TextFit.h"
 #include "runtime/threads/Scheduler.h"
 #include "runtime/ui/ControlText.h"
 #include "runtime/ui/ModalScript.h"
@@ -96,13 +97,14 @@ std::vector<Ref<MessageDialogButton>> MessageDialog::shownButtons() const {
 
 int MessageDialog::showForReal(QWidget* parent,
                                const std::vector<Ref<MessageDialogButton>>& buttons) {
-  QMessageBox box(qtIcon(Icon), windowTitleText(Title), text(Message), QMessageBox::NoButton,
-                  parent);
+  // Its labels wrap: a file name too long for a line breaks where it must.
+  QMessageBox box(qtIcon(Icon), windowTitleText(Title), wrappable(text(Message)),
+                  QMessageBox::NoButton, parent);
   // Without a parent it stays modal for the whole application, but is still shown over a window.
   StandOverOwner(box);
   // The texts carry file and design names: whatever they hold is shown as it stands.
   box.setTextFormat(Qt::PlainText);
-  box.setInformativeText(text(Explanation));
+  box.setInformativeText(wrappable(text(Explanation)));
   for (QLabel* label : box.findChildren<QLabel*>()) {
     label->setTextFormat(Qt::PlainText);
     label->setOpenExternalLinks(false);

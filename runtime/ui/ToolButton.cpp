@@ -36,9 +36,15 @@ void ToolButton::setHelpTag(const String& help) {
   action_->setToolTip(help.empty() ? QString() : toQString(help));
 }
 
-void ToolButton::setIcon(const Ref<Picture>& icon) {
+void ToolButton::setIcon(const Ref<Picture>& icon, const Ref<Picture>& twice) {
   icon_ = icon;
-  action_->setIcon(icon ? QIcon(QPixmap::fromImage(icon->toImage())) : QIcon());
+  QIcon shown;
+  if (icon) {
+    shown.addPixmap(QPixmap::fromImage(icon->toImage()));
+    // Qt takes the larger one for a button at a ratio of 2, as its icon's device pixels.
+    if (twice) shown.addPixmap(QPixmap::fromImage(twice->toImage()));
+  }
+  action_->setIcon(shown);
 }
 
 }  // namespace rt

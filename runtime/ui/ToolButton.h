@@ -29,9 +29,10 @@ class ToolButton : public Object {
   void setCaption(const String& caption);
   String HelpTag() const { return helpTag_; }
   void setHelpTag(const String& help);
-  // A nil picture shows no icon.
+  // A nil picture shows no icon. The same drawn at twice the size, when given, is what a screen
+  // at 200 % or more shows.
   Ref<Picture> Icon() const { return icon_; }
-  void setIcon(const Ref<Picture>& icon);
+  void setIcon(const Ref<Picture>& icon, const Ref<Picture>& twice = nullptr);
 
   bool isSpace() const noexcept { return style_ == Space; }
   QAction* action() const noexcept { return action_.get(); }

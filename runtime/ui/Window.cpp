@@ -16,6 +16,9 @@ namespace rt {
 
 namespace {
 
+// What a window manager's frame takes around a window not yet shown: its borders and title bar.
+constexpr QSize kFrameRoom(12, 40);
+
 // The frame bar and size grip of each frame kind.
 Qt::WindowFlags flagsFor(Window::Frame frame) {
   switch (frame) {
@@ -201,6 +204,7 @@ bool Window::Visible() const {
 
 void Window::Show() {
   if (!opened_) {
+    fitScreen();
     place();
     // The fonts its controls draw with are found and opened now, before the window maps, not
     // in the middle of its first frame (matching a family to its fallbacks takes milliseconds).
@@ -260,6 +264,21 @@ void Window::opening() {
   opened_ = true;
   for (const auto& control : controls_) control->open();
   Event_Open();
+}
+
+// A window opens no larger than its screen's free room less its frame's (a laptop at 150 % has
+// less room than a window's size asks for), and no smaller than its minimum; on a screen with
+// room its size is as the code set it.
+void Window::fitScreen() {
+  const QScreen* screen = widget_->screen();
+  if (!screen) return;
+  // The frame's room as the window manager drew it, or what a title bar and borders take.
+  QSize frame = widget_->frameGeometry().size() - widget_->size();
+  if (frame.isEmpty()) frame = kFrameRoom;
+  const QSize size = widget_->size();
+  // Qt keeps a resizable window at its minimum size (the controls' and layout's).
+  const QSize fitted = size.boundedTo(screen->availableGeometry().size() - frame);
+  if (fitted != size) resizeFrame(fitted.width(), fitted.height());
 }
 
 void Window::place() {

@@ -109,6 +109,7 @@ class Window : public Object {
   void opening();
   void layOut() const;
   void place();
+  void fitScreen();
   void resizeFrame(int width, int height);
   void applyFlags();
   // Sets the window's own limits from the content area's.

@@ -174,7 +174,7 @@ TEST_F(PictureViewTest, AFileGoneSinceOpeningIsReportedAndThePictureStays) {
   ASSERT_EQ(script.records().size(), 2u);
   EXPECT_EQ(script.records()[0].message, "The file could not be found.");
   EXPECT_EQ(script.records()[0].explanation,
-            "\"" + path + "\" was moved or deleted since it was opened.");
+            "\"\u2068" + path + "\u2069\" was moved or deleted since it was opened.");
   EXPECT_FALSE(view_->ContextualMenuEntries().empty());
 }
 

@@ -103,4 +103,23 @@ TEST(String, ConversionsRoundTripAndReplaceWhatCannotBeHeld) {
   EXPECT_EQ(String("a\xFF").converted(Encoding::UTF16LE).toStdString(), "a\uFFFD");
 }
 
+// A name between isolate marks: its own closing marks are balanced so that none ends the
+// isolate before the name does, and its own openings are closed before it ends.
+TEST(String, IsolatedNamesCloseEveryMarkTheyOpenAndNoMoreThanThat) {
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"Rose.dst", "\u2068Rose.dst\u2069"},
+      {"", "\u2068\u2069"},
+      {"\u202ERTL.dst", "\u2068\u202ERTL.dst\u2069"},
+      {"a\u2069\u202Eb", "\u2068\u2068a\u2069\u202Eb\u2069"},
+      {"a\u2067b", "\u2068a\u2067b\u2069\u2069"},
+      {"\u2066a\u2069\u2069", "\u2068\u2068\u2066a\u2069\u2069\u2069"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rt::isolated(String(c.name)).bytes(), c.expected) << c.name;
+  // A name that is no UTF-8 keeps its bytes.
+  EXPECT_EQ(rt::isolated(String("\xFF.dst", Encoding::Binary)).bytes(), "\u2068\xFF.dst\u2069");
+}
+
 }  // namespace

@@ -64,13 +64,14 @@ TEST_F(Controls, LocksKeepEdgesWithTheParent) {
 }
 
 TEST_F(Controls, AControlLockedToTheContentFillsItFromTheStart) {
-  auto window = rt::New<rt::Window>(900, 600);
+  // Smaller than the test screen (a window opens no larger than its screen's room).
+  auto window = rt::New<rt::Window>(600, 400);
   auto canvas = rt::New<rt::Canvas>();
-  canvas->setBounds(-1, -1, 902, 602);
+  canvas->setBounds(-1, -1, 602, 402);
   canvas->setLocks(true, true, true, true);
   window->addControl(canvas);
   window->Show();
-  EXPECT_EQ(canvas->widget()->geometry(), QRect(-1, -1, 902, 602));
+  EXPECT_EQ(canvas->widget()->geometry(), QRect(-1, -1, 602, 402));
   window->setSize(1000, 700);
   EXPECT_EQ(canvas->widget()->geometry(), QRect(-1, -1, 1002, 702));
 }

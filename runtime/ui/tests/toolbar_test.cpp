@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 #include <vector>
 
+#include "runtime/graphics/Graphics.h"
 #include "runtime/ui/Application.h"
 #include "runtime/ui/Toolbar.h"
 
@@ -65,6 +69,25 @@ TEST_F(ToolbarTest, HelpTextIconAndCaptionReachTheButton) {
   EXPECT_FALSE(shown->icon().isNull());
   bar->Item(0)->setIcon(nullptr);
   EXPECT_TRUE(shown->icon().isNull());
+}
+
+// At a ratio of 2 the button shows the icon drawn at twice the size, pixel for pixel, not the
+// small one scaled up; at 1 the small one.
+TEST_F(ToolbarTest, AButtonAtTwiceTheRatioShowsTheIconDrawnTwiceAsLarge) {
+  auto small = rt::New<rt::Picture>(32, 32);
+  auto twice = rt::New<rt::Picture>(64, 64);
+  small->Graphics()->setForeColor(rt::Color(0x0000FF));
+  small->Graphics()->FillRect(0, 0, 32, 32);
+  twice->Graphics()->setForeColor(rt::Color(0xFF0000));
+  twice->Graphics()->FillRect(0, 0, 64, 64);
+  bar->Item(0)->setIcon(small, twice);
+  const QIcon icon = bar->Item(0)->action()->icon();
+  const QImage atTwo = icon.pixmap(QSize(32, 32), 2.0).toImage();
+  EXPECT_EQ(atTwo.size(), QSize(64, 64));
+  EXPECT_EQ(atTwo.pixel(40, 40), 0xFFFF0000u);
+  const QImage atOne = icon.pixmap(QSize(32, 32), 1.0).toImage();
+  EXPECT_EQ(atOne.size(), QSize(32, 32));
+  EXPECT_EQ(atOne.pixel(20, 20), 0xFF0000FFu);
 }
 
 }  // namespace

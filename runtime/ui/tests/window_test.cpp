@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QToolBar>
 #include <string>
 
@@ -67,6 +69,27 @@ TEST_F(WindowTest, LimitsAreThoseOfTheContentArea) {
   EXPECT_EQ(window->Height(), 520);
   EXPECT_EQ(window->MinHeight(), 220);
   EXPECT_EQ(window->MaxHeight(), 520);
+}
+
+// A window larger than its screen's free room opens within it, its frame's room left aside (the
+// browser's first size on a laptop at 150 %); one that fits keeps its size (above).
+TEST_F(WindowTest, AWindowLargerThanItsScreenOpensWithinIt) {
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  window->setMinWidth(100);
+  window->setMinHeight(100);
+  window->setWidth(room.width() + 300);
+  window->setHeight(room.height() + 200);
+  window->Show();
+  EXPECT_LT(window->mainWindow()->width(), room.width());
+  EXPECT_LT(window->mainWindow()->height(), room.height());
+  EXPECT_GT(window->Width(), room.width() / 2);
+  // No smaller than its minimum, whatever the screen.
+  rt::Ref<rt::Window> tall = new rt::Window;
+  tall->setMinHeight(room.height() + 50);
+  tall->setHeight(room.height() + 100);
+  tall->Show();
+  EXPECT_EQ(tall->Height(), room.height() + 50);
+  tall->Close();
 }
 
 TEST_F(WindowTest, OpensOnceAndClosesOnce) {
