@@ -69,8 +69,9 @@ void App::Open() {
             for (rt::Thread* waiter : std::exchange(fallback.waiters, {})) waiter->Sleep(0);
           }
         } done{*fallback};
-        fallback->design = runFileJob(
-            [path] { return ReadAlertDST(ResourceFolderOf(rt::New<rt::FolderItem>(path))); });
+        fallback->design = runFileJob(FileJobs::Kind::reads, path.native(), [path] {
+          return ReadAlertDST(ResourceFolderOf(rt::New<rt::FolderItem>(path)));
+        });
       });
   // Its body runs at the scheduler's next pass, after this.
   fallback_->reader = reader.get();

@@ -268,7 +268,9 @@ void FolderScanner::DoWork() {
     if (!myWindow) return;
     const ScopedCount scanning(Globals::ScannerThreadCount);
     if (dropped_) {
-      walk(runFileJob([items = items_] { return lookAt(items); }));
+      walk(runFileJob(FileJobs::Kind::reads,
+                      items_.empty() ? std::string() : items_.front().native(),
+                      [items = items_] { return lookAt(items); }));
     } else {
       scanFolderItself();
     }
@@ -281,9 +283,10 @@ void FolderScanner::DoWork() {
 void FolderScanner::scanFolderItself() {
   if (!scanFolder->Visible()) return;
   Listing listing =
-      runFileJob([parent = parent_, name = nameInParent_, path = scanFolder->path().native()] {
-        return listFolder(parent, name, path);
-      });
+      runFileJob(FileJobs::Kind::reads, scanFolder->path().native(),
+                 [parent = parent_, name = nameInParent_, path = scanFolder->path().native()] {
+                   return listFolder(parent, name, path);
+                 });
   if (listing.unreachable) {
     myWindow->Unreached(scanFolder->path().native(), {});
     return;
@@ -334,9 +337,10 @@ void FolderScanner::fileAction(const Entry& entry) {
       auto f = rt::New<rt::FolderItem>(std::filesystem::path(entry.path));
       if (!myWindow->alreadyAdded(f, {entry.device, entry.inode})) {
         const std::shared_ptr<OpenFolder> folder = entry.viaLink ? nullptr : open_;
-        HeaderRead read = runFileJob([folder, name = entry.name, path = entry.path] {
-          return readHeader(folder, name, path);
-        });
+        HeaderRead read = runFileJob(FileJobs::Kind::reads, entry.path,
+                                     [folder, name = entry.name, path = entry.path] {
+                                       return readHeader(folder, name, path);
+                                     });
         if (read.header->Error() == kUnopenedFile) {
           unreached_.push_back(told);
         } else {
