@@ -24,10 +24,10 @@
 // until it is done, so two folders' designs never interleave.
 //
 // Nothing here touches the file system on the calling thread: the folder is opened and listed,
-// and every entry looked at, in one job on the render thread, and each design's header is
-// read there too, while the scan's cooperative thread sleeps. The folder stays open for the
-// walk, so a folder renamed meanwhile is followed to its new name; what was listed and could not
-// be read is told to the window when the walk is over.
+// and every entry looked at, in one job on the thread for reads on its file system (FileJobs),
+// and each design's header is read there too, while the scan's cooperative thread sleeps. The
+// folder stays open for the walk, so a folder renamed meanwhile is followed to its new name; what
+// was listed and could not be read is told to the window when the walk is over.
 class FolderScanner : public WorkItem {
  public:
   // Keeps nothing for a nil folder.
@@ -43,6 +43,11 @@ class FolderScanner : public WorkItem {
   void InitializeItem() override {}
   void WorkCompleted() override;
   void DoWork() override;
+  // The folder's file system, or the first dropped item's.
+  std::string fileSystemPath() const override {
+    if (scanFolder) return scanFolder->path().native();
+    return items_.empty() ? std::string() : items_.front().native();
+  }
 
   rt::Ref<rt::FolderItem> scanFolder;
   bool SubScan = true;
