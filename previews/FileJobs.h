@@ -65,6 +65,9 @@ class FileJobs {
     return lane(kind, path).run(std::forward<F>(job), budget);
   }
 
+  // The device of the file system path lies on, by the mount table (see MountTable).
+  dev_t fileSystemOf(const std::string& path) { return mounts_.deviceOf(path); }
+
   // The job the cooperative thread waits for here, if any, is no longer wanted (see
   // rt::JobThread::withdraw).
   void withdraw(const rt::Thread& waiter);
