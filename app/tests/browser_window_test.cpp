@@ -505,6 +505,35 @@ TEST_F(BrowserWindowTest, RevealAsksTheFileManagerToShowTheOneSelectedFile) {
   g_free(path);
 }
 
+// A command waiting on its file (on a share that does not answer) turns the progress wheel,
+// with no text, at the status line's next look; once it is over the wheel stops.
+TEST_F(BrowserWindowTest, ACommandWaitingOnItsFileTurnsTheWheel) {
+  const std::string a = star("wheel/a.dst");
+  open(a);
+  select(0);
+  settleLaunch();
+  EngineRenderer& renderer = renderer_.emplace();
+  RenderHold hold(renderer.files(), FileJobs::Kind::commands, a);
+  ASSERT_TRUE(loopUntil([&] {
+    scheduler_.advance(std::chrono::milliseconds(5));
+    return hold.holding();
+  }));
+  window_->menuHandlers().handle("editInspect");
+  scheduler_.advance(std::chrono::milliseconds(750));
+  EXPECT_TRUE(window_->ProgressWheel1->Turning());
+  EXPECT_EQ(window_->L_Msg->Text().toStdString(), "");
+  hold.release();
+  finishCommands();
+  scheduler_.advance(std::chrono::milliseconds(750));
+  EXPECT_FALSE(window_->ProgressWheel1->Turning());
+  const auto inspectors = Globals::Inspected()->Values();
+  for (const auto& inspector : *inspectors) inspector.ObjectValue().as<rt::Window>()->Close();
+  ASSERT_TRUE(loopUntil([&] {
+    scheduler_.advance(std::chrono::milliseconds(5));
+    return hold.holder().State() == rt::Thread::NotRunning;
+  }));
+}
+
 // Inspect, Reveal, Launch and Save Preview act while a drawing holds the render thread (a large
 // Inspector picture): each looks at its file, and Launch for the file's application, on a thread
 // of the commands' own.
