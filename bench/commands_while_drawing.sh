@@ -78,6 +78,7 @@ for ((run = 1; run <= runs; ++run)); do
   xdotool mousemove --window "$inspector" 100 100 click 3
   sleep 0.5
   xdotool key Down Down Down Down Down Down Return
+  zoomed=$(now_ms)
   sleep 1  # the large picture is drawing
   before=$(pictures)
   xdotool windowactivate --sync "$window" 2>/dev/null || true
@@ -103,8 +104,20 @@ for ((run = 1; run <= runs; ++run)); do
   (($(pictures) > before)) && late=" (late)"
   launch_ms+=("$took")
   echo "run $run: Launch $took ms$late"
-  xdotool key --window "$window" ctrl+q 2>/dev/null || true
+  # The large picture, once it comes: the commands were timed while it was drawing.
+  large() { (($(pictures) > before)); }
+  if wait_for 600 large; then
+    echo "run $run: the large picture came $(($(now_ms) - zoomed)) ms after the zoom"
+  else
+    echo "run $run: the large picture never came"
+  fi
+  # The quit key to the window in front; a program not ended within a minute is ended.
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool key ctrl+q
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
+  wait_for 60 ended || { echo "run $run: the quit key did not end the program"; kill "$pid"; }
   wait "$pid" 2>/dev/null || true
+  echo "run $run: pictures drawn: $(sed -n 's/^brodelle.app: inspector picture: //p' "$log" | paste -sd, -)"
 done
 
 stats() {
