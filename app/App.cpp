@@ -71,7 +71,7 @@ void App::Open() {
           fallback->reading = false;
           fallback->waiters.wakeAll();
         });
-        fallback->design = runFileJob([path] {
+        fallback->design = runFileJob(FileJobs::Kind::reads, path.native(), [path] {
           const rt::Ref<rt::FolderItem> resources = ResourceFolderOf(rt::New<rt::FolderItem>(path));
           return resources ? ReadAlertDST(resources) : nullptr;
         });

@@ -104,7 +104,8 @@ bool BrowserAdding::alreadyAdded(const rt::Ref<rt::FolderItem>& f, std::pair<dev
   if (entry->second != path) {
     // Whether the file is still where it was added too (a second name of it) is asked off the
     // GUI thread; the caller is a scanner, which sleeps meanwhile.
-    const auto stillThere = runFileJob([old = entry->second] { return identity(old); });
+    const auto stillThere = runFileJob(FileJobs::Kind::reads, entry->second,
+                                       [old = entry->second] { return identity(old); });
     if (stillThere != id) {
       // The file was renamed or moved since it was added: its tile follows it. A file whose
       // tile has left the grid meanwhile (moved away by a drag, removed) is added anew under

@@ -44,7 +44,8 @@ class BusyCursor {
 };
 
 // A command's background part, under the busy cursor from its start until its body has
-// returned or unwound.
+// returned or unwound. A command withdrawn from its file's job (a newer command came while it
+// waited) ends quietly.
 class CommandThread : public rt::Thread {
  public:
   explicit CommandThread(std::function<void()> body) : body_(std::move(body)) { busy_.emplace(); }
@@ -55,7 +56,11 @@ class CommandThread : public rt::Thread {
       std::optional<BusyCursor>& busy;
       ~Done() { busy.reset(); }
     } done{busy_};
-    body_();
+    try {
+      body_();
+    } catch (const rt::JobWithdrawn&) {
+      // A newer command took its place.
+    }
   }
 
  private:
@@ -88,6 +93,10 @@ void BrowserCommands::inBackground(std::function<void()> work) {
   std::erase_if(running_, [](const rt::Ref<rt::Thread>& thread) {
     return thread->State() == rt::Thread::NotRunning;
   });
+  // The newest command is the one wanted: an older one still waiting on its file (a share that
+  // does not answer) does nothing when the file answers. A helper program under way (Trash) is
+  // waited on by no file job and goes on.
+  for (const rt::Ref<rt::Thread>& older : running_) EngineRenderer::Withdraw(*older);
   auto thread = rt::New<CommandThread>(std::move(work));
   running_.push_back(thread);
   thread->Run();
@@ -146,14 +155,14 @@ void BrowserCommands::openInspector(const rt::Ref<DST_Preview>& p) const {
 }
 
 bool BrowserCommands::fileThere(const std::string& path) {
-  return runFileJob([path] {
+  return runFileJob(FileJobs::Kind::commands, path, [path] {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
   });
 }
 
 // Whether the file is still there is asked off the GUI thread, as the file manager is shown it:
-// a share that does not answer holds up no window.
+// a share that does not answer holds up no window, and a drawing holds up no command.
 void BrowserCommands::Reveal() {
   rt::Ref<DST_Preview> p = grid_.SelectedItem().as<DST_Preview>();
   if (!p) return;
@@ -184,6 +193,7 @@ void BrowserCommands::Launch() {
   inBackground([this, p, path = p->myFolderItem->path().native(),
                 environment = rt::Activation::forLaunch()] {
     const DesktopLaunch::Outcome outcome = runFileJob(
+        FileJobs::Kind::commands, path,
         [path, environment] { return DesktopLaunch::OpenWithDefault(path, environment); });
     if (outcome == DesktopLaunch::Outcome::missing) {
       post([this, p] { reportMissing(*p); });
@@ -223,15 +233,11 @@ void BrowserCommands::SavePreviews() {
   paths.reserve(designs.size());
   for (const auto& p : designs) paths.push_back(p->myFolderItem->path().native());
   inBackground([this, designs, paths = std::move(paths), one = count == 1] {
-    const std::vector<bool> there = runFileJob([paths] {
-      std::vector<bool> found;
-      found.reserve(paths.size());
-      for (const std::string& path : paths) {
-        struct stat info {};
-        found.push_back(::lstat(path.c_str(), &info) == 0);
-      }
-      return found;
-    });
+    // Each file on its own file system's thread: a share that does not answer holds up only
+    // the command that waits on it.
+    std::vector<bool> there;
+    there.reserve(paths.size());
+    for (const std::string& path : paths) there.push_back(fileThere(path));
     // One design that is gone is reported, as the other commands do; in a selection, a file
     // gone since it was added is left out, as the icon writer needs every file it gets.
     if (one && !there.front()) {
@@ -337,47 +343,40 @@ void BrowserCommands::PreviewControl1_DoubleClick(const rt::Ref<PreviewableObjec
   if (item.as<DST_Preview>()) Inspect(item);
 }
 
-std::vector<rt::String> BrowserCommands::ContextualMenuEntries() const {
+std::vector<BrowserCommands::MenuEntry> BrowserCommands::ContextualMenuEntries() const {
   const int count = grid_.SelectionCount();
   if (count == 0) return {};
-  if (count > 1) return {Localize::kLOC_Save_Previews(), "-", Localize::kLOC_Move_To_Trash()};
-  std::vector<rt::String> entries{Localize::kLOC_Inspect(), Localize::kLOC_Reveal_In_Finder()};
-  if (hooks_.ShouldLaunchSelection()) entries.push_back(hooks_.LaunchCaption());
-  entries.insert(entries.end(),
-                 {Localize::kLOC_Save_Preview(), "-", Localize::kLOC_Move_To_Trash()});
+  const MenuEntry separator{"-"};
+  const MenuEntry trash{Localize::kLOC_Move_To_Trash(), &BrowserCommands::Trash};
+  if (count > 1)
+    return {{Localize::kLOC_Save_Previews(), &BrowserCommands::SavePreviews}, separator, trash};
+  std::vector<MenuEntry> entries{
+      {Localize::kLOC_Inspect(),
+       static_cast<void (BrowserCommands::*)()>(&BrowserCommands::Inspect)},
+      {Localize::kLOC_Reveal_In_Finder(), &BrowserCommands::Reveal}};
+  if (hooks_.ShouldLaunchSelection())
+    entries.push_back({hooks_.LaunchCaption(), &BrowserCommands::Launch});
+  entries.insert(
+      entries.end(),
+      {{Localize::kLOC_Save_Preview(), &BrowserCommands::SavePreviews}, separator, trash});
   return entries;
 }
 
-void BrowserCommands::ContextualMenuAction(const rt::String& text) {
-  if (grid_.SelectionCount() > 1) {
-    if (text == Localize::kLOC_Move_To_Trash()) {
-      Trash();
-    } else if (text == Localize::kLOC_Save_Previews()) {
-      SavePreviews();
-    }
-  } else if (text == Localize::kLOC_Reveal_In_Finder()) {
-    Reveal();
-  } else if (text == Localize::kLOC_Move_To_Trash()) {
-    Trash();
-  } else if (text == Localize::kLOC_Save_Preview()) {
-    SavePreviews();
-  } else if (text == hooks_.LaunchCaption()) {
-    Launch();
-  } else if (text == Localize::kLOC_Inspect()) {
-    Inspect();
-  }
+// The entry's own command, on the selection as it is now.
+void BrowserCommands::ContextualMenuAction(const MenuEntry& entry) {
+  if (entry.command) (this->*entry.command)();
 }
 
 void BrowserCommands::PreviewControl1_HandleContextualMenu() {
-  const std::vector<rt::String> entries = ContextualMenuEntries();
+  const std::vector<MenuEntry> entries = ContextualMenuEntries();
   if (entries.empty()) return;
   QMenu menu;
   for (std::size_t k = 0; k < entries.size(); ++k) {
-    if (entries[k] == "-") {
+    if (!entries[k].command) {
       menu.addSeparator();
     } else {
       // The launch entry names an application: an '&' in it is shown, not a shortcut mark.
-      QString text = QString::fromStdString(entries[k].toStdString());
+      QString text = QString::fromStdString(entries[k].text.toStdString());
       menu.addAction(text.replace('&', QStringLiteral("&&")))->setData(static_cast<int>(k));
     }
   }

@@ -44,7 +44,7 @@ class BrowserCommands {
   void Launch();
   void SavePreviews();
   void Trash();
-  // Whether a command's background part is still running.
+  // Whether a command's background part is still running (a command waiting on its file).
   bool Busy() const;
   void SelectAll();
 
@@ -52,10 +52,17 @@ class BrowserCommands {
   void Toolbar_Action(const rt::String& itemName);
   void PreviewControl1_DoubleClick(const rt::Ref<PreviewableObject>& item);
   void PreviewControl1_HandleContextualMenu();
+  // One entry of the contextual menu: its text, and the command it runs (none for the
+  // separator, "-").
+  struct MenuEntry {
+    rt::String text;
+    void (BrowserCommands::*command)() = nullptr;
+  };
   // The contextual menu's entries for the selection; empty when nothing is selected.
-  std::vector<rt::String> ContextualMenuEntries() const;
-  // An entry chosen, by its text.
-  void ContextualMenuAction(const rt::String& text);
+  std::vector<MenuEntry> ContextualMenuEntries() const;
+  // An entry chosen: it runs its own command, whatever texts have changed since the menu was
+  // made (the launch entry's caption, looked up meanwhile).
+  void ContextualMenuAction(const MenuEntry& entry);
 
  private:
   // Tells that the design's file was moved or deleted since it was added.
@@ -63,10 +70,12 @@ class BrowserCommands {
   // Brings the design's open Inspector forward; false when it has none.
   bool showInspector(const DST_Preview& p) const;
   void openInspector(const rt::Ref<DST_Preview>& p) const;
-  // Whether a file is at the path, asked off the GUI thread; from a cooperative thread only.
+  // Whether a file is at the path, asked on the commands' own thread for its file system; from a
+  // cooperative thread only.
   static bool fileThere(const std::string& path);
   bool confirmTrash(const std::vector<rt::Ref<DST_Preview>>& designs) const;
-  // Runs work on a cooperative thread of its own under the busy cursor.
+  // Runs work on a cooperative thread of its own under the busy cursor; an older command still
+  // waiting on a file is withdrawn (it does nothing more when its file answers).
   void inBackground(std::function<void()> work);
   // Runs call on the main context, where a modal window may be shown.
   void post(std::function<void()> call);

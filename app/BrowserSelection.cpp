@@ -50,7 +50,8 @@ void BrowserSelection::lookUpEditor(const rt::Ref<DST_Preview>& p) {
   lookingFor_ = p;
   QPointer<QObject> posts = posts_.get();
   lookup_ = runInBackground([this, p, posts, path = p->myFolderItem->path().native()] {
-    const App::Editor editor = runFileJob([path] { return App::EditorFor(path); });
+    const App::Editor editor =
+        runFileJob(FileJobs::Kind::commands, path, [path] { return App::EditorFor(path); });
     if (!posts) return;
     QMetaObject::invokeMethod(
         posts.data(),

@@ -171,6 +171,8 @@ void Window_Preview::Mother_Action() {
     ShowMsg(Localize::kLOC_SavingIcons(""));
   } else {
     ShowMsg("");
+    // A command still waiting on its file (on a share that does not answer) turns the wheel.
+    if (commands_ && commands_->Busy()) ProgressWheel1->setTurning(true);
   }
 }
 

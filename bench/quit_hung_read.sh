@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Quit times while a read hangs, not a test: the built program opens a folder of designs on a
 # FUSE share whose reads never answer (e2e/hanging_fs with "read" in its control file), so the
-# scan's header read blocks in the kernel on the render thread, as on a share that went away.
+# scan's header read blocks in the kernel on the thread for reads on the share, as on a share
+# that went away.
 # Once the share reports the program's read waiting, the program is asked to end one way (Quit
 # from the File menu, the Quit key, closing its window, SIGTERM, SIGINT, SIGHUP) and the time from that request to the
 # process's end is printed with its exit status; then min / median / max per way, with the

@@ -14,7 +14,9 @@
 # takes the drop, whose items are looked at off the GUI thread, and goes on taking keys. After
 # them, a folder with a file-like name ("Designs.old") is dragged over the window: its name leaves
 # it open, and the look at it, off the GUI thread, waits on the share while the window refuses
-# that drag, and quits all the same.
+# that drag, and quits all the same. Then, while the share hangs for good, what does not need it
+# goes on: a folder of three designs on a local disk, chosen with Find Files, is listed and its
+# tiles drawn, and Ctrl+I on one of them opens its Inspector (each time printed).
 #
 # While the keys are pressed the share answers nothing at all, so a key waits as long as
 # anything on the GUI thread waits on the share. For the Quit the share answers each waiting
@@ -35,6 +37,9 @@ program=$1 hanging_fs=$2 drag_source=$3 star=$4 artifacts=$5
 # As in the other end-to-end runs: leaks are the unit tests' to find.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 scratch=$(mktemp -d)
+# The local folder lies apart from the share's mount point, so that the folder chooser, which
+# looks at the folders around the one typed, never looks at the share.
+local_designs=$(mktemp -d)
 mnt=$scratch/share control=$scratch/hang
 app_pid="" fs_pid="" wm="" source_pid="" old_source_pid=""
 # How long the share keeps an operation waiting before it answers, and the generous bounds.
@@ -56,6 +61,7 @@ stop_programs() {
   signal_each TERM "$source_pid" "$old_source_pid"
   unmount
   signal_each TERM "$wm"
+  rm -rf "$local_designs"
 }
 trap 'end_of_run $? "$artifacts"' EXIT
 
@@ -72,6 +78,7 @@ mkdir -p "$scratch/shown/more/leaves" "$scratch/shown/more/Designs.old" "$scratc
 for i in 1 2; do cp "$star" "$scratch/shown/few/star $i.dst"; done
 cp "$star" "$scratch/shown/more/rose.dst"
 cp "$star" "$scratch/shown/more/leaves/leaf.dst"
+for i in 1 2 3; do cp "$star" "$local_designs/local $i.dst"; done
 
 # FUSE needs its device, open for reading and writing; without it there is no share to make.
 if [[ ! -c /dev/fuse || ! -r /dev/fuse || ! -w /dev/fuse ]] || ! : <>/dev/fuse 2>/dev/null; then
@@ -399,7 +406,73 @@ run_drop() {
   hangs_then_quits drop drop "$log"
 }
 
+# While the share hangs for good: a local folder of three designs chosen with Find Files is listed
+# and drawn, and Ctrl+I on one of its designs opens its Inspector. The share's folder is listed
+# whole (27 designs) and drawn while it answers; then every operation waits, and the selection
+# moves on, its application's look-up waiting on the share.
+run_local() {
+  rm -f "$control"
+  QT_LOGGING_RULES="brodelle.keys.debug=true;brodelle.grid.debug=true;brodelle.app.debug=true" \
+    QT_MESSAGE_PATTERN='%{category}: %{message}' \
+    "$program" "$mnt/designs" >"$scratch/app-local.log" 2>&1 &
+  app_pid=$!
+  local log=$scratch/app-local.log window="" sent took
+  shown_and_selected local "$log"
+  titled() { alive; [[ $(xdotool getwindowname "$window" 2>/dev/null) == *"($1 items)"* ]]; }
+  wait_for 120 titled 27 || fail "local: the share's folder was never listed whole"
+
+  local share_lines
+  share_lines=$(wc -l <"$scratch/share.log")
+  echo all >"$control"
+  press_keys local "$log" Right 1
+  reached() { alive; tail -n +"$((share_lines + 1))" "$scratch/share.log" | grep -q '^waiting: '; }
+  wait_for 60 reached || fail "local: the selection's look-up never reached the share"
+
+  local chooser=""
+  xdotool key ctrl+f
+  find_chooser() {
+    alive
+    chooser=$(xdotool search --onlyvisible --name '^Please select a folder' 2>/dev/null | head -n 1)
+    [[ -n $chooser ]]
+  }
+  wait_for 60 find_chooser || fail "local: Find Files showed no folder chooser"
+  xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus --sync "$chooser"
+  xdotool type --delay 20 "$local_designs"
+  sent=$(now_ms)
+  xdotool key Return
+  wait_for 60 titled 30 || fail "local: the local folder was not listed while the share hung"
+  echo "local: Find Files listed the local folder $(($(now_ms) - sent)) ms after it was chosen"
+  [[ -f $control ]] || fail "local: the share stopped hanging"
+
+  # The last tile, a local design, selected and in view; the local designs are drawn (the grid's
+  # log tells each tile drawn) while the share's tiles that were not drawn yet still wait.
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  xdotool key --delay 20 --repeat 30 Right
+  local_drawn() {
+    alive
+    local i
+    for i in 1 2 3; do
+      grep -qF "brodelle.grid: drew $local_designs/local $i.dst" "$log" || return 1
+    done
+  }
+  wait_for 60 local_drawn || fail "local: the local designs were not drawn while the share hung"
+  echo "local: the local designs were drawn $(($(now_ms) - sent)) ms after the folder was chosen"
+  local inspected
+  inspected=$(grep -c '^brodelle.app: inspector picture: ' "$log" || true)
+  sent=$(now_ms)
+  xdotool key ctrl+i
+  opened() { alive; (($(grep -c '^brodelle.app: inspector picture: ' "$log" || true) > inspected)); }
+  wait_for 60 opened || fail "local: Ctrl+I on a local design opened no Inspector while the share hung"
+  took=$(($(now_ms) - sent))
+  echo "local: Ctrl+I showed the local design's Inspector picture $took ms after the key"
+  [[ -f $control ]] || fail "local: the share stopped hanging"
+
+  echo "all $share_gives_up" >"$control"
+  quit_while_hanging local "$log"
+}
+
 for mode in read list all; do run "$mode"; done
+run_local
 run_command caption Right
 run_command launch ctrl+l
 run_command save-preview ctrl+s

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "runtime/threads/Thread.h"
 
 class PreviewControl;
@@ -8,6 +11,10 @@ class PreviewObject;
 // Renders the grid's tiles in view at the current tile size on a cooperative thread, one pass,
 // then ends. The control aborts it when a newer thread replaces this one or when it closes; an
 // aborted thread ends at its next check and leaves the control and its successor alone.
+//
+// The tiles in view whose files lie on other file systems than the first tile's are drawn by a
+// helper thread for each of those file systems, beside this one's, so a share that stops
+// answering holds up only its own tiles; the pass waits for its helpers before it ends.
 class PC_UpdateThread : public rt::Thread {
  public:
   static constexpr int kScreensKept = 2;
@@ -19,6 +26,12 @@ class PC_UpdateThread : public rt::Thread {
   // stitches) when its tile is no longer wanted: the control is `closing`, the tile size has
   // changed, or the tile lies beyond the screens kept either side of the view.
   void abort(bool closing = false);
+
+  // What a thread draws now: the cell and the size it is drawn at.
+  struct Rendering {
+    PreviewObject* cell = nullptr;
+    int w = 0, h = 0;
+  };
 
   rt::Ref<PreviewControl> myPC;
   bool Abort = false;
@@ -46,10 +59,19 @@ class PC_UpdateThread : public rt::Thread {
   // Keeps pictures only for the tiles in view and kScreensKept screens' worth on either side:
   // the others are dropped, and drawn again when they come back into view.
   void dropFarPictures(const std::vector<int>& visibles);
-  bool stillWanted() const;
+  bool stillWanted(const Rendering& rendering) const;
+  // Starts a helper that draws the cells; it ends at the first one withdrawn or when aborted.
+  void startHelper(std::vector<rt::Ref<PreviewObject>> cells, int w, int h);
+  // Sleeps until every helper has ended.
+  void waitForHelpers();
 
   bool mDrawInvisibles = false;
   // The cell being rendered and the size it is rendered at.
-  PreviewObject* rendering_ = nullptr;
-  int renderingW_ = 0, renderingH_ = 0;
+  Rendering rendering_;
+  // The helpers of this pass, each with what it draws now.
+  struct Helper {
+    rt::Ref<rt::Thread> thread;
+    std::shared_ptr<Rendering> rendering;
+  };
+  std::vector<Helper> helpers_;
 };

@@ -430,7 +430,8 @@ void PreviewControl::watchMoved(Dragged dragged) {
       rt::Scheduler::current().currentThread()->Sleep(wait);
       std::vector<std::string> paths;
       for (const auto& d : dragged) paths.push_back(d.second);
-      const std::vector<bool> gone = runFileJob([paths] { return goneNow(paths); });
+      const std::vector<bool> gone = runFileJob(FileJobs::Kind::reads, paths.front(),
+                                                [paths] { return goneNow(paths); });
       Dragged moved, stayed;
       for (std::size_t k = 0; k < dragged.size() && k < gone.size(); ++k)
         (gone[k] ? moved : stayed).push_back(std::move(dragged[k]));

@@ -41,14 +41,18 @@ auto onRenderThread(F job, std::optional<rt::JobThread::Duration> budget) {
   return renderer ? renderer->run(std::move(job), budget) : job();
 }
 
-// What make(item) reads from the file, read on the render thread. The engine keeps a reference
-// to the item it reads, so the job gets an item of its own, which nothing on the GUI thread
-// touches until the job is let go. What it reads is made on the job's thread and handed over
-// whole with the result.
+// What make(item) reads from the file, read on the current renderer's thread for reads on the
+// file's file system, or on the caller's thread when there is no renderer. The engine keeps a
+// reference to the item it reads, so the job gets an item of its own, which nothing on the GUI
+// thread touches until the job is let go. What it reads is made on the job's thread and handed
+// over whole with the result.
 template <class Make>
-auto readOnRenderThread(const rt::FolderItem& file, Make make) {
-  return onRenderThread([own = rt::New<rt::FolderItem>(file.path()), make] { return make(own); },
-                        RenderBudget::kTime);
+auto readOnItsFileSystem(const rt::FolderItem& file, Make make) {
+  auto job = [own = rt::New<rt::FolderItem>(file.path()), make] { return make(own); };
+  EngineRenderer* renderer = EngineRenderer::current();
+  return renderer ? renderer->files().run(FileJobs::Kind::reads, file.path().native(),
+                                          std::move(job), RenderBudget::kTime)
+                  : job();
 }
 
 }  // namespace
@@ -66,16 +70,19 @@ rt::Ref<rt::Picture> EngineRenderer::PreviewGL(const rt::Ref<hoopkit::EM_File>& 
 }
 
 rt::Ref<hoopkit::EM_File> EngineRenderer::Read(const rt::FolderItem& file, std::int32_t format) {
-  return readOnRenderThread(file, [format](const rt::Ref<rt::FolderItem>& own) {
+  return readOnItsFileSystem(file, [format](const rt::Ref<rt::FolderItem>& own) {
     return rt::New<hoopkit::EM_File>(own, format);
   });
 }
 
 rt::Ref<hoopkit::DST_Header> EngineRenderer::ReadHeader(const rt::FolderItem& file) {
-  return readOnRenderThread(
+  return readOnItsFileSystem(
       file, [](const rt::Ref<rt::FolderItem>& own) { return rt::New<hoopkit::DST_Header>(own); });
 }
 
 void EngineRenderer::Withdraw(rt::Thread& waiter) {
-  if (EngineRenderer* renderer = current()) renderer->thread_.withdraw(waiter);
+  if (EngineRenderer* renderer = current()) {
+    renderer->thread_.withdraw(waiter);
+    renderer->files_.withdraw(waiter);
+  }
 }

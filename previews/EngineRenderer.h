@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "previews/EM_File.h"
+#include "previews/FileJobs.h"
 #include "runtime/core/Array.h"
 #include "runtime/core/Color.h"
 #include "runtime/core/FolderItem.h"
@@ -12,7 +13,9 @@
 
 // The one thread the engine draws on, so that its kept OpenGL context is only ever current
 // there and a render never holds up the GUI thread's event loop. It runs as background work,
-// behind the GUI thread. The newest one that exists is
+// behind the GUI thread. The files the drawings need are read on the threads of their file
+// systems (FileJobs), which the renderer keeps too, so a read that hangs holds up no drawing of
+// another file system's designs and no drawing holds up a read. The newest one that exists is
 // current; the application makes one for its whole run and ends it after its cooperative
 // threads are gone.
 class EngineRenderer {
@@ -37,9 +40,10 @@ class EngineRenderer {
                                         rt::Color backColor);
 
   // The design in the file, read by the engine in the format given (see hoopkit::EM_File) on the
-  // current renderer's thread while the caller waits; on the caller's thread when there is none.
-  // A read past its time (RenderBudget) fails; a cooperative caller whose read was withdrawn, or
-  // whose stack unwinds, leaves at once, even while the read is blocked in the kernel.
+  // current renderer's thread for reads on the file's file system while the caller waits; on the
+  // caller's thread when there is none. A read past its time (RenderBudget) fails; a cooperative
+  // caller whose read was withdrawn, or whose stack unwinds, leaves at once, even while the read is
+  // blocked in the kernel.
   static rt::Ref<hoopkit::EM_File> Read(const rt::FolderItem& file, std::int32_t format = 0);
   // The header of the design in the file, read by the engine as Read reads the design; a file
   // that does not open leaves the header's Error set.
@@ -51,12 +55,16 @@ class EngineRenderer {
     return thread_.run(std::forward<F>(job), budget);
   }
 
-  // The read or render the cooperative thread waits for is no longer wanted: the waiter gets
-  // rt::JobWithdrawn at once, and the job ends at its next batch of stitches or records.
-  // GUI thread only.
+  // The read, render or file job the cooperative thread waits for is no longer wanted: the
+  // waiter gets rt::JobWithdrawn at once, and the job ends at its next batch of stitches or
+  // records. GUI thread only.
   static void Withdraw(rt::Thread& waiter);
+
+  // The threads that touch files, one for each kind of work on each file system.
+  FileJobs& files() { return files_; }
 
  private:
   EngineRenderer* previous_;
+  FileJobs files_;
   rt::JobThread thread_;
 };

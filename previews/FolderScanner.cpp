@@ -341,7 +341,7 @@ void FolderScanner::takeTurn() {
 }
 
 template <class F>
-auto FolderScanner::fileJob(F job) {
+auto FolderScanner::fileJob(const std::string& path, F job) {
   auto reading = std::make_shared<std::atomic<bool>>(false);
   std::vector<Turn> waiting;
   if (turn_) waiting.push_back(turn_);
@@ -362,7 +362,7 @@ auto FolderScanner::fileJob(F job) {
       }
     }
   } done{waiting};
-  return runFileJob([reading, job = std::move(job)]() mutable {
+  return runFileJob(FileJobs::Kind::reads, path, [reading, job = std::move(job)]() mutable {
     reading->store(true);
     return job();
   });
@@ -373,7 +373,8 @@ void FolderScanner::DoWork() {
     if (!myWindow) return;
     const ScopedCount scanning(Globals::ScannerThreadCount);
     if (dropped_) {
-      walkDrop(fileJob([items = items_] { return lookAt(items); }));
+      walkDrop(fileJob(items_.empty() ? std::string() : items_.front().native(),
+                       [items = items_] { return lookAt(items); }));
     } else {
       scanFolderItself();
     }
@@ -386,9 +387,10 @@ void FolderScanner::DoWork() {
 void FolderScanner::scanFolderItself() {
   if (!scanFolder->Visible()) return;
   Listing listing =
-      fileJob([parent = parent_, name = nameInParent_, path = scanFolder->path().native()] {
-        return listFolder(parent, name, path);
-      });
+      fileJob(scanFolder->path().native(),
+              [parent = parent_, name = nameInParent_, path = scanFolder->path().native()] {
+                return listFolder(parent, name, path);
+              });
   if (listing.unreachable || listing.denied) {
     myWindow->Unreached(scanFolder->path().native(), {},
                         listing.denied ? Unreach::denied : Unreach::lost);
@@ -455,7 +457,7 @@ void FolderScanner::fileAction(const Entry& entry) {
       auto f = rt::New<rt::FolderItem>(std::filesystem::path(entry.path));
       if (!myWindow->alreadyAdded(f, {entry.device, entry.inode})) {
         const std::shared_ptr<OpenFolder> folder = entry.viaLink ? nullptr : open_;
-        HeaderRead read = fileJob([folder, name = entry.name, path = entry.path] {
+        HeaderRead read = fileJob(entry.path, [folder, name = entry.name, path = entry.path] {
           return readHeader(folder, name, path);
         });
         // The folder renamed since: the previews made before follow it.

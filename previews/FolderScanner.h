@@ -30,11 +30,11 @@
 // between them, however the looks at the items turn out.
 //
 // Nothing here touches the file system on the calling thread: the folder is opened and listed,
-// and every entry looked at, in one job on the render thread, and each design's header is
-// read there too, while the scan's cooperative thread sleeps. The folder stays open for the
-// walk, so a folder renamed meanwhile is followed to its new name, and so are the previews this
-// drop's scanners made under its old name; what was listed and could not be read is told to the
-// window when the walk is over.
+// and every entry looked at, in one job on the thread for reads on its file system (FileJobs),
+// and each design's header is read there too, while the scan's cooperative thread sleeps. The
+// folder stays open for the walk, so a folder renamed meanwhile is followed to its new name, and
+// so are the previews this drop's scanners made under its old name; what was listed and could
+// not be read is told to the window when the walk is over.
 class FolderScanner : public WorkItem {
  public:
   // Keeps nothing for a nil folder.
@@ -51,6 +51,11 @@ class FolderScanner : public WorkItem {
   void InitializeItem() override {}
   void WorkCompleted() override;
   void DoWork() override;
+  // The folder's file system, or the first dropped item's.
+  std::string fileSystemPath() const override {
+    if (scanFolder) return scanFolder->path().native();
+    return items_.empty() ? std::string() : items_.front().native();
+  }
 
   rt::Ref<rt::FolderItem> scanFolder;
   bool SubScan = true;
@@ -96,9 +101,10 @@ class FolderScanner : public WorkItem {
   void fileAction(const Entry& entry);
   bool isSelfOrAncestor(const std::string& path) const;
   void WayYield();
-  // Runs the job as runFileJob does, the scanner's turns marked as reading meanwhile.
+  // Runs the job as runFileJob does on the reads thread of path's file system, the scanner's
+  // turns marked as reading meanwhile.
   template <class F>
-  auto fileJob(F job);
+  auto fileJob(const std::string& path, F job);
   // Hands the previews found so far to the window when this scanner's turn has come.
   void handOver();
   static rt::Clock::Time now();

@@ -1,5 +1,8 @@
 #include "previews/ThreadPoolManager.h"
 
+#include <algorithm>
+#include <string>
+
 #include "runtime/threads/Scheduler.h"
 
 namespace {
@@ -55,6 +58,8 @@ void ThreadPoolManager::Release() {
   pool->mWorkQueue.Redim(-1);
   pool->mThreadPool.Redim(-1);
   pool->mOwnWorkers.Redim(-1);
+  pool->mWorkerDevices.clear();
+  pool->mQueueDevices.clear();
   sReleasing = false;
 }
 
@@ -75,6 +80,8 @@ void ThreadPoolManager::Initialize() {
 }
 
 void ThreadPoolManager::AddWorkItem(rt::Ref<WorkItem> item) {
+  const std::string path = item ? item->fileSystemPath() : std::string();
+  mQueueDevices.push_back(path.empty() ? 0 : mMounts.deviceOf(path));
   mWorkQueue.Append(std::move(item));
   WakeDispatcher();
 }
@@ -88,7 +95,39 @@ rt::Ref<ThreadPoolThread> ThreadPoolManager::GetFreeThreadFromPool() {
 }
 
 void ThreadPoolManager::InitializePool(int count) {
-  for (int i = 0; i < count; ++i) mThreadPool.Append(rt::New<ThreadPoolThread>());
+  for (int i = 0; i < count; ++i) {
+    mThreadPool.Append(rt::New<ThreadPoolThread>());
+    mWorkerDevices.push_back(0);
+  }
+}
+
+int ThreadPoolManager::BusyOn(dev_t device) {
+  int busy = 0;
+  for (std::int64_t i = 0; i <= mThreadPool.Ubound(); ++i) {
+    if (mThreadPool[i]->State() != NotRunning &&
+        mWorkerDevices[static_cast<std::size_t>(i)] == device)
+      ++busy;
+  }
+  return busy;
+}
+
+std::pair<std::int64_t, rt::Ref<ThreadPoolThread>> ThreadPoolManager::NextHandOver() {
+  const int perFileSystem = std::max(1, mAveragePoolSize);
+  const rt::Ref<ThreadPoolThread> free = GetFreeThreadFromPool();
+  for (std::int64_t i = 0; i <= mWorkQueue.Ubound(); ++i) {
+    const dev_t device = mQueueDevices[static_cast<std::size_t>(i)];
+    const int busy = BusyOn(device);
+    if (busy >= perFileSystem) continue;
+    if (free) return {i, free};
+    if (busy > 0) continue;
+    // Every worker waits on other file systems: this one gets a worker of its own.
+    auto worker = rt::New<ThreadPoolThread>();
+    worker->setPriority(mAveragePriority);
+    mThreadPool.Append(worker);
+    mWorkerDevices.push_back(device);
+    return {i, worker};
+  }
+  return {-1, nullptr};
 }
 
 void ThreadPoolManager::UpdatePool() {
@@ -100,6 +139,7 @@ void ThreadPoolManager::UpdatePool() {
     auto worker = rt::New<ThreadPoolThread>();
     worker->setPriority(mAveragePriority);
     mThreadPool.Append(worker);
+    mWorkerDevices.push_back(0);
   }
   mHintsChanged = false;
 }
@@ -109,10 +149,16 @@ void ThreadPoolManager::Event_Run() {
     if (mWorkQueue.Ubound() < 0) {
       if (mHintsChanged) UpdatePool();
       Sleep(kIdleWait);
-    } else if (rt::Ref<ThreadPoolThread> worker = GetFreeThreadFromPool()) {
+    } else if (auto [index, worker] = NextHandOver(); worker) {
       // Handing over and starting is one step: the worker leaves NotRunning at once.
-      worker->SetWorker(mWorkQueue[0]);
-      mWorkQueue.Remove(0);
+      const auto queued = mQueueDevices.begin() + index;
+      for (std::int64_t i = 0; i <= mThreadPool.Ubound(); ++i) {
+        if (mThreadPool[i].get() == worker.get())
+          mWorkerDevices[static_cast<std::size_t>(i)] = *queued;
+      }
+      mQueueDevices.erase(queued);
+      worker->SetWorker(mWorkQueue[index]);
+      mWorkQueue.Remove(index);
       worker->Run();
     } else {
       Sleep(kBusyWait);

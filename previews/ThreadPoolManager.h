@@ -1,5 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <utility>
+#include <vector>
+
+#include "previews/FileJobs.h"
 #include "previews/ThreadPoolThread.h"
 #include "previews/WorkItem.h"
 #include "runtime/core/Array.h"
@@ -9,6 +15,12 @@
 // first in first out, to idle workers. It starts with two workers on first use and grows by
 // at most one each time a hint asks for more. The dispatcher waits between turns but is woken
 // when work is queued or a worker is done, so no item waits out a polling interval.
+//
+// Items are kept apart by the file system they wait on (WorkItem::fileSystemPath, told by the
+// mount table), so that one that stops answering (a share gone away) never holds the pool: no
+// file system's items take more workers than the pool's size hint, an item whose file system
+// has that many waits while later items of others go ahead, and an item whose file system has
+// no worker at all gets a new one when every worker is busy.
 class ThreadPoolManager : public rt::Thread {
  public:
   // Appends the item to the queue, starting the pool on first use; returns at once.
@@ -46,12 +58,20 @@ class ThreadPoolManager : public rt::Thread {
   static void Initialize();
   void AddWorkItem(rt::Ref<WorkItem> item);
   rt::Ref<ThreadPoolThread> GetFreeThreadFromPool();
+  // The queued item to start next and the worker for it; a negative index when none may start.
+  std::pair<std::int64_t, rt::Ref<ThreadPoolThread>> NextHandOver();
+  int BusyOn(dev_t device);
   void InitializePool(int count);
   void UpdatePool();
 
   rt::Array<rt::Ref<ThreadPoolThread>> mThreadPool;
   // The workers of RunNow, while their items run.
   rt::Array<rt::Ref<ThreadPoolThread>> mOwnWorkers;
+  // The file system of each worker's item, by the worker's place in the pool.
+  std::vector<dev_t> mWorkerDevices;
+  // The file system of each queued item, by its place in the queue.
+  std::vector<dev_t> mQueueDevices;
+  MountTable mMounts;
   rt::Array<rt::Ref<WorkItem>> mWorkQueue;
   int mAveragePoolSize = 3;
   int mAveragePriority = 1;

@@ -85,11 +85,12 @@ class pictureViewer::Render : public rt::Thread {
   }
 
  private:
-  // Asked on the render thread, as the drawing's own read is: a share that does not answer
-  // holds up no window.
+  // Asked on a thread of the file's file system, as the drawing's own read is: a share that does
+  // not answer holds up no window.
   bool fileThere() const {
     if (!design_->myFolderItem) return false;
-    return runFileJob([path = design_->myFolderItem->path().native()] {
+    const std::string& path = design_->myFolderItem->path().native();
+    return runFileJob(FileJobs::Kind::commands, path, [path] {
       struct stat info {};
       return ::lstat(path.c_str(), &info) == 0;
     });

@@ -78,9 +78,9 @@ TEST_F(AppTest, TheFallbackDesignIsKeptOnlyWhenItReads) {
   EXPECT_THROW(App::ReadAlertDST(nullptr), rt::NilObjectException);
 }
 
-// The fallback design is read on the render thread, behind whatever it is busy with (a read of
-// a share that does not answer): Open returns at once, and a thread that needs the design
-// meanwhile waits for it.
+// The fallback design is read on the thread for reads on its file system, behind whatever it is
+// busy with (a read of a share that does not answer): Open returns at once, and a thread that
+// needs the design meanwhile waits for it.
 TEST_F(AppTest, TheFallbackDesignIsReadOffTheGuiThreadAndWaitedFor) {
   fs::create_directories(root_ / "Resources");
   fs::copy_file(fs::path(PREVIEWS_TEST_DATA) / "Star.DST", root_ / "Resources/AlertIcon.DST");
@@ -88,7 +88,7 @@ TEST_F(AppTest, TheFallbackDesignIsReadOffTheGuiThreadAndWaitedFor) {
   rt::ManualClock clock;
   rt::Scheduler scheduler(clock);
   EngineRenderer renderer;
-  RenderHold hold(renderer);
+  RenderHold hold(renderer.files(), FileJobs::Kind::reads, (root_ / "bin/app").native());
   ASSERT_TRUE(stepUntil(scheduler, [&] { return hold.holding(); }));
 
   app_.Open();

@@ -116,8 +116,9 @@ class BrowserCommandsTest : public BrowserFixture {
       BrowserCommands::WindowHooks{
           [this](int n) { buttons_ = n; },
           [this](const rt::String& s) { messages_.push_back(s.toStdString()); }, [] {},
-          [] { return rt::String("Launch with Editor"); }, [this] { return launchable_; }}};
+          [this] { return caption_; }, [this] { return launchable_; }}};
   bool launchable_ = true;
+  rt::String caption_ = "Launch with Editor";
 };
 
 TEST_F(BrowserCommandsTest, TrashMovesTheSelectedFilesToTheTrashAndRemovesTheirTiles) {
@@ -260,9 +261,9 @@ TEST_F(BrowserCommandsTest, AVanishedFileIsReportedNotUsed) {
   EXPECT_EQ(grid_->ObjectCount(), 1);
 }
 
-// Whether the file is still there is asked on the render thread, behind whatever it is busy with
-// (a read of a share that does not answer): each command returns at once, the window answering,
-// and the file's absence is told once the answer comes.
+// Whether the file is still there is asked on the commands' thread for its file system, behind
+// whatever it is busy with (a look at a share that does not answer): each command returns at
+// once, the window answering, and the file's absence is told once the answer comes.
 TEST_F(BrowserCommandsTest, EachCommandAsksForItsFileOffTheGuiThread) {
   const std::string a = star("held/a.dst");
   add({a});
@@ -278,7 +279,7 @@ TEST_F(BrowserCommandsTest, EachCommandAsksForItsFileOffTheGuiThread) {
                   {"Save Preview", &BrowserCommands::SavePreviews}};
   for (const auto& c : commands) {
     rt::ModalScript script;
-    RenderHold hold(renderer);
+    RenderHold hold(renderer.files(), FileJobs::Kind::commands, a);
     ASSERT_TRUE(stepUntil([&] { return hold.holding(); })) << c.name;
     (commands_.*c.command)();
     for (int turn = 0; turn < 20; ++turn) {
@@ -293,6 +294,34 @@ TEST_F(BrowserCommandsTest, EachCommandAsksForItsFileOffTheGuiThread) {
     ASSERT_EQ(script.records().size(), 1u) << c.name;
     EXPECT_EQ(script.records()[0].message, "The file could not be found.") << c.name;
   }
+}
+
+// A command that waits on its file (a share that does not answer) is withdrawn by a newer one:
+// when the file answers, only the newer command acts, and no stale window or alert comes.
+TEST_F(BrowserCommandsTest, ANewerCommandWithdrawsAnOlderOneStillWaitingOnItsFile) {
+  const std::string a = star("newer/a.dst"), b = star("newer/b.dst");
+  add({a, b});
+  fs::remove(b);
+  EngineRenderer& renderer = renderer_.emplace();
+  rt::ModalScript script;
+  RenderHold hold(renderer.files(), FileJobs::Kind::commands, a);
+  ASSERT_TRUE(stepUntil([&] { return hold.holding(); }));
+  grid_->canvas().setSelectedIndex(0);
+  commands_.Inspect();
+  // Its thread comes to its file's job, which waits behind the hold.
+  for (int turn = 0; turn < 20; ++turn) {
+    QCoreApplication::processEvents();
+    scheduler_.advance(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(commands_.Busy());
+  grid_->canvas().setSelectedIndex(1);
+  commands_.Launch();
+  hold.release();
+  finishCommands(commands_);
+  ASSERT_TRUE(stepUntil([&] { return hold.holder().State() == rt::Thread::NotRunning; }));
+  EXPECT_EQ(Globals::Inspected()->Count(), 0) << "the older command still acted";
+  ASSERT_EQ(script.records().size(), 1u);
+  EXPECT_EQ(script.records()[0].message, "The file could not be found.");
 }
 
 // One design's icon is drawn as a selection's are, off the GUI thread: the command returns while
@@ -371,7 +400,7 @@ TEST_F(BrowserCommandsTest, TheContextualMenuFollowsTheSelection) {
   using Texts = std::vector<std::string>;
   auto texts = [this] {
     Texts t;
-    for (const auto& e : commands_.ContextualMenuEntries()) t.push_back(e.toStdString());
+    for (const auto& e : commands_.ContextualMenuEntries()) t.push_back(e.text.toStdString());
     return t;
   };
   EXPECT_EQ(texts(), (Texts{"Inspect", "Reveal in Finder", "Launch with Editor",
@@ -381,6 +410,25 @@ TEST_F(BrowserCommandsTest, TheContextualMenuFollowsTheSelection) {
             (Texts{"Inspect", "Reveal in Finder", "Save Preview Icon", "-", "Move to Trash"}));
   grid_->SelectAll();
   EXPECT_EQ(texts(), (Texts{"Save Preview Icons", "-", "Move to Trash"}));
+}
+
+// The menu is made with the launch caption known as it opens; the look-up of the selected
+// design's application may answer while it is open and change the caption. The entry chosen
+// still runs its command: Launch, which here tells that the file has gone.
+TEST_F(BrowserCommandsTest, TheLaunchEntryLaunchesWhenTheCaptionChangesWhileTheMenuIsOpen) {
+  const std::string a = star("caption/a.dst");
+  add({a});
+  grid_->canvas().setSelectedIndex(0);
+  const auto entries = commands_.ContextualMenuEntries();
+  ASSERT_EQ(entries.size(), 6u);
+  const auto& launch = entries[2];
+  caption_ = "Launch with Stitch & Edit";
+  fs::remove(a);
+  rt::ModalScript script;
+  commands_.ContextualMenuAction(launch);
+  finishCommands(commands_);
+  ASSERT_EQ(script.records().size(), 1u) << "the launch entry did nothing";
+  EXPECT_EQ(script.records()[0].message, "The file could not be found.");
 }
 
 TEST_F(BrowserCommandsTest, AContextualEntryRunsItsOwnCommand) {
@@ -409,7 +457,9 @@ TEST_F(BrowserCommandsTest, AContextualEntryRunsItsOwnCommand) {
     } else {
       grid_->canvas().setSelectedIndex(0);
     }
-    commands_.ContextualMenuAction(rt::String(row.entry));
+    for (const auto& entry : commands_.ContextualMenuEntries()) {
+      if (entry.text == rt::String(row.entry)) commands_.ContextualMenuAction(entry);
+    }
     finishCommands(commands_);
     EXPECT_EQ(Globals::Inspected()->Count(), row.inspectors) << row.entry;
     ASSERT_EQ(script.records().size(), row.question.empty() ? 0u : 1u) << row.entry;

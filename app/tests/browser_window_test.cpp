@@ -19,17 +19,21 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "DropFiles.h"
 #include "app/MenuBar1.h"
 #include "app/Window_Preview.h"
 #include "platform/corefoundation/tests/support/PrivateDesktop.h"
+#include "previews/EngineRenderer.h"
 #include "previews/EventBus.h"
 #include "previews/FT_Embroidery.h"
 #include "previews/Globals.h"
 #include "previews/ThreadPoolManager.h"
+#include "previews/tests/support/RenderHold.h"
 #include "resources/tests/support/FakeFileManager.h"
 #include "runtime/core/Bundle.h"
 #include "runtime/threads/ManualClock.h"
@@ -149,6 +153,8 @@ class BrowserWindowTest : public EngineFixture {
   QApplication& qt_ = testQtApplication();
   TestApp app_;
   rt::ManualClock clock_;
+  // Made by a test that draws off the GUI thread; it outlives the threads waiting on it.
+  std::optional<EngineRenderer> renderer_;
   rt::Scheduler scheduler_{clock_};
   rt::Ref<Window_Preview> window_;
   rt::Ref<PreviewControl> grid_;
@@ -517,6 +523,76 @@ TEST_F(BrowserWindowTest, RevealAsksTheFileManagerToShowTheOneSelectedFile) {
   gchar* path = g_filename_from_uri(shown[0].c_str(), nullptr, nullptr);
   EXPECT_EQ(std::string(path ? path : ""), a);
   g_free(path);
+}
+
+// A command waiting on its file (on a share that does not answer) turns the progress wheel,
+// with no text, at the status line's next look; once it is over the wheel stops.
+TEST_F(BrowserWindowTest, ACommandWaitingOnItsFileTurnsTheWheel) {
+  const std::string a = star("wheel/a.dst");
+  open(a);
+  select(0);
+  settleLaunch();
+  EngineRenderer& renderer = renderer_.emplace();
+  RenderHold hold(renderer.files(), FileJobs::Kind::commands, a);
+  ASSERT_TRUE(loopUntil([&] {
+    scheduler_.advance(std::chrono::milliseconds(5));
+    return hold.holding();
+  }));
+  window_->menuHandlers().handle("editInspect");
+  scheduler_.advance(std::chrono::milliseconds(750));
+  EXPECT_TRUE(window_->ProgressWheel1->Turning());
+  EXPECT_EQ(window_->L_Msg->Text().toStdString(), "");
+  hold.release();
+  finishCommands();
+  scheduler_.advance(std::chrono::milliseconds(750));
+  EXPECT_FALSE(window_->ProgressWheel1->Turning());
+  const auto inspectors = Globals::Inspected()->Values();
+  for (const auto& inspector : *inspectors) inspector.ObjectValue().as<rt::Window>()->Close();
+  ASSERT_TRUE(loopUntil([&] {
+    scheduler_.advance(std::chrono::milliseconds(5));
+    return hold.holder().State() == rt::Thread::NotRunning;
+  }));
+}
+
+// Inspect, Reveal, Launch and Save Preview act while a drawing holds the render thread (a large
+// Inspector picture): each looks at its file, and Launch for the file's application, on a thread
+// of the commands' own.
+TEST_F(BrowserWindowTest, EachCommandActsWhileADrawingHoldsTheRenderThread) {
+  if (!std::getenv("BRODELLE_PRIVATE_BUS")) return runOnPrivateBus();
+  FakeFileManager manager;
+  ASSERT_TRUE(manager.owned());
+  const std::string a = star("drawing/a.dst");
+  open(a);
+  select(0);
+  settleLaunch();
+  fs::remove(Desktop::record());
+  EngineRenderer& renderer = renderer_.emplace();
+  RenderHold hold(renderer);
+  const auto until = [this](const std::function<bool()>& done) {
+    return loopUntil([&] {
+      scheduler_.advance(std::chrono::milliseconds(5));
+      return done();
+    });
+  };
+  ASSERT_TRUE(until([&] { return hold.holding(); }));
+
+  window_->menuHandlers().handle("editInspect");
+  EXPECT_TRUE(until([] { return Globals::Inspected()->Count() == 1; })) << "Inspect";
+  window_->menuHandlers().handle("EditReveal");
+  EXPECT_TRUE(until([&] { return manager.shown().size() == 1; })) << "Reveal";
+  window_->menuHandlers().handle("EditLaunch");
+  EXPECT_TRUE(until([] { return fs::exists(Desktop::record()); })) << "Launch";
+  // The icon writer takes the design; its drawing waits for the render thread.
+  window_->menuHandlers().handle("EditSetPreview");
+  EXPECT_TRUE(until([] { return Globals::IconThreadCount == 1; })) << "Save Preview";
+
+  const auto inspectors = Globals::Inspected()->Values();
+  for (const auto& inspector : *inspectors) inspector.ObjectValue().as<rt::Window>()->Close();
+  hold.release();
+  EXPECT_TRUE(until([&] {
+    return Globals::IconThreadCount == 0 && !window_->commands().Busy() &&
+           hold.holder().State() == rt::Thread::NotRunning;
+  }));
 }
 
 }  // namespace

@@ -145,10 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Work::Scan, Work::SavePreviews, Work::SavePreviewOne)),
     caseName);
 
-// A read that never answers, as on a share gone away: a job on the render thread reads a pipe
-// whose write end stays open and unwritten, so it blocks in the kernel for good, and the scan's
-// header reads queue behind it. Every way out ends the process with success all the same,
-// without waiting for the read.
+// A read that never answers, as on a share gone away: a job on the thread for reads on the
+// folder's file system reads a pipe whose write end stays open and unwritten, so it blocks in the
+// kernel for good, and the scan's header reads queue behind it. Every way out ends the process with
+// success all the same, without waiting for the read.
 enum class Leave { CtrlQ, FileQuit, CloseButton, Term, Int, Hup };
 
 std::atomic<bool> reading = false;
@@ -162,8 +162,8 @@ int runAndLeaveWhileAReadHangs(const fs::path& folder, Leave leave) {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (!reader) {
-      reader = spawn([fd = ends[0]] {
-        EngineRenderer::current()->run([fd] {
+      reader = spawn([fd = ends[0], where = folder.native()] {
+        EngineRenderer::current()->files().run(FileJobs::Kind::reads, where, [fd] {
           reading = true;
           char byte = 0;
           while (read(fd, &byte, 1) != 0) {

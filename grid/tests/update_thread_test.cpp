@@ -3,9 +3,13 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "grid/PC_UpdateThread.h"
 #include "previews/EngineRenderer.h"
@@ -242,6 +246,49 @@ class RenderThread : public UpdateThread {
   static void TearDownTestSuite() { renderer.reset(); }
   static inline std::unique_ptr<EngineRenderer> renderer;
 };
+
+// An item whose file lies at a path and whose render reads on that file system's thread for
+// reads (the file itself is never touched).
+class FileSystemItem : public PreviewableObject {
+ public:
+  explicit FileSystemItem(std::string path) : path_(std::move(path)) {}
+  void update(int w, int h) override {
+    EngineRenderer::current()->files().run(FileJobs::Kind::reads, path_, [] {});
+    picture = rt::New<rt::Picture>(w, h, 32);
+  }
+  rt::Ref<rt::Picture> currentImage() override { return picture; }
+  void dropPicture() override { picture = nullptr; }
+  bool showShadow() override { return true; }
+  std::optional<rt::Ref<rt::FolderItem>> designFile() override {
+    return rt::New<rt::FolderItem>(std::filesystem::path(path_));
+  }
+  rt::Ref<rt::Picture> picture;
+
+ private:
+  std::string path_;
+};
+
+// The tiles in view whose file system stops answering hold up none of another file system's:
+// those are drawn meanwhile, and the held ones once it answers.
+TEST_F(RenderThread, TilesWaitingOnOneFileSystemHoldUpNoneOfAnother) {
+  const std::string held = "/proc/held", other = ::testing::TempDir();
+  ASSERT_NE(renderer->files().fileSystemOf(held), renderer->files().fileSystemOf(other));
+  RenderHold hold(renderer->files(), FileJobs::Kind::reads, held);
+  ASSERT_TRUE(stepUntil([&] { return hold.holding(); }));
+  std::vector<rt::Ref<FileSystemItem>> items;
+  for (const std::string& folder : {held, held, other, other}) {
+    items.push_back(rt::New<FileSystemItem>(folder + "/" + std::to_string(items.size()) + ".dst"));
+    grid->AddObject(items.back(), false);
+  }
+  ASSERT_TRUE(stepUntil([&] { return items[2]->picture && items[3]->picture; }))
+      << "the other file system's tiles waited";
+  EXPECT_FALSE(items[0]->picture);
+  hold.release();
+  ASSERT_TRUE(stepUntil([&] {
+    return items[0]->picture && items[1]->picture && !grid->Previewing() &&
+           hold.holder().State() == rt::Thread::NotRunning;
+  }));
+}
 
 class Withdrawal : public RenderThread, public ::testing::WithParamInterface<Change> {
  protected:

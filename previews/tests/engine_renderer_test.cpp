@@ -79,9 +79,10 @@ TEST_F(EngineRendererTest, AThreadWaitingForItsTileLetsTheOthersRun) {
   EXPECT_TRUE(same(tile->currentImage(), expected));
 }
 
-// The design is read on the render thread too, in the job's turn, not on the GUI thread before
-// it: a file rewritten while its tile waits behind another job is drawn as it reads then.
-TEST_F(EngineRendererTest, ATileReadsItsDesignOnTheRenderThread) {
+// The design is read on the thread for reads on its file system, in the job's turn, not on the
+// GUI thread before it: a file rewritten while its tile waits behind another read is drawn as it
+// reads then.
+TEST_F(EngineRendererTest, ATileReadsItsDesignOnItsFileSystemsThreadInTheJobsTurn) {
   const std::string path = star("star.dst");
   const std::vector<uint8_t> pile = dst_writer::pile(1000);
   const std::string other = tree_.path("pile.dst");
@@ -97,7 +98,7 @@ TEST_F(EngineRendererTest, ATileReadsItsDesignOnTheRenderThread) {
   ASSERT_FALSE(same(expected->currentImage(), before->currentImage()));
   renderer_ = std::make_unique<EngineRenderer>();
 
-  RenderHold hold(*renderer_);
+  RenderHold hold(renderer_->files(), FileJobs::Kind::reads, path);
   ASSERT_TRUE(stepUntil(scheduler_, [&] { return hold.holding(); }));
   auto tile = preview(path);
   bool started = false;
@@ -107,7 +108,7 @@ TEST_F(EngineRendererTest, ATileReadsItsDesignOnTheRenderThread) {
   });
   ASSERT_TRUE(stepUntil(scheduler_, [&] { return started; }));
   for (int step = 0; step < 20; ++step) scheduler_.advance(1ms);
-  EXPECT_NE(updater->State(), rt::Thread::NotRunning) << "the tile waits for the render thread";
+  EXPECT_NE(updater->State(), rt::Thread::NotRunning) << "the tile waits for its read's turn";
   write(path);
 
   hold.release();
@@ -115,17 +116,17 @@ TEST_F(EngineRendererTest, ATileReadsItsDesignOnTheRenderThread) {
   EXPECT_TRUE(same(tile->currentImage(), expected->currentImage()));
 }
 
-// A scanned file's header is read there as well: the scan waits for the render thread's turn.
-TEST_F(EngineRendererTest, AHeaderIsReadOnTheRenderThread) {
+// A header is read there as well: the reader waits for its read's turn.
+TEST_F(EngineRendererTest, AHeaderIsReadOnItsFileSystemsThread) {
   const auto file = rt::New<rt::FolderItem>(star("star.dst"));
   const auto direct = rt::New<hoopkit::DST_Header>(file);
   renderer_ = std::make_unique<EngineRenderer>();
-  RenderHold hold(*renderer_);
+  RenderHold hold(renderer_->files(), FileJobs::Kind::reads, file->path().native());
   ASSERT_TRUE(stepUntil(scheduler_, [&] { return hold.holding(); }));
   rt::Ref<hoopkit::DST_Header> header;
   auto reader = spawn([&] { header = EngineRenderer::ReadHeader(*file); });
   for (int step = 0; step < 20; ++step) scheduler_.advance(1ms);
-  EXPECT_TRUE(header.isNil()) << "the read waits for the render thread";
+  EXPECT_TRUE(header.isNil()) << "the read waits for its turn";
 
   hold.release();
   ASSERT_TRUE(stepUntil(scheduler_, [&] { return reader->State() == rt::Thread::NotRunning; }));

@@ -33,8 +33,9 @@ struct Log {
 // Work that takes `ms` of virtual time, sleeping on its worker.
 class Job : public WorkItem {
  public:
-  Job(Log& log, std::string name, int ms, bool raises = false)
-      : log_(log), name_(std::move(name)), ms_(ms), raises_(raises) {}
+  Job(Log& log, std::string name, int ms, bool raises = false, std::string path = {})
+      : log_(log), name_(std::move(name)), ms_(ms), raises_(raises), path_(std::move(path)) {}
+  std::string fileSystemPath() const override { return path_; }
   void InitializeItem() override { log_.events.push_back(name_ + " init"); }
   void DoWork() override {
     log_.events.push_back(name_ + " start");
@@ -50,6 +51,7 @@ class Job : public WorkItem {
   std::string name_;
   int ms_;
   bool raises_;
+  std::string path_;
 };
 
 class ThreadPoolTest : public ::testing::Test {
@@ -63,8 +65,8 @@ class ThreadPoolTest : public ::testing::Test {
     rt::setUnhandledHandler(nullptr);
   }
 
-  void queue(const std::string& name, int ms, bool raises = false) {
-    ThreadPoolManager::Queue(rt::New<Job>(log_, name, ms, raises));
+  void queue(const std::string& name, int ms, bool raises = false, const std::string& path = {}) {
+    ThreadPoolManager::Queue(rt::New<Job>(log_, name, ms, raises, path));
   }
   std::vector<std::string> starts() const {
     std::vector<std::string> s;
@@ -104,6 +106,26 @@ TEST_F(ThreadPoolTest, ItemsStartInQueueOrderAndNoMoreRunThanThePoolHolds) {
   scheduler_.advance(1s);
   EXPECT_EQ(log_.mostRunning, 3);
   EXPECT_EQ(log_.running, 0);
+}
+
+// Items waiting on a file system that stops answering (a share gone away) hold at most the
+// pool's size of workers: an item of another file system queued behind them starts at once, on
+// a worker of its own, and later ones go ahead of the held file system's.
+TEST_F(ThreadPoolTest, AFileSystemThatHoldsEveryWorkerHoldsUpNoOtherOnesItems) {
+  ThreadPoolManager::SetHints(1, 3);
+  scheduler_.advance(1ms);
+  const std::string held = ::testing::TempDir(), other = "/proc/self";
+  for (const char* name : {"a", "b", "c", "d"}) queue(name, 60'000, false, held);
+  queue("first", 10, false, other);
+  queue("second", 10, false, other);
+  scheduler_.advance(1ms);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"a", "b", "c", "first"}));
+  EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), 4);
+  scheduler_.advance(100ms);
+  EXPECT_EQ(starts(), (std::vector<std::string>{"a", "b", "c", "first", "second"}))
+      << "the held file system's item waited while the worker went to another";
+  EXPECT_EQ(ThreadPoolManager::instance()->workerCount(), 4);
+  EXPECT_EQ(ThreadPoolManager::instance()->queuedCount(), 1);
 }
 
 TEST_F(ThreadPoolTest, HintsGrowThePoolByOneWorkerPerApplicationOnly) {
