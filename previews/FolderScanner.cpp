@@ -298,9 +298,7 @@ void FolderScanner::scanFolderItself() {
 }
 
 void FolderScanner::WorkCompleted() {
-  handOver();
-  if (turn_) turn_->over = true;
-  if (myWindow) handOverTurns(*myWindow);
+  leaveLine();
   if (!unreached_.empty() && myWindow) {
     const std::string where = scanFolder ? scanFolder->path().native() : std::string();
     myWindow->Unreached(where, std::exchange(unreached_, {}));
@@ -316,6 +314,12 @@ void FolderScanner::handOver() {
   handOverTurns(*myWindow);
 }
 
+void FolderScanner::leaveLine() {
+  handOver();
+  if (turn_) turn_->over = true;
+  if (myWindow) handOverTurns(*myWindow);
+}
+
 rt::Clock::Time FolderScanner::now() {
   rt::Scheduler* scheduler = rt::Scheduler::currentOrNull();
   return scheduler ? scheduler->clock().now() : rt::Clock::steady().now();
@@ -329,8 +333,7 @@ void FolderScanner::fileAction(const Entry& entry) {
     const std::string& told = dropped_ ? entry.path : entry.name;
     if (entry.kind == Kind::unreachable) {
       unreached_.push_back(told);
-    } else if (entry.kind == Kind::file && entry.readable &&
-               (anyFile_ || isDesignName(entry.path))) {
+    } else if (mayAdd(entry)) {
       auto f = rt::New<rt::FolderItem>(std::filesystem::path(entry.path));
       if (!myWindow->alreadyAdded(f, {entry.device, entry.inode})) {
         const std::shared_ptr<OpenFolder> folder = entry.viaLink ? nullptr : open_;
@@ -360,9 +363,21 @@ void FolderScanner::queueFolder(const Entry& entry) {
       throughParent ? open_ : nullptr, throughParent ? entry.name : std::string())));
 }
 
+// Whether the walk may add the entry as a design: a file it may read, named as a design (any file
+// for an opened document).
+bool FolderScanner::mayAdd(const Entry& entry) const {
+  return entry.kind == Kind::file && entry.readable && (anyFile_ || isDesignName(entry.path));
+}
+
 void FolderScanner::walk(const std::vector<Entry>& entries) {
+  // Past the last entry that may add a design, the walk only queues sub-folders: it leaves the
+  // line there, so that their designs, and later folders', do not wait for the rest of it.
+  std::size_t designsEnd = entries.size();
+  while (designsEnd > 0 && !mayAdd(entries[designsEnd - 1])) --designsEnd;
   rt::Clock::Time batchStart = now();
-  for (const Entry& entry : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& entry = entries[i];
+    if (i == designsEnd) leaveLine();
     if (myItems->Ubound() + 1 >= kBatchItems || now() - batchStart >= kBatchPeriod) {
       handOver();
       batchStart = now();

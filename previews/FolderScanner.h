@@ -76,10 +76,13 @@ class FolderScanner : public WorkItem {
   void walk(const std::vector<Entry>& entries);
   void queueFolder(const Entry& entry);
   void fileAction(const Entry& entry);
+  bool mayAdd(const Entry& entry) const;
   bool isSelfOrAncestor(const std::string& path) const;
   void WayYield();
   // Hands the previews found so far to the window when this scanner's turn has come.
   void handOver();
+  // Hands over what was found and gives up the turn: this scanner finds no more designs.
+  void leaveLine();
   static rt::Clock::Time now();
 
   std::shared_ptr<Visited> visited_;

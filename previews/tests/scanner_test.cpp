@@ -219,6 +219,49 @@ TEST_F(ScannerTest, FoldersScannedAtOnceHandOverWholeInTheOrderTheyCameIn) {
   EXPECT_EQ(Globals::ScannerThreadCount, 0);
 }
 
+// A folder of many sub-folders takes its pauses for each of them; once no entry left can be a
+// design of its own, its sub-folders' designs need not wait for the rest of its walk. A design
+// listed after the sub-folders still comes first.
+TEST_F(ScannerTest, SubFoldersHandOverWithoutWaitingForTheirParentsLastFolders) {
+  const struct {
+    const char* top;
+    Names firstBatches;  // by 60 ms, in order
+  } cases[] = {
+      {"folders only", {"d00.dst", "d01.dst"}},
+      {"a design last", {}},
+  };
+  for (const auto& c : cases) {
+    const std::string top = std::string(c.top) + "/";
+    Names all;
+    for (int i = 0; i < 30; ++i) {
+      const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+      all.push_back("d" + n + ".dst");
+      design(top + "f" + n + "/" + all.back());
+    }
+    if (std::string(c.top) == "a design last") {
+      design(top + "zz.dst");
+      all.insert(all.begin(), "zz.dst");
+    }
+    window_.batches.clear();
+    queue(tree_.path(top));
+    // The top folder's walk takes 30 pauses of 3 ms and more; the first sub-folders, on the
+    // pool's other workers, are done well before.
+    scheduler_.advance(60ms);
+    Names found;
+    for (const Names& batch : window_.batches)
+      found.insert(found.end(), batch.begin(), batch.end());
+    ASSERT_GE(found.size(), c.firstBatches.size()) << c.top;
+    EXPECT_EQ(Names(found.begin(), found.begin() + c.firstBatches.size()), c.firstBatches) << c.top;
+    if (c.firstBatches.empty()) EXPECT_EQ(found, Names{}) << c.top << ": the top's design first";
+    scheduler_.advance(30s);
+    found.clear();
+    for (const Names& batch : window_.batches)
+      found.insert(found.end(), batch.begin(), batch.end());
+    EXPECT_EQ(found, all) << c.top << ": each folder whole, in order";
+    EXPECT_EQ(Globals::ScannerThreadCount, 0);
+  }
+}
+
 // What happens to a folder while it is walked: renamed, it is followed to its new name (the
 // designs read after, and its sub-folders); emptied, the walk goes on and the window is told what
 // could not be read.
