@@ -30,6 +30,11 @@ constexpr int kPauseMs = 3;
 // larger than this, so the first tiles show while a big folder is still being read.
 constexpr rt::Clock::Time kBatchPeriod = std::chrono::milliseconds(100);
 constexpr std::int64_t kBatchItems = 500;
+// One job reads the headers of the walk's next designs: one at first, twice as many each time
+// after up to this many, and for no longer than this, so that a long walk costs few round trips
+// through the render thread's queue while a short one reads little ahead.
+constexpr std::size_t kHeadersPerJob = 16;
+constexpr std::chrono::milliseconds kHeaderJobTime{5};
 // The header's error for a file that did not open.
 constexpr std::int32_t kUnopenedFile = 2;
 
@@ -186,11 +191,7 @@ Listing listFolder(const std::shared_ptr<FolderScanner::OpenFolder>& parent,
   return listing;
 }
 
-// A design's header, read on the job's thread, and the path it was read at.
-struct HeaderRead {
-  rt::Ref<hoopkit::DST_Header> header;
-  std::string path;
-};
+using HeaderRead = FolderScanner::HeaderRead;
 
 // The header of the design listed in folder (nullptr for a design reached otherwise), read
 // where the design is now: the folder may have been renamed since it was listed.
@@ -204,6 +205,29 @@ HeaderRead readHeader(const std::shared_ptr<FolderScanner::OpenFolder>& folder,
   // The engine keeps a reference to the item it reads: one of the job's own.
   read.header = rt::New<hoopkit::DST_Header>(rt::New<rt::FolderItem>(read.path));
   return read;
+}
+
+// A design whose header one job reads: its name in the scanner's open folder, or none.
+struct WantedHeader {
+  std::string name;
+  std::string path;
+  bool inFolder = false;
+};
+
+// The headers of the designs wanted, read in order on the job's thread: the first always, the
+// others while the job has run less than kHeaderJobTime and has not been withdrawn, so a slow
+// disk hands back what it has. Answers one read for each of the first designs.
+std::vector<HeaderRead> readHeaders(const std::shared_ptr<FolderScanner::OpenFolder>& folder,
+                                    const std::vector<WantedHeader>& wanted) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<HeaderRead> reads;
+  for (const WantedHeader& w : wanted) {
+    if (!reads.empty() &&
+        (rt::JobThread::shouldStop() || std::chrono::steady_clock::now() - start >= kHeaderJobTime))
+      break;
+    reads.push_back(readHeader(w.inFolder ? folder : nullptr, w.name, w.path));
+  }
+  return reads;
 }
 
 // Hands the window what the scanners at the front of its line have found, in the order the
@@ -325,7 +349,8 @@ rt::Clock::Time FolderScanner::now() {
   return scheduler ? scheduler->clock().now() : rt::Clock::steady().now();
 }
 
-void FolderScanner::fileAction(const Entry& entry) {
+void FolderScanner::fileAction(std::span<const Entry> rest) {
+  const Entry& entry = rest.front();
   try {
     // An entry that went or cannot be read is passed over; one that went after the folder was
     // listed is told to the window.
@@ -334,19 +359,17 @@ void FolderScanner::fileAction(const Entry& entry) {
     if (entry.kind == Kind::unreachable) {
       unreached_.push_back(told);
     } else if (mayAdd(entry)) {
+      if (ahead_.empty()) readAhead(rest);
+      HeaderRead read = std::move(ahead_.front());
+      ahead_.pop_front();
       auto f = rt::New<rt::FolderItem>(std::filesystem::path(entry.path));
-      if (!myWindow->alreadyAdded(f, {entry.device, entry.inode})) {
-        const std::shared_ptr<OpenFolder> folder = entry.viaLink ? nullptr : open_;
-        HeaderRead read = runFileJob([folder, name = entry.name, path = entry.path] {
-          return readHeader(folder, name, path);
-        });
-        if (read.header->Error() == kUnopenedFile) {
-          unreached_.push_back(told);
-        } else {
-          if (read.path != entry.path)
-            f = rt::New<rt::FolderItem>(std::filesystem::path(read.path));
-          myItems->Append(rt::New<DST_Preview>(f, read.header));
-        }
+      if (myWindow->alreadyAdded(f, {entry.device, entry.inode})) {
+        // Added before: its header was read for nothing.
+      } else if (read.header->Error() == kUnopenedFile) {
+        unreached_.push_back(told);
+      } else {
+        if (read.path != entry.path) f = rt::New<rt::FolderItem>(std::filesystem::path(read.path));
+        myItems->Append(rt::New<DST_Preview>(f, read.header));
       }
     }
     WayYield();
@@ -354,6 +377,19 @@ void FolderScanner::fileAction(const Entry& entry) {
     rt::rethrowIfUnwinding();
     stopped_ = true;
   }
+}
+
+// Reads the headers of the next designs from rest's first on, in one job.
+void FolderScanner::readAhead(std::span<const Entry> rest) {
+  std::vector<WantedHeader> wanted;
+  for (const Entry& e : rest) {
+    if (wanted.size() == nextJob_) break;
+    if (mayAdd(e)) wanted.push_back({e.name, e.path, !e.viaLink && open_});
+  }
+  nextJob_ = std::min(nextJob_ * 2, kHeadersPerJob);
+  std::vector<HeaderRead> reads = runFileJob(
+      [folder = open_, wanted = std::move(wanted)] { return readHeaders(folder, wanted); });
+  for (HeaderRead& read : reads) ahead_.push_back(std::move(read));
 }
 
 void FolderScanner::queueFolder(const Entry& entry) {
@@ -388,7 +424,7 @@ void FolderScanner::walk(const std::vector<Entry>& entries) {
     if (entry.kind == Kind::folder && SubScan && (dropped_ || !isSelfOrAncestor(entry.path)))
       queueFolder(entry);
     else
-      fileAction(entry);
+      fileAction(std::span(entries).subspan(i));
     if (stopped_) return;
     rt::yieldPoint();
   }

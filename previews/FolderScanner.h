@@ -2,9 +2,11 @@
 
 #include <sys/types.h>
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +64,11 @@ class FolderScanner : public WorkItem {
   };
   // An open folder, shared by the scanner and its jobs; closed by the last one to let it go.
   struct OpenFolder;
+  // A design's header, read on a job's thread, and the path it was read at.
+  struct HeaderRead {
+    rt::Ref<hoopkit::DST_Header> header;
+    std::string path;
+  };
 
  private:
   // The folders one drop has walked, by device and inode, shared with its sub-scanners so
@@ -75,7 +82,9 @@ class FolderScanner : public WorkItem {
   void scanFolderItself();
   void walk(const std::vector<Entry>& entries);
   void queueFolder(const Entry& entry);
-  void fileAction(const Entry& entry);
+  // The entry at hand is rest's first; what follows it is read ahead.
+  void fileAction(std::span<const Entry> rest);
+  void readAhead(std::span<const Entry> rest);
   bool mayAdd(const Entry& entry) const;
   bool isSelfOrAncestor(const std::string& path) const;
   void WayYield();
@@ -97,6 +106,10 @@ class FolderScanner : public WorkItem {
   bool anyFile_ = false;
   bool stopped_ = false;
   std::shared_ptr<BrowserWindow::ScanTurn> turn_;
+  // Headers read ahead of the walk, in its order, for the designs from the one at hand on; and
+  // how many the next job reads.
+  std::deque<HeaderRead> ahead_;
+  std::size_t nextJob_ = 1;
   // What was listed and could not be read, by name.
   std::vector<std::string> unreached_;
 };
