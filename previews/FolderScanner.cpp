@@ -30,6 +30,8 @@ constexpr int kPauseMs = 3;
 // larger than this, so the first tiles show while a big folder is still being read.
 constexpr rt::Clock::Time kBatchPeriod = std::chrono::milliseconds(100);
 constexpr std::int64_t kBatchItems = 500;
+// The most previews handed to the window at once.
+constexpr std::size_t kSlice = 100;
 // One job reads the headers of the walk's next designs: one at first, twice as many each time
 // after up to this many, and for no longer than this, so that a long walk costs few round trips
 // through the render thread's queue while a short one reads little ahead.
@@ -231,20 +233,27 @@ std::vector<HeaderRead> readHeaders(const std::shared_ptr<FolderScanner::OpenFol
 }
 
 // Hands the window what the scanners at the front of its line have found, in the order the
-// scanners were made: each one done leaves the line; the first one still walking hands over
-// what it has found so far and keeps its place.
+// scanners were made: each one done leaves the line once all it found is handed over; the first
+// one still walking hands over what it has found so far and keeps its place. It goes a slice at
+// a time, with a yield point after each, so a line held behind a slow folder is not one long
+// piece of the GUI thread's work; what is left stays at the front for whoever looks next (the
+// grid's handlers may yield too).
 void handOverTurns(BrowserWindow& window) {
   std::deque<std::shared_ptr<BrowserWindow::ScanTurn>>& line = window.scanTurns;
   while (!line.empty()) {
     const std::shared_ptr<BrowserWindow::ScanTurn> front = line.front();
-    if (front->over) line.pop_front();
-    if (!front->found.empty()) {
-      auto batch = rt::New<rt::Array<rt::Ref<DST_Preview>>>();
-      for (rt::Ref<DST_Preview>& p : std::exchange(front->found, {})) batch->Append(std::move(p));
-      // The grid's handlers may yield: the line is looked at afresh after.
-      window.Add_DST(batch);
+    if (front->found.empty()) {
+      if (!front->over) return;
+      line.pop_front();
+      continue;
     }
-    if (!front->over) return;
+    const auto sliceEnd =
+        front->found.begin() + static_cast<std::ptrdiff_t>(std::min(front->found.size(), kSlice));
+    auto batch = rt::New<rt::Array<rt::Ref<DST_Preview>>>();
+    for (auto p = front->found.begin(); p != sliceEnd; ++p) batch->Append(std::move(*p));
+    front->found.erase(front->found.begin(), sliceEnd);
+    window.Add_DST(batch);
+    rt::yieldPoint();
   }
 }
 

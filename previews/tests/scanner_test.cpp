@@ -264,6 +264,25 @@ TEST_F(ScannerTest, SubFoldersHandOverWithoutWaitingForTheirParentsLastFolders) 
   }
 }
 
+// A folder done while the one before it still walks keeps what it found; when its turn comes it
+// goes to the window in slices, in order.
+TEST_F(ScannerTest, WhatWaitedForItsTurnGoesInSlicesInOrder) {
+  for (int i = 0; i < 400; ++i) tree_.write("slow/note " + std::to_string(1000 + i), "");
+  design("slow/z.dst");
+  Names held;
+  for (int i = 0; i < 120; ++i) {
+    held.push_back(std::to_string(1000 + i) + ".dst");
+    design("quick/" + held.back());
+  }
+  queue(tree_.path("slow"));
+  queue(tree_.path("quick"));
+  scheduler_.advance(30s);
+  EXPECT_EQ(window_.batches, (std::vector<Names>{{"z.dst"},
+                                                 Names(held.begin(), held.begin() + 100),
+                                                 Names(held.begin() + 100, held.end())}));
+  EXPECT_EQ(Globals::ScannerThreadCount, 0);
+}
+
 // The headers of a folder's designs are read several at a time, ahead of the walk: each entry
 // still has its own outcome, in the listing's order, across reads of every size.
 TEST_F(ScannerTest, HeadersReadAheadKeepEachEntrysOutcomeInOrder) {
