@@ -23,11 +23,14 @@
 // folder's previews go to the window in the order found: every 100 ms (or 500 previews) of a
 // long walk, and the rest when the walk is over. Scanners hand over in the order they were
 // made, each folder whole: while one is handing over, those made after it keep what they find
-// until it is done, so two folders' designs never interleave.
+// until it is done, so two folders' designs never interleave. A scanner leaves the line once no
+// entry left in its walk can be a design (only sub-folders to queue); what waited for its turn
+// goes in slices, with a yield point after each.
 //
 // Nothing here touches the file system on the calling thread: the folder is opened and listed,
-// and every entry looked at, in one job on the render thread, and each design's header is
-// read there too, while the scan's cooperative thread sleeps. The folder stays open for the
+// and every entry looked at, in one job on the render thread, and the designs' headers are
+// read there too, several in one job a little ahead of the walk (the walk's pauses are kept for
+// each design), while the scan's cooperative thread sleeps. The folder stays open for the
 // walk, so a folder renamed meanwhile is followed to its new name; what was listed and could not
 // be read is told to the window when the walk is over.
 class FolderScanner : public WorkItem {
