@@ -54,6 +54,13 @@ cp "$design" "$designs/Star.dst"
 "$tree_writer" "$designs" 1 7 2000 6000
 count=$(find "$designs" -maxdepth 1 -type f | wc -l)
 later=$scratch/later.dst
+# Whether a paint after the log's first `mark` lines showed `count` tiles, none waiting.
+drew_since() {
+  alive
+  tail -n +$(($1 + 1)) "$scratch/app.log" |
+    grep -oE 'brodelle.grid: paint [0-9.]+ first [0-9]+ tiles [0-9]+ waiting [0-9]+' |
+    awk -v count="$2" '$7 == count && $9 == 0 { found = 1 } END { exit !found }'
+}
 cp "$design" "$later"
 
 # 1. The drop target, filling the desktop.
@@ -97,6 +104,7 @@ dropped_on_target() { grep -qx dropped "$scratch/target.log"; }
 
 # 3. A plain drag of one tile onto the drop target: it moves the file.
 : >"$scratch/target.log"
+mark=$(wc -l <"$scratch/app.log")
 read -r x y <<<"$(tile 0 0)"
 xdotool mousemove --sync "$x" "$y" mousedown 1
 xdotool mousemove --sync $((x + 10)) "$y" mousemove --sync $((x + 40)) $((y + 10))
@@ -114,6 +122,9 @@ path=$(grep -vx over "$scratch/target.log" | sed -n 2p)
 [[ -f $dropped/$(basename "$path") && ! -e $path ]] || fail "$path was not moved"
 import -window root "$shots/moved.png"
 echo "a plain drag moved $(basename "$path")"
+# Its tile leaves the grid, as after Trash, before the next drag picks its tiles.
+wait_for 60 drew_since "$mark" $((count - 1)) || fail "the moved design's tile stayed in the grid"
+count=$((count - 1))
 
 # 3b. Two tiles dragged with Ctrl held from before the press: the target copies them. (Qt 6.4's
 # Wayland platform starts no drag when a key went down after the button: see the README.)
@@ -142,11 +153,12 @@ echo "a Ctrl drag copied $(basename "${paths[0]}") and $(basename "${paths[1]}")
 
 # 4. A later start with a file and its launcher's token: it hands both over and ends with 0, and
 # the running window adds the design and comes forward with the token.
+mark=$(wc -l <"$scratch/app.log")
 XDG_ACTIVATION_TOKEN=e2e-launcher-token QT_QPA_PLATFORM=wayland "$program" "$later" \
   >"$scratch/later.log" 2>&1 || fail "the later start ended with status $?: $(tail -n 20 "$scratch/later.log")"
 handed() { alive && grep -q 'brodelle.app: handed over: 1 files, activation token given' "$scratch/app.log"; }
 wait_for 60 handed || fail "the running program did not take the file with the token: $(grep 'brodelle.app' "$scratch/app.log" | tail -n 3)"
-wait_for 60 grid_drew $((count + 1)) || fail "the grid does not show the added design"
+wait_for 60 drew_since "$mark" $((count + 1)) || fail "the grid does not show the added design"
 echo "the later start handed over its file and token"
 
 # 4b. Typing into a text field (the keyboard's compose state, whose memory the leak check at the

@@ -37,6 +37,13 @@ constexpr std::int64_t kBatchItems = 500;
 constexpr rt::Clock::Time kStopsAnswering = std::chrono::seconds(3);
 // How often the line is looked at while a turn in it waits on a read.
 constexpr int kLineLookMs = 250;
+// The most previews handed to the window at once.
+constexpr std::size_t kSlice = 100;
+// One job reads the headers of the walk's next designs: one at first, twice as many each time
+// after up to this many, and for no longer than this, so that a long walk costs few round trips
+// through the render thread's queue while a short one reads little ahead.
+constexpr std::size_t kHeadersPerJob = 16;
+constexpr std::chrono::milliseconds kHeaderJobTime{5};
 // The header's error for a file that did not open.
 constexpr std::int32_t kUnopenedFile = 2;
 
@@ -199,13 +206,7 @@ Listing listFolder(const std::shared_ptr<FolderScanner::OpenFolder>& parent,
   return listing;
 }
 
-// A design's header, read on the job's thread, the path it was read at, and where its folder
-// is now (empty for a design reached otherwise, or a folder removed).
-struct HeaderRead {
-  rt::Ref<hoopkit::DST_Header> header;
-  std::string path;
-  std::string folderNow;
-};
+using HeaderRead = FolderScanner::HeaderRead;
 
 // The header of the design listed in folder (nullptr for a design reached otherwise), read
 // where the design is now: the folder may have been renamed since it was listed.
@@ -235,11 +236,37 @@ bool stoppedAnswering(BrowserWindow::ScanTurn& turn, rt::Clock::Time at) {
 
 void watchLine(BrowserWindow& window);
 
+// A design whose header one job reads: its name in the scanner's open folder, or none.
+struct WantedHeader {
+  std::string name;
+  std::string path;
+  bool inFolder = false;
+};
+
+// The headers of the designs wanted, read in order on the job's thread: the first always, the
+// others while the job has run less than kHeaderJobTime and has not been withdrawn, so a slow
+// disk hands back what it has. Answers one read for each of the first designs.
+std::vector<HeaderRead> readHeaders(const std::shared_ptr<FolderScanner::OpenFolder>& folder,
+                                    const std::vector<WantedHeader>& wanted) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<HeaderRead> reads;
+  for (const WantedHeader& w : wanted) {
+    if (!reads.empty() &&
+        (rt::JobThread::shouldStop() || std::chrono::steady_clock::now() - start >= kHeaderJobTime))
+      break;
+    reads.push_back(readHeader(w.inFolder ? folder : nullptr, w.name, w.path));
+  }
+  return reads;
+}
+
 // Hands the window what the scanners at the front of its line have found, in the order the
-// scanners were made: each one done leaves the line; the first one still walking hands over
-// what it has found so far and keeps its place, and those after it wait, unless it has stopped
-// answering. Answers whether a turn waiting on a read holds up others; the line is then looked
-// at again a little later.
+// scanners were made: each one done leaves the line once all it found is handed over; the first
+// one still walking hands over what it has found so far and keeps its place, and those after it
+// wait, unless it has stopped answering. It goes a slice at a time, with a yield point after
+// each, so a line held behind a slow folder is not one long piece of the GUI thread's work; what
+// is left stays in the line for whoever looks next (the grid's handlers may yield too). Answers
+// whether a turn waiting on a read holds up others; the line is then looked at again a little
+// later.
 bool handOverTurns(BrowserWindow& window) {
   std::deque<std::shared_ptr<BrowserWindow::ScanTurn>>& line = window.scanTurns;
   for (;;) {
@@ -250,7 +277,6 @@ bool handOverTurns(BrowserWindow& window) {
       const std::shared_ptr<BrowserWindow::ScanTurn> turn = *it;
       if (!turn->found.empty()) {
         giving = turn;
-        if (turn->over) line.erase(it);
         break;
       }
       if (turn->over) {
@@ -266,10 +292,13 @@ bool handOverTurns(BrowserWindow& window) {
       if (held) watchLine(window);
       return held;
     }
+    const auto sliceEnd = giving->found.begin() +
+                          static_cast<std::ptrdiff_t>(std::min(giving->found.size(), kSlice));
     auto batch = rt::New<rt::Array<rt::Ref<DST_Preview>>>();
-    for (rt::Ref<DST_Preview>& p : std::exchange(giving->found, {})) batch->Append(std::move(p));
-    // The grid's handlers may yield: the line is looked at afresh after.
+    for (auto p = giving->found.begin(); p != sliceEnd; ++p) batch->Append(std::move(*p));
+    giving->found.erase(giving->found.begin(), sliceEnd);
     window.Add_DST(batch);
+    rt::yieldPoint();
   }
 }
 
@@ -405,12 +434,10 @@ void FolderScanner::scanFolderItself() {
 }
 
 void FolderScanner::WorkCompleted() {
-  handOver();
-  if (turn_) turn_->over = true;
   for (const Turn& turn : std::exchange(itemTurns_, {})) {
     if (turn) turn->over = true;
   }
-  if (myWindow) handOverTurns(*myWindow);
+  leaveLine();
   if (!myWindow) return;
   const std::string where = scanFolder ? scanFolder->path().native() : std::string();
   for (auto& [why, names] : std::exchange(unreached_, {})) myWindow->Unreached(where, names, why);
@@ -432,11 +459,18 @@ void FolderScanner::handOver() {
   handOverTurns(*myWindow);
 }
 
+void FolderScanner::leaveLine() {
+  handOver();
+  if (turn_) turn_->over = true;
+  if (myWindow) handOverTurns(*myWindow);
+}
+
 rt::Clock::Time FolderScanner::now() {
   return clockNow();
 }
 
-void FolderScanner::fileAction(const Entry& entry) {
+void FolderScanner::fileAction(std::span<const Entry> rest) {
+  const Entry& entry = rest.front();
   try {
     // An entry that went or cannot be read is passed over; one that went after the folder was
     // listed is told to the window.
@@ -452,24 +486,21 @@ void FolderScanner::fileAction(const Entry& entry) {
     } else if (entry.kind == Kind::file && !entry.readable &&
                (anyFile_ || isDesignName(entry.path))) {
       unreached_[Unreach::denied].push_back(told);
-    } else if (entry.kind == Kind::file && entry.readable &&
-               (anyFile_ || isDesignName(entry.path))) {
+    } else if (mayAdd(entry)) {
+      if (ahead_.empty()) readAhead(rest);
+      HeaderRead read = std::move(ahead_.front());
+      ahead_.pop_front();
+      // The folder renamed since: the previews made before follow it.
+      if (!entry.viaLink && open_) follow(read.folderNow);
       auto f = rt::New<rt::FolderItem>(std::filesystem::path(entry.path));
-      if (!myWindow->alreadyAdded(f, {entry.device, entry.inode})) {
-        const std::shared_ptr<OpenFolder> folder = entry.viaLink ? nullptr : open_;
-        HeaderRead read = fileJob(entry.path, [folder, name = entry.name, path = entry.path] {
-          return readHeader(folder, name, path);
-        });
-        // The folder renamed since: the previews made before follow it.
-        if (folder) follow(read.folderNow);
-        if (read.header->Error() == kUnopenedFile) {
-          unreached_[Unreach::lost].push_back(told);
-        } else {
-          if (read.path != entry.path)
-            f = rt::New<rt::FolderItem>(std::filesystem::path(read.path));
-          myItems->Append(rt::New<DST_Preview>(f, read.header));
-          made_->push_back((*myItems)[myItems->Ubound()]);
-        }
+      if (myWindow->alreadyAdded(f, {entry.device, entry.inode})) {
+        // Added before: its header was read for nothing.
+      } else if (read.header->Error() == kUnopenedFile) {
+        unreached_[Unreach::lost].push_back(told);
+      } else {
+        if (read.path != entry.path) f = rt::New<rt::FolderItem>(std::filesystem::path(read.path));
+        myItems->Append(rt::New<DST_Preview>(f, read.header));
+        made_->push_back((*myItems)[myItems->Ubound()]);
       }
     }
     WayYield();
@@ -477,6 +508,20 @@ void FolderScanner::fileAction(const Entry& entry) {
     rt::rethrowIfUnwinding();
     stopped_ = true;
   }
+}
+
+// Reads the headers of the next designs from rest's first on, in one job.
+void FolderScanner::readAhead(std::span<const Entry> rest) {
+  std::vector<WantedHeader> wanted;
+  for (const Entry& e : rest) {
+    if (wanted.size() == nextJob_) break;
+    if (mayAdd(e)) wanted.push_back({e.name, e.path, !e.viaLink && open_});
+  }
+  nextJob_ = std::min(nextJob_ * 2, kHeadersPerJob);
+  const std::string path = wanted.front().path;
+  std::vector<HeaderRead> reads = fileJob(
+      path, [folder = open_, wanted = std::move(wanted)] { return readHeaders(folder, wanted); });
+  for (HeaderRead& read : reads) ahead_.push_back(std::move(read));
 }
 
 void FolderScanner::queueFolder(const Entry& entry, Turn turn) {
@@ -522,9 +567,21 @@ void FolderScanner::follow(const std::string& now) {
   scanFolder = rt::New<rt::FolderItem>(std::filesystem::path(now));
 }
 
+// Whether the walk may add the entry as a design: a file it may read, named as a design (any file
+// for an opened document).
+bool FolderScanner::mayAdd(const Entry& entry) const {
+  return entry.kind == Kind::file && entry.readable && (anyFile_ || isDesignName(entry.path));
+}
+
 void FolderScanner::walk(const std::vector<Entry>& entries) {
+  // Past the last entry that may add a design, the walk only queues sub-folders: it leaves the
+  // line there, so that their designs, and later folders', do not wait for the rest of it.
+  std::size_t designsEnd = entries.size();
+  while (designsEnd > 0 && !mayAdd(entries[designsEnd - 1])) --designsEnd;
   rt::Clock::Time batchStart = now();
-  for (const Entry& entry : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& entry = entries[i];
+    if (i == designsEnd) leaveLine();
     if (myItems->Ubound() + 1 >= kBatchItems || now() - batchStart >= kBatchPeriod) {
       handOver();
       batchStart = now();
@@ -535,7 +592,7 @@ void FolderScanner::walk(const std::vector<Entry>& entries) {
     if (isWalked(entry))
       queueFolder(entry);
     else
-      fileAction(entry);
+      fileAction(std::span(entries).subspan(i));
     if (stopped_) return;
     rt::yieldPoint();
   }

@@ -2,10 +2,12 @@
 
 #include <sys/types.h>
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +24,9 @@
 // folder's previews go to the window in the order found: every 100 ms (or 500 previews) of a
 // long walk, and the rest when the walk is over. Scanners hand over in the order they were
 // made, each folder whole: while one is handing over, those made after it keep what they find
-// until it is done, so two folders' designs never interleave.
+// until it is done, so two folders' designs never interleave. A scanner leaves the line once no
+// entry left in its walk can be a design (only sub-folders to queue); what waited for its turn
+// goes in slices, with a yield point after each.
 //
 // A drop (or an opened document) is no folder: its design files go to the window at once, ahead
 // of every folder, whatever is being scanned. Its folders take their places in that order as the
@@ -31,7 +35,8 @@
 //
 // Nothing here touches the file system on the calling thread: the folder is opened and listed,
 // and every entry looked at, in one job on the thread for reads on its file system (FileJobs),
-// and each design's header is read there too, while the scan's cooperative thread sleeps. The
+// and the designs' headers are read there too, several in one job a little ahead of the walk
+// (the walk's pauses are kept for each design), while the scan's cooperative thread sleeps. The
 // folder stays open for the walk, so a folder renamed meanwhile is followed to its new name, and
 // so are the previews this drop's scanners made under its old name; what was listed and could
 // not be read is told to the window when the walk is over.
@@ -76,6 +81,13 @@ class FolderScanner : public WorkItem {
   };
   // An open folder, shared by the scanner and its jobs; closed by the last one to let it go.
   struct OpenFolder;
+  // A design's header, read on a job's thread, the path it was read at, and where its folder
+  // is now (empty for a design reached otherwise, or a folder removed).
+  struct HeaderRead {
+    rt::Ref<hoopkit::DST_Header> header;
+    std::string path;
+    std::string folderNow;
+  };
 
  private:
   using Unreach = BrowserWindow::Unreach;
@@ -98,7 +110,10 @@ class FolderScanner : public WorkItem {
   void queueFolder(const Entry& entry, Turn turn = nullptr);
   // The folder is at `now` where it was at scanFolder: it and the previews made under it move.
   void follow(const std::string& now);
-  void fileAction(const Entry& entry);
+  // The entry at hand is rest's first; what follows it is read ahead.
+  void fileAction(std::span<const Entry> rest);
+  void readAhead(std::span<const Entry> rest);
+  bool mayAdd(const Entry& entry) const;
   bool isSelfOrAncestor(const std::string& path) const;
   void WayYield();
   // Runs the job as runFileJob does on the reads thread of path's file system, the scanner's
@@ -107,6 +122,8 @@ class FolderScanner : public WorkItem {
   auto fileJob(const std::string& path, F job);
   // Hands the previews found so far to the window when this scanner's turn has come.
   void handOver();
+  // Hands over what was found and gives up the turn: this scanner finds no more designs.
+  void leaveLine();
   static rt::Clock::Time now();
 
   std::shared_ptr<Visited> visited_;
@@ -126,4 +143,8 @@ class FolderScanner : public WorkItem {
   std::vector<Turn> itemTurns_;
   // What was listed and could not be read, by name, by why.
   std::map<Unreach, std::vector<std::string>> unreached_;
+  // Headers read ahead of the walk, in its order, for the designs from the one at hand on; and
+  // how many the next job reads.
+  std::deque<HeaderRead> ahead_;
+  std::size_t nextJob_ = 1;
 };

@@ -68,6 +68,9 @@ export HOME=$scratch/home XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch
        XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch/run TMPDIR=$scratch/tmp \
        TEST_TMPDIR=$scratch/tmp
 mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
+# The temporary folder is as /tmp is (a test checks permissions as an ordinary user there).
+chmod 711 "$scratch"
+chmod 1777 "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen EGL_PLATFORM=surfaceless
 

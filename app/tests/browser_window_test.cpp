@@ -404,7 +404,7 @@ TEST_F(BrowserWindowTest, TheLabelFollowsTheSelectedDesignReadAnew) {
   const std::string path = star("anew/rose.dst", {{kLabel, 16, "Rose"}});
   open(path);
   select(0);
-  ASSERT_NE(grid_->Label().toStdString().find("\"Rose\""), std::string::npos);
+  ASSERT_NE(grid_->Label().toStdString().find("\"\u2068Rose\u2069\""), std::string::npos);
   star("anew/rose.dst", {{kLabel, 16, "Tulip"}});
   grid_->canvas().objects[0]->dropPicture();
   grid_->Update(true);
@@ -413,7 +413,7 @@ TEST_F(BrowserWindowTest, TheLabelFollowsTheSelectedDesignReadAnew) {
     QCoreApplication::sendPostedEvents();
     return grid_->canvas().objects[0]->hasPicture() && !grid_->Previewing();
   })) << "the tile was never drawn anew";
-  EXPECT_NE(grid_->Label().toStdString().find("\"Tulip\""), std::string::npos)
+  EXPECT_NE(grid_->Label().toStdString().find("\"\u2068Tulip\u2069\""), std::string::npos)
       << grid_->Label().toStdString();
   EXPECT_EQ(grid_->Label(), grid_->SelectedItem().as<DST_Preview>()->StatsInEnglish());
 }

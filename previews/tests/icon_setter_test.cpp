@@ -101,7 +101,7 @@ TEST_F(IconSetterTest, WritesEachIconInOrderAndTellsWhichDesignsGotNone) {
   ASSERT_EQ(script.records().size(), 1u);
   EXPECT_EQ(script.records()[0].message.bytes(), "The preview could not be saved as an icon.");
   const std::string told = script.records()[0].explanation.toStdString();
-  EXPECT_NE(told.find("\n" + flat + "\n"), told.npos) << told;
+  EXPECT_NE(told.find("\n\u2068" + flat + "\u2069\n"), told.npos) << told;
   EXPECT_EQ(told.find(a), told.npos) << told;
 }
 
@@ -119,7 +119,7 @@ TEST_F(IconSetterTest, ACacheThatCannotBeWrittenIsToldOncePerCommand) {
   ASSERT_EQ(script.records().size(), 1u);
   EXPECT_EQ(script.records()[0].message.bytes(), "Some previews could not be saved as icons.");
   const std::string told = script.records()[0].explanation.toStdString();
-  EXPECT_NE(told.find("\n" + a + "\n" + b + "\n"), told.npos) << told;
+  EXPECT_NE(told.find("\n\u2068" + a + "\u2069\n\u2068" + b + "\u2069\n"), told.npos) << told;
   EXPECT_EQ(unhandledCount, 0);
 }
 

@@ -249,6 +249,107 @@ TEST_F(ScannerTest, FoldersScannedAtOnceHandOverWholeInTheOrderTheyCameIn) {
   EXPECT_EQ(Globals::ScannerThreadCount, 0);
 }
 
+// A folder of many sub-folders takes its pauses for each of them; once no entry left can be a
+// design of its own, its sub-folders' designs need not wait for the rest of its walk. A design
+// listed after the sub-folders still comes first.
+TEST_F(ScannerTest, SubFoldersHandOverWithoutWaitingForTheirParentsLastFolders) {
+  const struct {
+    const char* top;
+    Names firstBatches;  // by 60 ms, in order
+  } cases[] = {
+      {"folders only", {"d00.dst", "d01.dst"}},
+      {"a design last", {}},
+  };
+  for (const auto& c : cases) {
+    const std::string top = std::string(c.top) + "/";
+    Names all;
+    for (int i = 0; i < 30; ++i) {
+      const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+      all.push_back("d" + n + ".dst");
+      design(top + "f" + n + "/" + all.back());
+    }
+    if (std::string(c.top) == "a design last") {
+      design(top + "zz.dst");
+      all.insert(all.begin(), "zz.dst");
+    }
+    window_.batches.clear();
+    queue(tree_.path(top));
+    // The top folder's walk takes 30 pauses of 3 ms and more; the first sub-folders, on the
+    // pool's other workers, are done well before.
+    scheduler_.advance(60ms);
+    Names found;
+    for (const Names& batch : window_.batches)
+      found.insert(found.end(), batch.begin(), batch.end());
+    ASSERT_GE(found.size(), c.firstBatches.size()) << c.top;
+    EXPECT_EQ(Names(found.begin(), found.begin() + c.firstBatches.size()), c.firstBatches) << c.top;
+    if (c.firstBatches.empty()) {
+      EXPECT_EQ(found, Names{}) << c.top << ": the top's design first";
+    }
+    scheduler_.advance(30s);
+    found.clear();
+    for (const Names& batch : window_.batches)
+      found.insert(found.end(), batch.begin(), batch.end());
+    EXPECT_EQ(found, all) << c.top << ": each folder whole, in order";
+    EXPECT_EQ(Globals::ScannerThreadCount, 0);
+  }
+}
+
+// A folder done while the one before it still walks keeps what it found; when its turn comes it
+// goes to the window in slices, in order.
+TEST_F(ScannerTest, WhatWaitedForItsTurnGoesInSlicesInOrder) {
+  for (int i = 0; i < 400; ++i) tree_.write("slow/note " + std::to_string(1000 + i), "");
+  design("slow/z.dst");
+  Names held;
+  for (int i = 0; i < 120; ++i) {
+    held.push_back(std::to_string(1000 + i) + ".dst");
+    design("quick/" + held.back());
+  }
+  queue(tree_.path("slow"));
+  queue(tree_.path("quick"));
+  scheduler_.advance(30s);
+  EXPECT_EQ(window_.batches, (std::vector<Names>{{"z.dst"},
+                                                 Names(held.begin(), held.begin() + 100),
+                                                 Names(held.begin() + 100, held.end())}));
+  EXPECT_EQ(Globals::ScannerThreadCount, 0);
+}
+
+// The headers of a folder's designs are read several at a time, ahead of the walk: each entry
+// still has its own outcome, in the listing's order, across reads of every size.
+TEST_F(ScannerTest, HeadersReadAheadKeepEachEntrysOutcomeInOrder) {
+  WithoutReadingAnyFolder unprivileged;
+  if (geteuid() == 0 && !unprivileged.active())
+    GTEST_SKIP() << "running as root, which reads any file: the unreadable case cannot be made";
+  design("top/d05.dst");
+  scan(tree_.path("top"));
+  window_.batches.clear();
+  Names expected;
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = std::string(i < 10 ? "d0" : "d") + std::to_string(i) + ".dst";
+    if (i != 5) design("top/" + name);
+    if (i != 5 && i != 10 && i != 17 && i != 18) expected.push_back(name);
+  }
+  tree_.write("top/d09.txt", "not a design");
+  design("top/d11 sub/s.dst");
+  fs::permissions(tree_.path("top/d10.dst"), fs::perms::none);
+  queue(tree_.path("top"));
+  scheduler_.advance(8ms);
+  ASSERT_EQ(Globals::ScannerThreadCount, 1) << "still walking";
+  fs::remove(tree_.path("top/d17.dst"));
+  fs::remove(tree_.path("top/d18.dst"));
+  scheduler_.advance(30s);
+  Names found;
+  for (const Names& batch : window_.batches) found.insert(found.end(), batch.begin(), batch.end());
+  expected.push_back("s.dst");
+  EXPECT_EQ(found, expected) << "the unreadable, the added before and the removed left out";
+  EXPECT_EQ(window_.unreached,
+            (std::vector<std::vector<std::string>>{{tree_.path("top"), "d17.dst", "d18.dst"}}));
+  for (const std::string& file : window_.files) {
+    const std::string name = fs::path(file).filename();
+    EXPECT_EQ(file, tree_.path(name == "s.dst" ? "top/d11 sub/s.dst" : "top/" + name));
+  }
+  EXPECT_EQ(Globals::ScannerThreadCount, 0);
+}
+
 // What happens to a folder while it is walked: renamed, it is followed to its new name (the
 // designs read after, its sub-folders, and the designs listed before, handed over or not);
 // emptied, the walk goes on and the window is told what could not be read.
