@@ -50,6 +50,24 @@ cp "$root/previews/tests/data/Star.DST" "$designs/b star.dst"
 
 now_ms() { date +%s%3N; }
 pictures() { grep -c '^brodelle.app: inspector picture: ' "$log" || true; }
+# Whether the 800 % picture (over 16 million pixels; the small design's are far smaller) came.
+large() {
+  sed -n 's/^brodelle.app: inspector picture: \([0-9]*\) x \([0-9]*\)$/\1 \2/p' "$log" |
+    awk '$1 * $2 > 16000000 { found = 1 } END { exit !found }'
+}
+opened() { (($(windows_now) > count)); }
+started() { [[ -s $launched ]]; }
+# Times a command's key until its check holds; "late" when the large picture had come first.
+timed() {
+  local name=$1 key=$2 done=$3 sent took late=""
+  sent=$(now_ms)
+  xdotool key "$key"
+  wait_for 120 "$done"
+  took=$(($(now_ms) - sent))
+  large && late=" (late)"
+  eval "${name}_ms+=(\"\$took\")"
+  echo "run $run: $name $took ms$late"
+}
 windows_now() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 
 inspect_ms=() launch_ms=()
@@ -80,32 +98,14 @@ for ((run = 1; run <= runs; ++run)); do
   xdotool key Down Down Down Down Down Down Return
   zoomed=$(now_ms)
   sleep 1  # the large picture is drawing
-  before=$(pictures)
   xdotool windowactivate --sync "$window" 2>/dev/null || true
   xdotool key Right
   sleep 0.5
   count=$(windows_now)
-  sent=$(now_ms)
-  xdotool key ctrl+i
-  opened() { (($(windows_now) > count)); }
-  wait_for 120 opened
-  took=$(($(now_ms) - sent))
-  late=""
-  (($(pictures) > before)) && late=" (late)"
-  inspect_ms+=("$took")
-  echo "run $run: Inspect $took ms$late"
+  timed inspect ctrl+i opened
   xdotool windowactivate --sync "$window" 2>/dev/null || true
-  sent=$(now_ms)
-  xdotool key ctrl+l
-  started() { [[ -s $launched ]]; }
-  wait_for 120 started
-  took=$(($(now_ms) - sent))
-  late=""
-  (($(pictures) > before)) && late=" (late)"
-  launch_ms+=("$took")
-  echo "run $run: Launch $took ms$late"
+  timed launch ctrl+l started
   # The large picture, once it comes: the commands were timed while it was drawing.
-  large() { (($(pictures) > before)); }
   if wait_for 600 large; then
     echo "run $run: the large picture came $(($(now_ms) - zoomed)) ms after the zoom"
   else

@@ -37,11 +37,13 @@ void runScript(const char* name, const std::vector<rt::Variant>& params,
 
 }  // namespace
 
-#define BUNDLE_PICTURE(name)           \
-  rt::Ref<rt::Picture> name() {        \
-    static rt::Ref<rt::Picture> slot;  \
-    return cached(slot, #name ".png"); \
+#define BUNDLE_PICTURE_FILE(function, file) \
+  rt::Ref<rt::Picture> function() {         \
+    static rt::Ref<rt::Picture> slot;       \
+    return cached(slot, file);              \
   }
+#define BUNDLE_PICTURE(name) BUNDLE_PICTURE_FILE(name, #name ".png")
+#define BUNDLE_PICTURE_AT_2X(name) BUNDLE_PICTURE_FILE(name##At2x, #name "@2x.png")
 
 BUNDLE_PICTURE(FinderIcon32)
 BUNDLE_PICTURE(Icon3)
@@ -58,13 +60,6 @@ BUNDLE_PICTURE(SpinnerFlat2)
 BUNDLE_PICTURE(TopShadow)
 BUNDLE_PICTURE(Launch32a)
 BUNDLE_PICTURE(Eye32a)
-#undef BUNDLE_PICTURE
-
-#define BUNDLE_PICTURE_AT_2X(name)        \
-  rt::Ref<rt::Picture> name##At2x() {     \
-    static rt::Ref<rt::Picture> slot;     \
-    return cached(slot, #name "@2x.png"); \
-  }
 
 BUNDLE_PICTURE_AT_2X(FinderIcon32)
 BUNDLE_PICTURE_AT_2X(AlertCautionIcon64)
@@ -72,6 +67,8 @@ BUNDLE_PICTURE_AT_2X(GenericFolderIconLG)
 BUNDLE_PICTURE_AT_2X(Launch32a)
 BUNDLE_PICTURE_AT_2X(Eye32a)
 #undef BUNDLE_PICTURE_AT_2X
+#undef BUNDLE_PICTURE
+#undef BUNDLE_PICTURE_FILE
 
 void LoadBundlePictures() {
   for (auto* picture : {&FinderIcon32,

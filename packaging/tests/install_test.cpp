@@ -52,6 +52,26 @@ std::string contents(const fs::path& path) {
   return bytes.str();
 }
 
+// Installs the build under prefix as `cmake --install` does, its output in root/install.log,
+// keeping its manifest apart in root/install_manifest.txt: the build's own is rewritten by every
+// install, other tests' too. Answers the install's status.
+int install(const fs::path& root, const fs::path& prefix) {
+  const fs::path script = root / "install.cmake";
+  std::ofstream(script)
+      << "include(\"" BRODELLE_BUILD_DIR "/cmake_install.cmake\")\n"
+      << "string(REPLACE \";\" \"\\n\" listed \"${CMAKE_INSTALL_MANIFEST_FILES}\")\n"
+      << "file(WRITE \"" << (root / "install_manifest.txt").string() << "\" \"${listed}\")\n";
+  return run({"/usr/bin/cmake", "-DCMAKE_INSTALL_PREFIX=" + prefix.string(), "-P", script.string()},
+             (root / "install.log").string());
+}
+
+// Removes what that install's manifest lists, its output in root/uninstall.log.
+int uninstall(const fs::path& root) {
+  return run({"/usr/bin/cmake", "-DMANIFEST=" + (root / "install_manifest.txt").string(), "-P",
+              UNINSTALL_SCRIPT},
+             (root / "uninstall.log").string());
+}
+
 // The words of a thumbnailer entry's Exec line with the service's fields filled in.
 std::vector<std::string> execLine(const fs::path& entry, const std::string& size,
                                   const std::string& input, const std::string& output) {
@@ -312,17 +332,9 @@ TEST(InstallManifest, ListsEveryFileTheInstallMakesAndRemovingThemLeavesNoneOfOu
     SCOPED_TRACE(c.name);
     fs::remove_all(root);
     fs::create_directories(root);
-    // The install script `cmake --install` runs, keeping its manifest apart: the build's
-    // install_manifest.txt is rewritten by every install, other tests' too.
-    const fs::path script = root / "install.cmake", manifestPath = root / "manifest.txt";
-    std::ofstream(script)
-        << "include(\"" BRODELLE_BUILD_DIR "/cmake_install.cmake\")\n"
-        << "string(REPLACE \";\" \"\\n\" listed \"${CMAKE_INSTALL_MANIFEST_FILES}\")\n"
-        << "file(WRITE \"" << manifestPath.string() << "\" \"${listed}\")\n";
+    const fs::path manifestPath = root / "install_manifest.txt";
     if (!c.stage.empty()) setenv("DESTDIR", c.stage.c_str(), 1);
-    const int installed = run(
-        {"/usr/bin/cmake", "-DCMAKE_INSTALL_PREFIX=" + c.prefix.string(), "-P", script.string()},
-        (root / "install.log").string());
+    const int installed = install(root, c.prefix);
     unsetenv("DESTDIR");
     ASSERT_EQ(installed, 0) << contents(root / "install.log");
     const fs::path prefix = c.stage.empty() ? c.prefix : c.stage / c.prefix.relative_path();
@@ -397,23 +409,11 @@ TEST(Uninstall, RemovesTheInstallAndLeavesNoDesignTypeBehind) {
   ASSERT_EQ(run({"/usr/bin/update-mime-database", mime.string()}), 0);
   ASSERT_EQ(run({"/usr/bin/update-desktop-database", applications.string()}), 0);
 
-  const fs::path script = root / "install.cmake", manifest = root / "install_manifest.txt";
-  std::ofstream(script)
-      << "include(\"" BRODELLE_BUILD_DIR "/cmake_install.cmake\")\n"
-      << "string(REPLACE \";\" \"\\n\" listed \"${CMAKE_INSTALL_MANIFEST_FILES}\")\n"
-      << "file(WRITE \"" << manifest.string() << "\" \"${listed}\")\n";
-  ASSERT_EQ(
-      run({"/usr/bin/cmake", "-DCMAKE_INSTALL_PREFIX=" + prefix.string(), "-P", script.string()},
-          (root / "install.log").string()),
-      0)
-      << contents(root / "install.log");
+  ASSERT_EQ(install(root, prefix), 0) << contents(root / "install.log");
   ASSERT_NE(contents(mime / "globs2").find("embroidery"), std::string::npos);
   ASSERT_NE(contents(applications / "mimeinfo.cache").find("brodelle"), std::string::npos);
 
-  ASSERT_EQ(run({"/usr/bin/cmake", "-DMANIFEST=" + manifest.string(), "-P", UNINSTALL_SCRIPT},
-                (root / "uninstall.log").string()),
-            0)
-      << contents(root / "uninstall.log");
+  ASSERT_EQ(uninstall(root), 0) << contents(root / "uninstall.log");
   for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
     std::string text = fs::relative(entry.path(), prefix).string();
     if (entry.is_regular_file()) text += contents(entry.path());
@@ -438,21 +438,9 @@ TEST(Uninstall, LeavesNoFolderItEmptied) {
   fs::remove_all(root);
   const fs::path prefix = root / "John Smith/.local";
   fs::create_directories(prefix / "share/fonts");  // someone else's, empty: it stays
-  const fs::path script = root / "install.cmake", manifest = root / "install_manifest.txt";
-  std::ofstream(script)
-      << "include(\"" BRODELLE_BUILD_DIR "/cmake_install.cmake\")\n"
-      << "string(REPLACE \";\" \"\\n\" listed \"${CMAKE_INSTALL_MANIFEST_FILES}\")\n"
-      << "file(WRITE \"" << manifest.string() << "\" \"${listed}\")\n";
-  ASSERT_EQ(
-      run({"/usr/bin/cmake", "-DCMAKE_INSTALL_PREFIX=" + prefix.string(), "-P", script.string()},
-          (root / "install.log").string()),
-      0)
-      << contents(root / "install.log");
+  ASSERT_EQ(install(root, prefix), 0) << contents(root / "install.log");
   ASSERT_TRUE(fs::exists(prefix / "share/thumbnailers/brodelle.thumbnailer"));
-  ASSERT_EQ(run({"/usr/bin/cmake", "-DMANIFEST=" + manifest.string(), "-P", UNINSTALL_SCRIPT},
-                (root / "uninstall.log").string()),
-            0)
-      << contents(root / "uninstall.log");
+  ASSERT_EQ(uninstall(root), 0) << contents(root / "uninstall.log");
   std::set<std::string> left;
   for (const auto& entry : fs::recursive_directory_iterator(prefix))
     left.insert(fs::relative(entry.path(), prefix).string());

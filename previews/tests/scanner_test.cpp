@@ -341,9 +341,9 @@ TEST_F(ScannerTest, HeadersReadAheadKeepEachEntrysOutcomeInOrder) {
   for (const Names& batch : window_.batches) found.insert(found.end(), batch.begin(), batch.end());
   expected.push_back("s.dst");
   EXPECT_EQ(found, expected) << "the unreadable, the added before and the removed left out";
-  EXPECT_EQ(window_.unreached, (std::vector<std::vector<std::string>>{
-                                   {tree_.path("top"), "d17.dst", "d18.dst"},
-                                   {tree_.path("top"), "d10.dst"}}))
+  EXPECT_EQ(window_.unreached,
+            (std::vector<std::vector<std::string>>{{tree_.path("top"), "d17.dst", "d18.dst"},
+                                                   {tree_.path("top"), "d10.dst"}}))
       << "the removed told as gone, the unreadable as kept out";
   for (const std::string& file : window_.files) {
     const std::string name = fs::path(file).filename();
