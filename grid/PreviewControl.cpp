@@ -21,8 +21,8 @@
 #include "previews/Globals.h"
 #include "previews/Localize.h"
 #include "runtime/core/Arithmetic.h"
-#include "runtime/threads/Scheduler.h"
 #include "runtime/graphics/TextFit.h"
+#include "runtime/threads/Scheduler.h"
 #include "runtime/threads/Thread.h"
 #include "runtime/ui/BusyCursor.h"
 #include "runtime/ui/ControlText.h"
@@ -430,8 +430,8 @@ void PreviewControl::watchMoved(Dragged dragged) {
       rt::Scheduler::current().currentThread()->Sleep(wait);
       std::vector<std::string> paths;
       for (const auto& d : dragged) paths.push_back(d.second);
-      const std::vector<bool> gone = runFileJob(FileJobs::Kind::reads, paths.front(),
-                                                [paths] { return goneNow(paths); });
+      const std::vector<bool> gone =
+          runFileJob(FileJobs::Kind::reads, paths.front(), [paths] { return goneNow(paths); });
       Dragged moved, stayed;
       for (std::size_t k = 0; k < dragged.size() && k < gone.size(); ++k)
         (gone[k] ? moved : stayed).push_back(std::move(dragged[k]));

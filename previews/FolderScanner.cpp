@@ -292,8 +292,8 @@ bool handOverTurns(BrowserWindow& window) {
       if (held) watchLine(window);
       return held;
     }
-    const auto sliceEnd = giving->found.begin() +
-                          static_cast<std::ptrdiff_t>(std::min(giving->found.size(), kSlice));
+    const auto sliceEnd =
+        giving->found.begin() + static_cast<std::ptrdiff_t>(std::min(giving->found.size(), kSlice));
     auto batch = rt::New<rt::Array<rt::Ref<DST_Preview>>>();
     for (auto p = giving->found.begin(); p != sliceEnd; ++p) batch->Append(std::move(*p));
     giving->found.erase(giving->found.begin(), sliceEnd);
@@ -415,11 +415,10 @@ void FolderScanner::DoWork() {
 
 void FolderScanner::scanFolderItself() {
   if (!scanFolder->Visible()) return;
-  Listing listing =
-      fileJob(scanFolder->path().native(),
-              [parent = parent_, name = nameInParent_, path = scanFolder->path().native()] {
-                return listFolder(parent, name, path);
-              });
+  Listing listing = fileJob(scanFolder->path().native(), [parent = parent_, name = nameInParent_,
+                                                          path = scanFolder->path().native()] {
+    return listFolder(parent, name, path);
+  });
   if (listing.unreachable || listing.denied) {
     myWindow->Unreached(scanFolder->path().native(), {},
                         listing.denied ? Unreach::denied : Unreach::lost);

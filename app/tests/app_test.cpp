@@ -136,8 +136,9 @@ TEST_F(AppTest, AFallbackDesignThatDidNotLoadIsToldOnceByItsPath) {
   QCoreApplication::sendPostedEvents();
   ASSERT_EQ(script.records().size(), 1u);
   EXPECT_EQ(script.records()[0].message, "A file of Brodelle's own could not be read.");
-  EXPECT_NE(script.records()[0].explanation.toStdString().find("\"\u2068" + file.native() + "\u2069\""),
-            std::string::npos)
+  EXPECT_NE(
+      script.records()[0].explanation.toStdString().find("\"\u2068" + file.native() + "\u2069\""),
+      std::string::npos)
       << script.records()[0].explanation.toStdString();
   rt::Bundle::setExecutableFile(std::nullopt);
 }

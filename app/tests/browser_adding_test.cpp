@@ -242,11 +242,12 @@ TEST_F(BrowserAddingTest, WhatCouldNotBeAddedIsToldInOneAlertByCause) {
   QCoreApplication::sendPostedEvents();
   ASSERT_EQ(script.records().size(), 1u);
   EXPECT_EQ(script.records()[0].message, "Some designs could not be added.");
-  EXPECT_EQ(script.records()[0].explanation.toStdString(),
-            "These could not be found:\n\u2068" + gone + "\u2069\n\u2068" + folder +
-                "\u2069\n\nYou do not have permission to read these:\n\u2068/shared/shut.dst\u2069\n"
-                "\u2068/shared/locked\u2069\n\nThese were found but could not be read (moved, "
-                "removed or out of reach):\n\u2068/shared/went\u2069\n");
+  EXPECT_EQ(
+      script.records()[0].explanation.toStdString(),
+      "These could not be found:\n\u2068" + gone + "\u2069\n\u2068" + folder +
+          "\u2069\n\nYou do not have permission to read these:\n\u2068/shared/shut.dst\u2069\n"
+          "\u2068/shared/locked\u2069\n\nThese were found but could not be read (moved, "
+          "removed or out of reach):\n\u2068/shared/went\u2069\n");
 }
 
 // A hand-over to the grid runs the grid's handlers, which may yield; a thread killed while it
