@@ -101,8 +101,8 @@ function(brodelle_thumbnailer_notes prefix)
 endfunction()
 
 # `path` as a desktop entry's program: `exec` the first word of its Exec key, `try` its TryExec
-# value. Exec is split into words as a shell would, so a path holding a character the Desktop
-# Entry Specification reserves (a space, a quote, `$`...) is quoted there, `"`, `` ` ``, `$` and
+# value. Exec is split into words as a shell would, so a path holding a character the freedesktop
+# desktop entry format reserves (a space, a quote, `$`...) is quoted there, `"`, `` ` ``, `$` and
 # `\` escaped inside the quotes, and a `%` doubled; both keys are then strings, whose own escape
 # doubles every backslash (a literal one in a quoted word is four) and writes a tab or a line end
 # as `\t` and `\n`. The thumbnailer entry's Exec is split by the same rule.
